@@ -1,0 +1,15 @@
+# System libraries, all from Debian (scripts/setup-deps.sh installs them).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(LUA51 REQUIRED IMPORTED_TARGET lua5.1)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(RTMIDI REQUIRED IMPORTED_TARGET rtmidi)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+pkg_check_modules(GLESV1 REQUIRED IMPORTED_TARGET glesv1_cm)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+
+add_library(tessaro_deps INTERFACE)
+target_link_libraries(tessaro_deps INTERFACE
+  PkgConfig::LUA51 PkgConfig::FREETYPE PkgConfig::RTMIDI PkgConfig::SDL2
+  PkgConfig::EGL PkgConfig::GLESV1 PkgConfig::PNG Threads::Threads m)

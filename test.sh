@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs Tessaro's whole test suite.
+#   1. RelWithDebInfo build (assertions on) with gcc: every test.
+#   2. clang build with AddressSanitizer + UndefinedBehaviorSanitizer: every test again,
+#      then each libFuzzer target for a bounded number of runs on its seed corpus.
+# TESSARO_QUICK=1 skips step 2 (for a fast local loop; CI never sets it).
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+JOBS=$(nproc)
+
+./scripts/setup-deps.sh
+
+echo "== build (RelWithDebInfo)"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$JOBS"
+
+echo "== tests"
+(cd build && ctest -j "$JOBS" --output-on-failure --timeout 300)
+
+if [ "${TESSARO_QUICK:-0}" = "1" ]; then
+  echo "== TESSARO_QUICK=1: sanitizer build and fuzzing skipped"
+  exit 0
+fi
+
+echo "== build (clang, ASan + UBSan, fuzz targets)"
+# The sanitizer build reuses the bundle the first build generated.
+CC=clang CXX=clang++ cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTESSARO_FUZZ=ON -DTESSARO_BUILD_TOOLS=OFF -DTESSARO_BUILD_BENCH=OFF \
+  -DTESSARO_BUNDLE_DIR="$ROOT/build/bundle" >/dev/null
+cmake --build build-san -j "$JOBS"
+
+echo "== tests under the sanitizers"
+# Singletons live for the whole process by design, so leak checking is off for the suite.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd build-san && ctest -j "$JOBS" --output-on-failure --timeout 600)
+
+echo "== fuzzing"
+shopt -s nullglob
+for fuzzer in build-san/fuzz/*_fuzz; do
+  name=$(basename "$fuzzer")
+  corpus="fuzz/corpus/$name"
+  work=$(mktemp -d)
+  [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
+  echo "-- $name"
+  "$fuzzer" -runs=20000 -max_total_time=60 -timeout=10 -rss_limit_mb=2048 "$work" 2>&1 | tail -n 2
+  rm -rf "$work"
+done
+echo "== all passed"
