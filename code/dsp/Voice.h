@@ -67,6 +67,15 @@ struct VoiceControls {
     float volume = 0.0f;      // "vol"
 };
 
+// The four-stage filter's state, one value per unison lane.
+struct VoiceFilterState {
+    VoiceVec4f feedback = {};
+    VoiceVec4f stage1 = {};
+    VoiceVec4f stage2 = {};
+    VoiceVec4f stage3 = {};
+    VoiceVec4f stage4 = {};
+};
+
 // Attack, decay, sustain, release settings, each 0..1 (the envelope widgets' values).
 struct EnvelopeSettings {
     float attack = 0.1f;
@@ -128,7 +137,15 @@ public:
 
     // --- per frame ---
     // One stereo frame into lastLeft/lastRight.
-    void renderSample(const VoiceControls& c);
+    void renderSample(const VoiceControls& c)
+    {
+        Voice* self = this;
+        renderFrame(&self, &c, 1);
+    }
+    // One frame of several voices at once (controls[i] for voices[i]); same result as
+    // renderSample on each, faster: their filters run side by side in wide vectors.
+    static constexpr int kMaxPack = 4;
+    static void renderFrame(Voice* const* voices, const VoiceControls* controls, int count);
 
     // Band level 0..7 for a frequency: floor(log2(f)) - 5 from the float's exponent bits
     // (0 below 64 Hz, 7 from 4096 Hz; zero, negative and NaN frequencies stay in range).
@@ -137,8 +154,7 @@ public:
 
     // --- state (fields read and written by the engine, the pad and the matrix) ---
     // Filter state per unison lane.
-    VoiceVec4f filterFeedback = {};
-    VoiceVec4f stage1 = {}, stage2 = {}, stage3 = {}, stage4 = {};
+    VoiceFilterState filter;
     float detuneOffsetHz = 0.0f;  // -0.3..0.3
     float currentNote = 69.0f;
     float targetNote = 69.0f;
@@ -201,6 +217,10 @@ public:
     VoiceVec4f phaseFraction = {};
 
 private:
+    VoiceVec4f oscillate(const VoiceControls& c);
+    void finishFrame(VoiceVec4f filterInput);
+    static void renderActive(Voice* const* voices, int count);
+
     int _filterMode = 0;
     const std::int16_t* _table = nullptr;
 };
