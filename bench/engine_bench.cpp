@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -46,7 +47,7 @@ struct Scenario {
     int unison;
 };
 
-void run(const Scenario& s, const std::vector<std::int16_t>& table)
+void run(const Scenario& s, const std::vector<std::int16_t>& table, double audioSeconds)
 {
     Synth synth;
     synth.timbreTable = table.data();
@@ -70,7 +71,6 @@ void run(const Scenario& s, const std::vector<std::int16_t>& table)
         synth.noteOn(NoteStart{v + 1, 45 + 7 * v, -1, 0.0f, 0.0f, 1.0f, 0.0f, false});
 
     const int blockFrames = 128;
-    const double audioSeconds = 20.0;
     const int blocks = static_cast<int>(audioSeconds * SR / blockFrames);
     std::vector<float> out(2 * blockFrames);
     for (int b = 0; b < 200; ++b)  // warm up past the attack
@@ -89,8 +89,10 @@ void run(const Scenario& s, const std::vector<std::int16_t>& table)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // Optional: seconds of audio per scenario (default 20).
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
     resetAudioRatesToDefaults();  // 44100 Hz, NStep 128
     const auto table = makeSawTable();
     std::printf("Synth::render at %.0f Hz, blocks of 128 frames, one thread\n", SR);
@@ -101,7 +103,7 @@ int main()
         {"4 voices, unison 4, all effects", 4, 4},
     };
     for (const Scenario& s : scenarios)
-        run(s, table);
+        run(s, table, seconds > 0.0 ? seconds : 20.0);
     std::printf("(effects run as far as the engine has them built)\n");
     return 0;
 }

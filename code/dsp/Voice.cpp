@@ -2,6 +2,9 @@
 // oscillator, saturating filter and envelopes rendered one frame at a time.
 #include "dsp/Voice.h"
 
+// Wide vectors only pass between always-inlined helpers, so the ABI note does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "dsp/EngineRates.h"
 #include "dsp/Synth.h"
 #include "util/Clock.h"
@@ -13,8 +16,11 @@
 #include <emmintrin.h>
 #endif
 
-// Wide vectors only pass between always-inlined helpers, so the ABI note does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
+// The wide variants below are compiled for machines with fused multiply-add; contracting
+// a x b + c there would make their samples differ from the baseline build's.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("fp-contract=off")
+#endif
 
 namespace {
 
@@ -242,31 +248,42 @@ VoiceVec4i Voice::bandLevels(VoiceVec4f hz)
 
 // ---- per-frame rendering ----
 //
-// The oscillator part (positions, frequencies, table reads, phases) runs per voice on its four
-// lanes. The filter is a long chain of dependent steps, so the voices that render in a frame
-// go through it together: their lanes are joined side by side into one vector of 4, 8 or 16
-// floats, which keeps several independent chains in flight (and uses wide registers where the
-// machine has them). Every lane does the same arithmetic whatever the pack width, so the
-// output does not depend on how many voices share a frame.
+// The voices that render in a frame are computed together: their four lanes each are joined
+// side by side into one vector of 4, 8 or 16 floats (one, two or four voices), so every step
+// (lane frequencies, band levels, table addresses, interpolation, phase, the filter) is one
+// wide operation and several independent filter chains are in flight at once. Only what is
+// one value per voice (read positions, pitch, envelopes) stays scalar. Every lane does the
+// same arithmetic whatever the pack width, so the output does not depend on how many voices
+// share a frame, nor on the vector width the machine offers.
 
 namespace {
 
-// Float vectors of 4, 8 and 16 lanes (spelled out: an attribute on a dependent alias is lost).
+using VoiceVec8f = float __attribute__((vector_size(32)));
+using VoiceVec8i = std::int32_t __attribute__((vector_size(32)));
+
+// Vectors of 4, 8 and 16 lanes with join (P four-lane parts to one) and part (back).
+// Spelled out per width: an attribute on a dependent alias would be lost.
 template <int P>
 struct Pack;
 
 template <>
 struct Pack<1> {
     typedef float V __attribute__((vector_size(16)));
-    static V join(const Vec4f* x) { return x[0]; }
-    static Vec4f part(V v, int) { return v; }
+    typedef std::int32_t VI __attribute__((vector_size(16)));
+    template <typename T>
+    __attribute__((always_inline)) static auto join(const T* x) { return x[0]; }
+    template <typename T>
+    __attribute__((always_inline)) static auto part(T v, int) { return v; }
 };
 
 template <>
 struct Pack<2> {
     typedef float V __attribute__((vector_size(32)));
-    static V join(const Vec4f* x) { return __builtin_shufflevector(x[0], x[1], 0, 1, 2, 3, 4, 5, 6, 7); }
-    static Vec4f part(V v, int j)
+    typedef std::int32_t VI __attribute__((vector_size(32)));
+    template <typename T>
+    __attribute__((always_inline)) static auto join(const T* x) { return __builtin_shufflevector(x[0], x[1], 0, 1, 2, 3, 4, 5, 6, 7); }
+    template <typename T>
+    __attribute__((always_inline)) static auto part(T v, int j)
     {
         return j == 0 ? __builtin_shufflevector(v, v, 0, 1, 2, 3) : __builtin_shufflevector(v, v, 4, 5, 6, 7);
     }
@@ -275,14 +292,16 @@ struct Pack<2> {
 template <>
 struct Pack<4> {
     typedef float V __attribute__((vector_size(64)));
-    typedef float V8 __attribute__((vector_size(32)));
-    static V join(const Vec4f* x)
+    typedef std::int32_t VI __attribute__((vector_size(64)));
+    template <typename T>
+    __attribute__((always_inline)) static auto join(const T* x)
     {
-        const V8 lo = __builtin_shufflevector(x[0], x[1], 0, 1, 2, 3, 4, 5, 6, 7);
-        const V8 hi = __builtin_shufflevector(x[2], x[3], 0, 1, 2, 3, 4, 5, 6, 7);
+        const auto lo = __builtin_shufflevector(x[0], x[1], 0, 1, 2, 3, 4, 5, 6, 7);
+        const auto hi = __builtin_shufflevector(x[2], x[3], 0, 1, 2, 3, 4, 5, 6, 7);
         return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     }
-    static Vec4f part(V v, int j)
+    template <typename T>
+    __attribute__((always_inline)) static auto part(T v, int j)
     {
         switch (j) {
         case 0: return __builtin_shufflevector(v, v, 0, 1, 2, 3);
@@ -291,14 +310,6 @@ struct Pack<4> {
         default: return __builtin_shufflevector(v, v, 12, 13, 14, 15);
         }
     }
-};
-
-// What the filter of one voice takes in a frame besides its state.
-struct FilterInput {
-    Vec4f osc;
-    float g;             // 0.9 x clamp(cutoff + filter envelope x amount, 0, 1)
-    float drive;
-    float feedbackGain;  // 0.19036899 x 10 x resonance
 };
 
 template <typename V>
@@ -310,40 +321,153 @@ __attribute__((always_inline)) inline V saturatePack(V x)
     return y - (y * y) * (y * (1.0f / 6.0f));
 }
 
-// The four-stage filter with resonance feedback, run twice, for P voices at once. Written as
-// stage x (1 - g) + g x input so that one multiply and one add sit on the chain from one
-// stage to the next. `filterInput` receives each voice's filter input (the high-pass mode
-// needs it).
+// Two neighbouring int16 samples from one 32-bit read: p in the low half, p + 1 in the high.
+inline std::int32_t readPair(const std::int16_t* at)
+{
+    std::int32_t pair;
+    __builtin_memcpy(&pair, at, sizeof pair);
+    return pair;
+}
+
+// Where a voice without a table reads: two zero samples.
+const std::int16_t kSilentPair[2] = {0, 0};
+
+}  // namespace
+
+// Per-voice values of one frame that the wide part needs.
+struct Voice::FrameSetup {
+    const std::int16_t* table;  // kSilentPair when the voice has no table
+    int rows[4];                // the four (slot, frame) rows: A, B (next slot), C (next frame), D
+    float slotWeight;
+    float frameWeight;
+    float laneBaseHz;           // (f + detune) x pitch ratio
+    float g;                    // 0.9 x clamp(cutoff + filter envelope x amount, 0, 1)
+    float drive;
+    float feedbackGain;         // 0.19036899 x 10 x resonance
+};
+
+void Voice::setupFrame(FrameSetup& out)
+{
+    const VoiceControls& c = lastControls;
+    int s, r;
+    splitPosition(slotPosition, Layout::kSlots - 1, s, out.slotWeight);
+    splitPosition(framePosition, Layout::kFrames - 1, r, out.frameWeight);
+    slotPosition += slotIncrement;  // this frame uses the positions before the advance
+    framePosition += frameIncrement;
+    const int s1 = std::min(s + 1, Layout::kSlots - 1);
+    const int r1 = std::min(r + 1, Layout::kFrames - 1);
+    out.rows[0] = (s * Layout::kFrames + r) * Layout::kRowLength;
+    out.rows[1] = (s1 * Layout::kFrames + r) * Layout::kRowLength;
+    out.rows[2] = (s * Layout::kFrames + r1) * Layout::kRowLength;
+    out.rows[3] = (s1 * Layout::kFrames + r1) * Layout::kRowLength;
+    out.table = _table ? _table : kSilentPair;
+
+    // The note's frequency changes only while gliding or bending: keep the last one.
+    const float pitch = currentNote + c.bendSemitones;
+    if (!(pitch == _cachedPitch)) {
+        _cachedPitch = pitch;
+        _cachedHz = 440.0f * std::exp2((pitch - 69.0f) * (1.0f / 12.0f));
+    }
+    out.laneBaseHz = (_cachedHz + detuneOffsetHz) * c.pitchRatio;
+    out.g = 0.9f * std::clamp(c.cutoff + filterEnv.level * c.filterAmount, 0.0f, 1.0f);
+    out.drive = c.drive;
+    out.feedbackGain = 0.19036899f * 10.0f * c.resonance;
+}
+
+// P voices (slots past `count` repeat the last voice and are dropped).
 template <int P>
-__attribute__((always_inline)) inline void runFilter(VoiceFilterState* const* states, const FilterInput* in,
-                                                     Vec4f* filterInput)
+__attribute__((always_inline)) inline void Voice::renderPackKernel(Voice* const* voices, int count)
 {
     using K = Pack<P>;
     using V = typename K::V;
-    static_assert(sizeof(V) == 16 * P);
-    Vec4f t[P];
-    auto gather = [&](Vec4f VoiceFilterState::*member) {
-        for (int j = 0; j < P; ++j)
-            t[j] = states[j]->*member;
-        return K::join(t);
-    };
-    auto splatEach = [&](float FilterInput::*member) {
-        for (int j = 0; j < P; ++j)
-            t[j] = splat(in[j].*member);
-        return K::join(t);
-    };
-    for (int j = 0; j < P; ++j)
-        t[j] = in[j].osc;
-    const V osc = K::join(t);
-    const V g = splatEach(&FilterInput::g);
-    const V drive = splatEach(&FilterInput::drive);
-    const V feedbackGain = splatEach(&FilterInput::feedbackGain);
-    const V fbOld = gather(&VoiceFilterState::feedback);
-    V s1 = gather(&VoiceFilterState::stage1);
-    V s2 = gather(&VoiceFilterState::stage2);
-    V s3 = gather(&VoiceFilterState::stage3);
-    V s4 = gather(&VoiceFilterState::stage4);
+    using VI = typename K::VI;
+    static_assert(sizeof(V) == 16 * P && sizeof(VI) == 16 * P);
+    constexpr int W = 4 * P;
 
+    FrameSetup setup[P];
+    Voice* v[P];
+    for (int j = 0; j < P; ++j) {
+        v[j] = voices[j < count ? j : count - 1];
+        if (j < count)
+            v[j]->setupFrame(setup[j]);
+        else if (j > 0)
+            setup[j] = setup[j - 1];
+    }
+
+    Vec4f f4[P];
+    Vec4i i4[P];
+    auto joinF = [&](auto get) __attribute__((always_inline)) {
+        for (int j = 0; j < P; ++j)
+            f4[j] = get(j);
+        return K::join(f4);
+    };
+    auto joinI = [&](auto get) __attribute__((always_inline)) {
+        for (int j = 0; j < P; ++j)
+            i4[j] = get(j);
+        return K::join(i4);
+    };
+
+    // Lane frequencies (lane 0 x 1, lanes 1-3 x the unison factors) and band levels from
+    // the exponent bits.
+    const V laneHz = joinF([&](int j) {
+        const Voice& x = *v[j];
+        return splat(setup[j].laneBaseHz) * Vec4f{1.0f, x.unisonFactor[0], x.unisonFactor[1], x.unisonFactor[2]};
+    });
+    const VI exponent = (((VI)laneHz >> 23) & 0xff) - (127 + 5);
+    const VI level = exponent < 0 ? VI{} : (exponent > 7 ? VI{} + 7 : exponent);
+    const VI phase = joinI([&](int j) { return v[j]->phaseIndex; });
+    const VI silent = joinI([&](int j) { return setup[j].table == kSilentPair ? Vec4i{} : Vec4i{} - 1; });
+    const VI base = (level * Layout::kLevelSize + phase) & silent;
+
+    // The bilinear table read: samples p and p + 1 of the four neighbouring rows.
+    alignas(64) std::int32_t offsets[4][W];
+    alignas(64) std::int32_t pairs[4][W];
+    for (int corner = 0; corner < 4; ++corner) {
+        const VI at = base + (joinI([&](int j) { return Vec4i{} + setup[j].rows[corner]; }) & silent);
+        __builtin_memcpy(offsets[corner], &at, sizeof at);
+    }
+    for (int j = 0; j < P; ++j) {
+        const std::int16_t* table = setup[j].table;
+        for (int corner = 0; corner < 4; ++corner)
+            for (int k = 4 * j; k < 4 * j + 4; ++k)
+                pairs[corner][k] = readPair(table + offsets[corner][k]);
+    }
+
+    const V u = joinF([&](int j) { return v[j]->phaseFraction; });
+    auto interpolate = [&u](const std::int32_t* p) __attribute__((always_inline)) {
+        VI pair;
+        __builtin_memcpy(&pair, p, sizeof pair);
+        const V first = __builtin_convertvector((pair << 16) >> 16, V);  // sample p
+        const V second = __builtin_convertvector(pair >> 16, V);         // sample p + 1
+        return first + (second - first) * u;
+    };
+    const V A = interpolate(pairs[0]);
+    const V B = interpolate(pairs[1]);
+    const V C2 = interpolate(pairs[2]);
+    const V D = interpolate(pairs[3]);
+    const V wF = joinF([&](int j) { return splat(setup[j].frameWeight); });
+    const V wS = joinF([&](int j) { return splat(setup[j].slotWeight); });
+    const V AC = A + (C2 - A) * wF;
+    const V BD = B + (D - B) * wF;
+    const V osc = (AC + (BD - AC) * wS) * 3.0518509e-05f;  // 1 / 32767
+
+    // Phase.
+    const V uNext = u + laneHz * tablePhasePerHz;
+    const VI whole = __builtin_convertvector(uNext, VI);
+    const VI phaseNext = (phase + whole) & 1023;
+    const V fractionNext = uNext - __builtin_convertvector(whole, V);
+
+    // Filter: resonance feedback, then the four stages twice, written as
+    // stage x (1 - g) + g x input so that one multiply and one add sit on the chain from one
+    // stage to the next.
+    const V g = joinF([&](int j) { return splat(setup[j].g); });
+    const V drive = joinF([&](int j) { return splat(setup[j].drive); });
+    const V feedbackGain = joinF([&](int j) { return splat(setup[j].feedbackGain); });
+    const V fbOld = joinF([&](int j) { return v[j]->filter.feedback; });
+    V s1 = joinF([&](int j) { return v[j]->filter.stage1; });
+    V s2 = joinF([&](int j) { return v[j]->filter.stage2; });
+    V s3 = joinF([&](int j) { return v[j]->filter.stage3; });
+    V s4 = joinF([&](int j) { return v[j]->filter.stage4; });
     const V keep = 1.0f - g;
     const V fbNew = fbOld * (1.0f - 0.19036899f) + feedbackGain * s4;
     const V input = osc * drive - 0.5f * saturatePack(fbOld) - 0.5f * fbNew;
@@ -354,16 +478,21 @@ __attribute__((always_inline)) inline void runFilter(VoiceFilterState* const* st
         s3 = s3 * keep + g * s2;
         s4 = s4 * keep + g * s3;
     }
-    for (int j = 0; j < P; ++j) {
-        states[j]->feedback = K::part(fbNew, j);
-        states[j]->stage1 = K::part(s1, j);
-        states[j]->stage2 = K::part(s2, j);
-        states[j]->stage3 = K::part(s3, j);
-        states[j]->stage4 = K::part(s4, j);
-        filterInput[j] = K::part(input, j);
+
+    for (int j = 0; j < count; ++j) {
+        Voice& x = *v[j];
+        x.phaseIndex = K::part(phaseNext, j);
+        x.phaseFraction = K::part(fractionNext, j);
+        x.filter.feedback = K::part(fbNew, j);
+        x.filter.stage1 = K::part(s1, j);
+        x.filter.stage2 = K::part(s2, j);
+        x.filter.stage3 = K::part(s3, j);
+        x.filter.stage4 = K::part(s4, j);
+        x.finishFrame(K::part(input, j));
     }
 }
 
+namespace {
 // Each width is compiled for the widest vectors the machine offers, chosen at load time.
 // No variant fuses multiply and add, so all give the same samples.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__)
@@ -371,78 +500,11 @@ __attribute__((always_inline)) inline void runFilter(VoiceFilterState* const* st
 #else
 #define TESSARO_PACK_CLONES __attribute__((noinline))
 #endif
-
-TESSARO_PACK_CLONES void filter1(VoiceFilterState* const* s, const FilterInput* in, Vec4f* out) { runFilter<1>(s, in, out); }
-TESSARO_PACK_CLONES void filter2(VoiceFilterState* const* s, const FilterInput* in, Vec4f* out) { runFilter<2>(s, in, out); }
-TESSARO_PACK_CLONES void filter4(VoiceFilterState* const* s, const FilterInput* in, Vec4f* out) { runFilter<4>(s, in, out); }
-
-// Two neighbouring int16 samples from one 32-bit read: p in the low half, p + 1 in the high.
-inline std::int32_t readPair(const std::int16_t* row)
-{
-    std::int32_t pair;
-    __builtin_memcpy(&pair, row, sizeof pair);
-    return pair;
-}
-
 }  // namespace
 
-Vec4f Voice::oscillate(const VoiceControls& c)
-{
-    // Read positions (this frame uses the values before the advance).
-    int s, r;
-    float wS, wF;
-    splitPosition(slotPosition, Layout::kSlots - 1, s, wS);
-    splitPosition(framePosition, Layout::kFrames - 1, r, wF);
-    slotPosition += slotIncrement;
-    framePosition += frameIncrement;
-    const int s1 = std::min(s + 1, Layout::kSlots - 1);
-    const int r1 = std::min(r + 1, Layout::kFrames - 1);
-
-    // Lane frequencies.
-    const float f = 440.0f * std::exp2((currentNote + c.bendSemitones - 69.0f) * (1.0f / 12.0f)) + detuneOffsetHz;
-    const float fr = f * c.pitchRatio;
-    const Vec4f laneHz = Vec4f{fr, fr * unisonFactor[0], fr * unisonFactor[1], fr * unisonFactor[2]};
-
-    // Band level per lane from the exponent bits, then the bilinear table read: samples p and
-    // p + 1 of the four neighbouring (slot, frame) rows, interpolated by the phase fraction,
-    // then across frames and slots.
-    Vec4f osc = {};
-    if (_table) {
-        const Vec4i bits = (Vec4i)laneHz;
-        const int rowA = (s * Layout::kFrames + r) * Layout::kRowLength;
-        const int rowC = (s * Layout::kFrames + r1) * Layout::kRowLength;
-        const int rowB = (s1 * Layout::kFrames + r) * Layout::kRowLength;
-        const int rowD = (s1 * Layout::kFrames + r1) * Layout::kRowLength;
-        const std::int16_t* l0 = _table + levelFromBits(bits[0]) * Layout::kLevelSize + phaseIndex[0];
-        const std::int16_t* l1 = _table + levelFromBits(bits[1]) * Layout::kLevelSize + phaseIndex[1];
-        const std::int16_t* l2 = _table + levelFromBits(bits[2]) * Layout::kLevelSize + phaseIndex[2];
-        const std::int16_t* l3 = _table + levelFromBits(bits[3]) * Layout::kLevelSize + phaseIndex[3];
-        const Vec4i pa = {readPair(l0 + rowA), readPair(l1 + rowA), readPair(l2 + rowA), readPair(l3 + rowA)};
-        const Vec4i pb = {readPair(l0 + rowB), readPair(l1 + rowB), readPair(l2 + rowB), readPair(l3 + rowB)};
-        const Vec4i pc = {readPair(l0 + rowC), readPair(l1 + rowC), readPair(l2 + rowC), readPair(l3 + rowC)};
-        const Vec4i pd = {readPair(l0 + rowD), readPair(l1 + rowD), readPair(l2 + rowD), readPair(l3 + rowD)};
-        const Vec4f u = phaseFraction;
-        auto interpolate = [&u](Vec4i pair) {
-            const Vec4f first = __builtin_convertvector((pair << 16) >> 16, Vec4f);  // sample p
-            const Vec4f second = __builtin_convertvector(pair >> 16, Vec4f);         // sample p + 1
-            return first + (second - first) * u;
-        };
-        const Vec4f A = interpolate(pa);
-        const Vec4f B = interpolate(pb);
-        const Vec4f C2 = interpolate(pc);
-        const Vec4f D = interpolate(pd);
-        const Vec4f AC = A + (C2 - A) * wF;
-        const Vec4f BD = B + (D - B) * wF;
-        osc = (AC + (BD - AC) * wS) * splat(3.0518509e-05f);  // 1 / 32767
-    }
-
-    // Phase.
-    const Vec4f u = phaseFraction + laneHz * splat(tablePhasePerHz);
-    const Vec4i whole = __builtin_convertvector(u, Vec4i);
-    phaseIndex = (phaseIndex + whole) & 1023;
-    phaseFraction = u - __builtin_convertvector(whole, Vec4f);
-    return osc;
-}
+TESSARO_PACK_CLONES void Voice::renderPack1(Voice* const* voices, int count) { renderPackKernel<1>(voices, count); }
+TESSARO_PACK_CLONES void Voice::renderPack2(Voice* const* voices, int count) { renderPackKernel<2>(voices, count); }
+TESSARO_PACK_CLONES void Voice::renderPack4(Voice* const* voices, int count) { renderPackKernel<4>(voices, count); }
 
 void Voice::finishFrame(Vec4f filterInput)
 {
@@ -469,40 +531,19 @@ void Voice::finishFrame(Vec4f filterInput)
     currentNote += (targetNote - currentNote) * glideCoefficient;
 }
 
-void Voice::renderActive(Voice* const* voices, int count)
-{
-    FilterInput in[kMaxPack];
-    VoiceFilterState* states[kMaxPack];
-    VoiceFilterState spare;  // an unused slot of a pack of four computes on zeros
-    Vec4f filterInput[kMaxPack];
-    for (int j = 0; j < count; ++j) {
-        Voice& v = *voices[j];
-        const VoiceControls& c = v.lastControls;
-        in[j].osc = v.oscillate(c);
-        in[j].g = 0.9f * std::clamp(c.cutoff + v.filterEnv.level * c.filterAmount, 0.0f, 1.0f);
-        in[j].drive = c.drive;
-        in[j].feedbackGain = 0.19036899f * 10.0f * c.resonance;
-        states[j] = &v.filter;
-    }
-    switch (count) {
-    case 1: filter1(states, in, filterInput); break;
-    case 2: filter2(states, in, filterInput); break;
-    default:
-        for (int j = count; j < kMaxPack; ++j) {
-            in[j] = FilterInput{Vec4f{}, 0.0f, 0.0f, 0.0f};
-            states[j] = &spare;
-        }
-        filter4(states, in, filterInput);
-        break;
-    }
-    for (int j = 0; j < count; ++j)
-        voices[j]->finishFrame(filterInput[j]);
-}
-
 void Voice::renderFrame(Voice* const* voices, const VoiceControls* controls, int count)
 {
     Voice* active[kMaxPack];
     int n = 0;
+    auto flush = [&]() {
+        if (n == 1)
+            renderPack1(active, n);
+        else if (n == 2)
+            renderPack2(active, n);
+        else if (n > 2)
+            renderPack4(active, n);
+        n = 0;
+    };
     for (int i = 0; i < count; ++i) {
         Voice& v = *voices[i];
         // A restart fade plays the old note's last frames; the new note waits.
@@ -514,11 +555,8 @@ void Voice::renderFrame(Voice* const* voices, const VoiceControls* controls, int
         }
         v.lastControls = controls[i];
         active[n++] = &v;
-        if (n == kMaxPack) {
-            renderActive(active, n);
-            n = 0;
-        }
+        if (n == kMaxPack)
+            flush();
     }
-    if (n > 0)
-        renderActive(active, n);
+    flush();
 }

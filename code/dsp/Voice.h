@@ -217,9 +217,18 @@ public:
     VoiceVec4f phaseFraction = {};
 
 private:
-    VoiceVec4f oscillate(const VoiceControls& c);
+    struct FrameSetup;
+    void setupFrame(FrameSetup& out);
     void finishFrame(VoiceVec4f filterInput);
-    static void renderActive(Voice* const* voices, int count);
+    template <int P>
+    static void renderPackKernel(Voice* const* voices, int count);
+    static void renderPack1(Voice* const* voices, int count);
+    static void renderPack2(Voice* const* voices, int count);
+    static void renderPack4(Voice* const* voices, int count);
+
+    // The last note frequency (before detune), kept while the pitch does not move.
+    float _cachedPitch = -1.0f;
+    float _cachedHz = 0.0f;
 
     int _filterMode = 0;
     const std::int16_t* _table = nullptr;
