@@ -16,3 +16,5 @@ std::string& bundleRoot()
 std::string gfxBundlePath(const std::string& relative) { return bundleRoot() + "assets/" + relative; }
 
 void setGfxBundleRoot(const std::string& root) { bundleRoot() = root; }
+
+const std::string& gfxBundleRoot() { return bundleRoot(); }

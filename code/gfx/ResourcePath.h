@@ -8,3 +8,4 @@
 std::string gfxBundlePath(const std::string& relative);
 // Replaces the bundle root (ending in "/"); the default is the build's bundle folder.
 void setGfxBundleRoot(const std::string& root);
+const std::string& gfxBundleRoot();
