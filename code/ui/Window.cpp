@@ -177,6 +177,21 @@ void Window::render(double frameTime)
     }
 }
 
+void Window::drawOverlays(double frameTime)
+{
+    _overlayPass = true;
+    for (View* view : _overlays) {
+        const ViewRect saved = view->_frame;
+        const Point origin = view->absoluteOrigin();
+        view->_frame.x = origin.x;
+        view->_frame.y = origin.y;
+        view->drawTree(frameTime);
+        view->_frame.x = saved.x;
+        view->_frame.y = saved.y;
+    }
+    _overlayPass = false;
+}
+
 bool togglePopup(View* popup)
 {
     return mainWindow ? mainWindow->togglePopup(popup) : false;

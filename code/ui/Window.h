@@ -72,6 +72,10 @@ public:
     // the on-top views, then the modal popup over everything (after a flush).
     void render(double frameTime);
 
+    // The overlay pass (after the frame's flush): draws each overlay, in the set's order, at its
+    // absolute position with the overlay-pass flag raised. The caller flushes afterwards.
+    void drawOverlays(double frameTime);
+
     void addOverlay(View* view);
     void removeOverlay(View* view);
     void toggleMidiLearn();
