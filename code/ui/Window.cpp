@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "gfx/Graphics.h"
+#include "gfx/Image.h"
 #include "platform/GlApi.h"
 #include "ui/Command.h"
 
@@ -27,7 +28,13 @@ Window::~Window()
         mainWindow = nullptr;
 }
 
-void Window::load() {}
+// The window paints nothing of its own; its canvas is only cleared to transparent, since a new
+// render target's pixels are undefined until something is drawn into them.
+void Window::load()
+{
+    if (_image && _image->beginRender(true))
+        _image->endRender();
+}
 
 void Window::post(std::unique_ptr<Command> command)
 {

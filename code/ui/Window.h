@@ -48,7 +48,7 @@ public:
     Window(int width, int height);
     ~Window() override;
 
-    // The window's canvas stays blank.
+    // The window's canvas stays blank (cleared, nothing painted).
     void load() override;
 
     // Any thread. Takes ownership; the command runs in the next frame's runCommands.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "font/FontSet.h"
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
 #include "gfx/ResourcePath.h"
@@ -446,4 +447,62 @@ TEST_F(ViewDraw, PictureViewKeepsThePictureSizeAndIsNeverRepainted)
     window->doLayout();
     EXPECT_EQ(icon->_image, picture);
     EXPECT_EQ(icon->loads, 0);
+}
+
+namespace {
+
+// The UI face from the bundle, else the system copy it is made from; empty when neither exists.
+std::string uiFacePath()
+{
+    const std::string candidates[] = {
+        std::string(TESSARO_BUNDLE_DIR) + "assets/" + FontSet::kFacePath,
+        "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Regular.otf",
+    };
+    for (const std::string& path : candidates)
+        if (std::filesystem::exists(path))
+            return path;
+    return "";
+}
+
+} // namespace
+
+TEST_F(ViewDraw, MidiLearnLabelTextIsTheCcNumberOrDashesCentredOnTheView)
+{
+    const std::string face = uiFacePath();
+    if (face.empty())
+        GTEST_SKIP() << "no UI typeface installed (fonts-league-spartan)";
+    FontSet* previousFonts = mainFontSet;
+    FontSet fonts(1.0f, face);
+    mainFontSet = &fonts;
+
+    static int answer = 255;
+    window->_hooks.ccForParam = [](const std::string& name) { return name == "fil:res" ? answer : -1; };
+    window->toggleMidiLearn();
+    View* knob = add("fil:res", window.get(), {200, 100, 80, 60});
+    knob->_drawSelf = false;
+
+    struct Case {
+        int cc;
+        bool sameGlyphs; // "--" is two identical glyphs, "74" two different ones
+    };
+    for (const Case& c : {Case{255, true}, Case{74, false}}) {
+        SCOPED_TRACE(c.cc);
+        answer = c.cc;
+        window->drawTree(0.0);
+        const auto& quads = graphics->images();
+        ASSERT_EQ(quads.size(), 2u);
+        EXPECT_EQ(quads[0].u == quads[1].u && quads[0].v == quads[1].v, c.sameGlyphs);
+        for (const DeferredImage& q : quads) {
+            EXPECT_EQ(q.state.r, 1.0f);
+            EXPECT_EQ(q.state.g, 0.0f);
+        }
+        // Centred: the glyphs lie around the view's centre (240, 130).
+        const float left = quads[0].x;
+        const float right = quads[1].x + quads[1].width;
+        EXPECT_NEAR((left + right) * 0.5f, 240.0f, 6.0f);
+        EXPECT_LT(quads[0].y, 130.0f + 10.0f);
+        EXPECT_GT(quads[0].y + quads[0].height, 130.0f - 10.0f);
+        graphics->flush();
+    }
+    mainFontSet = previousFonts;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -396,3 +397,17 @@ TEST_F(WindowTouch, FindViewCachesHitsButNotMisses)
     EXPECT_EQ(window.findView("osc:wave"), a);
     (void)b;
 }
+
+#ifndef NDEBUG
+TEST(WindowFindViewDeathTest, LookupFromAnotherThreadIsCaught)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Window window(100, 100);
+            std::thread other([&window] { window.findView("pad:bpm"); });
+            other.join();
+        },
+        "main thread only");
+}
+#endif
