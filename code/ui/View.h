@@ -118,6 +118,7 @@ public:
     bool isVisible() const { return alpha() >= kMinVisibleAlpha; }
 
     const std::string& name() const { return _name; }
+    View* parent() const { return _parent; }
     // The view's own x, y plus every ancestor's (frames, not home frames).
     Point absoluteOrigin() const;
 

@@ -76,6 +76,9 @@ public:
     // absolute position with the overlay-pass flag raised. The caller flushes afterwards.
     void drawOverlays(double frameTime);
 
+    void setOverlayPass(bool on) { _overlayPass = on; }
+    bool overlayPass() const { return _overlayPass; }
+
     void addOverlay(View* view);
     void removeOverlay(View* view);
     void toggleMidiLearn();

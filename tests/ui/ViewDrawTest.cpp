@@ -13,6 +13,7 @@
 #include "font/FontSet.h"
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
+#include "gfx/Texture.h"
 #include "gfx/ResourcePath.h"
 #include "platform/GlApi.h"
 #include "ui/Window.h"
@@ -55,6 +56,8 @@ protected:
     {
         drawn.clear();
         setGlApi(&recorder);
+        sharedFramebuffer = 0;
+        invalidateTextureBindCache();
         previousGraphics = mainGraphics;
         graphics = std::make_unique<Graphics>(1024, 768);
         mainGraphics = graphics.get();
