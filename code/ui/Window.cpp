@@ -90,6 +90,21 @@ View* Window::touchSlot(int slot) const
     return _touchSlots[std::size_t(slot)];
 }
 
+void Window::setFocusedView(View* view)
+{
+    if (_focusedView)
+        _focusedView->_focused = false;
+    _focusedView = view;
+    if (view)
+        view->_focused = true;
+}
+
+void Window::addMidiLearnView(View* view)
+{
+    _midiLearnViews.push_back(view);
+    view->setAlpha(_midiLearn ? 1.0f : 0.0f);
+}
+
 void Window::addOverlay(View* view)
 {
     view->_overlay = true;

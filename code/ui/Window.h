@@ -87,6 +87,10 @@ public:
     bool togglePopup(View* popup);
 
     View* focusedView() const { return _focusedView; }
+    // Moves the focus (the shared prompt gives it to its text box); null clears it.
+    void setFocusedView(View* view);
+    // Registers a learn-mode label that has no widget of its own: shown only in MIDI-learn mode.
+    void addMidiLearnView(View* view);
     View* modalPopup() const { return _modalPopup; }
     bool midiLearn() const { return _midiLearn; }
     int activeTouches() const { return _activeTouches; }

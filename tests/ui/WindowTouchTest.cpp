@@ -347,8 +347,8 @@ TEST_F(WindowTouch, DoubleTapInMidiLearnOpensThePromptOnlyForMappableNames)
 TEST_F(WindowTouch, MidiLearnToggleShowsAndHidesTheLearnViews)
 {
     ProbeView* label = add("cc", &window, {0, 0, 10, 10});
-    label->setAlpha(0.0f);
-    window._midiLearnViews.push_back(label);
+    window.addMidiLearnView(label);
+    EXPECT_EQ(label->alpha(), 0.0f);
     window.toggleMidiLearn();
     EXPECT_TRUE(window.midiLearn());
     EXPECT_EQ(label->alpha(), 1.0f);
@@ -382,6 +382,17 @@ TEST_F(WindowTouch, NewTouchClearsTheFocusEvenWhenRefused)
     EXPECT_EQ(begin(1, 500, 500), nullptr);
     EXPECT_EQ(window.focusedView(), nullptr);
     EXPECT_FALSE(box->_focused);
+
+    // A prompt hands the focus to its text box; a key command posted now goes there.
+    ProbeView* text = add("text", &window, {0, 100, 50, 20});
+    text->_editableText = true;
+    window.setFocusedView(text);
+    EXPECT_TRUE(text->_focused);
+    window.post(std::make_unique<KeyPressedCmd>(focusedView(), 'A'));
+    window.runCommands();
+    EXPECT_EQ(text->_text, "A");
+    window.setFocusedView(box);
+    EXPECT_FALSE(text->_focused);
 }
 
 TEST_F(WindowTouch, FindViewCachesHitsButNotMisses)
