@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kSourceSamples = kTimbreSourceFrames * kTimbreCycle;
 
 class TimbreLoaderTest : public ::testing::Test {
 protected:
