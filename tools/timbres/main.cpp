@@ -1,5 +1,8 @@
 // Factory timbre generator: writes every factory timbre as <out>/<Category>/<Name>.wav
-// (mono, 16-bit PCM, 44100 Hz, 16 frames of 1024 samples). Usage: tessaro_timbregen <out>
+// (mono, 16-bit PCM, 44100 Hz, 16 frames of 1024 samples).
+// Usage: tessaro_timbregen <out>
+//        tessaro_timbregen --examples <folder>   (listening examples, one per category)
+#include "ExampleRender.h"
 #include "FactoryTimbres.h"
 
 #include "dsp/wavFile.h"
@@ -14,8 +17,10 @@ namespace fs = std::filesystem;
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--examples")
+        return timbregen::renderExamples(argv[2]) ? 0 : 1;
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <output folder> | --examples <folder>\n", argv[0]);
         return 2;
     }
     const fs::path out(argv[1]);
