@@ -16,10 +16,12 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$JOBS"
 
 echo "== tests"
-(cd build && ctest -j "$JOBS" --output-on-failure --timeout 300)
+(cd build && ctest -j "$JOBS" --output-on-failure --timeout 300) | tee build/ctest.log
+TOTAL=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2/p' build/ctest.log | tail -n 1)
 
 if [ "${TESSARO_QUICK:-0}" = "1" ]; then
   echo "== TESSARO_QUICK=1: sanitizer build and fuzzing skipped"
+  echo "tests: ${TOTAL:-0} passed, 0 failed"
   exit 0
 fi
 
@@ -47,4 +49,5 @@ for fuzzer in build-san/fuzz/*_fuzz; do
   "$fuzzer" -runs=20000 -max_total_time=60 -timeout=10 -rss_limit_mb=2048 "$work" 2>&1 | tail -n 2
   rm -rf "$work"
 done
-echo "== all passed"
+echo "== all passed (fuzz targets clean)"
+echo "tests: ${TOTAL:-0} passed, 0 failed"

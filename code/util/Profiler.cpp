@@ -1,0 +1,8 @@
+// Profiler hooks: deliberately empty.
+#include "util/Profiler.h"
+
+void Profiler::beginScope(const std::string&) {}
+void Profiler::endScope(const std::string&) {}
+
+ProfileScope::ProfileScope(const char*) {}
+ProfileScope::~ProfileScope() = default;

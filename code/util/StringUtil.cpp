@@ -1,0 +1,57 @@
+// String helpers: int conversion, splitting, printf-style formatting.
+#include "util/StringUtil.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+std::string intToString(int value)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%d", value);
+    return buffer;
+}
+
+int stringToInt(const std::string& text)
+{
+    int value = 0;
+    if (std::sscanf(text.c_str(), "%d", &value) != 1)
+        return 0;
+    return value;
+}
+
+std::vector<std::string> splitOnDelimiters(const std::string& text, const std::string& delimiters)
+{
+    std::vector<std::string> tokens;
+    std::string::size_type start = text.find_first_not_of(delimiters);
+    while (start != std::string::npos) {
+        const std::string::size_type end = text.find_first_of(delimiters, start);
+        tokens.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? end : text.find_first_not_of(delimiters, end);
+    }
+    return tokens;
+}
+
+std::string formatString(const char* format, ...)
+{
+    // Most results fit the stack buffer; a longer one is formatted again at its full size.
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    va_list retry;
+    va_copy(retry, args);
+    const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    std::string result;
+    if (length < 0) {
+        va_end(retry);
+        return result;
+    }
+    if (static_cast<size_t>(length) < sizeof buffer) {
+        result.assign(buffer, static_cast<size_t>(length));
+    } else {
+        result.resize(static_cast<size_t>(length));
+        std::vsnprintf(result.data(), result.size() + 1, format, retry);
+    }
+    va_end(retry);
+    return result;
+}
