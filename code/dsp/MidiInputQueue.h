@@ -7,10 +7,10 @@
 #pragma once
 
 #include "dsp/MidiMessage.h"
+#include "util/Mutex.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <mutex> // TODO: switch to util/Mutex once it is on main
 #include <vector>
 
 class MidiInputQueue {
@@ -29,7 +29,7 @@ public:
     uint64_t droppedCount() const;
 
 private:
-    mutable std::mutex _mutex;
+    mutable Mutex _mutex;
     std::vector<MidiMessage> _ring;
     std::size_t _head = 0;  // oldest
     std::size_t _count = 0;

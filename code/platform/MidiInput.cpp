@@ -3,9 +3,9 @@
 
 #include "platform/LoopbackMidiPort.h"
 #include "platform/RtMidiPort.h"
+#include "util/Clock.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 
 void reportMidiUnavailableOnce(const std::string& reason)
@@ -50,9 +50,7 @@ const char* MidiInput::apiName() const
 
 double MidiInput::nowSeconds()
 {
-    using Clock = std::chrono::steady_clock;
-    static const Clock::time_point start = Clock::now();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return secondsSinceStart();
 }
 
 std::vector<std::string> MidiInput::portNames()

@@ -8,7 +8,7 @@
 // no ports.
 //
 // Time stamps: the library gives each message the time since the previous one; this wrapper adds
-// them up into absolute seconds (anchored to the steady clock when the port opens), which the tempo
+// them up into absolute seconds (anchored to secondsSinceStart when the first message after an open arrives), which the tempo
 // button's clock tracking needs.
 #pragma once
 
