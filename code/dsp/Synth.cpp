@@ -2,6 +2,7 @@
 #include "dsp/Synth.h"
 
 #include "dsp/EngineRates.h"
+#include "dsp/TimbreTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,10 @@ inline float softClip(float x)
 
 Synth::Synth() : _hostClock(&monotonicNanoseconds)
 {
+    static_assert(sizeof(::timbreTable) == sizeof(std::int16_t) * TimbreTableLayout::kTotalSize,
+                  "the voices read the timbre table with this layout");
+    timbreTable = &::timbreTable[0][0][0][0];
+
     for (int i = 0; i < kMixTableSize; ++i)
         mixTable[i] = 0.5f * (1.0f - std::cos(static_cast<float>(M_PI) * i / kMixTableSize));
 

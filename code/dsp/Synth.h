@@ -210,7 +210,8 @@ public:
     std::string timbreCategories[kTimbreSlots];
     int timbreLoadStates[kTimbreSlots] = {};  // 0 missing, 1 error, 2 loaded
     std::atomic<bool> previewing{false};
-    // The table the voices read (TimbreTableLayout); set by the timbre unit. Null = silent.
+    // The table the voices read (TimbreTableLayout): the process-wide timbre table, or one a
+    // test supplies. Null = silent.
     const std::int16_t* timbreTable = nullptr;
 
     // ---- timbre preview player state (the timbre unit adds its members here) ----
