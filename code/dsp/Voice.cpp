@@ -81,22 +81,6 @@ void VoiceEnvelope::setCoefficients(const EnvelopeSettings& s)
     sustain = inverse * inverse * inverse;
 }
 
-void VoiceEnvelope::step(float scale)
-{
-    if (!gate) {
-        level -= level * release * scale;
-    } else if (attackPhase) {
-        level += attackRate * scale;
-        if (level > 1.0f) {
-            level = 1.0f;
-            attackPhase = false;
-        }
-    } else {
-        level += (sustain - level) * decay * scale;
-    }
-    level = std::clamp(level, 0.0f, 1.0f);
-}
-
 Voice::Voice()
 {
     glideCoefficient = 1.0f - std::exp(-100.0f / SR);
@@ -346,7 +330,7 @@ struct Voice::FrameSetup {
     float feedbackGain;         // 0.19036899 x 10 x resonance
 };
 
-void Voice::setupFrame(FrameSetup& out)
+__attribute__((always_inline)) inline void Voice::setupFrame(FrameSetup& out)
 {
     const VoiceControls& c = lastControls;
     int s, r;
@@ -374,6 +358,31 @@ void Voice::setupFrame(FrameSetup& out)
     out.feedbackGain = 0.19036899f * 10.0f * c.resonance;
 }
 
+__attribute__((always_inline)) inline void Voice::finishFrame(Vec4f filterInput)
+{
+    Vec4f lanes;
+    switch (_filterMode) {
+    case 1: lanes = (filter.stage4 - filter.stage1) * splat(10.0f / 17.0f); break;
+    case 2: lanes = (filterInput - filter.stage4) * splat(5.0f / 17.0f); break;
+    default: lanes = filter.stage4; break;
+    }
+    lanes *= splat(amp.level * lastControls.volume);  // the level before this frame's step
+
+    if (unisonLanes >= 4) {
+        lastLeft = lanes[0] + lanes[2];
+        lastRight = lanes[1] + lanes[3];
+    } else if (unisonLanes == 2) {
+        lastLeft = lanes[0];
+        lastRight = lanes[1];
+    } else {
+        lastLeft = lastRight = lanes[0];
+    }
+
+    amp.step();
+    filterEnv.step();
+    currentNote += (targetNote - currentNote) * glideCoefficient;
+}
+
 // P voices (slots past `count` repeat the last voice and are dropped).
 template <int P>
 __attribute__((always_inline)) inline void Voice::renderPackKernel(Voice* const* voices, int count)
@@ -383,6 +392,8 @@ __attribute__((always_inline)) inline void Voice::renderPackKernel(Voice* const*
     using VI = typename K::VI;
     static_assert(sizeof(V) == 16 * P && sizeof(VI) == 16 * P);
     constexpr int W = 4 * P;
+    if (count < 1)
+        return;
 
     FrameSetup setup[P];
     Voice* v[P];
@@ -505,31 +516,6 @@ namespace {
 TESSARO_PACK_CLONES void Voice::renderPack1(Voice* const* voices, int count) { renderPackKernel<1>(voices, count); }
 TESSARO_PACK_CLONES void Voice::renderPack2(Voice* const* voices, int count) { renderPackKernel<2>(voices, count); }
 TESSARO_PACK_CLONES void Voice::renderPack4(Voice* const* voices, int count) { renderPackKernel<4>(voices, count); }
-
-void Voice::finishFrame(Vec4f filterInput)
-{
-    Vec4f lanes;
-    switch (_filterMode) {
-    case 1: lanes = (filter.stage4 - filter.stage1) * splat(10.0f / 17.0f); break;
-    case 2: lanes = (filterInput - filter.stage4) * splat(5.0f / 17.0f); break;
-    default: lanes = filter.stage4; break;
-    }
-    lanes *= splat(amp.level * lastControls.volume);  // the level before this frame's step
-
-    if (unisonLanes >= 4) {
-        lastLeft = lanes[0] + lanes[2];
-        lastRight = lanes[1] + lanes[3];
-    } else if (unisonLanes == 2) {
-        lastLeft = lanes[0];
-        lastRight = lanes[1];
-    } else {
-        lastLeft = lastRight = lanes[0];
-    }
-
-    amp.step();
-    filterEnv.step();
-    currentNote += (targetNote - currentNote) * glideCoefficient;
-}
 
 void Voice::renderFrame(Voice* const* voices, const VoiceControls* controls, int count)
 {

@@ -96,7 +96,21 @@ struct VoiceEnvelope {
     // Per-block coefficients from the settings at the current SR.
     void setCoefficients(const EnvelopeSettings& settings);
     // One step with every rate multiplied by `scale` (1 per sample, NStep per block).
-    void step(float scale = 1.0f);
+    void step(float scale = 1.0f)
+    {
+        if (!gate) {
+            level -= level * release * scale;
+        } else if (attackPhase) {
+            level += attackRate * scale;
+            if (level > 1.0f) {
+                level = 1.0f;
+                attackPhase = false;
+            }
+        } else {
+            level += (sustain - level) * decay * scale;
+        }
+        level = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
+    }
 };
 
 // What the engine hands every voice once per block.
@@ -227,7 +241,7 @@ private:
     static void renderPack4(Voice* const* voices, int count);
 
     // The last note frequency (before detune), kept while the pitch does not move.
-    float _cachedPitch = -1.0f;
+    float _cachedPitch = __builtin_nanf("");  // not a number: the first frame computes
     float _cachedHz = 0.0f;
 
     int _filterMode = 0;
