@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (state == kTimbreStateLoaded && !(mode & 1)) {
         for (int level = 0; level < kTimbreLevels; ++level)
             for (int f = 0; f < kTimbreFrames; ++f)
-                if (timbreTable[level][0][f][kTimbreCycle] != timbreTable[level][0][f][0])
+                if (sharedTimbreTable[level][0][f][kTimbreCycle] != sharedTimbreTable[level][0][f][0])
                     __builtin_trap();
     }
     return 0;
