@@ -34,26 +34,25 @@ VertexBuffer& immediateBuffer()
     return mainGraphics->vertexBuffer();
 }
 
-// The dot picture's texture rectangle, bound with forceBind; the whole texture otherwise.
-void bindDotForShapes(float rect[4])
+// Soft-edged drawing: blending on, the dot picture bound with forceBind and its texture
+// rectangle in rect. Without a dot picture (before the widget pictures are loaded) texturing
+// is switched off, so nothing samples the render target's own texture while painting it.
+void softShapeState(float rect[4])
 {
+    GlApi& g = gl();
+    g.enable(GL_BLEND);
+    g.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    rect[0] = 0.0f;
+    rect[1] = 0.0f;
+    rect[2] = 1.0f;
+    rect[3] = 1.0f;
     if (dotImage != nullptr && dotImage->texture() != nullptr) {
+        g.enable(GL_TEXTURE_2D);
         dotImage->texture()->forceBind();
         dotImage->textureRect(rect);
     } else {
-        rect[0] = 0.0f;
-        rect[1] = 0.0f;
-        rect[2] = 1.0f;
-        rect[3] = 1.0f;
+        g.disable(GL_TEXTURE_2D);
     }
-}
-
-void softBlendState()
-{
-    GlApi& g = gl();
-    g.enable(GL_TEXTURE_2D);
-    g.enable(GL_BLEND);
-    g.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 }  // namespace
@@ -231,9 +230,8 @@ void Image::setFillColor(float r, float g, float b, float alpha)
 void Image::drawLine(Point p, Point q)
 {
     VertexBuffer& vb = immediateBuffer();
-    softBlendState();
     float rect[4];
-    bindDotForShapes(rect);
+    softShapeState(rect);
     vb.begin(GL_TRIANGLE_STRIP);
     vb.setColor(_strokeR, _strokeG, _strokeB, _strokeA);
     emitLineStrip(vb, rect, p.x, p.y, q.x, q.y, _lineWidth);
@@ -243,9 +241,8 @@ void Image::drawLine(Point p, Point q)
 void Image::drawCurve(Point p, Point q)
 {
     VertexBuffer& vb = immediateBuffer();
-    softBlendState();
     float rect[4];
-    bindDotForShapes(rect);
+    softShapeState(rect);
     // Quadratic Bézier from p to q with the control point (p.x, q.y).
     std::vector<std::pair<float, float>> points;
     points.reserve(17);
@@ -289,9 +286,8 @@ void Image::fillRoundedRect(Point origin, float w, float h, float r)
     }
 
     // Soft edge: a band 2 units either side of the outline, textured with the dot's middle row.
-    softBlendState();
     float rect[4];
-    bindDotForShapes(rect);
+    softShapeState(rect);
     const float L = rect[0], R = rect[0] + rect[2], TM = rect[1] + rect[3] * 0.5f;
     vb.begin(GL_TRIANGLE_STRIP);
     vb.setColor(_fillR, _fillG, _fillB, _fillA);
