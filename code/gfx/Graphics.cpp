@@ -381,6 +381,8 @@ void Graphics::flush()
     // Texturing stays enabled after a flush, also when there was no dot picture.
     g.enable(GL_TEXTURE_2D);
 
+    checkGlError("Graphics::flush");
+
     _lines.clear();
     _pathLines.clear();
     _taperedLines.clear();

@@ -176,8 +176,10 @@ bool Image::beginRender(bool clear)
     if (!_ownsTexture || _texture == nullptr) {
         // An atlas sub-image shares its page: attaching it would clear and paint the whole page.
         std::printf("Image::beginRender refused: the image does not own its texture\n");
+        _renderRefused = true;
         return false;
     }
+    _renderRefused = false;
     _lineWidth = 0.0f;
     GlApi& g = gl();
     if (sharedFramebuffer == 0) {
@@ -192,11 +194,16 @@ bool Image::beginRender(bool clear)
         g.clearColor(_clearR, _clearG, _clearB, _clearA);
         g.clear(GL_COLOR_BUFFER_BIT);
     }
+    checkGlError("Image::beginRender");
     return true;
 }
 
 void Image::endRender()
 {
+    if (_renderRefused) {
+        _renderRefused = false;
+        return;
+    }
     gl().bindFramebuffer(GL_FRAMEBUFFER_OES, GLuint(savedFramebuffer));
     if (mainGraphics) mainGraphics->resetViewport();
 }
