@@ -240,3 +240,34 @@ TEST_F(PixelTest, RenderTargetPaintedWithRoundedRectsAndDrawn)
     expectPixel(100, 100, {0, 0, 0}, 8);     // the rounded corner stays clear
     expectPixel(90, 107, {0, 0, 0});         // outside the image
 }
+
+TEST(EglContext, RefusesAnEmptyFramebufferAndReadsBackTopRowFirst)
+{
+    GlApi* previous = currentGlApi();
+    EglContext bad;
+    EXPECT_FALSE(bad.create(0, 10));
+    EXPECT_FALSE(bad.error().empty());
+    EXPECT_TRUE(bad.readPixels().empty());
+
+    EglContext context;
+    if (!context.create(8, 4)) {
+        setGlApi(previous);
+        GTEST_SKIP() << "no headless GL: " << context.error();
+    }
+    EXPECT_EQ(currentGlApi(), context.glApi());
+    // Clear the bottom GL row (y = 0) only: it must come back as the last row.
+    gl().clearColor(0, 0, 0, 1);
+    gl().clear(GL_COLOR_BUFFER_BIT);
+    gl().enable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 8, 1);
+    gl().clearColor(1, 1, 1, 1);
+    gl().clear(GL_COLOR_BUFFER_BIT);
+    gl().disable(GL_SCISSOR_TEST);
+    const auto px = context.readPixels();
+    ASSERT_EQ(px.size(), 8u * 4u * 4u);
+    EXPECT_EQ(px[0], 0);                     // top-left: black
+    EXPECT_EQ(px[(3 * 8) * 4], 255);         // bottom-left: white
+    context.destroy();
+    EXPECT_EQ(currentGlApi(), nullptr);
+    setGlApi(previous);
+}
