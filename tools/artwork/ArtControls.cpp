@@ -37,21 +37,17 @@ void drawButton(Canvas& c, double w, double h, const ButtonLook& look)
     if (look.lit && look.lamp != Lamp::None) {
         c.fillRounded(cx, cy, cw, ch, r, lampColour(look.lamp), 0.07);
     }
-    // Top light on the cap's upper edge; a pressed cap is out of the light.
-    cairo_save(cr);
-    c.roundedRect(cx, cy, cw, ch, r);
-    cairo_clip(cr);
-    c.setColour({1, 1, 1}, look.pressed ? 0.04 : 0.16);
-    cairo_rectangle(cr, cx, cy, cw, c.hairline());
-    cairo_fill(cr);
-    cairo_pattern_t* sheen = cairo_pattern_create_linear(0, cy, 0, cy + ch * 0.5);
-    cairo_pattern_add_color_stop_rgba(sheen, 0, 1, 1, 1, look.pressed ? 0.0 : 0.06);
-    cairo_pattern_add_color_stop_rgba(sheen, 1, 1, 1, 1, 0);
-    cairo_rectangle(cr, cx, cy, cw, ch * 0.5);
-    cairo_set_source(cr, sheen);
-    cairo_fill(cr);
-    cairo_pattern_destroy(sheen);
-    cairo_restore(cr);
+    // Top light on the cap's upper edge and a soft sheen; a pressed cap is out of the light.
+    c.edges(cx, cy, cw, ch, r, look.pressed ? 0.04 : 0.16, 0.0, c.hairline());
+    if (!look.pressed) {
+        cairo_pattern_t* sheen = cairo_pattern_create_linear(0, cy, 0, cy + ch * 0.5);
+        cairo_pattern_add_color_stop_rgba(sheen, 0, 1, 1, 1, 0.06);
+        cairo_pattern_add_color_stop_rgba(sheen, 1, 1, 1, 1, 0);
+        c.roundedRect(cx, cy, cw, ch, r);
+        cairo_set_source(cr, sheen);
+        cairo_fill(cr);
+        cairo_pattern_destroy(sheen);
+    }
 
     const Rgb lamp = lampColour(look.lamp);
     const Rgb labelColour = look.lit ? pal::kTitle : mix(pal::kCaption, pal::kTitle, 0.2);
@@ -215,17 +211,11 @@ void drawKey(Canvas& c, double w, double h, bool black)
     Rgb bottom = black ? Rgb{0.11, 0.12, 0.13} : Rgb{0.74, 0.75, 0.765};
     c.fillVertical(1, 0.5, w - 2, h - 2, r, top, bottom);
     // Light on the top edge and a front lip at the bottom.
-    cairo_save(cr);
-    c.roundedRect(1, 0.5, w - 2, h - 2, r);
-    cairo_clip(cr);
-    c.setColour({1, 1, 1}, black ? 0.18 : 0.6);
-    cairo_rectangle(cr, 1, 0.5, w - 2, c.hairline());
-    cairo_fill(cr);
+    c.edges(1, 0.5, w - 2, h - 2, r, black ? 0.18 : 0.6, 0.0, c.hairline());
     c.fillRounded(1, h - 12, w - 2, 10, r, black ? Rgb{0.07, 0.075, 0.085} : Rgb{0.62, 0.63, 0.645});
     c.setColour({1, 1, 1}, black ? 0.08 : 0.35);
-    cairo_rectangle(cr, 1, h - 12, w - 2, c.hairline());
+    cairo_rectangle(cr, 2, h - 12, w - 4, c.hairline());
     cairo_fill(cr);
-    cairo_restore(cr);
 }
 
 void drawKeyGlow(Canvas& c, double w, double h, bool black)

@@ -20,7 +20,13 @@ void bodyGradient(Canvas& c, double w, double h)
 {
     c.fillVertical(0, 0, w, h, 0, pal::kBodyTop, pal::kBodyBottom);
     // A faint brushed texture: thin horizontal lines, fixed pattern.
-    for (double y = 1; y < h; y += 3) c.line(0, y + 0.5, w, y + 0.5, 0.5, {1, 1, 1}, 0.012);
+    for (double y = 1; y < h; y += 3) {
+        cairo_move_to(c.cr(), 0, y + 0.5);
+        cairo_line_to(c.cr(), w, y + 0.5);
+    }
+    cairo_set_line_width(c.cr(), 0.5);
+    c.setColour({1, 1, 1}, 0.012);
+    cairo_stroke(c.cr());
 }
 
 void caption(Canvas& c, const std::string& s, double cx, double cy, double size = 8.5)
@@ -80,9 +86,6 @@ void pageFrame(Canvas& c, double w, double h)
 void gridBed(Canvas& c, R r, double step)
 {
     c.bed(r.x, r.y, r.w, r.h, 6);
-    cairo_save(c.cr());
-    c.roundedRect(r.x, r.y, r.w, r.h, 6);
-    cairo_clip(c.cr());
     const double px = c.hairline();
     for (double x = r.x + step; x < r.x + r.w - 1; x += step) {
         const double xx = std::floor(x) + px / 2;
@@ -95,7 +98,6 @@ void gridBed(Canvas& c, R r, double step)
     // Centre cross.
     c.line(r.x + r.w / 2, r.y, r.x + r.w / 2, r.y + r.h, px, pal::kGreen, 0.12);
     c.line(r.x, r.y + r.h / 2, r.x + r.w, r.y + r.h / 2, px, pal::kGreen, 0.12);
-    cairo_restore(c.cr());
 }
 
 void brand(Canvas& c, double cx, double cy)
@@ -480,13 +482,7 @@ void drawTabBar(Canvas& c, int dc, int lit)
         } else {
             c.fillVertical(x0, 1, x1 - x0, h - 2, 5, {0.15, 0.165, 0.185}, {0.12, 0.13, 0.145});
         }
-        cairo_save(c.cr());
-        c.roundedRect(x0, 1, x1 - x0, h - 2, 5);
-        cairo_clip(c.cr());
-        c.setColour({1, 1, 1}, on ? 0.15 : 0.06);
-        cairo_rectangle(c.cr(), x0, 1, x1 - x0, c.hairline());
-        cairo_fill(c.cr());
-        cairo_restore(c.cr());
+        c.edges(x0, 1, x1 - x0, h - 2, 5, on ? 0.15 : 0.06, 0.0, c.hairline());
         const double size = dc == 0 ? 12 : 10.5;
         c.textCentred(names[k], (x0 + x1) / 2, h / 2 - 1.5, size, size * 0.16, on ? pal::kGreen : pal::kCaption);
     }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 namespace art {
@@ -16,20 +17,12 @@ namespace {
 
 std::string g_fontPath;
 
-// FreeType faces are not shared between threads: each worker opens its own.
-struct ThreadFace {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    cairo_font_face_t* cairoFace = nullptr;
-    ~ThreadFace()
-    {
-        // The cairo face keeps the FT face alive until cairo lets go of it; the process
-        // ends right after the generator's threads, so the library is not torn down here.
-        if (cairoFace) cairo_font_face_destroy(cairoFace);
-    }
-};
-
-thread_local ThreadFace t_face;
+// One face for every thread: cairo serialises its use of the FreeType face and shares the
+// rasterised glyphs between threads, which a face per thread would rasterise again each time.
+FT_Library g_library = nullptr;
+FT_Face g_face = nullptr;
+cairo_font_face_t* g_cairoFace = nullptr;
+std::once_flag g_faceOnce;
 
 }  // namespace
 
@@ -37,18 +30,18 @@ void setFontPath(const std::string& path) { g_fontPath = path; }
 
 cairo_font_face_t* uiFace()
 {
-    if (!t_face.cairoFace) {
-        if (FT_Init_FreeType(&t_face.library) != 0) {
+    std::call_once(g_faceOnce, [] {
+        if (FT_Init_FreeType(&g_library) != 0) {
             std::fprintf(stderr, "artwork: FreeType failed to start\n");
             std::exit(1);
         }
-        if (FT_New_Face(t_face.library, g_fontPath.c_str(), 0, &t_face.face) != 0) {
+        if (FT_New_Face(g_library, g_fontPath.c_str(), 0, &g_face) != 0) {
             std::fprintf(stderr, "artwork: cannot open the face %s\n", g_fontPath.c_str());
             std::exit(1);
         }
-        t_face.cairoFace = cairo_ft_font_face_create_for_ft_face(t_face.face, 0);
-    }
-    return t_face.cairoFace;
+        g_cairoFace = cairo_ft_font_face_create_for_ft_face(g_face, 0);
+    });
+    return g_cairoFace;
 }
 
 void Canvas::setColour(Rgb c, double alpha) { cairo_set_source_rgba(_cr, c.r, c.g, c.b, alpha); }
@@ -94,17 +87,35 @@ void Canvas::bed(double x, double y, double w, double h, double r)
     fillRounded(x, y, w, h + px, r, {1, 1, 1}, 0.05);
     fillRounded(x, y, w, h, r, pal::kBed);
     // Inner shadow along the top edge: the light comes from above.
-    cairo_save(_cr);
+    innerShadow(x, y, w, h, r, std::min(10.0, h / 2), 0.55);
+}
+
+void Canvas::edges(double x, double y, double w, double h, double r, double topAlpha, double bottomAlpha,
+                   double band)
+{
+    const double t = std::min(0.5, band / h);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, topAlpha);
+    cairo_pattern_add_color_stop_rgba(p, t, 1, 1, 1, topAlpha);
+    cairo_pattern_add_color_stop_rgba(p, t, 1, 1, 1, 0);
+    cairo_pattern_add_color_stop_rgba(p, 1 - t, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(p, 1 - t, 0, 0, 0, bottomAlpha);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, bottomAlpha);
     roundedRect(x, y, w, h, r);
-    cairo_clip(_cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + std::min(10.0, h / 2));
-    cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, 0.55);
-    cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0);
-    cairo_rectangle(_cr, x, y, w, std::min(10.0, h / 2));
     cairo_set_source(_cr, p);
     cairo_fill(_cr);
     cairo_pattern_destroy(p);
-    cairo_restore(_cr);
+}
+
+void Canvas::innerShadow(double x, double y, double w, double h, double r, double depth, double alpha)
+{
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + depth);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, alpha);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0);
+    roundedRect(x, y, w, h, r);
+    cairo_set_source(_cr, p);
+    cairo_fill(_cr);
+    cairo_pattern_destroy(p);
 }
 
 void Canvas::panel(double x, double y, double w, double h, double r)
@@ -114,16 +125,7 @@ void Canvas::panel(double x, double y, double w, double h, double r)
     fillRounded(x, y + 1, w, h, r, {0, 0, 0}, 0.35);
     fillVertical(x, y, w, h, r, pal::kPanelTop, pal::kPanelBottom);
     // Top light on the upper edge, dark edge at the bottom.
-    cairo_save(_cr);
-    roundedRect(x, y, w, h, r);
-    cairo_clip(_cr);
-    setColour({1, 1, 1}, 0.10);
-    cairo_rectangle(_cr, x, y, w, px);
-    cairo_fill(_cr);
-    setColour({0, 0, 0}, 0.35);
-    cairo_rectangle(_cr, x, y + h - px, w, px);
-    cairo_fill(_cr);
-    cairo_restore(_cr);
+    edges(x, y, w, h, r, 0.10, 0.35, px);
 }
 
 void Canvas::led(double cx, double cy, double r, Rgb c, bool lit)

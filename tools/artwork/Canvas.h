@@ -49,6 +49,11 @@ public:
     void fillRounded(double x, double y, double w, double h, double r, Rgb c, double alpha = 1.0);
     void fillVertical(double x, double y, double w, double h, double r, Rgb top, Rgb bottom,
                       double alpha = 1.0);
+    // Fills the rounded rectangle with a light line along its top (topAlpha, `band` points) and a
+    // dark one along its bottom (bottomAlpha). Gradients instead of clipping keep this cheap.
+    void edges(double x, double y, double w, double h, double r, double topAlpha, double bottomAlpha, double band);
+    // Shadow falling from the top edge into a rounded rectangle, `depth` points deep.
+    void innerShadow(double x, double y, double w, double h, double r, double depth, double alpha);
     // A recessed bed: darker inside, shadow on its upper inner edge, light on its lower outer edge.
     void bed(double x, double y, double w, double h, double r);
     // A raised module panel, a shade lighter than the body, lit from the top.

@@ -10,6 +10,25 @@
 
 namespace art {
 
+namespace {
+
+// Straight colour from a premultiplied component: kUnpremultiply[alpha][component].
+struct UnpremultiplyTable {
+    unsigned char v[256][256];
+    UnpremultiplyTable()
+    {
+        for (unsigned a = 0; a < 256; ++a)
+            for (unsigned c = 0; c < 256; ++c) {
+                const unsigned x = a == 0 ? 0 : (c * 255 + a / 2) / a;
+                v[a][c] = static_cast<unsigned char>(x > 255 ? 255 : x);
+            }
+    }
+};
+
+const UnpremultiplyTable kUnpremultiply;
+
+}  // namespace
+
 bool writePng(const std::string& path, const unsigned char* pixels, int width, int height, int stride)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -32,8 +51,8 @@ bool writePng(const std::string& path, const unsigned char* pixels, int width, i
     png_init_io(png, f);
     // Fast settings: the pages are large and mostly flat; level 3 with the Up/Sub filters keeps
     // files small without making the build wait.
-    png_set_compression_level(png, 3);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_UP);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -42,16 +61,10 @@ bool writePng(const std::string& path, const unsigned char* pixels, int width, i
         for (int x = 0; x < width; ++x) {
             const uint32_t p = src[x];
             const unsigned a = p >> 24;
-            unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            if (a != 0 && a != 255) {
-                r = (r * 255 + a / 2) / a;
-                g = (g * 255 + a / 2) / a;
-                b = (b * 255 + a / 2) / a;
-            }
             unsigned char* d = &row[size_t(x) * 4];
-            d[0] = static_cast<unsigned char>(r > 255 ? 255 : r);
-            d[1] = static_cast<unsigned char>(g > 255 ? 255 : g);
-            d[2] = static_cast<unsigned char>(b > 255 ? 255 : b);
+            d[0] = kUnpremultiply.v[a][(p >> 16) & 0xFF];
+            d[1] = kUnpremultiply.v[a][(p >> 8) & 0xFF];
+            d[2] = kUnpremultiply.v[a][p & 0xFF];
             d[3] = static_cast<unsigned char>(a);
         }
         png_write_row(png, row.data());

@@ -11,8 +11,10 @@
 #include "Review.h"
 
 #include <cairo.h>
+#include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -72,6 +74,16 @@ using Rendered = Bitmap;
 // Draws a picture at a scale: 1 for the loose picture and plain atlas entries, 2 for "@2x".
 Rendered render(const Picture& p, int scale)
 {
+    const auto start = std::chrono::steady_clock::now();
+    struct Report {
+        std::chrono::steady_clock::time_point t;
+        int w, h, s;
+        ~Report()
+        {
+            const double ms = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count() * 1000;
+            if (std::getenv("TESSARO_ARTWORK_SLOW") && ms > 40) std::fprintf(stderr, "slow %dx%d@%d %.0f ms\n", w, h, s, ms);
+        }
+    } report{start, p.w, p.h, scale};
     Rendered r;
     const bool hd = scale == 2;
     r.w = (hd ? p.w2x() : p.w) * scale;
@@ -91,11 +103,26 @@ Rendered render(const Picture& p, int scale)
     return r;
 }
 
+// Draws a picture straight into its place on a page (premultiplied ARGB32, page stride).
+void renderInto(const Picture& p, int scale, unsigned char* origin, int w, int h, int stride)
+{
+    cairo_surface_t* s = cairo_image_surface_create_for_data(origin, CAIRO_FORMAT_ARGB32, w, h, stride);
+    cairo_t* cr = cairo_create(s);
+    cairo_scale(cr, scale, scale);
+    if (scale == 2) cairo_translate(cr, p.padLeft2x - p.cropLeft2x, p.padTop2x);
+    Canvas c(cr, scale);
+    p.draw(c);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    cairo_surface_destroy(s);
+}
+
 // Runs fn(i) for i in [0, n) on a few threads; each index is handled by exactly one thread.
 template <typename Fn>
 void parallelFor(size_t n, Fn fn)
 {
-    const unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    unsigned threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    if (const char* t = std::getenv("TESSARO_ARTWORK_THREADS")) threads = unsigned(std::max(1, std::atoi(t)));
     std::atomic<size_t> next{0};
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < threads; ++t)
@@ -162,10 +189,30 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: tessaro_artwork --manifest M --font F --assets DIR [--sheet PNG]\n");
         return 2;
     }
+    // Keep large blocks in the heap once freed: the pictures come and go in sizes of a few
+    // megabytes, and handing each back to the system makes the next one fault in fresh pages.
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     setFontPath(fontPath);
+    const bool timing = std::getenv("TESSARO_ARTWORK_TIMING") != nullptr;
+    const auto t0 = std::chrono::steady_clock::now();
+    auto lap = [&](const char* what) {
+        if (timing)
+            std::fprintf(stderr, "%s: %.2f s\n", what,
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    };
     const std::vector<ManifestEntry> manifest = readManifest(manifestPath);
     const std::map<std::string, Picture> catalogue = buildCatalogue();
 
+    if (const char* probe = std::getenv("TESSARO_ARTWORK_PROBE")) {
+        for (int scale = 1; scale <= 2; ++scale) {
+            const auto s0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < 20; ++i) render(catalogue.at(probe), scale);
+            std::fprintf(stderr, "%s @%d: %.2f ms\n", probe, scale,
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - s0).count() * 50);
+        }
+        return 0;
+    }
     std::vector<std::string> keys;
     std::set<std::string> seen;
     for (const ManifestEntry& e : manifest) {
@@ -188,8 +235,12 @@ int main(int argc, char** argv)
         const Rendered& r = looseList[i];
         if (!writePng((images / (keys[i] + ".png")).string(), r.pixels.data(), r.w, r.h, r.stride)) ok = false;
     });
+    lap("loose pictures");
     std::map<std::string, Rendered> loose;
     for (size_t i = 0; i < keys.size(); ++i) loose[keys[i]] = std::move(looseList[i]);
+
+    std::thread sheetWriter;
+    if (!sheet.empty()) sheetWriter = std::thread([&] { writeContactSheet(sheet, keys, loose); });
 
     // Atlas pages.
     std::ostringstream table;
@@ -197,6 +248,11 @@ int main(int argc, char** argv)
           << "# name\tpage\tx\ty\tw\th  (page pixels, origin at the page's bottom-left corner, y up;\n"
           << "# NowPointer@2x and the two key glows are pre-compensated for the loader's fixed adjustments)\n";
     std::map<std::string, std::string> tableLines;
+    // Two page buffers: one is written out on its own thread while the next page is drawn.
+    std::vector<unsigned char> pageBuffers[2];
+    std::thread writer;
+    int bufferIndex = 0;
+    std::atomic<bool> pagesOk{true};
     for (const char* pageName : kPages) {
         const std::string page = pageName;
         const int size = pageSize(page);
@@ -216,17 +272,24 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "artwork: the pictures of %s do not fit on a %d page\n", page.c_str(), size);
             return 1;
         }
-        std::vector<unsigned char> pagePixels(size_t(size) * size_t(size) * 4, 0);
+        lap("packed");
+        // Reusing the buffers avoids faulting in fresh memory for every page.
+        std::vector<unsigned char>& pagePixels = pageBuffers[bufferIndex];
+        bufferIndex ^= 1;
+        pagePixels.assign(size_t(size) * size_t(size) * 4, 0);
         const int pageStride = size * 4;
         parallelFor(entries.size(), [&](size_t i) {
             const ManifestEntry& e = *entries[i];
-            const Rendered r = e.hd ? render(catalogue.at(e.key), 2) : loose.at(e.key);
-            for (int y = 0; y < r.h; ++y)
-                std::memcpy(&pagePixels[size_t(items[i].y + y) * size_t(pageStride) + size_t(items[i].x) * 4],
-                            &r.pixels[size_t(y) * size_t(r.stride)], size_t(r.w) * 4);
+            const Picture& p = catalogue.at(e.key);
+            const int below = reserveBelow(e.name);
+            unsigned char* origin = &pagePixels[size_t(items[i].y) * size_t(pageStride) + size_t(items[i].x) * 4];
+            renderInto(p, e.hd ? 2 : 1, origin, items[i].w, items[i].h - below, pageStride);
         });
-        if (!writePng((atlasDir / (page.substr(3) + ".png")).string(), pagePixels.data(), size, size, pageStride))
-            return 1;
+        lap("page drawn");
+        if (writer.joinable()) writer.join();
+        writer = std::thread([&pagePixels, &pagesOk, size, pageStride, path = (atlasDir / (page.substr(3) + ".png")).string()] {
+            if (!writePng(path, pagePixels.data(), size, size, pageStride)) pagesOk = false;
+        });
         for (size_t i = 0; i < entries.size(); ++i) {
             const ManifestEntry& e = *entries[i];
             const int below = reserveBelow(e.name);
@@ -248,14 +311,19 @@ int main(int argc, char** argv)
                                  std::to_string(w) + "\t" + std::to_string(hOut);
         }
     }
+    if (writer.joinable()) writer.join();
+    lap("pages written");
+    if (!pagesOk) return 1;
     for (const ManifestEntry& e : manifest) table << tableLines[e.name] << "\n";
     {
         std::ofstream out(atlasDir / "atlas.tsv", std::ios::binary);
         out << table.str();
         if (!out) return 1;
     }
-    if (!sheet.empty()) writeContactSheet(sheet, keys, loose);
+    if (sheetWriter.joinable()) sheetWriter.join();
+    lap("table");
     if (!review.empty()) writeMockups(review, loose);
+    lap("sheet and review");
     if (!ok) return 1;
     std::printf("artwork: %zu pictures, %zu atlas entries\n", keys.size(), manifest.size());
     return 0;
