@@ -87,6 +87,7 @@ std::string parseLine(const std::string& line, ScriptCommand& cmd) {
     if (w.size() >= 6 && (!parseFloatStrict(w[5], cmd.pressure) || cmd.pressure < 0 ||
                           cmd.pressure > 1))
       return "touch pressure must be a number from 0 to 1";
+    cmd.stylus = w.size() >= 6;
     if (w.size() == 7 && !parseFloatStrict(w[6], cmd.inclination))
       return "touch inclination must be a number";
     return "";

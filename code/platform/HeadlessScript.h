@@ -34,6 +34,7 @@ struct ScriptCommand {
   long long count = 0;  // frames, touch finger, route-change reason, format-change rate
   float x = 0, y = 0, z = 0;        // touch point / acceleration
   float pressure = 0, inclination = 0;
+  bool stylus = false;              // touch with a pressure given: a pen
   float level = 0;                  // battery
   std::string text;                 // text / screenshot path
   std::vector<uint8_t> bytes;       // midi / host-midi
