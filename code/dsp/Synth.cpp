@@ -1,0 +1,346 @@
+// Synth: construction, the block render and the preamble's control-rate work.
+#include "dsp/Synth.h"
+
+#include "dsp/EngineRates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+const float Synth::kBendRangeTable[Synth::kBendRanges] = {0.0f, 2.0f, 3.0f, 4.0f, 5.0f, 7.0f, 12.0f, 24.0f, 48.0f, 96.0f};
+
+void (*Synth::frameLoopHook)(bool) = nullptr;
+
+namespace {
+
+struct ParamSpec {
+    const char* name;
+    float minimum;
+    float maximum;
+    bool bipolar;
+    bool cubic;
+    int matrixSlot;  // -1 = no matrix destination
+};
+
+// The 23 parameters in construction order.
+constexpr ParamSpec kParamTable[Synth::kParams] = {
+    {"vol", 0.0f, 1.0f, false, true, 14},
+    {"lfo:rate", 0.0f, 1.0f, false, true, 4},
+    {"lfo:amtx", 0.0f, 1.0f, false, false, 5},
+    {"lfo:amty", 0.0f, 1.0f, false, false, 6},
+    {"pth:rate", 0.0f, 1.0f, false, true, 7},
+    {"pth:org", 0.0f, 1.0f, false, false, 8},
+    {"fil:cutoff", 0.0f, 1.0f, false, true, 0},
+    {"fil:res", 0.0f, 1.0f, false, true, 1},
+    {"fil:amt", 0.0f, 1.0f, true, true, 2},
+    {"fil:drive", 0.0f, 8.0f, false, true, 3},
+    {"scl:glide", 1.0f, 400.0f, false, true, -1},  // milliseconds
+    {"del:time", 0.0f, 1.0f, false, true, -1},     // seconds
+    {"del:feed", 0.0f, 1.0f, false, false, -1},
+    {"del:mix", 0.0f, 1.0f, false, false, -1},
+    {"amp:crush", 0.01f, 1.0f, false, true, -1},
+    {"amp:drive", 0.0f, 0.4f, false, false, -1},
+    {"amp:feed", 0.0f, 0.15f, false, false, -1},
+    {"uni:detune", 0.0f, 1.0f, false, true, 11},
+    {"mlfo:rate", 0.0f, 1.0f, false, true, 9},
+    {"mlfo:shape", 0.0f, 1.0f, false, false, 10},
+    {"vco:pitch1", 0.0f, 0.059462905f, false, false, 12},  // one semitone as a ratio, minus 1
+    {"vco:pitch5", 0.0f, 0.29731452f, false, false, 13},   // five times that
+    {"vco:pitchX", 0.0f, 1.0f, false, false, 15},
+};
+
+const char* const kDefaultTimbres[8] = {"VocoderSwp", "TunedNoise", "SawPhase", "SawVost1",
+                                        "FlangeSquare", "PulSync", "SynthBasic", "QuelWavMult3c"};
+
+std::uint64_t monotonicNanoseconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(ts.tv_nsec);
+}
+
+// Output stage: clamp to full scale, then a gentle cubic soft clip (1 -> 1, 0.5 -> 0.6875).
+inline float softClip(float x)
+{
+    x = std::clamp(x, -1.0f, 1.0f);
+    return x * (1.5f - 0.5f * x * x);
+}
+
+}  // namespace
+
+Synth::Synth() : _hostClock(&monotonicNanoseconds)
+{
+    for (int i = 0; i < kMixTableSize; ++i)
+        mixTable[i] = 0.5f * (1.0f - std::cos(static_cast<float>(M_PI) * i / kMixTableSize));
+
+    for (int i = 0; i < kParams; ++i) {
+        const ParamSpec& spec = kParamTable[i];
+        paramStore[i] = SmoothedParam(spec.minimum, spec.maximum, spec.bipolar, spec.cubic);
+        _paramMap.emplace(spec.name, &paramStore[i]);
+        if (spec.matrixSlot >= 0)
+            matrixSlots[spec.matrixSlot] = &paramStore[i];
+    }
+    for (int i = 0; i < 8; ++i)
+        timbreNames[i] = kDefaultTimbres[i];
+    for (int i = 0; i < kVoices; ++i)
+        voices[i].assignTrailColour(i);
+
+    filCutoff = param("fil:cutoff");
+    filRes = param("fil:res");
+    filAmt = param("fil:amt");
+    filDrive = param("fil:drive");
+    delTime = param("del:time");
+    delFeed = param("del:feed");
+    delMix = param("del:mix");
+    ampCrush = param("amp:crush");
+    ampDrive = param("amp:drive");
+    ampFeed = param("amp:feed");
+    uniDetune = param("uni:detune");
+    mlfoRate = param("mlfo:rate");
+    mlfoShape = param("mlfo:shape");
+    lfoRate = param("lfo:rate");
+    lfoAmtX = param("lfo:amtx");
+    lfoAmtY = param("lfo:amty");
+    pthRate = param("pth:rate");
+    pthOrg = param("pth:org");
+    vcoPitch1 = param("vco:pitch1");
+    vcoPitch5 = param("vco:pitch5");
+    vcoPitchX = param("vco:pitchX");
+    vol = param("vol");
+    sclGlide = param("scl:glide");
+
+    // MIDI controllers move fast (about 0.05 ms), but only once per block.
+    const float controllerCoefficient = 1.0f - std::exp(-20000.0f / SR);
+    for (int c = 0; c < kChannels; ++c) {
+        channelModWheel[c].coefficient = controllerCoefficient;
+        channelPitchBend[c].coefficient = controllerCoefficient;
+        channelPressure[c].coefficient = controllerCoefficient;
+    }
+    accelX.coefficient = accelY.coefficient = accelZ.coefficient = 0.15f;
+    _modWheel.coefficient = 0.08f;
+    _pitchWheel.coefficient = 0.08f;
+}
+
+Synth::~Synth()
+{
+    for (MidiEvent* event : eventQueue)
+        delete event;
+}
+
+SmoothedParam* Synth::param(const std::string& viewName) const
+{
+    const auto it = _paramMap.find(viewName);
+    return it == _paramMap.end() ? nullptr : it->second;
+}
+
+void Synth::setParamFromControl(const std::string& viewName, float controlValue)
+{
+    SmoothedParam* p = param(viewName);
+    if (!p)
+        return;
+    _eventMutex.lock();
+    p->setFromControl(controlValue);
+    _eventMutex.unlock();
+}
+
+float Synth::bendRangeSemitones() const
+{
+    if (rpnBendRange != 0.0f)
+        return rpnBendRange;
+    const int index = std::clamp(bendRangeIndex, 0, kBendRanges - 1);
+    return kBendRangeTable[index];
+}
+
+void Synth::render(float* out, int frames)
+{
+    if (frames <= 0)
+        return;
+    if (frames > kMaxBlockFrames) {  // never expected from the render entry; kept safe
+        render(out, kMaxBlockFrames);
+        render(out + 2 * kMaxBlockFrames, frames - kMaxBlockFrames);
+        return;
+    }
+
+    // 1. The tempo view is bound before audio starts (EngineBinding), never looked up here.
+
+    // 2. "dsp:events": MIDI input first (without the lock), then the queued events.
+    // HOOK(midi): drain MIDI input here:
+    //   double t; std::uint8_t bytes[3];
+    //   do { t = nextMidiMessage(bytes); handleMidiMessage(bytes, t); } while (t > -1.0);
+    processEvents();
+
+    // 3. The event lock is held for the preamble and the frame loop.
+    _eventMutex.lock();
+
+    // "dsp:preamble"
+    prepareControllers();  // 4. wheels, 5. per-voice controllers, 6. wheel display
+
+    // 7. Parameter reset and this block's tick list.
+    _tickCount = 0;
+    for (SmoothedParam& p : paramStore) {
+        if (p.beginBlock())
+            _tickList[_tickCount++] = &p;
+    }
+
+    bool fresh[kVoices];
+    for (int i = 0; i < kVoices; ++i)
+        fresh[i] = voices[i].freshNote;
+
+    if (_binding.matrix) {
+        // 8. Modulation LFO, matrix rows and the fixed pitch-bend route.
+        // HOOK(modulation): for each voice: when fresh[i], zero its saved LFO rate and shape;
+        //   step its ModLfo with (saved rate x NStep, saved shape) as the "lfo" source; then
+        //   route the four rows of *_binding.matrix and add voiceBend[i] to lane i of
+        //   "vco:pitchX" (addModulation).
+        accelX.target = accelTargetX.load(std::memory_order_relaxed);
+        accelY.target = accelTargetY.load(std::memory_order_relaxed);
+        accelZ.target = accelTargetZ.load(std::memory_order_relaxed);
+        accelX.step();
+        accelY.step();
+        accelZ.step();
+        for (SmoothedParam& p : paramStore) {
+            if (p.modulated())
+                p.applyModulation(fresh);
+        }
+
+        // 9. Per-voice control smoothers and modulation envelopes.
+        for (Voice& v : voices)
+            v.stepBlockControls();
+        // HOOK(modulation): LFO rate and shape of each voice for the next block, from
+        //   "mlfo:rate"/"mlfo:shape" lanes, *_binding.lfoSync and *_binding.tempo.
+    }
+
+    // 10. Unison factors, glide and envelope coefficients.
+    VoiceBlockSettings settings;
+    settings.unisonLanes = unisonLanes.load(std::memory_order_relaxed);
+    settings.glideMs = sclGlide->laneValue(0);
+    settings.filterMode = filterMode.load(std::memory_order_relaxed);
+    settings.amp = ampAdsr.load();
+    settings.filter = filAdsr.load();
+    settings.mod = envAdsr.load();
+    settings.timbreTable = timbreTable;
+    for (int i = 0; i < kVoices; ++i) {
+        settings.unisonDetune = uniDetune->laneValue(i);
+        voices[i].prepareBlock(settings);
+    }
+
+    // 11. The XY pad moves the voices' read positions and clears the fresh-note flags; with
+    // no pad the engine clears them itself, so the LFO is not held at its start.
+    if (_binding.pad) {
+        _binding.pad->updateModulation();
+    } else {
+        for (Voice& v : voices)
+            v.freshNote = false;
+    }
+
+    // 12. HOOK(effects): tempo-synced delay time when *_binding.delaySync is not 0
+    //     (delTime->jumpTo(...)).
+    // 13. "dsp:sampler": HOOK(fourtrack): FourTrack::updateTrackGains.
+    // 14. "dsp:voices": HOOK(fourtrack): zero the clip-record buffer.
+
+    if (frameLoopHook)
+        frameLoopHook(true);
+    renderFrames(out, frames);
+    if (frameLoopHook)
+        frameLoopHook(false);
+
+    // 21. HOOK(fourtrack): while recording, ClipRecorder::pushSamples(clip buffer, frames).
+    _eventMutex.unlock();
+}
+
+void Synth::prepareControllers()
+{
+    // 4. Wheels: each steps its smoother once per block.
+    float mod = 0.0f;
+    float pitch = 0.0f;
+    if (_binding.modWheel) {
+        _modWheel.target = _binding.modWheel->load(std::memory_order_relaxed);
+        _modWheel.step();
+        mod = _modWheel.value;
+    }
+    if (_binding.pitchWheel) {
+        _pitchWheel.target = _binding.pitchWheel->load(std::memory_order_relaxed);
+        const float p = _pitchWheel.value;  // the value before the step
+        _pitchWheel.step();
+        pitch = p < 0.0f ? -p * p : p * p;  // a squared curve keeps the centre fine
+    }
+
+    // 5. Per-channel smoothers, then each voice's modulation, bend and pressure.
+    for (int c = 0; c < kChannels; ++c) {
+        channelModWheel[c].step();
+        channelPitchBend[c].step();
+        channelPressure[c].step();
+    }
+    float largestMod = mod;
+    float largestBend = pitch;
+    float mostNegativeBend = 0.0f;
+    for (int i = 0; i < kVoices; ++i) {
+        const Voice& v = voices[i];
+        float m = mod;
+        float b = pitch;
+        float pr = voicePressure[i];
+        if (v.channel >= 1 && v.channel <= kChannels) {
+            m += channelModWheel[v.channel - 1].value;
+            b += channelPitchBend[v.channel - 1].value;
+            pr = channelPressure[v.channel - 1].value;
+        }
+        voiceModulation[i] = std::clamp(m, 0.0f, 1.0f);
+        voiceBend[i] = std::clamp(b, -1.0f, 1.0f);
+        voicePressure[i] = std::clamp(pr, 0.0f, 1.0f);
+        if (v.amp.gate) {
+            largestMod = std::max(largestMod, voiceModulation[i]);
+            largestBend = std::max(largestBend, voiceBend[i]);
+            mostNegativeBend = std::min(mostNegativeBend, voiceBend[i]);
+        }
+    }
+
+    // 6. The wheels show what the voices receive.
+    if (_binding.ui) {
+        const float shownBend =
+            (mostNegativeBend != 0.0f && -mostNegativeBend > largestBend) ? mostNegativeBend : largestBend;
+        _binding.ui->showWheelValues(largestMod, shownBend);
+    }
+}
+
+void Synth::renderFrames(float* out, int frames)
+{
+    const float bendRange = bendRangeSemitones();
+    for (int f = 0; f < frames; ++f) {
+        // 15. Voices.
+        double left = 0.0;
+        double right = 0.0;
+        for (int i = 0; i < kVoices; ++i) {
+            Voice& v = voices[i];
+            if (!v.isRendering())
+                continue;
+            // Pitch noise: every voice wanders by up to 1 % (signed seed x 0.01 x 2^-31).
+            const float noise = static_cast<float>(static_cast<std::int32_t>(nextRandom())) * 4.6566128e-12f;
+            VoiceControls c;
+            c.cutoff = filCutoff->laneValue(i);
+            c.resonance = filRes->laneValue(i);
+            c.filterAmount = filAmt->laneValue(i);
+            c.drive = filDrive->laneValue(i);
+            c.pitchRatio = 1.0f + vcoPitch1->laneValue(i) + vcoPitch5->laneValue(i) + noise;
+            c.bendSemitones = vcoPitchX->laneValue(i) * bendRange;
+            c.volume = vol->laneValue(i);
+            v.renderSample(c);
+            left += v.lastLeft;
+            right += v.lastRight;
+        }
+
+        // 16. Output effects: level, then drive and folder, crusher, delay.
+        float l = static_cast<float>(left * 0.3);
+        float r = static_cast<float>(right * 0.3);
+        // HOOK(effects): drive and wave folder, sample-rate crusher, stereo delay and mix.
+        // 17. HOOK(timbres): renderTimbrePreview(l, r);
+        // 18. HOOK(recorder): PhraseRecorder::process turns (l, r) into the recorder frame.
+        // 19. HOOK(fourtrack): mix = recorder frame + FourTrack::processFrame x level; while
+        //     recording, write the mix (recordAll) or the recorder frame to the clip buffer.
+        // 20. HOOK(recorder): CountIn::process adds the click.
+        out[2 * f] = softClip(l);
+        out[2 * f + 1] = softClip(r);
+
+        for (int t = 0; t < _tickCount; ++t)
+            _tickList[t]->tick();
+    }
+}

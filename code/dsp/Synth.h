@@ -1,0 +1,298 @@
+// Synth: the one sound engine object.
+//
+// Owns the four voices, the 23 named smoothed parameters the widgets drive, the event queue
+// the user interface posts notes to, the MIDI input state, the modulation and effect state
+// and the timbre names. Synth::render makes one block of interleaved stereo float samples on
+// the audio thread; its order of work is fixed (see Synth.cpp).
+//
+// Threads: render, processEvents and the note operations run on the audio thread. The user
+// interface posts events (postEvent), sets parameters under eventMutex(), and writes the mode
+// flags, envelope settings and accelerometer targets as single atomic values. The binding to
+// the interface is filled once on the main thread before audio starts.
+//
+// Other units add their members in the marked sections below.
+#pragma once
+
+#include "dsp/EngineBinding.h"
+#include "dsp/MidiEvent.h"
+#include "dsp/OnePole.h"
+#include "dsp/SmoothedParam.h"
+#include "dsp/Voice.h"
+#include "util/Mutex.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+
+class MidiOutSink;
+struct MidiMessage;
+
+// One entry of the held-note list (mono legato).
+struct HeldNote {
+    int noteId = 0;
+    int note = 0;
+    int channel = -1;
+    float pitch = 0.0f;  // the note as a float (a slide may make it fractional)
+    float touch = 0.0f;
+    float pressure = 0.0f;
+    float inclination = 0.0f;
+    bool stylus = false;
+};
+
+// A point of the recorded XY path.
+struct XyPathPoint {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+};
+
+class Synth {
+public:
+    static constexpr int kVoices = 4;
+    static constexpr int kParams = 23;
+    static constexpr int kMatrixSlots = 16;
+    static constexpr int kChannels = 16;
+    static constexpr int kTimbreSlots = 9;  // 0-7 and the preview slot 8
+    static constexpr int kHeldNoteCapacity = 128;
+    static constexpr int kPathPoints = 256;
+    static constexpr int kMixTableSize = 512;
+
+    Synth();
+    ~Synth();
+    Synth(const Synth&) = delete;
+    Synth& operator=(const Synth&) = delete;
+
+    // Main thread, before audio starts (or with the audio stopped).
+    void bind(const EngineBinding& binding) { _binding = binding; }
+    const EngineBinding& binding() const { return _binding; }
+    void setMidiOut(MidiOutSink* sink) { _midiOut = sink; }
+    MidiOutSink* midiOut() const { return _midiOut; }
+
+    // Audio thread only; frames 1..4096 (in practice NStep); out holds 2 x frames floats.
+    // Takes the event mutex for the whole preamble and frame loop; allocates nothing in the
+    // frame loop.
+    void render(float* out, int frames);
+
+    // ---- note events ----
+    // Any thread; takes effect at the next block. The engine takes ownership.
+    void postEvent(MidiEvent* event);
+    // Audio thread, start of the block (before the engine lock).
+    void processEvents();
+    // Audio thread (events, MIDI input).
+    void noteOn(const NoteStart& n);
+    void noteOff(int noteId, int channel, bool offFlag);
+    void slideNote(int noteId, const NoteRetarget& to);
+    Voice& allocateVoice(int noteId, int channel);
+    void releaseAllVoices();
+    // Audio thread: empties the held-note list and clears the latest note id.
+    void clearHeldNotes();
+
+    // Hold, mono and legato switches. Any thread: the change (and the release of every voice
+    // and emptying of the held-note list that goes with it) is queued and runs between two
+    // blocks. setHold also tells the interface (EngineUiSink::holdChanged) at once.
+    void setHold(bool on);
+    void setMono(bool on);
+    void setLegato(bool on);
+    // Audio thread: applies a queued switch.
+    void applyMode(SynthEventSetMode::Mode mode, bool on);
+
+    // ---- parameters ----
+    // The parameter for a widget name, or null. The map is fixed after construction.
+    SmoothedParam* param(const std::string& viewName) const;
+    const std::map<std::string, SmoothedParam*>& params() const { return _paramMap; }
+    // UI thread: sets a parameter from a widget value under the event mutex.
+    void setParamFromControl(const std::string& viewName, float controlValue);
+
+    Mutex& eventMutex() { return _eventMutex; }
+
+    // The engine's random generator (shared by the pitch noise and the voices' detune):
+    // seed = seed x 16807, wrapping at 32 bits.
+    std::uint32_t nextRandom()
+    {
+        _noiseSeed *= 16807u;
+        return _noiseSeed;
+    }
+
+    // ---- MIDI-out timing ----
+    // Host time in ticks; 1 ms = ticksPerMs() ticks. Replaceable for tests.
+    using HostClock = std::uint64_t (*)();
+    void setHostClock(HostClock clock) { _hostClock = clock; }
+    std::uint64_t hostTime() const { return _hostClock(); }
+    static std::uint64_t ticksPerMs() { return 1000000; }  // the host clock counts nanoseconds
+    // Audio thread: delay for a send now, so that it does not go out before the last legato
+    // transition has finished.
+    std::uint64_t sendDelayNow() const;
+    std::uint64_t nextAllowedSendTime = 0;
+
+    // ---- MIDI input (the MIDI input unit implements these in SynthMidi.cpp) ----
+    void injectMidiMessage(std::uint8_t status, std::uint8_t data1, std::uint8_t data2, double timestamp);
+    double nextMidiMessage(std::uint8_t bytes[3]);
+    void handleMidiMessage(const std::uint8_t bytes[3], double timestamp);
+    void setInterAppConnected(bool connected);
+    void setBendRange(int index);
+    void applyRpnBendRange();
+
+    // ---- timbres (the timbre unit implements these in SynthTimbres.cpp) ----
+    void loadTimbres();
+    void renderTimbrePreview(float& left, float& right);
+
+    // ======================= data, in the engine's order =======================
+
+    // 1. Pending channel pressure, sent once per frame by the app.
+    std::atomic<std::uint8_t> pendingChannelPressure{0};
+    std::atomic<bool> channelPressurePending{false};
+    // 2. Hold (latch), "scl:hold". Written by applyMode.
+    std::atomic<bool> hold{false};
+    // 3. Event queue (guarded by the event mutex).
+    std::deque<MidiEvent*> eventQueue;
+    // 4. Inter-app connected.
+    std::atomic<bool> interAppConnected{false};
+    // 5. Injected MIDI queue (guarded by the injected-MIDI mutex).
+    std::deque<MidiMessage*> injectedMidi;
+    // 6. Parameters, owned, in table order; the map looks them up by view name.
+    std::array<SmoothedParam, kParams> paramStore;
+    // 7. Matrix destination slots 0..15 ("filter-frequency" ... "pitch-x-semitone").
+    SmoothedParam* matrixSlots[kMatrixSlots] = {};
+    // 8. Per-channel controller smoothers, indexed by MIDI channel - 1; stepped once per block.
+    OnePole channelModWheel[kChannels];
+    OnePole channelPitchBend[kChannels];
+    OnePole channelPressure[kChannels];
+    // 9. Per-voice controller values, recomputed every block.
+    float voiceModulation[kVoices] = {};  // 0..1
+    float voiceBend[kVoices] = {};        // -1..1
+    float voicePressure[kVoices] = {};    // 0..1
+    // 10. The voices.
+    Voice voices[kVoices];
+
+    // ---- 11./12. output effects: delay lines, drive, folder, crusher state
+    //      (the effects unit adds its members here) ----
+
+    // 13. Envelope settings, written by the envelope widgets.
+    struct AtomicEnvelope {
+        std::atomic<float> attack{0.1f};
+        std::atomic<float> decay{0.1f};
+        std::atomic<float> sustain{0.0f};
+        std::atomic<float> release{0.1f};
+        EnvelopeSettings load() const
+        {
+            return {attack.load(std::memory_order_relaxed), decay.load(std::memory_order_relaxed),
+                    sustain.load(std::memory_order_relaxed), release.load(std::memory_order_relaxed)};
+        }
+    };
+    AtomicEnvelope ampAdsr;  // "amp:adsr"
+    AtomicEnvelope filAdsr;  // "fil:adsr"
+    AtomicEnvelope envAdsr;  // "env:adsr"
+    // 14. Held-note list, most recent first (audio thread only), and the id the mono voice
+    // carries while legato notes are held. Fixed capacity: beyond it the oldest entry goes.
+    HeldNote heldNotes[kHeldNoteCapacity];
+    int heldNoteCount = 0;
+    int latestNoteId = 0;
+    // 15. Recorded XY path (the pad reads and writes it; presets save it).
+    XyPathPoint path[kPathPoints];
+    int pathCount = 0;
+    int pathPlayPosition = 0;
+    // 16. Mode flags.
+    std::atomic<bool> scaleLock{false};
+    std::atomic<bool> mono{true};
+    std::atomic<bool> legato{true};
+    std::atomic<int> unisonLanes{1};    // "uni:num": 1, 2 or 4
+    std::atomic<bool> resetting{false}; // while set, noteOn ignores notes
+    std::atomic<bool> phaseReset{true}; // "scl:reset"
+    std::atomic<bool> lfoRestart{true}; // "mlfo:reset"
+    std::atomic<int> filterMode{0};     // "fil:hp": 0..2 (others render as 0)
+    // 17. Mix table: a rising half cosine, T[i] = 0.5 (1 - cos(pi i / 512)).
+    float mixTable[kMixTableSize];
+    // 18. Timbre state (names and folders: main thread only).
+    std::string timbreNames[kTimbreSlots];
+    std::string timbreCategories[kTimbreSlots];
+    int timbreLoadStates[kTimbreSlots] = {};  // 0 missing, 1 error, 2 loaded
+    std::atomic<bool> previewing{false};
+    // The table the voices read (TimbreTableLayout); set by the timbre unit. Null = silent.
+    const std::int16_t* timbreTable = nullptr;
+
+    // ---- timbre preview player state (the timbre unit adds its members here) ----
+
+    // 19. MIDI settings kept for other units.
+    std::atomic<bool> midiSendVel{true};
+    std::atomic<bool> midiSendChanPressure{false};
+    std::atomic<bool> midiSendPolyPressure{false};
+    std::atomic<bool> loadPitchBendFromPreset{false};
+    int bendRangeIndex = 0;
+    float rpnBendRange = 0.0f;  // semitones received by RPN, 0 = none
+    std::uint16_t rpnParameterMsb = 127;
+    std::uint16_t rpnParameterLsb = 127;
+    std::uint16_t rpnDataMsb = 0;
+    std::uint16_t rpnDataLsb = 0;
+
+    // ---- MIDI input state (the MIDI input unit adds its members here) ----
+
+    // 21. Accelerometer smoothers (coefficient 0.15 per block); the platform writes targets.
+    OnePole accelX, accelY, accelZ;
+    std::atomic<float> accelTargetX{0.0f}, accelTargetY{0.0f}, accelTargetZ{0.0f};
+    // 22. Named parameters.
+    SmoothedParam* filCutoff = nullptr;
+    SmoothedParam* filRes = nullptr;
+    SmoothedParam* filAmt = nullptr;
+    SmoothedParam* filDrive = nullptr;
+    SmoothedParam* delTime = nullptr;
+    SmoothedParam* delFeed = nullptr;
+    SmoothedParam* delMix = nullptr;
+    SmoothedParam* ampCrush = nullptr;
+    SmoothedParam* ampDrive = nullptr;
+    SmoothedParam* ampFeed = nullptr;
+    SmoothedParam* uniDetune = nullptr;
+    SmoothedParam* mlfoRate = nullptr;
+    SmoothedParam* mlfoShape = nullptr;
+    SmoothedParam* lfoRate = nullptr;
+    SmoothedParam* lfoAmtX = nullptr;
+    SmoothedParam* lfoAmtY = nullptr;
+    SmoothedParam* pthRate = nullptr;
+    SmoothedParam* pthOrg = nullptr;
+    SmoothedParam* vcoPitch1 = nullptr;
+    SmoothedParam* vcoPitch5 = nullptr;
+    SmoothedParam* vcoPitchX = nullptr;
+    SmoothedParam* vol = nullptr;
+    SmoothedParam* sclGlide = nullptr;
+
+    // ---- modulation state: LFO rates and shapes for the next block, matrix routing
+    //      (the modulation unit adds its members here) ----
+
+    // Pitch-bend range table by index: Off, 2, 3, 4, 5, 7, 12, 24, 48, 96 semitones.
+    static constexpr int kBendRanges = 10;
+    static const float kBendRangeTable[kBendRanges];
+    // The range the voices multiply "vco:pitchX" by: the RPN range when one was received,
+    // else the table entry of the range index.
+    float bendRangeSemitones() const;
+
+    // Test hook: called with true before and false after the per-frame loop of every block,
+    // on the audio thread. Null in the application.
+    static void (*frameLoopHook)(bool inFrameLoop);
+
+private:
+    void renderFrames(float* out, int frames);
+    void prepareControllers();
+    int findVoiceCarrying(int noteId) const;
+    void removeHeldNote(int noteId);
+    void pushHeldNote(const HeldNote& note);
+
+    EngineBinding _binding;
+    MidiOutSink* _midiOut = nullptr;
+    HostClock _hostClock;
+
+    std::map<std::string, SmoothedParam*> _paramMap;
+    SmoothedParam* _tickList[kParams] = {};
+    int _tickCount = 0;
+
+    // The wheels' smoothers (0.08 per block), following the bound widgets' targets.
+    OnePole _modWheel;
+    OnePole _pitchWheel;
+
+    // 20. Mutexes.
+    Mutex _eventMutex;
+    Mutex _injectedMidiMutex;
+
+    std::uint32_t _noiseSeed = 1;
+};

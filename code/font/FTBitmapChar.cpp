@@ -1,0 +1,49 @@
+// One glyph: rasterising into the glyph texture and queuing its quad.
+#include "font/FTBitmapChar.h"
+
+#include "gfx/Graphics.h"
+
+#include <algorithm>
+#include <cstring>
+
+void FTBitmapChar::DrawToBitmap(unsigned char* buffer, int textureWidth, int textureHeight)
+{
+    if (m_width == 0 || m_height == 0 || glyph == nullptr) {
+        return;
+    }
+    u = float(x) / float(textureWidth);
+    v = float(y) / float(textureHeight);
+    du = float(m_width) / float(textureWidth);
+    dv = float(m_height) / float(textureHeight);
+    if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {
+        return;
+    }
+    auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(glyph);
+    const FT_Bitmap& bitmap = bitmapGlyph->bitmap;
+    // The outline metrics and the rendered bitmap can differ by a pixel for some faces; copy
+    // only what fits the packed rectangle so the texture is never written out of place.
+    const int rows = std::min(int(bitmap.rows), m_height);
+    const int cols = std::min(int(bitmap.width), m_width);
+    for (int row = 0; row < rows; ++row) {
+        const unsigned char* src = bitmap.buffer + row * bitmap.pitch;
+        std::memcpy(buffer + size_t(y + row) * size_t(textureWidth) + size_t(x), src, size_t(cols));
+    }
+}
+
+void FTBitmapChar::render(Graphics& graphics, Texture* texture, float penX, float yPixels) const
+{
+    if (m_width == 0 || m_height == 0) {
+        return;
+    }
+    const float left = float(int(float(xOffset) / scale + penX));
+    const float top = (yPixels + float(yOffset)) / scale;
+    graphics.drawImage(Point{left, top}, float(m_width) / scale, float(m_height) / scale, texture, Point{u, v}, du, dv);
+}
+
+void FTBitmapChar::releaseGlyph()
+{
+    if (glyph != nullptr) {
+        FT_Done_Glyph(glyph);
+        glyph = nullptr;
+    }
+}

@@ -1,0 +1,44 @@
+// The UI font set: one face at the four sizes 12, 15, 20 and 30 points, packed into one glyph
+// texture at start-up. Text is measured and drawn from that texture alone, as quads in the
+// image list of Graphics. Main thread only.
+#pragma once
+
+#include "gfx/Point.h"
+
+#include <string>
+
+class FontAtlas;
+
+class FontSet {
+public:
+    static constexpr int kNumSizes = 4;
+    static constexpr int kSizes[kNumSizes] = {12, 15, 20, 30};
+    // The bundle path of the UI face.
+    static constexpr const char* kFacePath = "graphics/Font/UIFont.otf";
+
+    // Loads the bundle's face at every size (screen scale = pixels per point). Throws
+    // ZebException on any FreeType or packing failure.
+    explicit FontSet(float scale);
+    // The same from a face file path (tests, tools).
+    FontSet(float scale, const std::string& facePath);
+    ~FontSet();
+    FontSet(const FontSet&) = delete;
+    FontSet& operator=(const FontSet&) = delete;
+
+    void addSize(const std::string& facePath, int size);
+    // Current index = the last size not above size (index 0 below 12).
+    void selectSize(int size);
+    int currentSize() const { return kSizes[_current]; }
+    void drawText(Point p, const std::string& text);
+    int lineHeight() const;
+    int textWidth(const std::string& text) const;
+
+    FontAtlas* atlas() const { return _atlas; }
+
+private:
+    FontAtlas* _atlas = nullptr;
+    int _current = 0;
+};
+
+// The one font set, created by App::init after Graphics with screenScale.
+extern FontSet* mainFontSet;

@@ -1,0 +1,129 @@
+// The engine's frame loop allocates nothing: a heap allocation made while the engine is
+// inside its per-frame loop fails the test. The replacement operators below count only
+// allocations on a thread that is inside the loop, so the rest of the suite is unaffected.
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+thread_local bool t_inFrameLoop = false;
+int g_frameLoopAllocations = 0;
+
+void frameLoopFlag(bool inside) { t_inFrameLoop = inside; }
+
+void noteAllocation(std::size_t size)
+{
+    if (!t_inFrameLoop)
+        return;
+    ++g_frameLoopAllocations;
+    t_inFrameLoop = false;  // reporting allocates too
+    ADD_FAILURE() << "heap allocation of " << size << " bytes inside the engine's frame loop";
+    t_inFrameLoop = true;
+}
+
+void* allocate(std::size_t size)
+{
+    noteAllocation(size);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* allocateAligned(std::size_t size, std::align_val_t align)
+{
+    noteAllocation(size);
+    const std::size_t a = static_cast<std::size_t>(align);
+    void* p = nullptr;
+    if (posix_memalign(&p, a < sizeof(void*) ? sizeof(void*) : a, size ? size : 1) != 0)
+        throw std::bad_alloc();
+    return p;
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
+void* operator new[](std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace enginetest;
+
+TEST(EngineAllocation, FrameLoopNeverAllocates)
+{
+    resetAudioRatesToDefaults();
+    const auto table = makeSineTable();
+    Synth synth;
+    synth.timbreTable = table.data();
+    synth.mono = false;
+    synth.legato = false;
+    setPlainPatch(synth);
+    FakeMatrix matrix;
+    FakePad pad;
+    EngineBinding binding;
+    binding.matrix = &matrix;
+    binding.pad = &pad;
+    synth.bind(binding);
+
+    Synth::frameLoopHook = &frameLoopFlag;
+    g_frameLoopAllocations = 0;
+    std::vector<float> out(2 * NStep);
+    unsigned seed = 12345;
+    for (int block = 0; block < 400; ++block) {
+        seed = seed * 1103515245u + 12345u;
+        // Notes (with steals once four are held), releases, parameter moves and switches.
+        auto* on = new SynthEventNoteOn;
+        on->noteId = 1 + static_cast<int>(seed >> 20) % 12;
+        on->note = 40 + static_cast<int>(seed >> 8) % 40;
+        on->velocity = 0.8f;
+        synth.postEvent(on);
+        if (block % 3 == 0) {
+            auto* off = new SynthEventNoteOff;
+            off->noteId = 1 + static_cast<int>(seed >> 12) % 12;
+            synth.postEvent(off);
+        }
+        synth.setParamFromControl("fil:cutoff", (seed >> 16) % 100 / 100.0f);
+        synth.setParamFromControl("uni:detune", (seed >> 10) % 100 / 100.0f);
+        synth.unisonLanes = (block / 50) % 2 ? 4 : 2;
+        if (block == 200)
+            synth.setMono(true);
+        if (block == 300)
+            synth.setHold(true);
+        synth.param("fil:res")->addModulation(block % 4, 0.3f);
+        synth.render(out.data(), NStep);
+    }
+    Synth::frameLoopHook = nullptr;
+    EXPECT_EQ(g_frameLoopAllocations, 0);
+}
+
+}  // namespace
+
+namespace {
+int* g_probe = nullptr;
+
+void allocateInsideTheLoop()
+{
+    frameLoopFlag(true);
+    g_probe = new int(3);
+    frameLoopFlag(false);
+}
+
+TEST(EngineAllocation, DetectorCatchesAnAllocationInsideTheLoop)
+{
+    EXPECT_NONFATAL_FAILURE(allocateInsideTheLoop(), "inside the engine's frame loop");
+    delete g_probe;
+    g_frameLoopAllocations = 0;
+}
+}  // namespace

@@ -1,0 +1,89 @@
+// Shared helpers for the engine tests: a sine timbre table, note helpers, binding doubles.
+#pragma once
+
+#include "dsp/EngineBinding.h"
+#include "dsp/EngineRates.h"
+#include "dsp/Synth.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace enginetest {
+
+// A timbre table whose every level, slot and frame holds one cycle of a sine of the given
+// amplitude (0..1 of full scale). Slot 9 stays silent, as in the engine's own table.
+inline std::vector<std::int16_t> makeSineTable(float amplitude = 1.0f)
+{
+    using L = TimbreTableLayout;
+    std::vector<std::int16_t> table(L::kTotalSize, 0);
+    std::vector<std::int16_t> cycle(L::kRowLength);
+    for (int i = 0; i < L::kRowLength; ++i)
+        cycle[i] = static_cast<std::int16_t>(std::lround(amplitude * 32760.0 * std::sin(2.0 * M_PI * (i % 1024) / 1024.0)));
+    for (int level = 0; level < L::kLevels; ++level)
+        for (int slot = 0; slot < L::kSlots - 1; ++slot)
+            for (int frame = 0; frame < L::kFrames; ++frame) {
+                std::int16_t* row = table.data() + level * L::kLevelSize + (slot * L::kFrames + frame) * L::kRowLength;
+                std::copy(cycle.begin(), cycle.end(), row);
+            }
+    return table;
+}
+
+inline NoteStart note(int id, int noteNumber, int channel = -1, float velocity = 1.0f)
+{
+    NoteStart n;
+    n.noteId = id;
+    n.note = noteNumber;
+    n.channel = channel;
+    n.velocity = velocity;
+    return n;
+}
+
+// Renders `blocks` blocks of NStep frames and returns the interleaved samples.
+inline std::vector<float> renderBlocks(Synth& synth, int blocks)
+{
+    std::vector<float> out(static_cast<size_t>(2 * NStep * blocks));
+    for (int b = 0; b < blocks; ++b)
+        synth.render(out.data() + 2 * NStep * b, NStep);
+    return out;
+}
+
+// Sets the parameters a plain, audible patch needs (as the widgets would).
+inline void setPlainPatch(Synth& synth)
+{
+    synth.setParamFromControl("vol", 1.0f);
+    synth.setParamFromControl("fil:cutoff", 1.0f);
+    synth.setParamFromControl("fil:res", 0.0f);
+    synth.setParamFromControl("fil:amt", 0.5f);    // bipolar: 0
+    synth.setParamFromControl("fil:drive", 0.5f);  // cubic over 0..8: 1
+    synth.setParamFromControl("scl:glide", 0.0f);
+}
+
+struct FakeMatrix : ModMatrixRows {
+    ModMatrixRow rows[kModMatrixRows];
+    ModMatrixRow row(int index) const override { return rows[index]; }
+};
+
+struct FakePad : XyPadModulator {
+    int calls = 0;
+    void updateModulation() override { ++calls; }
+};
+
+struct FakeUi : EngineUiSink {
+    float shownModulation = -9.0f;
+    float shownBend = -9.0f;
+    int holdCalls = 0;
+    bool lastHold = false;
+    void showWheelValues(float modulation, float bend) override
+    {
+        shownModulation = modulation;
+        shownBend = bend;
+    }
+    void holdChanged(bool on) override
+    {
+        ++holdCalls;
+        lastHold = on;
+    }
+};
+
+}  // namespace enginetest
