@@ -9,6 +9,8 @@
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
+#include "gfx/ResourcePath.h"
+#include "dsp/AudioRender.h"
 #include "ui/AutoRelease.h"
 #include "ui/Console.h"
 #include "ui/View.h"
@@ -41,6 +43,8 @@ App::App(const std::string& resourceDir, const std::string& documentsDir,
   batteryLevel = 1.0f;
   shownBatteryLevel = 0.0f;
   _fileSystem = std::make_unique<FileSystem>(resourceDir, documentsDir, cachesDir);
+  setGfxFileSystem(_fileSystem.get());
+  setAudioFormatChangedHandler(&appAudioFormatChanged);
   // The documents layout and its migration come here, ending with cleanDocFolder.
 }
 
@@ -64,13 +68,24 @@ void App::init(int width, int height) {
   // 11. The MIDI output client, unless openMidiOutput made it: comes with MIDI output.
   // 12. The widget pictures (loadWidgetImages): comes with the widgets.
   // 13. The root window.
-  new Window(width, height);
+  mainWindow = new Window(width, height);
   mainWindow->setInitDoneFlag(&initDone);
-  // 14. The engine.
+  // 14. The engine, and the render chain the device's callback drives.
   mainSynth = new Synth();
+  setBlockRenderFunction(
+      [](void*, float* buffer, int frames) { appRenderAudio(buffer, frames); }, nullptr);
   // 15. The pages (buildAllPages): come with the synth pages.
-  // 16. One silent note through the engine so that its first real note is not the first.
-  //     (The note-block flag and the noteOn/noteOff pair come with the pages' keyboard.)
+  // 16. One note started and released at once, before audio runs, so that the engine's
+  //     first real note does not meet a never-used voice.
+  {
+    NoteStart warmUp;
+    warmUp.noteId = 69;
+    warmUp.note = 69;
+    warmUp.channel = -1;
+    warmUp.velocity = 1.0f;
+    mainSynth->noteOn(warmUp);
+    mainSynth->noteOff(69, -1, false);
+  }
   // 17. The CC parameter table (buildCcParams): comes with CC mapping.
   // 18. The configuration (LoadConfiguration): comes with the configuration file.
   // 19. No channel pressure pending.
@@ -104,17 +119,13 @@ void App::frame(double time) {
   // Overlays: each drawn at its absolute place, over everything.
   mainWindow->setOverlayPass(true);
   for (View* view : mainWindow->overlays()) {
-    float ax = view->x, ay = view->y;
-    for (View* p = view->parent(); p; p = p->parent()) {
-      ax += p->x;
-      ay += p->y;
-    }
-    const float ox = view->x, oy = view->y;
-    view->x = ax;
-    view->y = ay;
+    const Point origin = view->absoluteOrigin();
+    const ViewRect home = view->_frame;
+    view->_frame.x = origin.x;
+    view->_frame.y = origin.y;
     view->drawTree(time);
-    view->x = ox;
-    view->y = oy;
+    view->_frame.x = home.x;
+    view->_frame.y = home.y;
   }
   mainGraphics->flush();
   mainWindow->setOverlayPass(false);
@@ -192,8 +203,10 @@ void App::drawBattery() {
   if (!batteryImages[n]) {
     batteryImages[n] = new Image("graphics/UI/Battery/" + std::to_string(n + 1) + ".png");
   }
-  mainGraphics->setColor(1.0f, 1.0f, 1.0f, 0.7f);
-  batteryImages[n]->drawScaled(Layout::instance()->point(LayoutId(17)), 1.0f, 1.0f);
+  DrawState& state = mainGraphics->state();
+  state.r = state.g = state.b = 1.0f;
+  state.a = 0.7f;
+  batteryImages[n]->drawScaled(Layout::instance()->point(17), 1.0f, 1.0f);
   shownBatteryLevel += (batteryLevel - shownBatteryLevel) * 0.05f;
 }
 

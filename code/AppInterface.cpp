@@ -43,7 +43,7 @@ void appCreate() {
 }
 
 void appInit(float width, float height) {
-  Layout::init(width == 1366.0f ? DeviceClass(0) : DeviceClass(1));
+  Layout::init(width == 1366.0f ? 0 : 1);
   mainApp->init(int(width), int(height));
 }
 
