@@ -1,0 +1,60 @@
+// Output effects of the engine, after the voices are summed: level, drive and folder, crusher,
+// stereo delay with its cosine mix; plus the final output stage and a guard against non-finite values.
+//
+// Audio thread, per frame, inside the engine lock. All state lives from construction to the end
+// of the process (delay tails carry across presets); reset() is the last-resort recovery after a
+// non-finite sample.
+#pragma once
+
+#include "dsp/Crusher.h"
+#include "dsp/Delay.h"
+#include "dsp/Folder.h"
+
+constexpr int kMixTableSize = 512;
+
+// T[i] = 0.5 x (1 - cos(pi x i / 512)): a rising half cosine.
+void buildCosineMixTable(float table[kMixTableSize]);
+
+// Delay mix weight for m (clamped to 0..1; NaN counts as 0), interpolated in the table.
+float cosineMixWeight(const float table[kMixTableSize], float m);
+
+// Output stage: clamp to -1..1 and soft-clip y = x (1.5 - 0.5 x^2). A NaN becomes 0.
+float outputStage(float x);
+
+// Lane-0 values of the effect parameters for one frame.
+struct EffectParams {
+    float drive = 0.0f;       // "amp:drive"
+    float driveFeed = 0.0f;   // "amp:feed"
+    float crush = 1.0f;       // "amp:crush"
+    float delaySeconds = 0.0f; // "del:time"
+    float delayFeedback = 0.0f; // "del:feed"
+    float delayMix = 0.0f;     // "del:mix"
+};
+
+class OutputEffects {
+public:
+    static constexpr float kLevel = 0.3f;
+
+    OutputEffects();
+
+    // Once per block, before the frames (SR may change between blocks).
+    void beginBlock(float sampleRate);
+    // One frame, in place: level, drive and folder, crusher, delay and mix.
+    void processFrame(float& left, float& right, const EffectParams& p);
+    // After the block's frames. When any frame since beginBlock came out non-finite, zeroes the
+    // delay lines and the effect state and returns true, so one bad value cannot silence the
+    // engine until restart.
+    bool endBlock();
+    void reset();
+
+    const float* mixTable() const { return _mixTable; }
+    const StereoDelay& delay() const { return _delay; }
+
+private:
+    DriveFolder _folder[2];
+    Crusher _crusher[2];
+    StereoDelay _delay;
+    float _mixTable[kMixTableSize];
+    float _invSampleRate = 1.0f / 44100.0f;
+    bool _sawNonFinite = false;
+};

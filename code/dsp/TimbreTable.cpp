@@ -1,0 +1,42 @@
+// The process-wide timbre table and the slot-wide copies the loader makes into it.
+#include "dsp/TimbreTable.h"
+
+#include <cassert>
+#include <cstring>
+
+TimbreTable timbreTable = {};
+
+void storeTimbreSlot(int slot, const int16_t* levels)
+{
+    assert(slot >= 0 && slot < kTimbreSlots);
+    for (int level = 0; level < kTimbreLevels; ++level)
+        std::memcpy(timbreTable[level][slot], levels + level * kTimbreLevelSamples,
+                    sizeof(int16_t) * kTimbreLevelSamples);
+}
+
+void fetchTimbreSlot(int slot, int16_t* levels)
+{
+    assert(slot >= 0 && slot < kTimbreSlots);
+    for (int level = 0; level < kTimbreLevels; ++level)
+        std::memcpy(levels + level * kTimbreLevelSamples, timbreTable[level][slot],
+                    sizeof(int16_t) * kTimbreLevelSamples);
+}
+
+void clearTimbreSlot(int slot)
+{
+    assert(slot >= 0 && slot < kTimbreSlots);
+    for (int level = 0; level < kTimbreLevels; ++level)
+        std::memset(timbreTable[level][slot], 0, sizeof(int16_t) * kTimbreLevelSamples);
+}
+
+void copyTimbreSlot(int from, int to)
+{
+    assert(from >= 0 && from < kTimbreSlots && to >= 0 && to < kTimbreSlots);
+    for (int level = 0; level < kTimbreLevels; ++level) {
+        for (int frame = 0; frame < kTimbreFrames; ++frame) {
+            int16_t* dst = timbreTable[level][to][frame];
+            std::memcpy(dst, timbreTable[level][from][frame], sizeof(int16_t) * kTimbreCycle);
+            dst[kTimbreCycle] = dst[0];
+        }
+    }
+}

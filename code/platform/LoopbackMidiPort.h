@@ -1,0 +1,100 @@
+// In-process MIDI back end for tests and the headless mode: outputs deliver to inputs on the
+// same bus, by cable name. The bus always has the cable "Loopback"; a virtual port adds a cable
+// named after it for as long as it is open.
+//
+// Thread safety: every operation may run on any thread; each input's queue has its own mutex.
+// Like the system back end, an input keeps at most 1024 messages, drops system exclusive and
+// active sensing, and keeps timing messages.
+#pragma once
+
+#include "platform/MidiPortBackend.h"
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class LoopbackMidiIn;
+
+class LoopbackMidiBus : public std::enable_shared_from_this<LoopbackMidiBus> {
+public:
+    static constexpr const char* kDefaultCable = "Loopback";
+
+    // The process-wide bus used by the headless mode.
+    static std::shared_ptr<LoopbackMidiBus> shared();
+
+    std::vector<std::string> cableNames() const;
+    // Delivers one message to every input listening on the cable.
+    void deliver(const std::string& cable, const uint8_t* bytes, std::size_t size);
+
+    // Bookkeeping used by the loopback ports.
+    void addVirtualCable(const std::string& name);
+    void removeVirtualCable(const std::string& name);
+    void listen(LoopbackMidiIn* input, const std::string& cable);
+    void unlisten(LoopbackMidiIn* input);
+
+private:
+    mutable std::mutex _mutex;
+    std::vector<std::string> _virtualCables;
+    struct Listener {
+        LoopbackMidiIn* input;
+        std::string cable;
+    };
+    std::vector<Listener> _listeners;
+};
+
+class LoopbackMidiIn final : public MidiInBackend {
+public:
+    static constexpr std::size_t kQueueLimit = 1024;
+
+    explicit LoopbackMidiIn(std::shared_ptr<LoopbackMidiBus> bus);
+    ~LoopbackMidiIn() override;
+
+    const char* apiName() const override { return "loopback"; }
+    std::vector<std::string> portNames(std::string& error) override;
+    bool openPort(unsigned index, const std::string& portName, std::string& error) override;
+    bool openVirtualPort(const std::string& portName, std::string& error) override;
+    void closePort() override;
+    bool isPortOpen() const override;
+    bool readMessage(std::vector<uint8_t>& bytes, double& deltaSeconds) override;
+
+    // Called by the bus on the sender's thread.
+    void receive(const uint8_t* bytes, std::size_t size);
+
+private:
+    struct Queued {
+        uint8_t bytes[3];
+        uint8_t size;
+        std::chrono::steady_clock::time_point time;
+    };
+    std::shared_ptr<LoopbackMidiBus> _bus;
+    mutable std::mutex _mutex;
+    Queued _ring[kQueueLimit]; // fixed ring: reading never frees memory
+    std::size_t _head = 0;
+    std::size_t _count = 0;
+    std::string _virtualName;
+    bool _connected = false;
+    bool _haveLast = false;
+    std::chrono::steady_clock::time_point _lastTime;
+};
+
+class LoopbackMidiOut final : public MidiOutBackend {
+public:
+    explicit LoopbackMidiOut(std::shared_ptr<LoopbackMidiBus> bus);
+    ~LoopbackMidiOut() override;
+
+    const char* apiName() const override { return "loopback"; }
+    std::vector<std::string> portNames(std::string& error) override;
+    bool openPort(unsigned index, const std::string& portName, std::string& error) override;
+    bool openVirtualPort(const std::string& portName, std::string& error) override;
+    void closePort() override;
+    bool isPortOpen() const override;
+    bool send(const uint8_t* bytes, std::size_t size, std::string& error) override;
+
+private:
+    std::shared_ptr<LoopbackMidiBus> _bus;
+    mutable std::mutex _mutex;
+    std::string _cable;       // opened port's cable, empty when none
+    std::string _virtualName; // our own virtual cable, empty when none
+};

@@ -1,0 +1,141 @@
+// MIDI input port wrapper.
+#include "platform/MidiInput.h"
+
+#include "platform/LoopbackMidiPort.h"
+#include "platform/RtMidiPort.h"
+#include "util/Clock.h"
+
+#include <atomic>
+#include <cstdio>
+
+void reportMidiUnavailableOnce(const std::string& reason)
+{
+    static std::atomic<bool> reported{false};
+    if (reported.exchange(true))
+        return;
+    std::printf("MIDI unavailable, running without MIDI ports: %s\n", reason.c_str());
+    std::fflush(stdout);
+}
+
+std::unique_ptr<MidiInput> MidiInput::createSystem(const std::string& clientName)
+{
+    std::string reason;
+    std::unique_ptr<MidiInBackend> backend = createRtMidiIn(clientName, reason);
+    if (!backend)
+        reportMidiUnavailableOnce(reason);
+    return std::make_unique<MidiInput>(std::move(backend), reason);
+}
+
+std::unique_ptr<MidiInput> MidiInput::createLoopback(std::shared_ptr<LoopbackMidiBus> bus)
+{
+    return std::make_unique<MidiInput>(std::make_unique<LoopbackMidiIn>(std::move(bus)), std::string());
+}
+
+MidiInput::MidiInput(std::unique_ptr<MidiInBackend> backend, std::string unavailableReason)
+    : _backend(std::move(backend)), _reason(std::move(unavailableReason))
+{
+    _scratch.reserve(1024); // a short message never grows it; long ones are filtered by the back end
+}
+
+MidiInput::~MidiInput()
+{
+    std::lock_guard<std::mutex> lock(_portMutex);
+    _backend.reset();
+}
+
+const char* MidiInput::apiName() const
+{
+    return _backend ? _backend->apiName() : "none";
+}
+
+double MidiInput::nowSeconds()
+{
+    return secondsSinceStart();
+}
+
+std::vector<std::string> MidiInput::portNames()
+{
+    std::lock_guard<std::mutex> lock(_portMutex);
+    if (!_backend)
+        return {};
+    std::vector<std::string> names = _backend->portNames(_lastError);
+    return names;
+}
+
+int MidiInput::findPort(std::string_view name)
+{
+    if (name.find("Off") != std::string_view::npos)
+        return -1;
+    const std::vector<std::string> names = portNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i].find(name) != std::string::npos)
+            return static_cast<int>(i);
+    return 0;
+}
+
+bool MidiInput::openPort(int index, const std::string& portName)
+{
+    std::lock_guard<std::mutex> lock(_portMutex);
+    if (!_backend) {
+        _lastError = _reason;
+        return false;
+    }
+    _backend->closePort();
+    if (index < 0) {
+        _lastError = "no such port";
+        return false;
+    }
+    _lastError.clear();
+    const bool ok = _backend->openPort(static_cast<unsigned>(index), portName, _lastError);
+    _anchored = false;
+    return ok;
+}
+
+bool MidiInput::openVirtualPort(const std::string& portName)
+{
+    std::lock_guard<std::mutex> lock(_portMutex);
+    if (!_backend) {
+        _lastError = _reason;
+        return false;
+    }
+    _lastError.clear();
+    return _backend->openVirtualPort(portName, _lastError);
+}
+
+void MidiInput::closePort()
+{
+    std::lock_guard<std::mutex> lock(_portMutex);
+    if (_backend)
+        _backend->closePort();
+}
+
+bool MidiInput::isPortOpen()
+{
+    std::lock_guard<std::mutex> lock(_portMutex);
+    return _backend && _backend->isPortOpen();
+}
+
+int MidiInput::readMessages(MidiMessage* out, int maxCount)
+{
+    std::unique_lock<std::mutex> lock(_portMutex, std::try_to_lock);
+    if (!lock.owns_lock() || !_backend)
+        return 0; // busy being reopened: the messages wait for the next block
+    int count = 0;
+    double delta = 0.0;
+    while (count < maxCount && _backend->readMessage(_scratch, delta)) {
+        if (!_anchored) {
+            _absoluteSeconds = nowSeconds();
+            _anchored = true;
+        } else if (delta > 0.0) {
+            _absoluteSeconds += delta;
+        }
+        if (_scratch.empty() || _scratch.size() > 3)
+            continue; // only short messages reach the engine
+        MidiMessage& m = out[count++];
+        m.status = _scratch[0];
+        m.data1 = _scratch.size() > 1 ? _scratch[1] : 0;
+        m.data2 = _scratch.size() > 2 ? _scratch[2] : 0;
+        m.timestamp = _absoluteSeconds;
+    }
+    return count;
+}

@@ -1,0 +1,119 @@
+// MIDI output port wrapper.
+#include "platform/MidiOutput.h"
+
+#include "platform/LoopbackMidiPort.h"
+#include "platform/MidiInput.h"
+#include "platform/RtMidiPort.h"
+
+std::unique_ptr<MidiOutput> MidiOutput::createSystem(const std::string& clientName)
+{
+    std::string reason;
+    std::unique_ptr<MidiOutBackend> backend = createRtMidiOut(clientName, reason);
+    if (!backend)
+        reportMidiUnavailableOnce(reason);
+    return std::make_unique<MidiOutput>(std::move(backend), reason);
+}
+
+std::unique_ptr<MidiOutput> MidiOutput::createLoopback(std::shared_ptr<LoopbackMidiBus> bus)
+{
+    return std::make_unique<MidiOutput>(std::make_unique<LoopbackMidiOut>(std::move(bus)), std::string());
+}
+
+MidiOutput::MidiOutput(std::unique_ptr<MidiOutBackend> backend, std::string unavailableReason)
+    : _backend(std::move(backend)), _reason(std::move(unavailableReason))
+{
+    _sendError.reserve(256);
+}
+
+MidiOutput::~MidiOutput()
+{
+    std::lock_guard<std::mutex> lock(_portMutex);
+    _backend.reset();
+}
+
+const char* MidiOutput::apiName() const
+{
+    return _backend ? _backend->apiName() : "none";
+}
+
+std::vector<std::string> MidiOutput::portNames()
+{
+    std::lock_guard<std::mutex> lock(_portMutex);
+    if (!_backend)
+        return {};
+    return _backend->portNames(_lastError);
+}
+
+int MidiOutput::findPort(std::string_view name)
+{
+    if (name.find("Off") != std::string_view::npos)
+        return -1;
+    const std::vector<std::string> names = portNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i].find(name) != std::string::npos)
+            return static_cast<int>(i);
+    return 0;
+}
+
+bool MidiOutput::openPort(int index, const std::string& portName)
+{
+    std::lock_guard<std::mutex> lock(_portMutex);
+    if (!_backend) {
+        _lastError = _reason;
+        return false;
+    }
+    _backend->closePort();
+    if (index < 0) {
+        _lastError = "no such port";
+        return false;
+    }
+    _lastError.clear();
+    return _backend->openPort(static_cast<unsigned>(index), portName, _lastError);
+}
+
+bool MidiOutput::openVirtualPort(const std::string& portName)
+{
+    std::lock_guard<std::mutex> lock(_portMutex);
+    if (!_backend) {
+        _lastError = _reason;
+        return false;
+    }
+    _lastError.clear();
+    return _backend->openVirtualPort(portName, _lastError);
+}
+
+void MidiOutput::closePort()
+{
+    std::lock_guard<std::mutex> lock(_portMutex);
+    if (_backend)
+        _backend->closePort();
+}
+
+bool MidiOutput::isPortOpen()
+{
+    std::lock_guard<std::mutex> lock(_portMutex);
+    return _backend && _backend->isPortOpen();
+}
+
+bool MidiOutput::sendLocked(const uint8_t* bytes, std::size_t size)
+{
+    if (!_backend || size == 0 || size > 3)
+        return false;
+    return _backend->send(bytes, size, _sendError);
+}
+
+bool MidiOutput::send(const uint8_t* bytes, std::size_t size)
+{
+    std::lock_guard<std::mutex> lock(_portMutex);
+    return sendLocked(bytes, size);
+}
+
+bool MidiOutput::trySend(const uint8_t* bytes, std::size_t size)
+{
+    std::unique_lock<std::mutex> lock(_portMutex, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        _dropped.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+    return sendLocked(bytes, size);
+}

@@ -1,0 +1,196 @@
+// Tests of the MIDI port wrappers: loopback delivery, filtering, time stamps, the busy port,
+// a system without MIDI, and real ports through a private JACK server.
+#include "platform/LoopbackMidiPort.h"
+#include "platform/MidiInput.h"
+#include "platform/MidiOutput.h"
+#include "platform/RtMidiPort.h"
+
+#include "JackTestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::vector<MidiMessage> drain(MidiInput& in)
+{
+    std::vector<MidiMessage> all;
+    MidiMessage buf[64];
+    int n = 0;
+    while ((n = in.readMessages(buf, 64)) > 0)
+        all.insert(all.end(), buf, buf + n);
+    return all;
+}
+
+// Polls until count messages arrived or two seconds passed.
+std::vector<MidiMessage> waitFor(MidiInput& in, size_t count)
+{
+    std::vector<MidiMessage> all;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (all.size() < count && std::chrono::steady_clock::now() < end) {
+        std::vector<MidiMessage> got = drain(in);
+        all.insert(all.end(), got.begin(), got.end());
+        if (all.size() < count)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return all;
+}
+
+struct LoopbackPair {
+    std::shared_ptr<LoopbackMidiBus> bus = std::make_shared<LoopbackMidiBus>();
+    std::unique_ptr<MidiInput> in = MidiInput::createLoopback(bus);
+    std::unique_ptr<MidiOutput> out = MidiOutput::createLoopback(bus);
+    LoopbackPair()
+    {
+        EXPECT_TRUE(in->openVirtualPort("Tessaro [virtual]"));
+        EXPECT_TRUE(out->openPort(out->findPort("Tessaro [virtual]")));
+    }
+};
+
+TEST(LoopbackMidi, DeliversShortMessagesAndFiltersSysexAndActiveSensing)
+{
+    LoopbackPair p;
+    const std::vector<std::vector<uint8_t>> sent = {
+        {0x90, 60, 100}, {0xFE}, {0xF8}, {0xF0, 0x7E, 0xF7}, {0xB0, 7, 64}, {0xC3, 5}, {0xFA},
+    };
+    for (const auto& m : sent)
+        p.out->send(m.data(), m.size());
+    const std::vector<MidiMessage> got = drain(*p.in);
+    struct Want { uint8_t s, d1, d2; };
+    const Want want[] = {{0x90, 60, 100}, {0xF8, 0, 0}, {0xB0, 7, 64}, {0xC3, 5, 0}, {0xFA, 0, 0}};
+    ASSERT_EQ(got.size(), std::size(want));
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].status, want[i].s) << i;
+        EXPECT_EQ(got[i].data1, want[i].d1) << i;
+        EXPECT_EQ(got[i].data2, want[i].d2) << i;
+    }
+}
+
+TEST(LoopbackMidi, TimeStampsAreAbsoluteAndRising)
+{
+    LoopbackPair p;
+    const uint8_t clock = 0xF8;
+    p.out->send(&clock, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    p.out->send(&clock, 1);
+    const std::vector<MidiMessage> got = drain(*p.in);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_GT(got[0].timestamp, 0.0);
+    const double gap = got[1].timestamp - got[0].timestamp;
+    EXPECT_GE(gap, 0.004);
+    EXPECT_LT(gap, 1.0);
+}
+
+TEST(LoopbackMidi, QueueHoldsAtMost1024Messages)
+{
+    LoopbackPair p;
+    const uint8_t note[] = {0x90, 60, 1};
+    for (int i = 0; i < 1500; ++i)
+        p.out->send(note, 3);
+    EXPECT_EQ(drain(*p.in).size(), 1024u);
+}
+
+TEST(LoopbackMidi, BusyPortSkipsThePollAndKeepsTheMessages)
+{
+    LoopbackPair p;
+    const uint8_t note[] = {0x90, 60, 1};
+    p.out->send(note, 3);
+    MidiMessage buf[4];
+    {
+        auto held = p.in->lockPort();
+        EXPECT_EQ(p.in->readMessages(buf, 4), 0);
+    }
+    EXPECT_EQ(p.in->readMessages(buf, 4), 1);
+}
+
+TEST(LoopbackMidi, FindPortFollowsTheSetupPageRules)
+{
+    auto bus = std::make_shared<LoopbackMidiBus>();
+    auto outA = MidiOutput::createLoopback(bus);
+    auto outB = MidiOutput::createLoopback(bus);
+    outA->openVirtualPort("Keys AB");
+    outB->openVirtualPort("Keys A");
+    auto in = MidiInput::createLoopback(bus);
+    // Ports: "Loopback", "Keys AB", "Keys A".
+    EXPECT_EQ(in->findPort("Off"), -1);
+    EXPECT_EQ(in->findPort("Keys A"), 1); // the first port whose name contains the text
+    EXPECT_EQ(in->findPort("Keys AB"), 1);
+    EXPECT_EQ(in->findPort(""), 0);
+    EXPECT_EQ(in->findPort("Gone"), 0);
+    EXPECT_FALSE(in->openPort(7));
+    EXPECT_FALSE(in->lastError().empty());
+    EXPECT_TRUE(in->openPort(2));
+    const uint8_t cc[] = {0xB0, 1, 2};
+    outB->send(cc, 3);
+    outA->send(cc, 3);
+    EXPECT_EQ(drain(*in).size(), 1u); // only "Keys A" is connected
+    in->closePort();
+    outB->send(cc, 3);
+    EXPECT_TRUE(drain(*in).empty());
+}
+
+TEST(MidiSystem, UnavailableInputAndOutputNeverThrow)
+{
+    MidiInput in(nullptr, "ALSA: no sequencer");
+    MidiOutput out(nullptr, "ALSA: no sequencer");
+    EXPECT_FALSE(in.available());
+    EXPECT_TRUE(in.portNames().empty());
+    EXPECT_FALSE(in.openPort(0));
+    EXPECT_FALSE(in.openVirtualPort("Tessaro [virtual]"));
+    MidiMessage buf[2];
+    EXPECT_EQ(in.readMessages(buf, 2), 0);
+    const uint8_t note[] = {0x90, 60, 1};
+    EXPECT_FALSE(out.send(note, 3));
+    EXPECT_FALSE(out.trySend(note, 3));
+    EXPECT_STREQ(out.apiName(), "none");
+}
+
+TEST(MidiSystem, CreatingTheSystemClientsNeverThrows)
+{
+    std::unique_ptr<MidiInput> in;
+    std::unique_ptr<MidiOutput> out;
+    ASSERT_NO_THROW(in = MidiInput::createSystem("Tessaro"));
+    ASSERT_NO_THROW(out = MidiOutput::createSystem("Tessaro"));
+    ASSERT_TRUE(in && out);
+    if (!in->available()) {
+        EXPECT_FALSE(in->unavailableReason().empty());
+    }
+    EXPECT_NO_THROW(in->portNames());
+    EXPECT_NO_THROW(out->portNames());
+}
+
+TEST(MidiJack, NotesThroughRealPorts)
+{
+    JackTestServer server;
+    if (!server.running())
+        GTEST_SKIP() << "no JACK server could be started here: " << server.why();
+    std::string reason;
+    auto inBackend = createRtMidiIn("Tessaro", MidiSystemApi::JackOnly, reason);
+    ASSERT_TRUE(inBackend) << reason;
+    MidiInput in(std::move(inBackend), "");
+    ASSERT_TRUE(in.openVirtualPort("Tessaro [virtual]")) << in.lastError();
+
+    auto outBackend = createRtMidiOut("Sender", MidiSystemApi::JackOnly, reason);
+    ASSERT_TRUE(outBackend) << reason;
+    MidiOutput out(std::move(outBackend), "");
+    const int port = out.findPort("Tessaro [virtual]");
+    ASSERT_TRUE(out.openPort(port, "to-tessaro")) << out.lastError();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the connection settles in JACK's cycle
+
+    const uint8_t on[] = {0x90, 64, 99};
+    const uint8_t off[] = {0x80, 64, 0};
+    ASSERT_TRUE(out.send(on, 3));
+    ASSERT_TRUE(out.send(off, 3));
+    const std::vector<MidiMessage> got = waitFor(in, 2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].status, 0x90);
+    EXPECT_EQ(got[0].data1, 64);
+    EXPECT_EQ(got[0].data2, 99);
+    EXPECT_EQ(got[1].status, 0x80);
+    EXPECT_GE(got[1].timestamp, got[0].timestamp);
+}
+
+} // namespace
