@@ -70,6 +70,8 @@ void App::init(int width, int height) {
   // 13. The root window.
   mainWindow = new Window(width, height);
   mainWindow->setInitDoneFlag(&initDone);
+  mainWindow->_hooks.drawAfterTree = [] { mainApp->drawBattery(); };
+  mainWindow->_hooks.hideKeyboard = [] { shellDisableTextField(); };
   // 14. The engine, and the render chain the device's callback drives.
   mainSynth = new Synth();
   setBlockRenderFunction(

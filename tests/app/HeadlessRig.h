@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AppInterface.h"
+#include "BundleCheck.h"
 #include "dsp/EngineRates.h"
 #include "platform/HeadlessRunner.h"
 #include "support/TempDir.h"
@@ -36,6 +37,8 @@ struct HeadlessRig {
 
 #define LAUNCH_OR_SKIP(rig, ...)                                              \
   do {                                                                        \
+    if (!missingBundleContent().empty())                                      \
+      GTEST_SKIP() << "the bundle lacks " << missingBundleContent();          \
     if (!(rig).launch(__VA_ARGS__))                                           \
       GTEST_SKIP() << "no headless OpenGL ES here: " << (rig).error;          \
   } while (0)

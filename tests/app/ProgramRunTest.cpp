@@ -1,5 +1,6 @@
 // The tessaro program itself, run headless as a user would: options, the rate line, scripts,
 // deterministic audio and screenshots.
+#include "BundleCheck.h"
 #include "support/TempDir.h"
 #include "util/FileSystem.h"
 
@@ -40,6 +41,8 @@ bool noHeadlessGl(const Result& r) {
 }
 
 #define RUN_OR_SKIP(result, dir, args)                                         \
+  if (!missingBundleContent().empty())                                         \
+    GTEST_SKIP() << "the bundle lacks " << missingBundleContent();             \
   Result result = run(dir, args);                                              \
   if (noHeadlessGl(result)) GTEST_SKIP() << "no headless OpenGL ES here: " << result.out
 
