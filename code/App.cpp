@@ -135,13 +135,12 @@ void App::frame(double time) {
 
 void App::renderAudio(float* buffer, int frames) { mainSynth->render(buffer, frames); }
 
-void App::receiveMidi(int status, int data1, int data2) {
-  if (!mainSynth) return;
-  mainSynth->injectMidiMessage(uint8_t(status), uint8_t(data1), uint8_t(data2), 0.0);
+void App::receiveMidi(int, int, int) {
+  // Synth::injectMidiMessage: comes with MIDI input.
 }
 
-void App::setInterAppConnected(bool connected) {
-  if (mainSynth) mainSynth->setInterAppConnected(connected);
+void App::setInterAppConnected(bool) {
+  // Synth::setInterAppConnected: comes with MIDI input.
 }
 
 void App::setBackgroundAudio(bool on) { backgroundAudio = on; }
