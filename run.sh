@@ -19,13 +19,13 @@ trap 'rm -f "$DEMO"' EXIT
 cat > "$DEMO" <<'SCRIPT'
 # A few notes played into the MIDI input, as from a keyboard, with a little time between.
 frames 10
-host-midi 90 3C 64
+midi 90 3C 64
 frames 20
-host-midi 90 40 64
+midi 90 40 64
 frames 20
-host-midi 90 43 64
+midi 90 43 64
 frames 40
-host-midi 80 3C 00 80 40 00 80 43 00
+midi 80 3C 00 80 40 00 80 43 00
 frames 30
 quit
 SCRIPT

@@ -17,6 +17,9 @@
 #include "ui/Window.h"
 #include "util/FileSystem.h"
 #include "util/Profiler.h"
+#include "platform/LoopbackMidiPort.h"
+#include "platform/MidiInput.h"
+#include "platform/MidiOutput.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,6 +34,17 @@ bool midiEnabled = true;
 
 Synth* mainSynth = nullptr;
 Profiler* mainProfiler = nullptr;
+MidiInput* midiIn = nullptr;
+MidiOutput* midiOut = nullptr;
+bool useLoopbackMidi = false;
+
+namespace {
+MidiOutput* createMidiOutput() {
+  return (useLoopbackMidi ? MidiOutput::createLoopback(LoopbackMidiBus::shared())
+                          : MidiOutput::createSystem("Tessaro"))
+      .release();
+}
+}  // namespace
 
 void startRendering() { renderingEnabled = true; }
 void stopRendering() { renderingEnabled = false; }
@@ -64,8 +78,14 @@ void App::init(int width, int height) {
   // 7. The phrase recorder: comes with the recorder (a toggle view missing now is skipped).
   // 8. The clip recorder: comes with the four-track.
   // 9. The count-in: comes with the recorder.
-  // 10. The MIDI input client and its virtual port "Tessaro [virtual]": comes with MIDI input.
-  // 11. The MIDI output client, unless openMidiOutput made it: comes with MIDI output.
+  // 10. The MIDI input client and its virtual port (the back end keeps 1024 messages and
+  //     ignores system exclusive and active sensing, keeping timing).
+  midiIn = (useLoopbackMidi ? MidiInput::createLoopback(LoopbackMidiBus::shared())
+                            : MidiInput::createSystem("Tessaro"))
+               .release();
+  if (midiIn->available()) midiIn->openVirtualPort(kVirtualMidiPortName);
+  // 11. The MIDI output client, unless openMidiOutput made it already; no port opened here.
+  if (!midiOut) midiOut = createMidiOutput();
   // 12. The widget pictures (loadWidgetImages): comes with the widgets.
   // 13. The root window.
   mainWindow = new Window(width, height);
@@ -152,7 +172,13 @@ void App::audioFormatChanged() {
 }
 
 void App::openMidiOutput() {
-  // Creates the MIDI output client and opens "Tessaro [virtual]": comes with MIDI output.
+  if (!midiOut) midiOut = createMidiOutput();
+  if (midiOut->available()) midiOut->openVirtualPort(kVirtualMidiPortName);
+}
+
+void App::closeMidiPorts() {
+  if (midiIn) midiIn->closePort();
+  if (midiOut) midiOut->closePort();
 }
 
 void App::cleanDocFolder() {

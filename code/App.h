@@ -9,6 +9,10 @@
 
 class FileSystem;
 class Image;
+class MidiInput;
+class MidiOutput;
+class Synth;
+class Profiler;
 
 class App {
  public:
@@ -54,6 +58,10 @@ class App {
 
   FileSystem& fileSystem() { return *_fileSystem; }
 
+  // Closes the MIDI input and output ports (after the audio device stopped), before the
+  // program leaves main.
+  void closeMidiPorts();
+
   // 32 slots of battery pictures, filled on first use (0..22), owned, never freed.
   Image* batteryImages[32];
   float batteryLevel;        // the last level the platform reported (0..1, -1 none)
@@ -75,6 +83,18 @@ extern bool xyPadDrawn;
 // MIDI port callbacks and reopening act only while this is true. True from the start: the
 // core is initialised before the view would have set it, and saved ports must reopen.
 extern bool midiEnabled;
+
+// The singletons App::init creates (never destroyed).
+extern Synth* mainSynth;
+extern Profiler* mainProfiler;
+// The MIDI input client (App::init) and output client (App::openMidiOutput).
+extern MidiInput* midiIn;
+extern MidiOutput* midiOut;
+// Set by a headless shell before appCreate: MIDI goes over the in-process loopback bus
+// instead of the system's MIDI.
+extern bool useLoopbackMidi;
+// The name of the virtual ports of both clients.
+inline constexpr const char* kVirtualMidiPortName = "Tessaro [virtual]";
 
 void startRendering();
 void stopRendering();

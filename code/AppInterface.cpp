@@ -16,8 +16,6 @@
 #define TESSARO_VERSION "0"
 #endif
 
-extern Synth* mainSynth;
-
 namespace {
 ShellDelegate* gDelegate = nullptr;
 

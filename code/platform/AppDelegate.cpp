@@ -110,8 +110,9 @@ void AppDelegate::pollBatteryTimer(double now) {
 }
 
 void AppDelegate::shutdown() {
+  // The audio device first: once it is closed no render callback reads MIDI any more.
   if (_audio) _audio->shutdown();
-  // The MIDI ports are closed here once MIDI input and output exist.
+  if (mainApp) mainApp->closeMidiPorts();
 }
 
 void AppDelegate::openManual() { std::printf("Tessaro: the manual is not available in this version.\n"); }

@@ -1,7 +1,9 @@
 // The headless shell.
 #include "platform/HeadlessRunner.h"
 
+#include "App.h"
 #include "AppInterface.h"
+#include "platform/LoopbackMidiPort.h"
 #include "dsp/wavFile.h"
 #include "platform/PngWriter.h"
 #include "platform/QuitSignals.h"
@@ -34,6 +36,7 @@ bool HeadlessRunner::launch(std::string& error) {
   parts.readBatteryLevel = [this] { return _battery; };
   parts.seedGiven = _options.seedGiven;
   parts.seed = _options.seed;
+  useLoopbackMidi = true;
   _delegate = std::make_unique<AppDelegate>(std::move(parts));
   if (!_delegate->didFinishLaunching()) {
     error = "the app could not start";
@@ -67,41 +70,54 @@ void HeadlessRunner::runFrames(long long count) {
   }
 }
 
-void HeadlessRunner::hostMidi(const std::vector<uint8_t>& bytes) {
-  // The first bytes from a host connect it, as an inter-app host does.
-  if (AudioIO* audio = _delegate->audio()) audio->interappConnectivityChanged(true);
-  // Split into messages (running status kept; system exclusive skipped).
+void splitMidiMessages(const std::vector<uint8_t>& bytes,
+                       const std::function<void(const uint8_t*, size_t)>& message) {
   uint8_t status = 0;
   size_t i = 0;
   while (i < bytes.size()) {
-    uint8_t b = bytes[i];
-    if (b == 0xF0) {
+    const uint8_t b = bytes[i];
+    if (b == 0xF0) {  // system exclusive: skipped up to and with its end byte
       while (i < bytes.size() && bytes[i] != 0xF7) ++i;
       ++i;
       continue;
     }
     if (b >= 0xF8) {  // real-time: one byte, running status unchanged
-      appMidiEvent(b, 0, 0);
+      message(&bytes[i], 1);
       ++i;
       continue;
     }
     if (b & 0x80) {
       status = b;
       ++i;
-    }
-    if (status == 0) {  // data without any status: dropped
+    } else if (status == 0) {  // data without any status: dropped
       ++i;
       continue;
     }
     const int hi = status & 0xF0;
     const int dataBytes = (hi == 0xC0 || hi == 0xD0 || status == 0xF1 || status == 0xF3) ? 1
-                          : (status >= 0xF4)                                         ? 0
+                          : status >= 0xF4                                           ? 0
                                                                                      : 2;
-    int d[2] = {0, 0};
-    for (int k = 0; k < dataBytes && i < bytes.size() && !(bytes[i] & 0x80); ++k) d[k] = bytes[i++];
-    appMidiEvent(status, d[0], d[1]);
-    if (status >= 0xF0) status = 0;
+    uint8_t m[3] = {status, 0, 0};
+    int n = 0;
+    while (n < dataBytes && i < bytes.size() && !(bytes[i] & 0x80)) m[1 + n++] = bytes[i++];
+    if (n == dataBytes) message(m, size_t(1 + n));  // an incomplete message is dropped
+    if (status >= 0xF0) status = 0;  // system common messages cancel running status
   }
+}
+
+void HeadlessRunner::hostMidi(const std::vector<uint8_t>& bytes) {
+  // The first bytes from a host connect it, as an inter-app host does.
+  if (AudioIO* audio = _delegate->audio()) audio->interappConnectivityChanged(true);
+  splitMidiMessages(bytes, [](const uint8_t* m, size_t size) {
+    appMidiEvent(m[0], size > 1 ? m[1] : 0, size > 2 ? m[2] : 0);
+  });
+}
+
+void HeadlessRunner::portMidi(const std::vector<uint8_t>& bytes) {
+  // As from a controller plugged into the input's virtual port.
+  splitMidiMessages(bytes, [](const uint8_t* m, size_t size) {
+    LoopbackMidiBus::shared()->deliver(kVirtualMidiPortName, m, size);
+  });
 }
 
 bool HeadlessRunner::execute(const ScriptCommand& c, std::string& error) {
@@ -122,10 +138,7 @@ bool HeadlessRunner::execute(const ScriptCommand& c, std::string& error) {
     case ScriptOp::Text: _delegate->textField().type(c.text); break;
     case ScriptOp::Backspace: _delegate->textField().deleteBackward(); break;
     case ScriptOp::Return: _delegate->textField().returnKey(); break;
-    case ScriptOp::Midi:
-      std::printf("Tessaro: MIDI input is not available in this version; line %d ignored.\n",
-                  c.line);
-      break;
+    case ScriptOp::Midi: portMidi(c.bytes); break;
     case ScriptOp::HostMidi: hostMidi(c.bytes); break;
     case ScriptOp::Screenshot: return screenshot(c.text, error);
     case ScriptOp::Resign: life.resignActive(); break;

@@ -8,6 +8,7 @@
 #include "platform/OfflineAudioDevice.h"
 #include "platform/ProgramOptions.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,7 @@ class HeadlessRunner {
 
  private:
   void hostMidi(const std::vector<uint8_t>& bytes);
+  void portMidi(const std::vector<uint8_t>& bytes);
 
   ProgramOptions _options;
   EglSurface _surface;
@@ -51,6 +53,11 @@ class HeadlessRunner {
   bool _quit = false;
   bool _finished = false;
 };
+
+// Cuts a byte string into MIDI messages (running status kept, system exclusive skipped,
+// incomplete messages dropped) and hands each to `message`.
+void splitMidiMessages(const std::vector<uint8_t>& bytes,
+                       const std::function<void(const uint8_t*, size_t)>& message);
 
 // The whole headless run of `tessaro --headless`: returns the exit status (0 done, 1 failure,
 // 2 a bad script, with its line number on standard error).

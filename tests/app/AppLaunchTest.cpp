@@ -3,13 +3,12 @@
 #include "App.h"
 #include "HeadlessRig.h"
 #include "dsp/Synth.h"
+#include "platform/MidiInput.h"
 #include "ui/Window.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
-
-extern Synth* mainSynth;
 
 namespace {
 
@@ -184,4 +183,22 @@ TEST(AppLaunch, TextReachesTheCoreOnlyWhileAPromptAsks) {
   EXPECT_EQ(mainWindow->queuedCommands(), 3u);
   shellDisableTextField();
   r.runFrames(1);
+}
+
+TEST(AppLaunch, ScriptMidiArrivesAtTheInputPort) {
+  HeadlessRig rig;
+  LAUNCH_OR_SKIP(rig);
+  ASSERT_NE(midiIn, nullptr);
+  ASSERT_NE(midiOut, nullptr);
+  std::string error;
+  ScriptCommand midi;
+  midi.op = ScriptOp::Midi;
+  midi.bytes = {0x90, 0x3C, 0x7F, 0x3C, 0x00};
+  ASSERT_TRUE(rig.runner->execute(midi, error));
+  MidiMessage got[4];
+  const int n = midiIn->readMessages(got, 4);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(got[0].status, 0x90);
+  EXPECT_EQ(got[0].data1, 0x3C);
+  EXPECT_EQ(got[1].data2, 0x00);
 }
