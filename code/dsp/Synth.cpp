@@ -346,7 +346,8 @@ void Synth::renderFrames(float* out, int frames)
         float l = static_cast<float>(left * 0.3);
         float r = static_cast<float>(right * 0.3);
         // HOOK(effects): drive and wave folder, sample-rate crusher, stereo delay and mix.
-        // 17. HOOK(timbres): renderTimbrePreview(l, r);
+        // 17. The timbre preview.
+        renderTimbrePreview(l, r);
         // 18. HOOK(recorder): PhraseRecorder::process turns (l, r) into the recorder frame.
         // 19. HOOK(fourtrack): mix = recorder frame + FourTrack::processFrame x level; while
         //     recording, write the mix (recordAll) or the recorder frame to the clip buffer.
