@@ -1,6 +1,7 @@
 // Synth: construction, the block render and the preamble's control-rate work.
 #include "dsp/Synth.h"
 
+#include "dsp/DenormalGuard.h"
 #include "dsp/EngineRates.h"
 #include "dsp/TimbreTable.h"
 
@@ -165,6 +166,8 @@ void Synth::render(float* out, int frames)
         render(out + 2 * kMaxBlockFrames, frames - kMaxBlockFrames);
         return;
     }
+
+    const DenormalGuard denormals;
 
     // 1. The tempo view is bound before audio starts (EngineBinding), never looked up here.
 
