@@ -15,7 +15,7 @@ void (*Synth::frameLoopHook)(bool) = nullptr;
 
 namespace {
 
-struct ParamSpec {
+struct ParamInfo {
     const char* name;
     float minimum;
     float maximum;
@@ -25,7 +25,7 @@ struct ParamSpec {
 };
 
 // The 23 parameters in construction order.
-constexpr ParamSpec kParamTable[Synth::kParams] = {
+constexpr ParamInfo kParamTable[Synth::kParams] = {
     {"vol", 0.0f, 1.0f, false, true, 14},
     {"lfo:rate", 0.0f, 1.0f, false, true, 4},
     {"lfo:amtx", 0.0f, 1.0f, false, false, 5},
@@ -80,11 +80,11 @@ Synth::Synth() : _hostClock(&monotonicNanoseconds)
         mixTable[i] = 0.5f * (1.0f - std::cos(static_cast<float>(M_PI) * i / kMixTableSize));
 
     for (int i = 0; i < kParams; ++i) {
-        const ParamSpec& spec = kParamTable[i];
-        paramStore[i] = SmoothedParam(spec.minimum, spec.maximum, spec.bipolar, spec.cubic);
-        _paramMap.emplace(spec.name, &paramStore[i]);
-        if (spec.matrixSlot >= 0)
-            matrixSlots[spec.matrixSlot] = &paramStore[i];
+        const ParamInfo& info = kParamTable[i];
+        paramStore[i] = SmoothedParam(info.minimum, info.maximum, info.bipolar, info.cubic);
+        _paramMap.emplace(info.name, &paramStore[i]);
+        if (info.matrixSlot >= 0)
+            matrixSlots[info.matrixSlot] = &paramStore[i];
     }
     for (int i = 0; i < 8; ++i)
         timbreNames[i] = kDefaultTimbres[i];
