@@ -6,7 +6,7 @@
 
 int ModMatrixCells::setCell(int row, int column, std::string_view name)
 {
-    if (row < 0 || row >= kNumModRows)
+    if (row < 0 || row >= kModMatrixRows)
         return -1;
     AtomicRow& r = _rows[row];
     switch (column) {
@@ -32,21 +32,24 @@ int ModMatrixCells::setCell(int row, int column, std::string_view name)
 
 void ModMatrixCells::setAmounts(int row, float amount1, float amount2)
 {
-    if (row < 0 || row >= kNumModRows)
+    if (row < 0 || row >= kModMatrixRows)
         return;
     _rows[row].amount1.store(amount1, std::memory_order_relaxed);
     _rows[row].amount2.store(amount2, std::memory_order_relaxed);
 }
 
-void ModMatrixCells::readRows(ModMatrixRow out[kNumModRows]) const
+ModMatrixRow ModMatrixCells::row(int index) const
 {
-    for (int i = 0; i < kNumModRows; ++i) {
-        out[i].source = _rows[i].source.load(std::memory_order_relaxed);
-        out[i].control = _rows[i].control.load(std::memory_order_relaxed);
-        out[i].destination = _rows[i].destination.load(std::memory_order_relaxed);
-        out[i].amount1 = _rows[i].amount1.load(std::memory_order_relaxed);
-        out[i].amount2 = _rows[i].amount2.load(std::memory_order_relaxed);
-    }
+    ModMatrixRow out;
+    if (index < 0 || index >= kModMatrixRows)
+        return out;
+    const AtomicRow& r = _rows[index];
+    out.source = r.source.load(std::memory_order_relaxed);
+    out.control = r.control.load(std::memory_order_relaxed);
+    out.destination = r.destination.load(std::memory_order_relaxed);
+    out.amount1 = r.amount1.load(std::memory_order_relaxed);
+    out.amount2 = r.amount2.load(std::memory_order_relaxed);
+    return out;
 }
 
 float modRowValue(const ModMatrixRow& row, float s, float c)
@@ -64,10 +67,10 @@ float modRowValue(const ModMatrixRow& row, float s, float c)
     return 0.0f;
 }
 
-void routeModMatrix(const ModMatrixRow rows[kNumModRows], const ModVoiceInputs inputs[kNumModVoices],
+void routeModMatrix(const ModMatrixRow rows[kModMatrixRows], const ModVoiceInputs inputs[kNumModVoices],
                     const float bend[kNumModVoices], ModOffsets& offsets)
 {
-    for (int r = 0; r < kNumModRows; ++r) {
+    for (int r = 0; r < kModMatrixRows; ++r) {
         const ModMatrixRow& row = rows[r];
         const int d = row.destination;
         if (d < 0 || d >= kNumModDestinations)
@@ -87,9 +90,9 @@ void routeModMatrix(const ModMatrixRow rows[kNumModRows], const ModVoiceInputs i
     offsets.modulated[kModDestPitchX] = true;
 }
 
-float keyPitchControl(int note)
+float keyPitchControl(float note)
 {
-    const float ratio = std::exp2(static_cast<float>(note - 69) / 12.0f);
+    const float ratio = std::exp2((note - 69.0f) / 12.0f);
     return 0.675f * std::pow(ratio * 0.21022412f, 0.4f);
 }
 

@@ -190,7 +190,8 @@ void Voice::start(const NoteStart& n, Synth& synth)
     pathPosition = 0.0f;
     pathDirection = 1.0f;
 
-    // HOOK(modulation): when synth.lfoRestart is set, the voice's LFO phase becomes 0.
+    if (synth.lfoRestart.load(std::memory_order_relaxed))
+        lfo.resetPhase();
     filterFeedback = Vec4f{};
     stage1 = stage2 = stage3 = stage4 = Vec4f{};
     if (synth.phaseReset.load(std::memory_order_relaxed)) {

@@ -34,8 +34,9 @@ TEST(ModMatrixCells, UnknownNamesCountAsOff)
     EXPECT_EQ(cells.setCell(0, kModColumnAmount1, "lfo"), -1);    // not a name column
     cells.setAmounts(0, 1.0f, 0.25f);
 
-    ModMatrixRow rows[kNumModRows];
-    cells.readRows(rows);
+    ModMatrixRow rows[kModMatrixRows];
+    for (int i = 0; i < kModMatrixRows; ++i)
+        rows[i] = cells.row(i);
     EXPECT_EQ(rows[0].source, kModSourceLfo);
     EXPECT_EQ(rows[0].control, kModControlVelocity);
     EXPECT_EQ(rows[0].destination, 14);
@@ -43,6 +44,7 @@ TEST(ModMatrixCells, UnknownNamesCountAsOff)
     EXPECT_FLOAT_EQ(rows[0].amount2, 0.25f);
     EXPECT_EQ(rows[1].destination, -1);
     EXPECT_EQ(rows[3].destination, -1); // untouched rows are off
+    EXPECT_EQ(cells.row(9).destination, -1);
 }
 
 struct RowCase {
@@ -89,7 +91,7 @@ TEST(ModMatrixRouting, RowsSumPerVoiceAndBendAlwaysReachesPitchX)
     }
     const float bend[kNumModVoices] = {0.0f, 0.5f, -1.0f, 0.25f};
 
-    ModMatrixRow rows[kNumModRows];
+    ModMatrixRow rows[kModMatrixRows];
     rows[0] = {kModSourceLfo, kModControlOff, 0, 1.0f, 0.5f};        // lfo -> cutoff
     rows[1] = {kModSourceOff, kModControlVelocity, 0, 0.5f, 1.0f};   // velocity -> cutoff
     rows[2] = {kModSourceLfo, kModControlOff, -1, 1.0f, 0.5f};       // destination off
@@ -111,7 +113,7 @@ TEST(ModMatrixRouting, RowsSumPerVoiceAndBendAlwaysReachesPitchX)
     EXPECT_TRUE(out.modulated[kModDestPitchX]);
 
     // All rows off: only the bend route.
-    ModMatrixRow offRows[kNumModRows];
+    ModMatrixRow offRows[kModMatrixRows];
     ModOffsets bendOnly;
     routeModMatrix(offRows, in, bend, bendOnly);
     EXPECT_TRUE(bendOnly.modulated[kModDestPitchX]);
@@ -123,7 +125,7 @@ TEST(ModMatrixRouting, CorruptPositionsCountAsOff)
 {
     ModVoiceInputs in[kNumModVoices];
     const float bend[kNumModVoices] = {};
-    ModMatrixRow rows[kNumModRows];
+    ModMatrixRow rows[kModMatrixRows];
     rows[0] = {99, -3, 2, 1.0f, 1.0f};
     rows[1] = {kModSourceLfo, kModControlOff, 42, 1.0f, 1.0f};
     ModOffsets out;
