@@ -73,26 +73,3 @@ float keyPitchControl(float note);
 float polyPressureControl(float pressureSmoother, float touchSmoother, bool stylus, float voicePressure);
 // Control "mod-wheel": the voice's modulation value plus, with a stylus, its touch smoother, clamped to 0..1.
 float modWheelControl(float voiceMod, float touchSmoother, bool stylus);
-
-// The accelerometer's three smoothers, stepped once per block. Targets written by the platform's
-// accelerometer handler (any thread, relaxed); values read on the audio thread.
-class AccelSmoothers {
-public:
-    static constexpr float kCoefficient = 0.15f;
-    void setTargets(float x, float y, float z)
-    {
-        _target[0].store(x, std::memory_order_relaxed);
-        _target[1].store(y, std::memory_order_relaxed);
-        _target[2].store(z, std::memory_order_relaxed);
-    }
-    void step()
-    {
-        for (int i = 0; i < 3; ++i)
-            _value[i] += (_target[i].load(std::memory_order_relaxed) - _value[i]) * kCoefficient;
-    }
-    float value(int axis) const { return _value[axis]; }
-
-private:
-    std::atomic<float> _target[3] = {0.0f, 0.0f, 0.0f};
-    float _value[3] = {0.0f, 0.0f, 0.0f};
-};

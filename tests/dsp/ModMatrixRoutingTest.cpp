@@ -151,16 +151,4 @@ TEST(ModControls, KeyPitchAndPressures)
     EXPECT_FLOAT_EQ(modWheelControl(0.75f, 0.5f, true), 1.0f);
 }
 
-TEST(AccelSmoothers, StepTowardTargetsBy015)
-{
-    AccelSmoothers acc;
-    acc.setTargets(1.0f, -1.0f, 0.0f);
-    acc.step();
-    EXPECT_FLOAT_EQ(acc.value(0), 0.15f);
-    EXPECT_FLOAT_EQ(acc.value(1), -0.15f);
-    acc.step();
-    EXPECT_FLOAT_EQ(acc.value(0), 0.15f + 0.85f * 0.15f);
-    EXPECT_FLOAT_EQ(acc.value(2), 0.0f);
-}
-
 } // namespace

@@ -1,6 +1,7 @@
 // Tests of the engine's MIDI input: the message table (filter, notes, RPN, slide, MPE routing,
 // controllers, clock, start and stop, program change) and both input queues.
 #include "dsp/EngineRates.h"
+#include "dsp/ProgramChangeRequest.h"
 #include "dsp/Synth.h"
 #include "platform/LoopbackMidiPort.h"
 #include "platform/MidiInput.h"
@@ -22,13 +23,18 @@ struct RecordingUi : EngineUiSink {
     int rpnShown = 0;
     int activity = 0;
     std::vector<int> programs;
+    ProgramChangeRequest request; // the hand-off the application's frame takes on the main thread
 
     void controlChange(int channel, int controller, int value) override { ccs.push_back({channel, controller, value}); }
     void clockTick(double t) override { clockTicks.push_back(t); }
     void clockStart() override { ++clockStarts; }
     void bendRangeFromRpn() override { ++rpnShown; }
     void midiInActivity() override { ++activity; }
-    void programChangeRequested(int program) override { programs.push_back(program); }
+    void programChangeRequested(int program) override
+    {
+        programs.push_back(program);
+        request.post(program);
+    }
 };
 
 struct MidiFixture {
@@ -237,8 +243,13 @@ TEST(SynthMidi, ProgramChangeIsHandedOffNotLoaded)
 {
     MidiFixture f;
     f.send(0xC0, 5, 0);
+    EXPECT_EQ(f.ui.request.take(), 5); // data 1 is the program
+    EXPECT_EQ(f.ui.request.take(), -1);
+    f.send(0xC3, 12, 0);
     f.send(0xC3, 127, 0);
-    EXPECT_EQ(f.ui.programs, (std::vector<int>{5, 127}));
+    EXPECT_EQ(f.ui.programs, (std::vector<int>{5, 12, 127}));
+    EXPECT_EQ(f.ui.request.take(), 127); // only the latest request counts
+    EXPECT_FALSE(f.ui.request.pending());
 }
 
 TEST(SynthMidi, InjectedQueueIsReadOnlyWhileConnected)
