@@ -2,7 +2,7 @@
 // and a loopback input port) into Synth::handleMidiMessage and the block render.
 // Fails on a crash, a hang, or an output sample that is not finite or beyond full scale.
 #include "dsp/EngineRates.h"
-#include "dsp/ModMatrixRouting.h"
+#include "dsp/ModMatrixCells.h"
 #include "dsp/Synth.h"
 #include "platform/LoopbackMidiPort.h"
 #include "platform/MidiInput.h"
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::atomic<float> lfoSync{static_cast<float>(data[3] & 1)};
     std::atomic<float> delaySync{static_cast<float>((data[3] >> 1) & 1)};
     // Every row active: LFO, envelope, position and controls into every kind of destination.
-    for (int r = 0; r < kModMatrixRows; ++r) {
+    for (int r = 0; r < kNumModRows; ++r) {
         matrix.setCell(r, kModColumnSource, kModSourceNames[(data[3] + r) % kNumModSources]);
         matrix.setCell(r, kModColumnControl, kModControlNames[(data[2] + 3 * r) % kNumModControls]);
         matrix.setCell(r, kModColumnDestination, kModDestinationNames[(data[1] + 5 * r) % kNumModDestinations]);

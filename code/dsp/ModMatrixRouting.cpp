@@ -4,54 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-int ModMatrixCells::setCell(int row, int column, std::string_view name)
-{
-    if (row < 0 || row >= kModMatrixRows)
-        return -1;
-    AtomicRow& r = _rows[row];
-    switch (column) {
-    case kModColumnSource: {
-        const int i = std::max(modSourceIndex(name), 0);
-        r.source.store(i, std::memory_order_relaxed);
-        return i;
-    }
-    case kModColumnControl: {
-        const int i = std::max(modControlIndex(name), 0);
-        r.control.store(i, std::memory_order_relaxed);
-        return i;
-    }
-    case kModColumnDestination: {
-        const int i = modDestinationIndex(name);
-        r.destination.store(i, std::memory_order_relaxed);
-        return i;
-    }
-    default:
-        return -1;
-    }
-}
-
-void ModMatrixCells::setAmounts(int row, float amount1, float amount2)
-{
-    if (row < 0 || row >= kModMatrixRows)
-        return;
-    _rows[row].amount1.store(amount1, std::memory_order_relaxed);
-    _rows[row].amount2.store(amount2, std::memory_order_relaxed);
-}
-
-ModMatrixRow ModMatrixCells::row(int index) const
-{
-    ModMatrixRow out;
-    if (index < 0 || index >= kModMatrixRows)
-        return out;
-    const AtomicRow& r = _rows[index];
-    out.source = r.source.load(std::memory_order_relaxed);
-    out.control = r.control.load(std::memory_order_relaxed);
-    out.destination = r.destination.load(std::memory_order_relaxed);
-    out.amount1 = r.amount1.load(std::memory_order_relaxed);
-    out.amount2 = r.amount2.load(std::memory_order_relaxed);
-    return out;
-}
-
 float modRowValue(const ModMatrixRow& row, float s, float c)
 {
     const float a1 = 2.0f * row.amount1 - 1.0f;
@@ -67,10 +19,10 @@ float modRowValue(const ModMatrixRow& row, float s, float c)
     return 0.0f;
 }
 
-void routeModMatrix(const ModMatrixRow rows[kModMatrixRows], const ModVoiceInputs inputs[kNumModVoices],
+void routeModMatrix(const ModMatrixRow rows[kNumModRows], const ModVoiceInputs inputs[kNumModVoices],
                     const float bend[kNumModVoices], ModOffsets& offsets)
 {
-    for (int r = 0; r < kModMatrixRows; ++r) {
+    for (int r = 0; r < kNumModRows; ++r) {
         const ModMatrixRow& row = rows[r];
         const int d = row.destination;
         if (d < 0 || d >= kNumModDestinations)

@@ -14,9 +14,8 @@ float Synth::tempo() const
 
 void Synth::routeModulation(const bool freshNote[kVoices])
 {
-    ModMatrixRow rows[kModMatrixRows];
-    for (int r = 0; r < kModMatrixRows; ++r)
-        rows[r] = _binding.matrix->row(r);
+    ModMatrixRow rows[kNumModRows];
+    _binding.matrix->readRows(rows);
 
     ModVoiceInputs inputs[kVoices];
     for (int i = 0; i < kVoices; ++i) {

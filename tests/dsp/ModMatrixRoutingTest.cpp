@@ -1,4 +1,5 @@
 // Tests of the modulation matrix's engine side: name tables, resolved cells, row values and routing.
+#include "dsp/ModMatrixCells.h"
 #include "dsp/ModMatrixRouting.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +35,8 @@ TEST(ModMatrixCells, UnknownNamesCountAsOff)
     EXPECT_EQ(cells.setCell(0, kModColumnAmount1, "lfo"), -1);    // not a name column
     cells.setAmounts(0, 1.0f, 0.25f);
 
-    ModMatrixRow rows[kModMatrixRows];
-    for (int i = 0; i < kModMatrixRows; ++i)
-        rows[i] = cells.row(i);
+    ModMatrixRow rows[kNumModRows];
+    cells.readRows(rows);
     EXPECT_EQ(rows[0].source, kModSourceLfo);
     EXPECT_EQ(rows[0].control, kModControlVelocity);
     EXPECT_EQ(rows[0].destination, 14);
@@ -44,7 +44,6 @@ TEST(ModMatrixCells, UnknownNamesCountAsOff)
     EXPECT_FLOAT_EQ(rows[0].amount2, 0.25f);
     EXPECT_EQ(rows[1].destination, -1);
     EXPECT_EQ(rows[3].destination, -1); // untouched rows are off
-    EXPECT_EQ(cells.row(9).destination, -1);
 }
 
 struct RowCase {
@@ -91,7 +90,7 @@ TEST(ModMatrixRouting, RowsSumPerVoiceAndBendAlwaysReachesPitchX)
     }
     const float bend[kNumModVoices] = {0.0f, 0.5f, -1.0f, 0.25f};
 
-    ModMatrixRow rows[kModMatrixRows];
+    ModMatrixRow rows[kNumModRows];
     rows[0] = {kModSourceLfo, kModControlOff, 0, 1.0f, 0.5f};        // lfo -> cutoff
     rows[1] = {kModSourceOff, kModControlVelocity, 0, 0.5f, 1.0f};   // velocity -> cutoff
     rows[2] = {kModSourceLfo, kModControlOff, -1, 1.0f, 0.5f};       // destination off
@@ -113,7 +112,7 @@ TEST(ModMatrixRouting, RowsSumPerVoiceAndBendAlwaysReachesPitchX)
     EXPECT_TRUE(out.modulated[kModDestPitchX]);
 
     // All rows off: only the bend route.
-    ModMatrixRow offRows[kModMatrixRows];
+    ModMatrixRow offRows[kNumModRows];
     ModOffsets bendOnly;
     routeModMatrix(offRows, in, bend, bendOnly);
     EXPECT_TRUE(bendOnly.modulated[kModDestPitchX]);
@@ -125,7 +124,7 @@ TEST(ModMatrixRouting, CorruptPositionsCountAsOff)
 {
     ModVoiceInputs in[kNumModVoices];
     const float bend[kNumModVoices] = {};
-    ModMatrixRow rows[kModMatrixRows];
+    ModMatrixRow rows[kNumModRows];
     rows[0] = {99, -3, 2, 1.0f, 1.0f};
     rows[1] = {kModSourceLfo, kModControlOff, 42, 1.0f, 1.0f};
     ModOffsets out;

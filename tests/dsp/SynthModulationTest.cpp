@@ -2,7 +2,7 @@
 // lanes, the pitch-bend route, LFO rates (free and synced), the synced delay time and the
 // output stage.
 #include "dsp/EngineRates.h"
-#include "dsp/ModMatrixRouting.h"
+#include "dsp/ModMatrixCells.h"
 #include "dsp/Synth.h"
 #include "dsp/TempoSync.h"
 

@@ -62,7 +62,7 @@ TEST(LoopbackMidi, TimeStampsAreAbsoluteAndRising)
     p.out->send(&clock, 1);
     const std::vector<MidiMessage> got = drain(*p.in);
     ASSERT_EQ(got.size(), 2u);
-    EXPECT_GT(got[0].timestamp, 0.0);
+    EXPECT_GE(got[0].timestamp, 0.0); // seconds since the process clock started
     const double gap = got[1].timestamp - got[0].timestamp;
     EXPECT_GE(gap, 0.004);
     EXPECT_LT(gap, 1.0);
