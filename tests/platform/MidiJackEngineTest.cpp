@@ -23,13 +23,20 @@ struct ClockUi : EngineUiSink {
     void clockTick(double t) override { ticks.push_back(t); }
 };
 
-// Renders blocks until pred() holds or two seconds pass.
-template <typename Pred>
-bool renderUntil(Synth& synth, Pred pred)
+// Sends, then renders blocks until pred() holds; sends again every 50 ms (a JACK connection
+// takes effect a cycle or more after it is made, so the first messages may go nowhere), and
+// gives up after five seconds. Resending is harmless: a repeated note on restarts its voice.
+template <typename Send, typename Pred>
+bool sendUntilHeard(Synth& synth, Send send, Pred pred)
 {
     std::vector<float> block(2 * NStep);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto nextSend = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() < end) {
+        if (std::chrono::steady_clock::now() >= nextSend) {
+            send();
+            nextSend += std::chrono::milliseconds(50);
+        }
         synth.render(block.data(), NStep);
         if (pred())
             return true;
@@ -66,25 +73,29 @@ TEST(MidiJackEngine, NotesThroughARealPortReachTheEngine)
     synth->applyMode(SynthEventSetMode::Mode::Mono, false);
     synth->setMidiInput(&in);
 
-    keyboard.sendNoteOn(60, 100, 0);
-    keyboard.sendNoteOn(67, 80, 0);
-    const uint8_t clock = 0xF8;
-    keyboard.send(&clock, 1);
+    auto playChord = [&] {
+        keyboard.sendNoteOn(60, 100, 0);
+        keyboard.sendNoteOn(67, 80, 0);
+        const uint8_t clock = 0xF8;
+        keyboard.send(&clock, 1);
+    };
     auto voiceWithId = [&](int id) -> Voice* {
         for (Voice& v : synth->voices)
             if (v.noteId == id && v.amp.gate)
                 return &v;
         return nullptr;
     };
-    ASSERT_TRUE(renderUntil(*synth, [&] { return voiceWithId(60) && voiceWithId(67) && !ui.ticks.empty(); }))
-        << "the engine did not hear the notes within 2 s";
+    ASSERT_TRUE(sendUntilHeard(*synth, playChord, [&] { return voiceWithId(60) && voiceWithId(67) && !ui.ticks.empty(); }))
+        << "the engine did not hear the notes within 5 s";
     EXPECT_NEAR(voiceWithId(67)->velocity, 80.0f / 127.0f, 1e-6f);
     EXPECT_GT(ui.ticks[0], 0.0); // absolute seconds, not the library's delta
 
-    keyboard.sendNoteOff(60, 0, 0);
-    keyboard.sendNoteOff(67, 0, 0);
-    EXPECT_TRUE(renderUntil(*synth, [&] { return !voiceWithId(60) && !voiceWithId(67); }))
-        << "the note offs did not arrive within 2 s";
+    auto releaseChord = [&] {
+        keyboard.sendNoteOff(60, 0, 0);
+        keyboard.sendNoteOff(67, 0, 0);
+    };
+    EXPECT_TRUE(sendUntilHeard(*synth, releaseChord, [&] { return !voiceWithId(60) && !voiceWithId(67); }))
+        << "the note offs did not arrive within 5 s";
     synth->setMidiInput(nullptr);
 }
 
