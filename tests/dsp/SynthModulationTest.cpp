@@ -5,6 +5,7 @@
 #include "dsp/ModMatrixCells.h"
 #include "dsp/Synth.h"
 #include "dsp/TempoSync.h"
+#include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,32 @@ TEST(SynthModulation, OutputStaysFiniteAndBounded)
             ASSERT_LE(std::fabs(s), 1.0f);
         }
     }
+}
+
+TEST(SynthModulation, ANonFiniteValueDoesNotSilenceTheEngine)
+{
+    ModFixture f;
+    const auto table = enginetest::makeSineTable(0.5f);
+    f.synth->timbreTable = table.data();
+    enginetest::setPlainPatch(*f.synth);
+    f.synth->setParamFromControl("del:mix", 0.5f);
+    f.synth->setParamFromControl("del:feed", 0.8f);
+    f.startNote(69);
+    f.render(20);
+    // A bad value reaches the effect state (say, from a broken parameter) ...
+    float l = NAN, r = INFINITY;
+    f.synth->effects.processFrame(l, r, EffectParams{0.3f, 0.1f, 0.5f, 0.2f, 0.8f, 0.5f});
+    // ... the block that sees it is kept finite and clears the state, and sound comes back.
+    float peak = 0.0f;
+    for (int b = 0; b < 20; ++b) {
+        f.render();
+        for (float s : f.block) {
+            ASSERT_TRUE(std::isfinite(s)) << "block " << b;
+            if (b >= 2)
+                peak = std::max(peak, std::fabs(s));
+        }
+    }
+    EXPECT_GT(peak, 0.05f);
 }
 
 } // namespace
