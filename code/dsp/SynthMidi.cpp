@@ -206,6 +206,18 @@ void Synth::handleMidiMessage(const std::uint8_t bytes[3], double timestamp)
                 to.stylus = false;
                 v.retarget(to);
                 v.noteId = note;
+                // Keep the mono legato bookkeeping on the new id, or the note offs that follow
+                // would look for the old one and leave the voice sounding.
+                if (latestNoteId == slideId)
+                    latestNoteId = note;
+                for (int h = 0; h < heldNoteCount; ++h) {
+                    if (heldNotes[h].noteId != slideId)
+                        continue;
+                    heldNotes[h].noteId = note;
+                    heldNotes[h].note = note;
+                    heldNotes[h].channel = channel;
+                    heldNotes[h].pitch = static_cast<float>(note);
+                }
                 return;
             }
             // No voice carries the announced note (it ended meanwhile): play the note as usual.

@@ -173,6 +173,21 @@ TEST(SynthMidi, LegatoSlideByCc84)
     EXPECT_EQ(f.voiceWithId(60), nullptr);
 }
 
+TEST(SynthMidi, LegatoSlideInMonoLegatoReleasesCleanly)
+{
+    MidiFixture f(false); // mono with legato, as the engine starts
+    f.send(0x90, 60, 100);
+    f.send(0xB0, 84, 60);
+    f.send(0x90, 64, 100);
+    f.send(0x80, 60, 0);
+    ASSERT_NE(f.voiceWithId(64), nullptr);
+    EXPECT_EQ(f.soundingVoices(), 1);
+    EXPECT_FLOAT_EQ(f.voiceWithId(64)->targetNote, 64.0f);
+    f.send(0x80, 64, 0); // the last note off releases the voice: no stuck note
+    EXPECT_EQ(f.soundingVoices(), 0);
+    EXPECT_EQ(f.synth->heldNoteCount, 0);
+}
+
 TEST(SynthMidi, MpeRoutesBendPressureAndTimbrePerChannel)
 {
     MidiFixture f;
