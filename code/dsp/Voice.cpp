@@ -159,7 +159,8 @@ void Voice::start(const NoteStart& n, Synth& synth)
     pathPosition = 0.0f;
     pathDirection = 1.0f;
 
-    // HOOK(modulation): when synth.lfoRestart is set, the voice's LFO phase becomes 0.
+    if (synth.lfoRestart.load(std::memory_order_relaxed))
+        lfo.resetPhase();
     filter = VoiceFilterState{};
     if (synth.phaseReset.load(std::memory_order_relaxed)) {
         phaseIndex = Vec4i{};

@@ -15,6 +15,7 @@
 // table read, filter, amplitude and filter envelopes, glide.
 #pragma once
 
+#include "dsp/ModLfo.h"
 #include "dsp/OnePole.h"
 
 #include <cstdint>
@@ -181,6 +182,7 @@ public:
     VoiceEnvelope modEnv;
 
     // ---- modulation LFO state (modulation unit adds its ModLfo here) ----
+    ModLfo lfo;
 
     // Timbre read positions, in 1/1024 of a slot (0..8192) or frame (0..16384).
     float slotPosition = 0.0f;
