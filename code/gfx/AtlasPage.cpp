@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 std::vector<AtlasPage*> atlasPages;
@@ -19,21 +20,51 @@ namespace {
 bool g_atlasBuilt = false;
 }
 
+namespace {
+
+std::string pagePath(const std::string& name) { return "graphics/Atlas/" + name + ".png"; }
+
+struct DecodedPage {
+    std::vector<unsigned char> pixels;
+    int width = 0;
+    int height = 0;
+};
+
+DecodedPage decodePage(const std::string& name)
+{
+    DecodedPage page;
+    if (!loadPngRGBA(gfxBundlePath(pagePath(name)), page.pixels, page.width, page.height)) {
+        page.width = page.height = 0;
+    }
+    return page;
+}
+
+}  // namespace
+
 AtlasPage::AtlasPage(const std::string& name) : _name(name)
 {
-    const std::string relative = "graphics/Atlas/" + name + ".png";
-    std::vector<unsigned char> pixels;
-    int w = 0, h = 0;
-    if (!loadPngRGBA(gfxBundlePath(relative), pixels, w, h) || w <= 0 || h <= 0) {
+    const DecodedPage page = decodePage(name);
+    makeTexture(page.pixels, page.width, page.height);
+}
+
+AtlasPage::AtlasPage(const std::string& name, const std::vector<unsigned char>& pixels, int width, int height)
+    : _name(name)
+{
+    makeTexture(pixels, width, height);
+}
+
+void AtlasPage::makeTexture(const std::vector<unsigned char>& pixels, int width, int height)
+{
+    if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height) * 4) {
         // An undecodable page would give a 0 x 0 texture and divide by zero in every entry:
         // it is a missing picture like any other.
-        std::printf("texture not found: %s\n", relative.c_str());
+        std::printf("texture not found: %s\n", pagePath(_name).c_str());
         std::fflush(stdout);
         std::exit(1);
     }
-    _texture = new Texture(w, h, pixels.data());
-    _pixelWidth = w;
-    _pixelHeight = h;
+    _texture = new Texture(width, height, pixels.data());
+    _pixelWidth = width;
+    _pixelHeight = height;
 }
 
 AtlasPage::AtlasPage(const std::string& name, Texture* texture, int width, int height)
@@ -113,8 +144,16 @@ void buildAtlasForDeviceClass(int deviceClass)
     const std::vector<AtlasTableRow> rows = parseAtlasTable(text, &errors);
     for (const std::string& e : errors) std::printf("atlas table %s\n", e.c_str());
 
+    // The pages are decoded side by side (libpng needs no GL); the textures are then made
+    // here on the GL thread, one page at a time, so at most one decoded page is released late.
+    std::vector<std::future<DecodedPage>> decoding;
     for (const std::string& pageName : pageNames) {
-        auto* page = new AtlasPage(pageName);
+        decoding.push_back(std::async(std::launch::async, decodePage, pageName));
+    }
+    for (size_t i = 0; i < pageNames.size(); ++i) {
+        const std::string& pageName = pageNames[i];
+        const DecodedPage decoded = decoding[i].get();
+        auto* page = new AtlasPage(pageName, decoded.pixels, decoded.width, decoded.height);
         const int index = int(atlasPages.size());
         atlasPages.push_back(page);
         for (const AtlasTableRow& row : rows) {

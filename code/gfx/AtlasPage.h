@@ -19,6 +19,8 @@ public:
     // Decodes "graphics/Atlas/" + name + ".png" from the bundle into an owned texture. A page
     // that cannot be decoded is a missing picture: "texture not found: %s", exit status 1.
     explicit AtlasPage(const std::string& name);
+    // A page from already decoded RGBA pixels (width x height); the same failure rule.
+    AtlasPage(const std::string& name, const std::vector<unsigned char>& pixels, int width, int height);
     // A page on an existing texture of width x height pixels (owned).
     AtlasPage(const std::string& name, Texture* texture, int width, int height);
     ~AtlasPage();
@@ -36,6 +38,8 @@ public:
     const std::map<std::string, AtlasEntry>& entries() const { return _entries; }
 
 private:
+    void makeTexture(const std::vector<unsigned char>& pixels, int width, int height);
+
     std::string _name;
     Texture* _texture = nullptr;
     int _pixelWidth = 0;
