@@ -1,9 +1,11 @@
 // Artwork generator: draws every interface picture from the catalogue and writes the loose 1x
 // pictures, the 2x atlas pages with their entry table, and a contact sheet for review.
 //
-// tessaro_artwork --manifest M --font F --assets DIR --sheet PNG
+// tessaro_artwork --manifest M --font F --assets DIR [--sheet PNG] [--review DIR2]
 //   M: lines "<page>\t<atlas key>" ('#' comments); F: the interface face (OTF/TTF);
-//   DIR: the bundle's assets folder; PNG: the contact sheet (build tree, not the bundle).
+//   DIR: the bundle's assets folder; PNG: the contact sheet (build tree, not the bundle);
+//   DIR2: whole-screen mock-ups for review. TESSARO_ARTWORK_TIMING=1 prints phase times,
+//   TESSARO_ARTWORK_THREADS=n limits the drawing threads. The output does not depend on either.
 #include "Canvas.h"
 #include "Catalogue.h"
 #include "Packer.h"
@@ -74,16 +76,6 @@ using Rendered = Bitmap;
 // Draws a picture at a scale: 1 for the loose picture and plain atlas entries, 2 for "@2x".
 Rendered render(const Picture& p, int scale)
 {
-    const auto start = std::chrono::steady_clock::now();
-    struct Report {
-        std::chrono::steady_clock::time_point t;
-        int w, h, s;
-        ~Report()
-        {
-            const double ms = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count() * 1000;
-            if (std::getenv("TESSARO_ARTWORK_SLOW") && ms > 40) std::fprintf(stderr, "slow %dx%d@%d %.0f ms\n", w, h, s, ms);
-        }
-    } report{start, p.w, p.h, scale};
     Rendered r;
     const bool hd = scale == 2;
     r.w = (hd ? p.w2x() : p.w) * scale;
@@ -204,15 +196,6 @@ int main(int argc, char** argv)
     const std::vector<ManifestEntry> manifest = readManifest(manifestPath);
     const std::map<std::string, Picture> catalogue = buildCatalogue();
 
-    if (const char* probe = std::getenv("TESSARO_ARTWORK_PROBE")) {
-        for (int scale = 1; scale <= 2; ++scale) {
-            const auto s0 = std::chrono::steady_clock::now();
-            for (int i = 0; i < 20; ++i) render(catalogue.at(probe), scale);
-            std::fprintf(stderr, "%s @%d: %.2f ms\n", probe, scale,
-                         std::chrono::duration<double>(std::chrono::steady_clock::now() - s0).count() * 50);
-        }
-        return 0;
-    }
     std::vector<std::string> keys;
     std::set<std::string> seen;
     for (const ManifestEntry& e : manifest) {
@@ -272,8 +255,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "artwork: the pictures of %s do not fit on a %d page\n", page.c_str(), size);
             return 1;
         }
-        lap("packed");
-        // Reusing the buffers avoids faulting in fresh memory for every page.
+            // Reusing the buffers avoids faulting in fresh memory for every page.
         std::vector<unsigned char>& pagePixels = pageBuffers[bufferIndex];
         bufferIndex ^= 1;
         pagePixels.assign(size_t(size) * size_t(size) * 4, 0);
