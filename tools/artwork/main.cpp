@@ -141,6 +141,15 @@ void renderInto(const Picture& p, int scale, unsigned char* origin, int w, int h
     cairo_surface_destroy(s);
 }
 
+// Joins a thread when leaving the scope, also on an early error return.
+struct JoinOnExit {
+    std::thread& thread;
+    ~JoinOnExit()
+    {
+        if (thread.joinable()) thread.join();
+    }
+};
+
 // Runs fn(i) for i in [0, n) on a few threads; each index is handled by exactly one thread.
 template <typename Fn>
 void parallelFor(size_t n, Fn fn)
@@ -300,19 +309,28 @@ int main(int argc, char** argv)
     const fs::path atlasDir = fs::path(assets) / "graphics" / "Atlas" / "hd";
     fs::create_directories(images);
     fs::create_directories(atlasDir);
-    std::vector<Rendered> looseList(keys.size());
+    // The loose pictures, then the contact sheet and the review pictures made from them, are
+    // drawn beside the atlas pages, which do not need them.
     std::atomic<bool> ok{true};
-    parallelFor(keys.size(), [&](size_t i) {
-        looseList[i] = render(catalogue.at(keys[i]), 1);
-        const Rendered& r = looseList[i];
-        if (!writePng((images / (keys[i] + ".png")).string(), r.pixels.data(), r.w, r.h, r.stride)) ok = false;
-    });
-    lap("loose pictures");
     std::map<std::string, Rendered> loose;
-    for (size_t i = 0; i < keys.size(); ++i) loose[keys[i]] = std::move(looseList[i]);
-
-    std::thread sheetWriter;
-    if (!sheet.empty()) sheetWriter = std::thread([&] { writeContactSheet(sheet, keys, loose); });
+    std::thread looseWorker([&] {
+        std::vector<Rendered> looseList(keys.size());
+        parallelFor(keys.size(), [&](size_t i) {
+            looseList[i] = render(catalogue.at(keys[i]), 1);
+            const Rendered& r = looseList[i];
+            if (!writePng((images / (keys[i] + ".png")).string(), r.pixels.data(), r.w, r.h, r.stride)) ok = false;
+        });
+        lap("loose pictures");
+        if (sheet.empty() && review.empty()) return;
+        for (size_t i = 0; i < keys.size(); ++i) loose[keys[i]] = std::move(looseList[i]);
+        if (!sheet.empty()) writeContactSheet(sheet, keys, loose);
+        if (!review.empty()) {
+            writeMockups(review, loose);
+            writeDetailSheet(review + "/detail_2x.png", catalogue);
+        }
+        lap("sheet and review");
+    });
+    JoinOnExit joinLoose{looseWorker};
 
     // Atlas pages.
     std::ostringstream table;
@@ -323,6 +341,7 @@ int main(int argc, char** argv)
     // Two page buffers: one is written out on its own thread while the next page is drawn.
     PageBuffer pageBuffers[2] = {PageBuffer(size_t(4096) * 4096 * 4), PageBuffer(size_t(4096) * 4096 * 4)};
     std::thread writer;
+    JoinOnExit joinWriter{writer};
     int bufferIndex = 0;
     std::atomic<bool> pagesOk{true};
     for (const char* pageName : kPages) {
@@ -391,13 +410,8 @@ int main(int argc, char** argv)
         out << table.str();
         if (!out) return 1;
     }
-    if (sheetWriter.joinable()) sheetWriter.join();
+    looseWorker.join();
     lap("table");
-    if (!review.empty()) {
-        writeMockups(review, loose);
-        writeDetailSheet(review + "/detail_2x.png", catalogue);
-    }
-    lap("sheet and review");
     if (!ok) return 1;
     std::printf("artwork: %zu pictures, %zu atlas entries\n", keys.size(), manifest.size());
     return 0;
