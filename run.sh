@@ -14,4 +14,20 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$APP" "$@"
 fi
 echo "No display found: running a short headless demo."
-exec "$APP" --headless --frames 120 --wav tessaro-demo.wav --screenshot tessaro-demo.png "$@"
+DEMO=$(mktemp /tmp/tessaro-demo-XXXXXX.txt)
+trap 'rm -f "$DEMO"' EXIT
+cat > "$DEMO" <<'SCRIPT'
+# A few notes played into the MIDI input, as from a keyboard, with a little time between.
+frames 10
+midi 90 3C 64
+frames 20
+midi 90 40 64
+frames 20
+midi 90 43 64
+frames 40
+midi 80 3C 00 80 40 00 80 43 00
+frames 30
+quit
+SCRIPT
+"$APP" --headless --seed 1 --script "$DEMO" --wav tessaro-demo.wav --screenshot tessaro-demo.png "$@"
+echo "Wrote $(pwd)/tessaro-demo.wav (the sound) and $(pwd)/tessaro-demo.png (the last frame)."

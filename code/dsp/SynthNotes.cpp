@@ -205,7 +205,15 @@ Voice& Synth::allocateVoice(int noteId, int channel)
     Voice* order[kVoices];
     for (int i = 0; i < kVoices; ++i)
         order[i] = &voices[i];
-    std::stable_sort(order, order + kVoices, [](const Voice* a, const Voice* b) { return a->startTime < b->startTime; });
+    // Stable insertion sort: std::stable_sort may take a temporary heap buffer, and this
+    // runs on the audio thread.
+    for (int i = 1; i < kVoices; ++i) {
+        Voice* moving = order[i];
+        int j = i;
+        for (; j > 0 && moving->startTime < order[j - 1]->startTime; --j)
+            order[j] = order[j - 1];
+        order[j] = moving;
+    }
     for (Voice* v : order) {
         if (!v->amp.gate)
             return *v;

@@ -1,0 +1,253 @@
+// The application object: construction, the fixed start-up order, the display frame and the
+// audio block, and the small operations of the shell and the host triggers.
+#include "App.h"
+
+#include "AppInterface.h"
+#include "dsp/EngineRates.h"
+#include "dsp/Synth.h"
+#include "font/FontSet.h"
+#include "gfx/Graphics.h"
+#include "gfx/Image.h"
+#include "gfx/Layout.h"
+#include "gfx/ResourcePath.h"
+#include "dsp/AudioRender.h"
+#include "ui/AutoRelease.h"
+#include "ui/Console.h"
+#include "ui/View.h"
+#include "ui/Window.h"
+#include "util/FileSystem.h"
+#include "util/Profiler.h"
+#include "platform/LoopbackMidiPort.h"
+#include "platform/MidiInput.h"
+#include "platform/MidiOutput.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+
+App* mainApp = nullptr;
+bool renderingEnabled = false;
+bool initDone = false;
+bool backgroundAudio = false;
+bool xyPadDrawn = false;
+bool midiEnabled = true;
+
+Synth* mainSynth = nullptr;
+Profiler* mainProfiler = nullptr;
+MidiInput* midiIn = nullptr;
+MidiOutput* midiOut = nullptr;
+bool useLoopbackMidi = false;
+
+namespace {
+MidiOutput* createMidiOutput() {
+  return (useLoopbackMidi ? MidiOutput::createLoopback(LoopbackMidiBus::shared())
+                          : MidiOutput::createSystem("Tessaro"))
+      .release();
+}
+}  // namespace
+
+void startRendering() { renderingEnabled = true; }
+void stopRendering() { renderingEnabled = false; }
+
+App::App(const std::string& resourceDir, const std::string& documentsDir,
+         const std::string& cachesDir) {
+  mainApp = this;
+  std::srand(unsigned(std::clock()));
+  std::fill(std::begin(batteryImages), std::end(batteryImages), nullptr);
+  batteryLevel = 1.0f;
+  shownBatteryLevel = 0.0f;
+  _fileSystem = std::make_unique<FileSystem>(resourceDir, documentsDir, cachesDir);
+  setGfxFileSystem(_fileSystem.get());
+  setAudioFormatChangedHandler(&appAudioFormatChanged);
+  // The documents layout and its migration come here, ending with cleanDocFolder.
+}
+
+// The order of start-up is fixed: each subsystem may use the ones made before it. Steps whose
+// subsystem is not part of the program yet are marked where they belong.
+void App::init(int width, int height) {
+  // 1. The drawing context.
+  mainGraphics = new Graphics(width, height);
+  // 2. The font set, at the screen's scale.
+  mainFontSet = new FontSet(screenScale);
+  // 3. The console.
+  mainConsole = new Console();
+  // 4. The profiler (its map stays empty).
+  mainProfiler = new Profiler();
+  // 5. The scale table: comes with the scales.
+  // 6. The shared Lua state: comes with the preset files.
+  // 7. The phrase recorder: comes with the recorder (a toggle view missing now is skipped).
+  // 8. The clip recorder: comes with the four-track.
+  // 9. The count-in: comes with the recorder.
+  // 10. The MIDI input client and its virtual port (the back end keeps 1024 messages and
+  //     ignores system exclusive and active sensing, keeping timing).
+  midiIn = (useLoopbackMidi ? MidiInput::createLoopback(LoopbackMidiBus::shared())
+                            : MidiInput::createSystem("Tessaro"))
+               .release();
+  if (midiIn->available()) midiIn->openVirtualPort(kVirtualMidiPortName);
+  // 11. The MIDI output client, unless openMidiOutput made it already; no port opened here.
+  if (!midiOut) midiOut = createMidiOutput();
+  // 12. The widget pictures (loadWidgetImages): comes with the widgets.
+  // 13. The root window.
+  mainWindow = new Window(width, height);
+  mainWindow->setInitDoneFlag(&initDone);
+  mainWindow->_hooks.drawAfterTree = [] { mainApp->drawBattery(); };
+  mainWindow->_hooks.hideKeyboard = [] { shellDisableTextField(); };
+  // 14. The engine, and the render chain the device's callback drives.
+  mainSynth = new Synth();
+  setBlockRenderFunction(
+      [](void*, float* buffer, int frames) { appRenderAudio(buffer, frames); }, nullptr);
+  // 15. The pages (buildAllPages): come with the synth pages.
+  // 16. One note started and released at once, before audio runs, so that the engine's
+  //     first real note does not meet a never-used voice.
+  {
+    NoteStart warmUp;
+    warmUp.noteId = 69;
+    warmUp.note = 69;
+    warmUp.channel = -1;
+    warmUp.velocity = 1.0f;
+    mainSynth->noteOn(warmUp);
+    mainSynth->noteOff(69, -1, false);
+  }
+  // 17. The CC parameter table (buildCcParams): comes with CC mapping.
+  // 18. The configuration (LoadConfiguration): comes with the configuration file.
+  // 19. No channel pressure pending.
+  mainSynth->pendingChannelPressure.store(0);
+  mainSynth->channelPressurePending.store(false);
+  // 20. Lay the tree out once.
+  mainWindow->doLayout();
+  // 21. The key-range slider "scl:top" fits its range: comes with the keyboard.
+  // 22. Done: from now on, widget callbacks save the configuration and restart audio.
+  initDone = true;
+}
+
+void App::frame(double time) {
+  shellFlushTriggerStates();
+  if (!renderingEnabled) return;
+  ProfileScope frameScope("frame");
+  ProfileScope gfxScope("gfx");
+  // Pending channel pressure: sent through the MIDI output once it exists; cleared either way.
+  if (mainSynth && mainSynth->channelPressurePending.load()) {
+    mainSynth->pendingChannelPressure.store(0);
+    mainSynth->channelPressurePending.store(false);
+  }
+  updateRecorderProgress();
+  // The MIDI activity lights fade here once MIDI output exists.
+  mainWindow->runCommands();
+  mainWindow->doLayout();
+  mainWindow->render(time);
+  AutoRelease::sweep(mainSynth->eventMutex());
+  mainGraphics->flush();
+  drawVoiceTrails();
+  // Overlays: each drawn at its absolute place, over everything.
+  mainWindow->setOverlayPass(true);
+  for (View* view : mainWindow->overlays()) {
+    const Point origin = view->absoluteOrigin();
+    const ViewRect home = view->_frame;
+    view->_frame.x = origin.x;
+    view->_frame.y = origin.y;
+    view->drawTree(time);
+    view->_frame.x = home.x;
+    view->_frame.y = home.y;
+  }
+  mainGraphics->flush();
+  mainWindow->setOverlayPass(false);
+}
+
+void App::renderAudio(float* buffer, int frames) { mainSynth->render(buffer, frames); }
+
+void App::receiveMidi(int, int, int) {
+  // Synth::injectMidiMessage: comes with MIDI input.
+}
+
+void App::setInterAppConnected(bool) {
+  // Synth::setInterAppConnected: comes with MIDI input.
+}
+
+void App::setBackgroundAudio(bool on) { backgroundAudio = on; }
+
+void App::audioFormatChanged() {
+  // The tempo button re-derives the count-in, recorder and four-track lengths from the new
+  // rate, and the phrase recorder re-allocates its buffer (allocated outside the engine lock,
+  // swapped inside it, the old one freed after): both come with their subsystems.
+}
+
+void App::openMidiOutput() {
+  if (!midiOut) midiOut = createMidiOutput();
+  if (midiOut->available()) midiOut->openVirtualPort(kVirtualMidiPortName);
+}
+
+void App::closeMidiPorts() {
+  if (midiIn) midiIn->closePort();
+  if (midiOut) midiOut->closePort();
+}
+
+void App::cleanDocFolder() {
+  // Removes stray top-level entries of the documents folder: comes with the documents layout.
+}
+
+void App::loadRecorderWav(const std::string&) {
+  // Loads a pasted sound into the phrase recorder: comes with the recorder.
+}
+
+void App::pasteToFourTrack(const std::string&) {
+  // Hands a pasted sound to the four-track: comes with the four-track.
+}
+
+void App::recorderTogglePlay() {}
+void App::recorderToggleRecord() {}
+void App::setRecorderOverdub(bool) {}
+void App::recorderClear() {}
+
+void App::setScaleLock(bool on) {
+  if (mainSynth) mainSynth->scaleLock.store(on);
+  if (View* lock = mainWindow ? mainWindow->findView("scl:lock") : nullptr) {
+    if ((lock->value() > 0) != on) lock->setValue(on ? 1.0f : 0.0f);
+  }
+  shellSetScaleLockTriggerState(on);
+}
+
+void App::previousPreset() {}
+void App::nextPreset() {}
+void App::selectPreset(int) {}
+
+namespace {
+void nudgeOrbitRate(float delta) {
+  View* rate = mainWindow ? mainWindow->findView("lfo:rate") : nullptr;
+  if (!rate) return;
+  rate->setValue(std::clamp(rate->value() + delta, 0.0f, 1.0f));
+}
+}  // namespace
+
+void App::orbitSlower() { nudgeOrbitRate(-0.1f); }
+void App::orbitFaster() { nudgeOrbitRate(0.1f); }
+
+void App::setHold(bool on) {
+  if (mainSynth) mainSynth->setHold(on);
+}
+
+void App::drawBattery() {
+  const int n = int(std::clamp(shownBatteryLevel * 22.0f + 0.5f, 0.0f, 22.0f));
+  if (!batteryImages[n]) {
+    batteryImages[n] = new Image("graphics/UI/Battery/" + std::to_string(n + 1) + ".png");
+  }
+  DrawState& state = mainGraphics->state();
+  state.r = state.g = state.b = 1.0f;
+  state.a = 0.7f;
+  batteryImages[n]->drawScaled(Layout::instance()->point(17), 1.0f, 1.0f);
+  shownBatteryLevel += (batteryLevel - shownBatteryLevel) * 0.05f;
+}
+
+void App::drawVoiceTrails() {
+  if (mainWindow && mainWindow->modalPopup()) {
+    xyPadDrawn = false;
+    return;
+  }
+  if (!xyPadDrawn) return;
+  // The voice trails are drawn in an additive pass here: they come with the XY pad.
+  mainGraphics->flushImagesAdditive();
+  xyPadDrawn = false;
+}
+
+void updateRecorderProgress() {
+  // "rec:busy" and "rec:play" follow the phrase recorder: they come with the recorder.
+}

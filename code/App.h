@@ -1,0 +1,101 @@
+// The application object: creates the core's singletons in a fixed order, runs one display
+// frame on the main thread and one engine block on the audio thread, and carries the small
+// operations that the shell and the host triggers call. The shell reaches it only through the
+// application interface (AppInterface.h).
+#pragma once
+
+#include <memory>
+#include <string>
+
+class FileSystem;
+class Image;
+class MidiInput;
+class MidiOutput;
+class Synth;
+class Profiler;
+
+class App {
+ public:
+  // The three roots end in "/". Main thread, once, before any view exists.
+  App(const std::string& resourceDir, const std::string& documentsDir,
+      const std::string& cachesDir);
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Screen size in points. Main thread, once, with the drawing context current.
+  void init(int width, int height);
+  // One display frame; `time` is the uptime in seconds. Main thread.
+  void frame(double time);
+  // One engine block into an interleaved stereo buffer. Audio thread; frames <= NStep.
+  void renderAudio(float* buffer, int frames);
+
+  // Any thread (the host's MIDI thread): appends to the engine's injected queue.
+  void receiveMidi(int status, int data1, int data2);
+  void setInterAppConnected(bool connected);
+  void setBackgroundAudio(bool on);
+  // After the rate globals changed; may run while the device renders.
+  void audioFormatChanged();
+  void openMidiOutput();
+  void cleanDocFolder();
+  void loadRecorderWav(const std::string& path);
+  void pasteToFourTrack(const std::string& path);
+
+  void recorderTogglePlay();
+  void recorderToggleRecord();
+  void setRecorderOverdub(bool on);
+  void recorderClear();
+  void setScaleLock(bool on);
+  void previousPreset();
+  void nextPreset();
+  void selectPreset(int index);
+  void orbitSlower();
+  void orbitFaster();
+  void setHold(bool on);
+
+  // Called by the window right after the view tree is drawn.
+  void drawBattery();
+  void drawVoiceTrails();
+
+  FileSystem& fileSystem() { return *_fileSystem; }
+
+  // Closes the MIDI input and output ports (after the audio device stopped), before the
+  // program leaves main.
+  void closeMidiPorts();
+
+  // 32 slots of battery pictures, filled on first use (0..22), owned, never freed.
+  Image* batteryImages[32];
+  float batteryLevel;        // the last level the platform reported (0..1, -1 none)
+  float shownBatteryLevel;   // the level the icon shows; moves 5 % of the gap per frame
+
+ private:
+  std::unique_ptr<FileSystem> _fileSystem;
+};
+
+extern App* mainApp;
+// Raised by startRendering (became active), cleared by stopRendering (resigns active).
+extern bool renderingEnabled;
+// False until the last step of App::init.
+extern bool initDone;
+// The setup switch "setup:bg": keep the audio running in the background.
+extern bool backgroundAudio;
+// Raised by the XY pad when it draws; consumed by App::drawVoiceTrails.
+extern bool xyPadDrawn;
+// MIDI port callbacks and reopening act only while this is true. True from the start: the
+// core is initialised before the view would have set it, and saved ports must reopen.
+extern bool midiEnabled;
+
+// The singletons App::init creates (never destroyed).
+extern Synth* mainSynth;
+extern Profiler* mainProfiler;
+// The MIDI input client (App::init) and output client (App::openMidiOutput).
+extern MidiInput* midiIn;
+extern MidiOutput* midiOut;
+// Set by a headless shell before appCreate: MIDI goes over the in-process loopback bus
+// instead of the system's MIDI.
+extern bool useLoopbackMidi;
+// The name of the virtual ports of both clients.
+inline constexpr const char* kVirtualMidiPortName = "Tessaro [virtual]";
+
+void startRendering();
+void stopRendering();
+void updateRecorderProgress();

@@ -1,0 +1,55 @@
+// Headless script: the command list that drives a windowless run, parsed up front line by line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class ScriptOp {
+  Frames,         // frames N
+  TouchBegin,     // touch begin SLOT X Y [PRESSURE [INCLINATION]]
+  TouchMove,
+  TouchEnd,
+  Text,           // text STRING (the rest of the line)
+  Backspace,
+  Return,
+  Midi,           // midi HEX...       bytes into the MIDI input port
+  HostMidi,       // host-midi HEX...  bytes from an inter-app host
+  Screenshot,     // screenshot FILE
+  Resign,
+  Activate,
+  Background,
+  Foreground,
+  RouteChange,    // route-change REASON
+  MediaReset,
+  FormatChange,   // format-change HZ
+  Accel,          // accel X Y Z
+  Battery,        // battery LEVEL
+  Quit,
+};
+
+struct ScriptCommand {
+  ScriptOp op = ScriptOp::Quit;
+  int line = 0;         // 1-based line number in the script
+  long long count = 0;  // frames, touch finger, route-change reason, format-change rate
+  float x = 0, y = 0, z = 0;        // touch point / acceleration
+  float pressure = 0, inclination = 0;
+  bool stylus = false;              // touch with a pressure given: a pen
+  float level = 0;                  // battery
+  std::string text;                 // text / screenshot path
+  std::vector<uint8_t> bytes;       // midi / host-midi
+};
+
+struct ScriptError {
+  int line = 0;
+  std::string message;
+};
+
+// Parses the whole script. On the first unknown or malformed line returns false with that
+// line's number and a message; nothing of the script should run then.
+bool parseScript(const std::string& text, std::vector<ScriptCommand>& commands, ScriptError& error);
+
+// Longest accepted line and most bytes per MIDI line; longer input is malformed.
+constexpr size_t kMaxScriptLineBytes = 4096;
+constexpr size_t kMaxScriptMidiBytes = 256;
+constexpr int kMaxScriptFinger = 255;

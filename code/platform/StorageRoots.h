@@ -1,0 +1,36 @@
+// Storage roots of the Linux shell: documents, caches, resources and the config folder.
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct ProgramOptions;
+
+// Each folder ends in "/".
+struct StorageRoots {
+  std::string resourceDir;   // the bundle root (resources are below "assets/" in it)
+  std::string documentsDir;  // $XDG_DATA_HOME/tessaro/ (never the user's own Documents folder)
+  std::string cachesDir;     // $XDG_CACHE_HOME/tessaro/
+  std::string configDir;     // $XDG_CONFIG_HOME/tessaro/ (user defaults)
+};
+
+// Reads an environment variable; returns null when unset. Tests pass their own.
+using EnvironmentLookup = std::function<const char*(const char*)>;
+
+// Works out the roots from the options, the environment and where the program lives.
+// `builtInResourceDir` is the bundle of the build tree (may be empty).
+// Refuses (false + message) a root that resolves to "/" or to the home folder itself, a
+// relative or missing home, and a resource folder without "assets/".
+bool resolveStorageRoots(const ProgramOptions& options, const std::string& executableDir,
+                         const std::string& builtInResourceDir, const EnvironmentLookup& env,
+                         StorageRoots& roots, std::string& error);
+
+// Creates the documents, caches and config folders with their parents.
+bool createStorageFolders(const StorageRoots& roots, std::string& error);
+
+// Absolute, lexically normalised path without a trailing "/" (except for "/" itself); symbolic
+// links are resolved for the part of the path that exists.
+std::string normalizeRootPath(const std::string& path, const std::string& workingDir);
+
+// The folder holding the running program ("" when unknown).
+std::string executableDirectory();

@@ -1,0 +1,44 @@
+// A headless launch of the whole app inside the test process: temporary documents and caches,
+// the build's bundle, an EGL surface and the offline audio device.
+#pragma once
+
+#include "AppInterface.h"
+#include "BundleCheck.h"
+#include "dsp/EngineRates.h"
+#include "platform/HeadlessRunner.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+struct HeadlessRig {
+  TempDir dir;
+  std::unique_ptr<HeadlessRunner> runner;
+  std::string error;
+
+  // False (with `error`) when this machine has no headless GL.
+  bool launch(ProgramOptions options = ProgramOptions()) {
+    options.headless = true;
+    resourceDir = TESSARO_BUNDLE_DIR;
+    documentsDir = dir.file("documents/");
+    cachesDir = dir.file("caches/");
+    resetAudioRatesToDefaults();
+    runner = std::make_unique<HeadlessRunner>(options);
+    return runner->launch(error);
+  }
+  ~HeadlessRig() {
+    if (runner) runner->finish(error);
+    runner.reset();
+    resetAudioRatesToDefaults();
+  }
+};
+
+#define LAUNCH_OR_SKIP(rig, ...)                                              \
+  do {                                                                        \
+    if (!missingBundleContent().empty())                                      \
+      GTEST_SKIP() << "the bundle lacks " << missingBundleContent();          \
+    if (!(rig).launch(__VA_ARGS__))                                           \
+      GTEST_SKIP() << "no headless OpenGL ES here: " << (rig).error;          \
+  } while (0)

@@ -1,0 +1,129 @@
+// The tessaro program itself, run headless as a user would: options, the rate line, scripts,
+// deterministic audio and screenshots.
+#include "BundleCheck.h"
+#include "support/TempDir.h"
+#include "util/FileSystem.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+#ifdef TESSARO_APP_PATH
+
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out;
+};
+
+// Runs the program with documents and caches in `dir`; standard error joins the output.
+Result run(const TempDir& dir, const std::string& args) {
+  const std::string cmd = std::string("cd '") + dir.path() + "' && '" TESSARO_APP_PATH
+                          "' --documents docs --caches caches --resources '" TESSARO_BUNDLE_DIR
+                          "' " + args + " 2>&1";
+  Result r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+bool noHeadlessGl(const Result& r) {
+  return r.out.find("no headless OpenGL ES context") != std::string::npos;
+}
+
+#define RUN_OR_SKIP(result, dir, args)                                         \
+  if (!missingBundleContent().empty())                                         \
+    GTEST_SKIP() << "the bundle lacks " << missingBundleContent();             \
+  Result result = run(dir, args);                                              \
+  if (noHeadlessGl(result)) GTEST_SKIP() << "no headless OpenGL ES here: " << result.out
+
+}  // namespace
+
+TEST(ProgramRun, HelpVersionAndBadOptions) {
+  TempDir dir;
+  Result help = run(dir, "--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: tessaro [options]"), std::string::npos);
+  Result version = run(dir, "--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("Tessaro ", 0), 0u);
+  Result bad = run(dir, "--headless --size 10x10");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.out.find("--size"), std::string::npos);
+}
+
+TEST(ProgramRun, RefusesTheHomeFolderAsDocuments) {
+  TempDir dir;
+  Result r = run(dir, "--headless --frames 1 --documents \"$HOME\"");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("refusing"), std::string::npos) << r.out;
+}
+
+TEST(ProgramRun, PrintsTheGrantedRateLine) {
+  TempDir dir;
+  RUN_OR_SKIP(r, dir, "--headless --rate 96000 --buffer 1024 --frames 2");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("SR=96000.000000 N=1024 ControlSteps=4 NStep=256\n"), std::string::npos)
+      << r.out;
+}
+
+TEST(ProgramRun, ScriptErrorsStopWithTheLineNumber) {
+  TempDir dir;
+  dir.write("bad.txt", "frames 2\n# fine\nfly away\nframes 3\n");
+  Result r = run(dir, "--headless --script bad.txt");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("bad.txt:3: unknown command 'fly'"), std::string::npos) << r.out;
+  Result missing = run(dir, "--headless --script nowhere.txt");
+  EXPECT_EQ(missing.status, 1);
+}
+
+TEST(ProgramRun, SameSeedGivesIdenticalAudio) {
+  TempDir dir;
+  dir.write("play.txt",
+            "frames 5\n"
+            "host-midi 90 45 64\n"
+            "frames 20\n"
+            "host-midi 80 45 00\n"
+            "frames 10\n"
+            "quit\n");
+  RUN_OR_SKIP(a, dir, "--headless --seed 7 --script play.txt --wav a.wav");
+  ASSERT_EQ(a.status, 0) << a.out;
+  Result b = run(dir, "--headless --seed 7 --script play.txt --wav b.wav");
+  ASSERT_EQ(b.status, 0) << b.out;
+  const std::string wa = dir.read("a.wav"), wb = dir.read("b.wav");
+  // 35 frames at 44100 Hz in buffers of 256 frames, 16-bit stereo after the 44-byte header.
+  EXPECT_EQ(wa.size(), 44u + (44100 * 35 / 60 / 256) * 256 * 4);
+  EXPECT_EQ(wa, wb);
+}
+
+TEST(ProgramRun, ScreenshotsHaveThePixelSizeOfTheScreen) {
+  struct Case {
+    const char* size;
+    int scale;
+    unsigned w, h;
+  };
+  const Case cases[] = {{"1024x768", 1, 1024, 768}, {"1366x1024", 1, 1366, 1024}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    RUN_OR_SKIP(r, dir, std::string("--headless --frames 3 --screenshot shot.png --size ") + c.size +
+                            " --scale " + std::to_string(c.scale));
+    ASSERT_EQ(r.status, 0) << r.out;
+    png_image img = {};
+    img.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&img, dir.file("shot.png").c_str())) << c.size;
+    EXPECT_EQ(img.width, c.w);
+    EXPECT_EQ(img.height, c.h);
+    png_image_free(&img);
+  }
+}
+
+#endif  // TESSARO_APP_PATH

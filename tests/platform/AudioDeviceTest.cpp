@@ -1,0 +1,91 @@
+// Audio devices: status formatting, the offline device's lockstep, the null device.
+#include "platform/AudioDevice.h"
+#include "platform/NullAudioDevice.h"
+#include "platform/OfflineAudioDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+std::atomic<int> gCalls{0};
+std::atomic<int> gFrames{0};
+int countingRender(int frames, float* out) {
+  for (int i = 0; i < frames * 2; ++i) out[i] = 0.25f;
+  gCalls++;
+  gFrames += frames;
+  return 0;
+}
+}  // namespace
+
+TEST(AudioDevice, StatusPrintsAsFourCharactersOrNumber) {
+  EXPECT_EQ(formatOSStatus(0x666D743F), "'fmt?'");
+  EXPECT_EQ(formatOSStatus(-50), "-50");
+  EXPECT_EQ(formatOSStatus(0), "0");
+  testing::internal::CaptureStderr();
+  printOSStatus(0x666D743F, "startIO> Set Render Callback");
+  printAudioError("startIO> Instantiate Remote AudioUnit", "no device");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Error: startIO> Set Render Callback ('fmt?')\n"
+            "Error: startIO> Instantiate Remote AudioUnit (no device)\n");
+}
+
+TEST(AudioDevice, OfflineDeviceRendersEachFramesShare) {
+  OfflineAudioDevice d(48000, 256);
+  std::string error;
+  ASSERT_TRUE(d.open(44100, 512, error));
+  EXPECT_EQ(d.grantedSampleRate(), 48000);  // the hardware decides
+  EXPECT_EQ(d.grantedBufferFrames(), 256);
+  d.setRenderCallback(&countingRender);
+  gCalls = 0;
+  gFrames = 0;
+  int captured = 0;
+  d.setCaptureSink([&](const float* s, int frames) {
+    EXPECT_EQ(s[0], 0.25f);
+    captured += frames;
+  });
+  d.advanceDisplayFrame();  // not started: nothing
+  EXPECT_EQ(gCalls, 0);
+  ASSERT_TRUE(d.start(error));
+  for (int i = 0; i < 60; ++i) d.advanceDisplayFrame();
+  // One second at 48000 Hz in whole buffers of 256: 187 buffers, 128 frames still owed.
+  EXPECT_EQ(gCalls, 187);
+  EXPECT_EQ(d.renderedFrames(), 187 * 256);
+  EXPECT_EQ(captured, 187 * 256);
+  d.stop();
+  d.advanceDisplayFrame();
+  EXPECT_EQ(gCalls, 187);
+  EXPECT_EQ(d.startCount(), 1);
+  EXPECT_EQ(d.stopCount(), 1);
+}
+
+TEST(AudioDevice, OfflineDeviceGrantsTheRequestWithoutHardwareValues) {
+  OfflineAudioDevice d(0, 0);
+  std::string error;
+  ASSERT_TRUE(d.open(96000, 1024, error));
+  EXPECT_EQ(d.grantedSampleRate(), 96000);
+  EXPECT_EQ(d.grantedBufferFrames(), 1024);
+  d.setHardwareRate(44100);
+  EXPECT_EQ(d.grantedSampleRate(), 44100);
+  EXPECT_FALSE(OfflineAudioDevice(0, 0).start(error));  // not open
+}
+
+TEST(AudioDevice, NullDeviceCallsBackUntilStopped) {
+  NullAudioDevice d;
+  std::string error;
+  ASSERT_TRUE(d.open(44100, 64, error));
+  d.setRenderCallback(&countingRender);
+  gCalls = 0;
+  ASSERT_TRUE(d.start(error));
+  for (int i = 0; i < 200 && gCalls < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  d.stop();
+  const int afterStop = gCalls;
+  EXPECT_GE(afterStop, 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  EXPECT_EQ(gCalls, afterStop);
+  EXPECT_FALSE(d.isRunning());
+  d.close();
+  EXPECT_FALSE(d.isOpen());
+}

@@ -1,0 +1,74 @@
+// The hidden text field's keys: typed text, number pad, Backspace and Return.
+#include "platform/HiddenTextField.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+struct Recorder {
+  std::vector<int> keys;
+  std::vector<View*> returns;
+  std::vector<bool> keyboard;
+  HiddenTextField field{TextFieldOutputs{
+      [this](int k) { keys.push_back(k); }, [this] { keys.push_back(-1); },
+      [this](View* v) { returns.push_back(v); }, [this](bool on) { keyboard.push_back(on); }}};
+};
+View* const kView = reinterpret_cast<View*>(0x1000);
+}  // namespace
+
+TEST(HiddenTextField, InsertionsSendTheFirstByteSigned) {
+  struct Case {
+    const char* text;
+    std::vector<int> keys;
+  };
+  const Case cases[] = {
+      {"a", {97}}, {"ab", {97}}, {"\xC3\xA9", {-61}}, {"/", {}}, {"/x", {120}},
+      {"'\\?%*|\"<>", {}}, {" ", {32}},
+  };
+  for (const Case& c : cases) {
+    Recorder r;
+    r.field.enable(kView, false);
+    r.field.insert(c.text);
+    EXPECT_EQ(r.keys, c.keys) << c.text;
+  }
+}
+
+TEST(HiddenTextField, TypingSendsEachCharacter) {
+  Recorder r;
+  r.field.enable(kView, false);
+  r.field.type("h\xC3\xA9/y");
+  EXPECT_EQ(r.keys, (std::vector<int>{104, -61, 121}));
+}
+
+TEST(HiddenTextField, NumberPadTakesDigitsOnly) {
+  Recorder r;
+  r.field.enable(kView, true);
+  r.field.insert("5");
+  r.field.insert("-");
+  r.field.insert("5a");
+  r.field.deleteBackward();
+  EXPECT_EQ(r.keys, (std::vector<int>{53, -1}));
+}
+
+TEST(HiddenTextField, NothingReachesTheCoreWhileNoPromptAsks) {
+  Recorder r;
+  r.field.type("abc");
+  r.field.deleteBackward();
+  r.field.returnKey();
+  EXPECT_TRUE(r.keys.empty());
+  EXPECT_TRUE(r.returns.empty());
+}
+
+TEST(HiddenTextField, ReturnHidesTheKeyboardAndRunsTheTarget) {
+  Recorder r;
+  r.field.enable(kView, false);
+  r.field.returnKey();
+  EXPECT_EQ(r.returns, std::vector<View*>{kView});
+  EXPECT_EQ(r.keyboard, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(r.field.enabled());
+  EXPECT_EQ(r.field.returnTarget(), kView);  // kept after the keyboard went away
+  r.field.enable(nullptr, false);
+  r.field.returnKey();  // no target: nothing
+  EXPECT_EQ(r.returns.size(), 1u);
+}
