@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -44,6 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static AlwaysListed finder;
         l->setFinder(&finder);
         l->prepare();
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(root, ec);
+        });
         return l;
     }();
     if (size == 0)
@@ -75,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (state == kTimbreStateLoaded && !(mode & 1)) {
         for (int level = 0; level < kTimbreLevels; ++level)
             for (int f = 0; f < kTimbreFrames; ++f)
-                if (timbreTable[level][0][f][kTimbreCycle] != timbreTable[level][0][f][0])
+                if (sharedTimbreTable[level][0][f][kTimbreCycle] != sharedTimbreTable[level][0][f][0])
                     __builtin_trap();
     }
     return 0;

@@ -6,27 +6,18 @@
 // clears the fresh-note flags). Widgets implement the interfaces below; tests bind doubles.
 #pragma once
 
+#include "dsp/ModMatrixRouting.h"
+
 #include <atomic>
 
-// The four rows of the modulation matrix as the engine reads them once per block.
-// Indices point into the matrix's source, control and destination name tables; 0 is "off"
-// and -1 a name not in the table (treated as off). The widget resolves the cell texts when
-// a cell changes, so the audio thread never compares strings.
-struct ModMatrixRow {
-    int source = 0;
-    int control = 0;
-    int destination = -1;
-    float amount1 = 0.5f;  // first amount control, 0..1
-    float amount2 = 0.5f;  // second amount control, 0..1
-};
-
-constexpr int kModMatrixRows = 4;
-
+// The four rows of the modulation matrix as the engine reads them once per block
+// (ModMatrixRow: positions in the source, control and destination name tables, resolved by
+// the widget when a cell changes, so the audio thread never compares strings).
 class ModMatrixRows {
 public:
     virtual ~ModMatrixRows() = default;
     // Audio thread, inside the engine lock; reads single values, takes no lock.
-    virtual ModMatrixRow row(int index) const = 0;
+    virtual void readRows(ModMatrixRow out[kNumModRows]) const = 0;
 };
 
 // The XY pad's per-block modulation of the voices (pad position, path, timbre read targets,

@@ -66,15 +66,25 @@ void RealFft::complexFft(float* data, bool inverse) const
         }
     }
     const float sign = inverse ? 1.0f : -1.0f;
-    for (int len = 2; len <= _half; len <<= 1) {
+    // First stage (len 2): the twiddle is 1.
+    for (int i = 0; i < _half; i += 2) {
+        float* a = data + 2 * i;
+        const float br = a[2], bi = a[3];
+        a[2] = a[0] - br;
+        a[3] = a[1] - bi;
+        a[0] += br;
+        a[1] += bi;
+    }
+    for (int len = 4; len <= _half; len <<= 1) {
         const int span = len / 2;
         const int step = _half / len;
-        for (int start = 0; start < _half; start += len) {
-            for (int j = 0; j < span; ++j) {
-                const float wr = _twiddleCos[j * step];
-                const float wi = sign * _twiddleSin[j * step];
-                float* a = data + 2 * (start + j);
-                float* b = data + 2 * (start + j + span);
+        // Twiddle outside, butterflies of every group inside: one table read per twiddle.
+        for (int j = 0; j < span; ++j) {
+            const float wr = _twiddleCos[j * step];
+            const float wi = sign * _twiddleSin[j * step];
+            for (int start = j; start < _half; start += len) {
+                float* a = data + 2 * start;
+                float* b = data + 2 * (start + span);
                 const float vr = b[0] * wr - b[1] * wi;
                 const float vi = b[0] * wi + b[1] * wr;
                 b[0] = a[0] - vr;

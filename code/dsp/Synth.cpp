@@ -2,6 +2,7 @@
 #include "dsp/Synth.h"
 
 #include "dsp/EngineRates.h"
+#include "dsp/TimbreTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,10 @@ inline float softClip(float x)
 
 Synth::Synth() : _hostClock(&monotonicNanoseconds)
 {
+    static_assert(sizeof(::timbreTable) == sizeof(std::int16_t) * TimbreTableLayout::kTotalSize,
+                  "the voices read the timbre table with this layout");
+    timbreTable = &::timbreTable[0][0][0][0];
+
     for (int i = 0; i < kMixTableSize; ++i)
         mixTable[i] = 0.5f * (1.0f - std::cos(static_cast<float>(M_PI) * i / kMixTableSize));
 
@@ -306,16 +311,18 @@ void Synth::renderFrames(float* out, int frames)
 {
     const float bendRange = bendRangeSemitones();
     for (int f = 0; f < frames; ++f) {
-        // 15. Voices.
-        double left = 0.0;
-        double right = 0.0;
+        // 15. Voices: each one that sounds or still releases gets its lane values and a
+        // fresh pitch-noise value, in voice order; they render side by side.
+        Voice* rendering[kVoices];
+        VoiceControls controls[kVoices];
+        int count = 0;
         for (int i = 0; i < kVoices; ++i) {
             Voice& v = voices[i];
             if (!v.isRendering())
                 continue;
             // Pitch noise: every voice wanders by up to 1 % (signed seed x 0.01 x 2^-31).
             const float noise = static_cast<float>(static_cast<std::int32_t>(nextRandom())) * 4.6566128e-12f;
-            VoiceControls c;
+            VoiceControls& c = controls[count];
             c.cutoff = filCutoff->laneValue(i);
             c.resonance = filRes->laneValue(i);
             c.filterAmount = filAmt->laneValue(i);
@@ -323,16 +330,24 @@ void Synth::renderFrames(float* out, int frames)
             c.pitchRatio = 1.0f + vcoPitch1->laneValue(i) + vcoPitch5->laneValue(i) + noise;
             c.bendSemitones = vcoPitchX->laneValue(i) * bendRange;
             c.volume = vol->laneValue(i);
-            v.renderSample(c);
-            left += v.lastLeft;
-            right += v.lastRight;
+            rendering[count++] = &v;
+        }
+        double left = 0.0;
+        double right = 0.0;
+        if (count > 0) {
+            Voice::renderFrame(rendering, controls, count);
+            for (int k = 0; k < count; ++k) {
+                left += rendering[k]->lastLeft;
+                right += rendering[k]->lastRight;
+            }
         }
 
         // 16. Output effects: level, then drive and folder, crusher, delay.
         float l = static_cast<float>(left * 0.3);
         float r = static_cast<float>(right * 0.3);
         // HOOK(effects): drive and wave folder, sample-rate crusher, stereo delay and mix.
-        // 17. HOOK(timbres): renderTimbrePreview(l, r);
+        // 17. The timbre preview.
+        renderTimbrePreview(l, r);
         // 18. HOOK(recorder): PhraseRecorder::process turns (l, r) into the recorder frame.
         // 19. HOOK(fourtrack): mix = recorder frame + FourTrack::processFrame x level; while
         //     recording, write the mix (recordAll) or the recorder frame to the clip buffer.

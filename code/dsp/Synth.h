@@ -17,6 +17,9 @@
 #include "dsp/MidiEvent.h"
 #include "dsp/OnePole.h"
 #include "dsp/SmoothedParam.h"
+#include "dsp/TimbreLoader.h"
+#include "dsp/TimbrePreview.h"
+#include "dsp/TimbreTable.h"
 #include "dsp/Voice.h"
 #include "util/Mutex.h"
 
@@ -25,6 +28,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 
 class MidiOutSink;
@@ -136,8 +140,22 @@ public:
     void applyRpnBendRange();
 
     // ---- timbres (the timbre unit implements these in SynthTimbres.cpp) ----
+    // Main thread only, never the audio thread (it reads files and converts for
+    // milliseconds). Loads slots 0-7 from timbreNames and copies slot 7 to slot 8, or,
+    // while previewing, loads only slot 8. Sets timbreCategories and timbreLoadStates.
     void loadTimbres();
+    // Audio thread: adds one frame of the timbre preview to left and right.
     void renderTimbrePreview(float& left, float& right);
+    // Main thread, before the first load: where timbres and their cache live (each root
+    // ends in "/"). Without it every slot loads as missing.
+    void setTimbreFolders(const std::string& documentsRoot, const std::string& cachesRoot);
+    // Main thread: the timbre list that finds names ("pad:tab"); null = read the
+    // documents' "categories" folder directly. Not owned.
+    void setTimbreFinder(const TimbreFinder* finder);
+    // Main thread: the timbre list's held row starts a preview of `name` (and loads it
+    // into slot 8); stopping lets it fade and ends previewing.
+    void startTimbrePreview(const std::string& name);
+    void stopTimbrePreview();
 
     // ======================= data, in the engine's order =======================
 
@@ -210,10 +228,14 @@ public:
     std::string timbreCategories[kTimbreSlots];
     int timbreLoadStates[kTimbreSlots] = {};  // 0 missing, 1 error, 2 loaded
     std::atomic<bool> previewing{false};
-    // The table the voices read (TimbreTableLayout); set by the timbre unit. Null = silent.
-    const std::int16_t* timbreTable = nullptr;
+    // The table the voices read (TimbreTableLayout): the process-wide table the timbre
+    // loader fills (all zero until a load). Tests may point it elsewhere. Null = silent.
+    const std::int16_t* timbreTable = &sharedTimbreTable[0][0][0][0];
 
     // ---- timbre preview player state (the timbre unit adds its members here) ----
+    TimbrePreview timbrePreview;
+    std::unique_ptr<TimbreLoader> timbreLoader;  // null until setTimbreFolders
+    const TimbreFinder* timbreFinder = nullptr;
 
     // 19. MIDI settings kept for other units.
     std::atomic<bool> midiSendVel{true};

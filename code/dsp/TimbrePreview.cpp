@@ -49,8 +49,8 @@ void TimbrePreview::render(float& left, float& right, const float* mixTable)
     const int i = std::min(int(x), 510);
     const float w = mixTable[i] + (mixTable[i + 1] - mixTable[i]) * (x - float(i));
 
-    const int16_t* frameA = timbreTable[0][kTimbrePreviewSlot][f];
-    const int16_t* frameB = timbreTable[0][kTimbrePreviewSlot][f + 1];
+    const int16_t* frameA = sharedTimbreTable[0][kTimbrePreviewSlot][f];
+    const int16_t* frameB = sharedTimbreTable[0][kTimbrePreviewSlot][f + 1];
     const float a = float(frameA[_readIndex]) + float(frameA[_readIndex + 1]);
     const float b = float(frameB[_readIndex]) + float(frameB[_readIndex + 1]);
     const float value = (a + (b - a) * w) * kSampleScale * _level;

@@ -4,13 +4,13 @@
 #include <cassert>
 #include <cstring>
 
-TimbreTable timbreTable = {};
+TimbreTable sharedTimbreTable = {};
 
 void storeTimbreSlot(int slot, const int16_t* levels)
 {
     assert(slot >= 0 && slot < kTimbreSlots);
     for (int level = 0; level < kTimbreLevels; ++level)
-        std::memcpy(timbreTable[level][slot], levels + level * kTimbreLevelSamples,
+        std::memcpy(sharedTimbreTable[level][slot], levels + level * kTimbreLevelSamples,
                     sizeof(int16_t) * kTimbreLevelSamples);
 }
 
@@ -18,7 +18,7 @@ void fetchTimbreSlot(int slot, int16_t* levels)
 {
     assert(slot >= 0 && slot < kTimbreSlots);
     for (int level = 0; level < kTimbreLevels; ++level)
-        std::memcpy(levels + level * kTimbreLevelSamples, timbreTable[level][slot],
+        std::memcpy(levels + level * kTimbreLevelSamples, sharedTimbreTable[level][slot],
                     sizeof(int16_t) * kTimbreLevelSamples);
 }
 
@@ -26,7 +26,7 @@ void clearTimbreSlot(int slot)
 {
     assert(slot >= 0 && slot < kTimbreSlots);
     for (int level = 0; level < kTimbreLevels; ++level)
-        std::memset(timbreTable[level][slot], 0, sizeof(int16_t) * kTimbreLevelSamples);
+        std::memset(sharedTimbreTable[level][slot], 0, sizeof(int16_t) * kTimbreLevelSamples);
 }
 
 void copyTimbreSlot(int from, int to)
@@ -34,8 +34,8 @@ void copyTimbreSlot(int from, int to)
     assert(from >= 0 && from < kTimbreSlots && to >= 0 && to < kTimbreSlots);
     for (int level = 0; level < kTimbreLevels; ++level) {
         for (int frame = 0; frame < kTimbreFrames; ++frame) {
-            int16_t* dst = timbreTable[level][to][frame];
-            std::memcpy(dst, timbreTable[level][from][frame], sizeof(int16_t) * kTimbreCycle);
+            int16_t* dst = sharedTimbreTable[level][to][frame];
+            std::memcpy(dst, sharedTimbreTable[level][from][frame], sizeof(int16_t) * kTimbreCycle);
             dst[kTimbreCycle] = dst[0];
         }
     }

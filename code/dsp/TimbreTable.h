@@ -33,7 +33,7 @@ constexpr long kTimbreCacheBytes = long(kTimbreSlotSamples) * 2;
 using TimbreTable = int16_t[kTimbreLevels][kTimbreSlots][kTimbreFrames][kTimbreFrameSamples];
 
 // Zero at start; lives for the process.
-extern TimbreTable timbreTable;
+extern TimbreTable sharedTimbreTable;
 
 // Copies one slot's eight levels (kTimbreSlotSamples samples in level, frame, sample
 // order) into the table. Main thread only.

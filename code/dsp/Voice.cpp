@@ -2,6 +2,9 @@
 // oscillator, saturating filter and envelopes rendered one frame at a time.
 #include "dsp/Voice.h"
 
+// Wide vectors only pass between always-inlined helpers, so the ABI note does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "dsp/EngineRates.h"
 #include "dsp/Synth.h"
 #include "util/Clock.h"
@@ -11,6 +14,12 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+
+// The wide variants below are compiled for machines with fused multiply-add; contracting
+// a x b + c there would make their samples differ from the baseline build's.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("fp-contract=off")
 #endif
 
 namespace {
@@ -34,31 +43,6 @@ const CrossfadeTable kCrossfade;
 constexpr float kSqrt2 = 1.4142135f;
 
 inline Vec4f splat(float x) { return Vec4f{x, x, x, x}; }
-
-inline Vec4f vmin(Vec4f a, Vec4f b)
-{
-#if defined(__SSE2__)
-    return (Vec4f)_mm_min_ps((__m128)a, (__m128)b);
-#else
-    return Vec4f{std::min(a[0], b[0]), std::min(a[1], b[1]), std::min(a[2], b[2]), std::min(a[3], b[3])};
-#endif
-}
-
-inline Vec4f vmax(Vec4f a, Vec4f b)
-{
-#if defined(__SSE2__)
-    return (Vec4f)_mm_max_ps((__m128)a, (__m128)b);
-#else
-    return Vec4f{std::max(a[0], b[0]), std::max(a[1], b[1]), std::max(a[2], b[2]), std::max(a[3], b[3])};
-#endif
-}
-
-// Soft saturation: y - y^3/6 on y clamped to +-sqrt(2) (where the curve flattens out).
-inline Vec4f saturate(Vec4f x)
-{
-    const Vec4f y = vmin(vmax(x, splat(-kSqrt2)), splat(kSqrt2));
-    return y - y * y * y * splat(1.0f / 6.0f);
-}
 
 inline int levelFromBits(std::int32_t bits)
 {
@@ -95,22 +79,6 @@ void VoiceEnvelope::setCoefficients(const EnvelopeSettings& s)
     release = 1.0f - std::exp(-0.3f / (r4 * SR));
     const float inverse = 1.0f - s.sustain;
     sustain = inverse * inverse * inverse;
-}
-
-void VoiceEnvelope::step(float scale)
-{
-    if (!gate) {
-        level -= level * release * scale;
-    } else if (attackPhase) {
-        level += attackRate * scale;
-        if (level > 1.0f) {
-            level = 1.0f;
-            attackPhase = false;
-        }
-    } else {
-        level += (sustain - level) * decay * scale;
-    }
-    level = std::clamp(level, 0.0f, 1.0f);
 }
 
 Voice::Voice()
@@ -191,8 +159,7 @@ void Voice::start(const NoteStart& n, Synth& synth)
     pathDirection = 1.0f;
 
     // HOOK(modulation): when synth.lfoRestart is set, the voice's LFO phase becomes 0.
-    filterFeedback = Vec4f{};
-    stage1 = stage2 = stage3 = stage4 = Vec4f{};
+    filter = VoiceFilterState{};
     if (synth.phaseReset.load(std::memory_order_relaxed)) {
         phaseIndex = Vec4i{};
         phaseFraction = Vec4f{};
@@ -263,94 +230,144 @@ VoiceVec4i Voice::bandLevels(VoiceVec4f hz)
     return Vec4i{levelFromBits(bits[0]), levelFromBits(bits[1]), levelFromBits(bits[2]), levelFromBits(bits[3])};
 }
 
-void Voice::renderSample(const VoiceControls& c)
-{
-    // 1. A restart fade plays the old note's last frames; the new note waits.
-    if (static_cast<unsigned>(fadePosition) < static_cast<unsigned>(fadeLength)) {
-        lastLeft = fadeLeft[fadePosition];
-        lastRight = fadeRight[fadePosition];
-        ++fadePosition;
-        return;
-    }
-    lastControls = c;
+// ---- per-frame rendering ----
+//
+// The voices that render in a frame are computed together: their four lanes each are joined
+// side by side into one vector of 4, 8 or 16 floats (one, two or four voices), so every step
+// (lane frequencies, band levels, table addresses, interpolation, phase, the filter) is one
+// wide operation and several independent filter chains are in flight at once. Only what is
+// one value per voice (read positions, pitch, envelopes) stays scalar. Every lane does the
+// same arithmetic whatever the pack width, so the output does not depend on how many voices
+// share a frame, nor on the vector width the machine offers.
 
-    // 3. Read positions (this frame uses the values before the advance).
+namespace {
+
+using VoiceVec8f = float __attribute__((vector_size(32)));
+using VoiceVec8i = std::int32_t __attribute__((vector_size(32)));
+
+// Vectors of 4, 8 and 16 lanes with join (P four-lane parts to one) and part (back).
+// Spelled out per width: an attribute on a dependent alias would be lost.
+template <int P>
+struct Pack;
+
+template <>
+struct Pack<1> {
+    typedef float V __attribute__((vector_size(16)));
+    typedef std::int32_t VI __attribute__((vector_size(16)));
+    template <typename T>
+    __attribute__((always_inline)) static auto join(const T* x) { return x[0]; }
+    template <typename T>
+    __attribute__((always_inline)) static auto part(T v, int) { return v; }
+};
+
+template <>
+struct Pack<2> {
+    typedef float V __attribute__((vector_size(32)));
+    typedef std::int32_t VI __attribute__((vector_size(32)));
+    template <typename T>
+    __attribute__((always_inline)) static auto join(const T* x) { return __builtin_shufflevector(x[0], x[1], 0, 1, 2, 3, 4, 5, 6, 7); }
+    template <typename T>
+    __attribute__((always_inline)) static auto part(T v, int j)
+    {
+        return j == 0 ? __builtin_shufflevector(v, v, 0, 1, 2, 3) : __builtin_shufflevector(v, v, 4, 5, 6, 7);
+    }
+};
+
+template <>
+struct Pack<4> {
+    typedef float V __attribute__((vector_size(64)));
+    typedef std::int32_t VI __attribute__((vector_size(64)));
+    template <typename T>
+    __attribute__((always_inline)) static auto join(const T* x)
+    {
+        const auto lo = __builtin_shufflevector(x[0], x[1], 0, 1, 2, 3, 4, 5, 6, 7);
+        const auto hi = __builtin_shufflevector(x[2], x[3], 0, 1, 2, 3, 4, 5, 6, 7);
+        return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    }
+    template <typename T>
+    __attribute__((always_inline)) static auto part(T v, int j)
+    {
+        switch (j) {
+        case 0: return __builtin_shufflevector(v, v, 0, 1, 2, 3);
+        case 1: return __builtin_shufflevector(v, v, 4, 5, 6, 7);
+        case 2: return __builtin_shufflevector(v, v, 8, 9, 10, 11);
+        default: return __builtin_shufflevector(v, v, 12, 13, 14, 15);
+        }
+    }
+};
+
+template <typename V>
+__attribute__((always_inline)) inline V saturatePack(V x)
+{
+    const V lo = V{} - kSqrt2;
+    const V hi = V{} + kSqrt2;
+    const V y = x < lo ? lo : (x > hi ? hi : x);
+    return y - (y * y) * (y * (1.0f / 6.0f));
+}
+
+// Two neighbouring int16 samples from one 32-bit read: p in the low half, p + 1 in the high.
+inline std::int32_t readPair(const std::int16_t* at)
+{
+    std::int32_t pair;
+    __builtin_memcpy(&pair, at, sizeof pair);
+    return pair;
+}
+
+// Where a voice without a table reads: two zero samples.
+const std::int16_t kSilentPair[2] = {0, 0};
+
+}  // namespace
+
+// Per-voice values of one frame that the wide part needs.
+struct Voice::FrameSetup {
+    const std::int16_t* table;  // kSilentPair when the voice has no table
+    int rows[4];                // the four (slot, frame) rows: A, B (next slot), C (next frame), D
+    float slotWeight;
+    float frameWeight;
+    float laneBaseHz;           // (f + detune) x pitch ratio
+    float g;                    // 0.9 x clamp(cutoff + filter envelope x amount, 0, 1)
+    float drive;
+    float feedbackGain;         // 0.19036899 x 10 x resonance
+};
+
+__attribute__((always_inline)) inline void Voice::setupFrame(FrameSetup& out)
+{
+    const VoiceControls& c = lastControls;
     int s, r;
-    float wS, wF;
-    splitPosition(slotPosition, Layout::kSlots - 1, s, wS);
-    splitPosition(framePosition, Layout::kFrames - 1, r, wF);
-    slotPosition += slotIncrement;
+    splitPosition(slotPosition, Layout::kSlots - 1, s, out.slotWeight);
+    splitPosition(framePosition, Layout::kFrames - 1, r, out.frameWeight);
+    slotPosition += slotIncrement;  // this frame uses the positions before the advance
     framePosition += frameIncrement;
     const int s1 = std::min(s + 1, Layout::kSlots - 1);
     const int r1 = std::min(r + 1, Layout::kFrames - 1);
+    out.rows[0] = (s * Layout::kFrames + r) * Layout::kRowLength;
+    out.rows[1] = (s1 * Layout::kFrames + r) * Layout::kRowLength;
+    out.rows[2] = (s * Layout::kFrames + r1) * Layout::kRowLength;
+    out.rows[3] = (s1 * Layout::kFrames + r1) * Layout::kRowLength;
+    out.table = _table ? _table : kSilentPair;
 
-    // 4. Lane frequencies.
-    const float f = 440.0f * std::exp2((currentNote + c.bendSemitones - 69.0f) * (1.0f / 12.0f)) + detuneOffsetHz;
-    const float fr = f * c.pitchRatio;
-    const Vec4f laneHz = Vec4f{fr, fr * unisonFactor[0], fr * unisonFactor[1], fr * unisonFactor[2]};
-
-    // 5./6. Band level per lane from the exponent bits, then the bilinear table read.
-    Vec4f osc = {};
-    if (_table) {
-        const Vec4i bits = (Vec4i)laneHz;
-        const int rowA = (s * Layout::kFrames + r) * Layout::kRowLength;
-        const int rowC = (s * Layout::kFrames + r1) * Layout::kRowLength;
-        const int rowB = (s1 * Layout::kFrames + r) * Layout::kRowLength;
-        const int rowD = (s1 * Layout::kFrames + r1) * Layout::kRowLength;
-        Vec4f a0, a1, b0, b1, c0, c1, d0, d1;
-        for (int k = 0; k < kLanes; ++k) {
-            const std::int16_t* level = _table + levelFromBits(bits[k]) * Layout::kLevelSize;
-            const int p = phaseIndex[k];
-            a0[k] = level[rowA + p];
-            a1[k] = level[rowA + p + 1];
-            c0[k] = level[rowC + p];
-            c1[k] = level[rowC + p + 1];
-            b0[k] = level[rowB + p];
-            b1[k] = level[rowB + p + 1];
-            d0[k] = level[rowD + p];
-            d1[k] = level[rowD + p + 1];
-        }
-        const Vec4f u = phaseFraction;
-        const Vec4f A = a0 + (a1 - a0) * u;
-        const Vec4f C2 = c0 + (c1 - c0) * u;
-        const Vec4f B = b0 + (b1 - b0) * u;
-        const Vec4f D = d0 + (d1 - d0) * u;
-        const Vec4f AC = A + (C2 - A) * wF;
-        const Vec4f BD = B + (D - B) * wF;
-        osc = (AC + (BD - AC) * wS) * splat(3.0518509e-05f);  // 1 / 32767
+    // The note's frequency changes only while gliding or bending: keep the last one.
+    const float pitch = currentNote + c.bendSemitones;
+    if (!(pitch == _cachedPitch)) {
+        _cachedPitch = pitch;
+        _cachedHz = 440.0f * std::exp2((pitch - 69.0f) * (1.0f / 12.0f));
     }
+    out.laneBaseHz = (_cachedHz + detuneOffsetHz) * c.pitchRatio;
+    out.g = 0.9f * std::clamp(c.cutoff + filterEnv.level * c.filterAmount, 0.0f, 1.0f);
+    out.drive = c.drive;
+    out.feedbackGain = 0.19036899f * 10.0f * c.resonance;
+}
 
-    // 7. Phase.
-    {
-        Vec4f u = phaseFraction + laneHz * splat(tablePhasePerHz);
-        const Vec4i whole = __builtin_convertvector(u, Vec4i);
-        phaseIndex = (phaseIndex + whole) & 1023;
-        phaseFraction = u - __builtin_convertvector(whole, Vec4f);
-    }
-
-    // 8. Filter: resonance feedback, then the four stages twice per sample.
-    const Vec4f fbOld = filterFeedback;
-    filterFeedback = fbOld + splat(0.19036899f) * (splat(10.0f * c.resonance) * stage4 - fbOld);
-    const Vec4f input = osc * c.drive - splat(0.5f) * (filterFeedback + saturate(fbOld));
-    const float g = 0.9f * std::clamp(c.cutoff + filterEnv.level * c.filterAmount, 0.0f, 1.0f);
-    const Vec4f gv = splat(g);
-    for (int pass = 0; pass < 2; ++pass) {
-        stage1 = saturate(stage1 + gv * (input - stage1));
-        stage2 += gv * (stage1 - stage2);
-        stage3 += gv * (stage2 - stage3);
-        stage4 += gv * (stage3 - stage4);
-    }
-
-    // 9. Filter mode and amplitude.
+__attribute__((always_inline)) inline void Voice::finishFrame(Vec4f filterInput)
+{
     Vec4f lanes;
     switch (_filterMode) {
-    case 1: lanes = (stage4 - stage1) * splat(10.0f / 17.0f); break;
-    case 2: lanes = (input - stage4) * splat(5.0f / 17.0f); break;
-    default: lanes = stage4; break;
+    case 1: lanes = (filter.stage4 - filter.stage1) * splat(10.0f / 17.0f); break;
+    case 2: lanes = (filterInput - filter.stage4) * splat(5.0f / 17.0f); break;
+    default: lanes = filter.stage4; break;
     }
-    lanes *= splat(amp.level * c.volume);
+    lanes *= splat(amp.level * lastControls.volume);  // the level before this frame's step
 
-    // 10. Lanes to stereo.
     if (unisonLanes >= 4) {
         lastLeft = lanes[0] + lanes[2];
         lastRight = lanes[1] + lanes[3];
@@ -361,8 +378,171 @@ void Voice::renderSample(const VoiceControls& c)
         lastLeft = lastRight = lanes[0];
     }
 
-    // 11. Envelopes, 12. glide.
     amp.step();
     filterEnv.step();
     currentNote += (targetNote - currentNote) * glideCoefficient;
+}
+
+// P voices (slots past `count` repeat the last voice and are dropped).
+template <int P>
+__attribute__((always_inline)) inline void Voice::renderPackKernel(Voice* const* voices, int count)
+{
+    using K = Pack<P>;
+    using V = typename K::V;
+    using VI = typename K::VI;
+    static_assert(sizeof(V) == 16 * P && sizeof(VI) == 16 * P);
+    constexpr int W = 4 * P;
+    if (count < 1)
+        return;
+
+    FrameSetup setup[P];
+    Voice* v[P];
+    for (int j = 0; j < P; ++j) {
+        v[j] = voices[j < count ? j : count - 1];
+        if (j < count)
+            v[j]->setupFrame(setup[j]);
+        else if (j > 0)
+            setup[j] = setup[j - 1];
+    }
+
+    Vec4f f4[P];
+    Vec4i i4[P];
+    auto joinF = [&](auto get) __attribute__((always_inline)) {
+        for (int j = 0; j < P; ++j)
+            f4[j] = get(j);
+        return K::join(f4);
+    };
+    auto joinI = [&](auto get) __attribute__((always_inline)) {
+        for (int j = 0; j < P; ++j)
+            i4[j] = get(j);
+        return K::join(i4);
+    };
+
+    // Lane frequencies (lane 0 x 1, lanes 1-3 x the unison factors) and band levels from
+    // the exponent bits.
+    const V laneHz = joinF([&](int j) {
+        const Voice& x = *v[j];
+        return splat(setup[j].laneBaseHz) * Vec4f{1.0f, x.unisonFactor[0], x.unisonFactor[1], x.unisonFactor[2]};
+    });
+    const VI exponent = (((VI)laneHz >> 23) & 0xff) - (127 + 5);
+    const VI level = exponent < 0 ? VI{} : (exponent > 7 ? VI{} + 7 : exponent);
+    const VI phase = joinI([&](int j) { return v[j]->phaseIndex; });
+    const VI silent = joinI([&](int j) { return setup[j].table == kSilentPair ? Vec4i{} : Vec4i{} - 1; });
+    const VI base = (level * Layout::kLevelSize + phase) & silent;
+
+    // The bilinear table read: samples p and p + 1 of the four neighbouring rows.
+    alignas(64) std::int32_t offsets[4][W];
+    alignas(64) std::int32_t pairs[4][W];
+    for (int corner = 0; corner < 4; ++corner) {
+        const VI at = base + (joinI([&](int j) { return Vec4i{} + setup[j].rows[corner]; }) & silent);
+        __builtin_memcpy(offsets[corner], &at, sizeof at);
+    }
+    for (int j = 0; j < P; ++j) {
+        const std::int16_t* table = setup[j].table;
+        for (int corner = 0; corner < 4; ++corner)
+            for (int k = 4 * j; k < 4 * j + 4; ++k)
+                pairs[corner][k] = readPair(table + offsets[corner][k]);
+    }
+
+    const V u = joinF([&](int j) { return v[j]->phaseFraction; });
+    auto interpolate = [&u](const std::int32_t* p) __attribute__((always_inline)) {
+        VI pair;
+        __builtin_memcpy(&pair, p, sizeof pair);
+        const V first = __builtin_convertvector((pair << 16) >> 16, V);  // sample p
+        const V second = __builtin_convertvector(pair >> 16, V);         // sample p + 1
+        return first + (second - first) * u;
+    };
+    const V A = interpolate(pairs[0]);
+    const V B = interpolate(pairs[1]);
+    const V C2 = interpolate(pairs[2]);
+    const V D = interpolate(pairs[3]);
+    const V wF = joinF([&](int j) { return splat(setup[j].frameWeight); });
+    const V wS = joinF([&](int j) { return splat(setup[j].slotWeight); });
+    const V AC = A + (C2 - A) * wF;
+    const V BD = B + (D - B) * wF;
+    const V osc = (AC + (BD - AC) * wS) * 3.0518509e-05f;  // 1 / 32767
+
+    // Phase.
+    const V uNext = u + laneHz * tablePhasePerHz;
+    const VI whole = __builtin_convertvector(uNext, VI);
+    const VI phaseNext = (phase + whole) & 1023;
+    const V fractionNext = uNext - __builtin_convertvector(whole, V);
+
+    // Filter: resonance feedback, then the four stages twice, written as
+    // stage x (1 - g) + g x input so that one multiply and one add sit on the chain from one
+    // stage to the next.
+    const V g = joinF([&](int j) { return splat(setup[j].g); });
+    const V drive = joinF([&](int j) { return splat(setup[j].drive); });
+    const V feedbackGain = joinF([&](int j) { return splat(setup[j].feedbackGain); });
+    const V fbOld = joinF([&](int j) { return v[j]->filter.feedback; });
+    V s1 = joinF([&](int j) { return v[j]->filter.stage1; });
+    V s2 = joinF([&](int j) { return v[j]->filter.stage2; });
+    V s3 = joinF([&](int j) { return v[j]->filter.stage3; });
+    V s4 = joinF([&](int j) { return v[j]->filter.stage4; });
+    const V keep = 1.0f - g;
+    const V fbNew = fbOld * (1.0f - 0.19036899f) + feedbackGain * s4;
+    const V input = osc * drive - 0.5f * saturatePack(fbOld) - 0.5f * fbNew;
+    const V gIn = g * input;
+    for (int pass = 0; pass < 2; ++pass) {
+        s1 = saturatePack(s1 * keep + gIn);
+        s2 = s2 * keep + g * s1;
+        s3 = s3 * keep + g * s2;
+        s4 = s4 * keep + g * s3;
+    }
+
+    for (int j = 0; j < count; ++j) {
+        Voice& x = *v[j];
+        x.phaseIndex = K::part(phaseNext, j);
+        x.phaseFraction = K::part(fractionNext, j);
+        x.filter.feedback = K::part(fbNew, j);
+        x.filter.stage1 = K::part(s1, j);
+        x.filter.stage2 = K::part(s2, j);
+        x.filter.stage3 = K::part(s3, j);
+        x.filter.stage4 = K::part(s4, j);
+        x.finishFrame(K::part(input, j));
+    }
+}
+
+namespace {
+// Each width is compiled for the widest vectors the machine offers, chosen at load time.
+// No variant fuses multiply and add, so all give the same samples.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__)
+#define TESSARO_PACK_CLONES __attribute__((target_clones("avx512f", "avx2", "default"), noinline))
+#else
+#define TESSARO_PACK_CLONES __attribute__((noinline))
+#endif
+}  // namespace
+
+TESSARO_PACK_CLONES void Voice::renderPack1(Voice* const* voices, int count) { renderPackKernel<1>(voices, count); }
+TESSARO_PACK_CLONES void Voice::renderPack2(Voice* const* voices, int count) { renderPackKernel<2>(voices, count); }
+TESSARO_PACK_CLONES void Voice::renderPack4(Voice* const* voices, int count) { renderPackKernel<4>(voices, count); }
+
+void Voice::renderFrame(Voice* const* voices, const VoiceControls* controls, int count)
+{
+    Voice* active[kMaxPack];
+    int n = 0;
+    auto flush = [&]() {
+        if (n == 1)
+            renderPack1(active, n);
+        else if (n == 2)
+            renderPack2(active, n);
+        else if (n > 2)
+            renderPack4(active, n);
+        n = 0;
+    };
+    for (int i = 0; i < count; ++i) {
+        Voice& v = *voices[i];
+        // A restart fade plays the old note's last frames; the new note waits.
+        if (static_cast<unsigned>(v.fadePosition) < static_cast<unsigned>(v.fadeLength)) {
+            v.lastLeft = v.fadeLeft[v.fadePosition];
+            v.lastRight = v.fadeRight[v.fadePosition];
+            ++v.fadePosition;
+            continue;
+        }
+        v.lastControls = controls[i];
+        active[n++] = &v;
+        if (n == kMaxPack)
+            flush();
+    }
+    flush();
 }

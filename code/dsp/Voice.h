@@ -67,6 +67,15 @@ struct VoiceControls {
     float volume = 0.0f;      // "vol"
 };
 
+// The four-stage filter's state, one value per unison lane.
+struct VoiceFilterState {
+    VoiceVec4f feedback = {};
+    VoiceVec4f stage1 = {};
+    VoiceVec4f stage2 = {};
+    VoiceVec4f stage3 = {};
+    VoiceVec4f stage4 = {};
+};
+
 // Attack, decay, sustain, release settings, each 0..1 (the envelope widgets' values).
 struct EnvelopeSettings {
     float attack = 0.1f;
@@ -87,7 +96,21 @@ struct VoiceEnvelope {
     // Per-block coefficients from the settings at the current SR.
     void setCoefficients(const EnvelopeSettings& settings);
     // One step with every rate multiplied by `scale` (1 per sample, NStep per block).
-    void step(float scale = 1.0f);
+    void step(float scale = 1.0f)
+    {
+        if (!gate) {
+            level -= level * release * scale;
+        } else if (attackPhase) {
+            level += attackRate * scale;
+            if (level > 1.0f) {
+                level = 1.0f;
+                attackPhase = false;
+            }
+        } else {
+            level += (sustain - level) * decay * scale;
+        }
+        level = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
+    }
 };
 
 // What the engine hands every voice once per block.
@@ -128,7 +151,15 @@ public:
 
     // --- per frame ---
     // One stereo frame into lastLeft/lastRight.
-    void renderSample(const VoiceControls& c);
+    void renderSample(const VoiceControls& c)
+    {
+        Voice* self = this;
+        renderFrame(&self, &c, 1);
+    }
+    // One frame of several voices at once (controls[i] for voices[i]); same result as
+    // renderSample on each, faster: their filters run side by side in wide vectors.
+    static constexpr int kMaxPack = 4;
+    static void renderFrame(Voice* const* voices, const VoiceControls* controls, int count);
 
     // Band level 0..7 for a frequency: floor(log2(f)) - 5 from the float's exponent bits
     // (0 below 64 Hz, 7 from 4096 Hz; zero, negative and NaN frequencies stay in range).
@@ -137,8 +168,7 @@ public:
 
     // --- state (fields read and written by the engine, the pad and the matrix) ---
     // Filter state per unison lane.
-    VoiceVec4f filterFeedback = {};
-    VoiceVec4f stage1 = {}, stage2 = {}, stage3 = {}, stage4 = {};
+    VoiceFilterState filter;
     float detuneOffsetHz = 0.0f;  // -0.3..0.3
     float currentNote = 69.0f;
     float targetNote = 69.0f;
@@ -201,6 +231,19 @@ public:
     VoiceVec4f phaseFraction = {};
 
 private:
+    struct FrameSetup;
+    void setupFrame(FrameSetup& out);
+    void finishFrame(VoiceVec4f filterInput);
+    template <int P>
+    static void renderPackKernel(Voice* const* voices, int count);
+    static void renderPack1(Voice* const* voices, int count);
+    static void renderPack2(Voice* const* voices, int count);
+    static void renderPack4(Voice* const* voices, int count);
+
+    // The last note frequency (before detune), kept while the pitch does not move.
+    float _cachedPitch = __builtin_nanf("");  // not a number: the first frame computes
+    float _cachedHz = 0.0f;
+
     int _filterMode = 0;
     const std::int16_t* _table = nullptr;
 };

@@ -306,18 +306,21 @@ void Graphics::drawImageList()
     vb.flush();
 }
 
-// Binds the dot picture's texture and gives its texture rectangle; without a dot picture
-// the strips are drawn with the whole of whatever texture is bound.
+// Binds the dot picture's texture and gives its texture rectangle. Before the widget
+// pictures are loaded there is no dot picture: the strips are then drawn untextured (solid)
+// rather than with whatever texture happens to be bound.
 void Graphics::bindDot(const Image* dot, float rect[4])
 {
+    rect[0] = 0.0f;
+    rect[1] = 0.0f;
+    rect[2] = 1.0f;
+    rect[3] = 1.0f;
     if (dot != nullptr && dot->texture() != nullptr) {
+        gl().enable(GL_TEXTURE_2D);
         dot->texture()->bind();
         dot->textureRect(rect);
     } else {
-        rect[0] = 0.0f;
-        rect[1] = 0.0f;
-        rect[2] = 1.0f;
-        rect[3] = 1.0f;
+        gl().disable(GL_TEXTURE_2D);
     }
 }
 
@@ -374,6 +377,11 @@ void Graphics::flush()
         emitPathStrip(vb, rect, p.points, p.state.lineWidth);
         vb.flush();
     }
+
+    // Texturing stays enabled after a flush, also when there was no dot picture.
+    g.enable(GL_TEXTURE_2D);
+
+    checkGlError("Graphics::flush");
 
     _lines.clear();
     _pathLines.clear();

@@ -34,26 +34,25 @@ VertexBuffer& immediateBuffer()
     return mainGraphics->vertexBuffer();
 }
 
-// The dot picture's texture rectangle, bound with forceBind; the whole texture otherwise.
-void bindDotForShapes(float rect[4])
+// Soft-edged drawing: blending on, the dot picture bound with forceBind and its texture
+// rectangle in rect. Without a dot picture (before the widget pictures are loaded) texturing
+// is switched off, so nothing samples the render target's own texture while painting it.
+void softShapeState(float rect[4])
 {
+    GlApi& g = gl();
+    g.enable(GL_BLEND);
+    g.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    rect[0] = 0.0f;
+    rect[1] = 0.0f;
+    rect[2] = 1.0f;
+    rect[3] = 1.0f;
     if (dotImage != nullptr && dotImage->texture() != nullptr) {
+        g.enable(GL_TEXTURE_2D);
         dotImage->texture()->forceBind();
         dotImage->textureRect(rect);
     } else {
-        rect[0] = 0.0f;
-        rect[1] = 0.0f;
-        rect[2] = 1.0f;
-        rect[3] = 1.0f;
+        g.disable(GL_TEXTURE_2D);
     }
-}
-
-void softBlendState()
-{
-    GlApi& g = gl();
-    g.enable(GL_TEXTURE_2D);
-    g.enable(GL_BLEND);
-    g.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 }  // namespace
@@ -177,8 +176,10 @@ bool Image::beginRender(bool clear)
     if (!_ownsTexture || _texture == nullptr) {
         // An atlas sub-image shares its page: attaching it would clear and paint the whole page.
         std::printf("Image::beginRender refused: the image does not own its texture\n");
+        _renderRefused = true;
         return false;
     }
+    _renderRefused = false;
     _lineWidth = 0.0f;
     GlApi& g = gl();
     if (sharedFramebuffer == 0) {
@@ -193,11 +194,16 @@ bool Image::beginRender(bool clear)
         g.clearColor(_clearR, _clearG, _clearB, _clearA);
         g.clear(GL_COLOR_BUFFER_BIT);
     }
+    checkGlError("Image::beginRender");
     return true;
 }
 
 void Image::endRender()
 {
+    if (_renderRefused) {
+        _renderRefused = false;
+        return;
+    }
     gl().bindFramebuffer(GL_FRAMEBUFFER_OES, GLuint(savedFramebuffer));
     if (mainGraphics) mainGraphics->resetViewport();
 }
@@ -231,9 +237,8 @@ void Image::setFillColor(float r, float g, float b, float alpha)
 void Image::drawLine(Point p, Point q)
 {
     VertexBuffer& vb = immediateBuffer();
-    softBlendState();
     float rect[4];
-    bindDotForShapes(rect);
+    softShapeState(rect);
     vb.begin(GL_TRIANGLE_STRIP);
     vb.setColor(_strokeR, _strokeG, _strokeB, _strokeA);
     emitLineStrip(vb, rect, p.x, p.y, q.x, q.y, _lineWidth);
@@ -243,9 +248,8 @@ void Image::drawLine(Point p, Point q)
 void Image::drawCurve(Point p, Point q)
 {
     VertexBuffer& vb = immediateBuffer();
-    softBlendState();
     float rect[4];
-    bindDotForShapes(rect);
+    softShapeState(rect);
     // Quadratic Bézier from p to q with the control point (p.x, q.y).
     std::vector<std::pair<float, float>> points;
     points.reserve(17);
@@ -289,9 +293,8 @@ void Image::fillRoundedRect(Point origin, float w, float h, float r)
     }
 
     // Soft edge: a band 2 units either side of the outline, textured with the dot's middle row.
-    softBlendState();
     float rect[4];
-    bindDotForShapes(rect);
+    softShapeState(rect);
     const float L = rect[0], R = rect[0] + rect[2], TM = rect[1] + rect[3] * 0.5f;
     vb.begin(GL_TRIANGLE_STRIP);
     vb.setColor(_fillR, _fillG, _fillB, _fillA);

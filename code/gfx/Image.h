@@ -36,6 +36,7 @@ public:
     // Refused (returns false, nothing bound) when the image does not own its texture: an atlas
     // sub-image shares a whole page.
     bool beginRender(bool clear);
+    // Returns to the framebuffer saved by the last beginRender; nothing after a refused one.
     void endRender();
 
     void setClearColor(float r, float g, float b, float a);
@@ -74,6 +75,7 @@ private:
     float _clearR = 0.0f, _clearG = 0.0f, _clearB = 0.0f, _clearA = 0.0f;
     float _strokeR = 0.0f, _strokeG = 0.0f, _strokeB = 0.0f, _strokeA = 0.0f;
     float _lineWidth = 0.0f;
+    bool _renderRefused = false;
     float _fillR = 0.0f, _fillG = 0.0f, _fillB = 0.0f, _fillA = 0.0f;
 };
 

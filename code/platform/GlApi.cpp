@@ -23,6 +23,19 @@ void setGlApi(GlApi* api) { g_current = api; }
 
 GlApi* currentGlApi() { return g_current; }
 
+GLenum checkGlError(const char* after)
+{
+#ifdef NDEBUG
+    (void)after;
+    return GL_NO_ERROR;
+#else
+    if (g_current == nullptr) return GL_NO_ERROR;
+    const GLenum error = g_current->getError();
+    if (error != GL_NO_ERROR) std::fprintf(stderr, "GL error 0x%04x after %s\n", unsigned(error), after);
+    return error;
+#endif
+}
+
 // ---------------------------------------------------------------- RealGlApi
 
 RealGlApi::RealGlApi(GlProcLoader loader)

@@ -71,6 +71,9 @@ GlApi& gl();
 void setGlApi(GlApi* api);
 // The current call layer or nullptr.
 GlApi* currentGlApi();
+// In builds with assertions: reads glGetError and, on an error, prints it with the name of the
+// step that caused it ("GL error 0x0502 after Image::beginRender"). Returns the error.
+GLenum checkGlError(const char* after);
 
 // Resolves an extension entry point by name: eglGetProcAddress or SDL_GL_GetProcAddress.
 using GlProcLoader = void* (*)(const char* name);

@@ -60,8 +60,12 @@ inline void setPlainPatch(Synth& synth)
 }
 
 struct FakeMatrix : ModMatrixRows {
-    ModMatrixRow rows[kModMatrixRows];
-    ModMatrixRow row(int index) const override { return rows[index]; }
+    ModMatrixRow rows[kNumModRows];
+    void readRows(ModMatrixRow out[kNumModRows]) const override
+    {
+        for (int i = 0; i < kNumModRows; ++i)
+            out[i] = rows[i];
+    }
 };
 
 struct FakePad : XyPadModulator {

@@ -288,3 +288,92 @@ TEST_F(VoiceRender, TrailColoursDifferPerVoice)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VoiceRender, VoicesRenderedTogetherMatchVoicesRenderedAlone)
+{
+    for (int count = 1; count <= 4; ++count) {
+        SCOPED_TRACE(count);
+        Voice together[4];
+        Voice alone[4];
+        VoiceControls controls[4];
+        for (int i = 0; i < count; ++i) {
+            for (Voice* v : {&together[i], &alone[i]}) {
+                v->start(note(i + 1, 40 + 9 * i), synth);
+                v->detuneOffsetHz = 0.1f * i;
+                VoiceBlockSettings s = settings();
+                s.unisonLanes = 4;
+                s.unisonDetune = 0.1f * i;
+                s.filterMode = i % 3;
+                s.filter = {0.2f, 0.3f, 0.5f, 0.2f};
+                v->prepareBlock(s);
+                v->slotIncrement = 0.37f;
+                v->frameIncrement = 0.91f;
+            }
+            controls[i] = unity();
+            controls[i].cutoff = 0.3f + 0.15f * i;
+            controls[i].resonance = 0.2f * i;
+            controls[i].filterAmount = 0.5f;
+            controls[i].drive = 1.0f + i;
+        }
+        Voice* pack[4] = {&together[0], &together[1], &together[2], &together[3]};
+        for (int frame = 0; frame < 600; ++frame) {
+            Voice::renderFrame(pack, controls, count);
+            for (int i = 0; i < count; ++i) {
+                alone[i].renderSample(controls[i]);
+                ASSERT_EQ(together[i].lastLeft, alone[i].lastLeft) << "voice " << i << " frame " << frame;
+                ASSERT_EQ(together[i].lastRight, alone[i].lastRight);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+#include "dsp/TimbreLoader.h"
+#include "dsp/TimbreTable.h"
+#include "dsp/wavFile.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+
+namespace {
+
+TEST_F(VoiceRender, LoadedSineTimbreAtNote69SoundsAt440Hz)
+{
+    // A sine timbre written as the app's own files are, loaded into slot 0 of the engine's
+    // table by the timbre loader; detune and pitch noise held at 0.
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("docs/categories/Test"));
+    std::filesystem::create_directories(dir.file("caches"));
+    {
+        std::vector<float> samples(16 * 1024);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = 0.8f * std::sin(2.0 * M_PI * (i % 1024) / 1024.0);
+        WavOutFile wav(dir.file("docs/categories/Test/PureSine.wav"), 44100, 16, 1);
+        wav.writeFloats(samples.data(), static_cast<int>(samples.size()));
+    }
+    TimbreLoader loader(dir.file("docs/"), dir.file("caches/"));
+    loader.prepare();
+    std::string folder;
+    ASSERT_EQ(loader.loadSlot(0, "PureSine", folder), kTimbreStateLoaded);
+
+    Synth engine;  // reads the process-wide table
+    Voice& v = engine.voices[0];
+    v.start(note(1, 69), engine);
+    v.detuneOffsetHz = 0.0f;
+    VoiceBlockSettings s = settings();
+    s.timbreTable = engine.timbreTable;
+    v.prepareBlock(s);
+    std::vector<float> left(44100);
+    for (float& x : left) {
+        v.renderSample(unity());
+        x = v.lastLeft;
+    }
+    clearTimbreSlot(0);
+    const double hz = measureHz(left);
+    EXPECT_LT(std::fabs(1200.0 * std::log2(hz / 440.0)), 1.0) << hz;
+}
+
+}  // namespace

@@ -277,8 +277,10 @@ TEST(RenderTarget, SubImageOfASharedPageRefusesToRender)
     Image sub(page, false, 8, 8, 0, 0, 0.125f, 0.125f);
     rec.api.reset();
     EXPECT_FALSE(sub.beginRender(true));
+    sub.endRender();
     EXPECT_EQ(rec.api.countNamed("bindFramebuffer"), 0u);
     EXPECT_EQ(rec.api.countNamed("clear"), 0u);
+    EXPECT_EQ(rec.api.countNamed("viewport"), 0u);
     delete page;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gfx/Graphics.h"
+#include "gfx/Image.h"
 #include "gfx/Texture.h"
 #include "platform/GlApi.h"
 
@@ -18,8 +19,10 @@
 class RecordedGl {
 public:
     explicit RecordedGl(int width = 1024, int height = 768)
-        : _previousApi(currentGlApi()), _previousGraphics(mainGraphics), _previousScale(screenScale)
+        : _previousApi(currentGlApi()), _previousGraphics(mainGraphics), _previousScale(screenScale),
+          _previousFramebuffer(sharedFramebuffer)
     {
+        sharedFramebuffer = 0;
         setGlApi(&api);
         invalidateTextureBindCache();
         batchTexture = -1;
@@ -33,6 +36,7 @@ public:
         delete graphics;
         mainGraphics = _previousGraphics;
         screenScale = _previousScale;
+        sharedFramebuffer = _previousFramebuffer;
         invalidateTextureBindCache();
         setGlApi(_previousApi);
     }
@@ -46,6 +50,7 @@ private:
     GlApi* _previousApi;
     Graphics* _previousGraphics;
     float _previousScale;
+    GLuint _previousFramebuffer;
 };
 
 // A fresh folder under the system's temporary folder, removed with the object.

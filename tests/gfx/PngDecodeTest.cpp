@@ -2,6 +2,7 @@
 #include "GfxTestSupport.h"
 
 #include "gfx/PngDecode.h"
+#include "gfx/PngWrite.h"
 
 #include <gtest/gtest.h>
 
@@ -101,4 +102,18 @@ TEST(PngDecode, RefusesPicturesBeyondTheSideLimit)
     std::vector<unsigned char> pixels;
     int w = 0, h = 0;
     EXPECT_FALSE(loadPngRGBA(dir.file("wide.png"), pixels, w, h));
+}
+
+TEST(PngDecode, SavedPicturesReadBackUnchanged)
+{
+    ScratchDir dir;
+    std::vector<unsigned char> pixels;
+    for (int i = 0; i < 5 * 3 * 4; ++i) pixels.push_back(static_cast<unsigned char>(i * 7));
+    ASSERT_TRUE(savePngRGBA(dir.file("shot.png"), pixels.data(), 5, 3));
+    int w = 0, h = 0;
+    EXPECT_EQ(decodeFile(dir.file("shot.png"), w, h), pixels);
+    EXPECT_EQ(w, 5);
+    EXPECT_EQ(h, 3);
+    EXPECT_FALSE(savePngRGBA(dir.file("no/such/folder/shot.png"), pixels.data(), 5, 3));
+    EXPECT_FALSE(savePngRGBA(dir.file("empty.png"), pixels.data(), 0, 3));
 }

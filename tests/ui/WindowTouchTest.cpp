@@ -118,6 +118,7 @@ TEST_F(WindowTouch, CandidateOrderTable)
         window._children.clear();
         window._touchSlots.fill(nullptr);
         window._activeTouches = 0;
+        window._focusedView = nullptr;
         touchLog.clear();
 
         // The grand-parent stays enabled and takes what its subtree refuses.

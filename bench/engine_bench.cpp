@@ -1,0 +1,109 @@
+// Engine benchmark: real-time factor of Synth::render (CPU seconds per second of audio) and
+// nanoseconds per voice-sample, at 44.1 kHz with engine blocks of 128 frames.
+#include "dsp/EngineRates.h"
+#include "dsp/Synth.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+// A rich table (a band-limited saw per level) so that the reads are not trivially cached.
+std::vector<std::int16_t> makeSawTable()
+{
+    using L = TimbreTableLayout;
+    std::vector<std::int16_t> table(L::kTotalSize, 0);
+    for (int level = 0; level < L::kLevels; ++level) {
+        const int harmonics = 256 >> level;
+        std::vector<std::int16_t> cycle(L::kRowLength);
+        for (int i = 0; i < L::kRowLength; ++i) {
+            double v = 0.0;
+            for (int h = 1; h <= harmonics; ++h)
+                v += std::sin(2.0 * M_PI * h * (i % 1024) / 1024.0) / h;
+            cycle[i] = static_cast<std::int16_t>(std::lround(std::tanh(v * 0.5) * 32760.0));
+        }
+        for (int slot = 0; slot < L::kSlots - 1; ++slot)
+            for (int frame = 0; frame < L::kFrames; ++frame)
+                std::copy(cycle.begin(), cycle.end(),
+                          table.begin() + level * L::kLevelSize + (slot * L::kFrames + frame) * L::kRowLength);
+    }
+    return table;
+}
+
+struct Scenario {
+    const char* name;
+    int voices;
+    int unison;
+};
+
+void run(const Scenario& s, const std::vector<std::int16_t>& table, double audioSeconds)
+{
+    Synth synth;
+    synth.timbreTable = table.data();
+    synth.mono = false;
+    synth.legato = false;
+    synth.unisonLanes = s.unison;
+    synth.setParamFromControl("vol", 0.8f);
+    synth.setParamFromControl("fil:cutoff", 0.7f);
+    synth.setParamFromControl("fil:res", 0.4f);
+    synth.setParamFromControl("fil:amt", 0.7f);
+    synth.setParamFromControl("fil:drive", 0.5f);
+    synth.setParamFromControl("uni:detune", 0.2f);
+    synth.setParamFromControl("del:mix", 0.3f);
+    synth.setParamFromControl("del:feed", 0.4f);
+    synth.setParamFromControl("del:time", 0.5f);
+    synth.setParamFromControl("amp:drive", 0.5f);
+    synth.setParamFromControl("amp:feed", 0.5f);
+    synth.setParamFromControl("amp:crush", 0.8f);
+    synth.ampAdsr.sustain = 0.2f;
+    for (int v = 0; v < s.voices; ++v)
+        synth.noteOn(NoteStart{v + 1, 45 + 7 * v, -1, 0.0f, 0.0f, 1.0f, 0.0f, false});
+
+    const int blockFrames = 128;
+    const int blocks = static_cast<int>(audioSeconds * SR / blockFrames);
+    std::vector<float> out(2 * blockFrames);
+    for (int b = 0; b < 200; ++b)  // warm up past the attack
+        synth.render(out.data(), blockFrames);
+    const double start = threadCpuSeconds();
+    for (int b = 0; b < blocks; ++b)
+        synth.render(out.data(), blockFrames);
+    const double cpu = threadCpuSeconds() - start;
+    const double rendered = static_cast<double>(blocks) * blockFrames / SR;
+    const double factor = cpu / rendered;
+    std::printf("%-34s CPU s per audio s %.6f  (%.0fx real time)", s.name, factor, 1.0 / factor);
+    if (s.voices > 0)
+        std::printf("  %.1f ns per voice-sample", cpu * 1e9 / (static_cast<double>(blocks) * blockFrames * s.voices));
+    std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Optional: seconds of audio per scenario (default 20).
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
+    resetAudioRatesToDefaults();  // 44100 Hz, NStep 128
+    const auto table = makeSawTable();
+    std::printf("Synth::render at %.0f Hz, blocks of 128 frames, one thread\n", SR);
+    const Scenario scenarios[] = {
+        {"0 notes", 0, 1},
+        {"4 held notes, unison 1", 4, 1},
+        {"1 voice, unison 4, all effects", 1, 4},
+        {"4 voices, unison 4, all effects", 4, 4},
+    };
+    for (const Scenario& s : scenarios)
+        run(s, table, seconds > 0.0 ? seconds : 20.0);
+    std::printf("(effects run as far as the engine has them built)\n");
+    return 0;
+}
