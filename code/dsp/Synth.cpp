@@ -71,9 +71,9 @@ inline float softClip(float x)
 
 Synth::Synth() : _hostClock(&monotonicNanoseconds)
 {
-    static_assert(sizeof(::timbreTable) == sizeof(std::int16_t) * TimbreTableLayout::kTotalSize,
+    static_assert(sizeof(sharedTimbreTable) == sizeof(std::int16_t) * TimbreTableLayout::kTotalSize,
                   "the voices read the timbre table with this layout");
-    timbreTable = &::timbreTable[0][0][0][0];
+    timbreTable = &sharedTimbreTable[0][0][0][0];
 
     for (int i = 0; i < kMixTableSize; ++i)
         mixTable[i] = 0.5f * (1.0f - std::cos(static_cast<float>(M_PI) * i / kMixTableSize));
