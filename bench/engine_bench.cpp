@@ -3,6 +3,7 @@
 #include "dsp/EngineRates.h"
 #include "dsp/Synth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +42,8 @@ std::vector<std::int16_t> makeSawTable()
     return table;
 }
 
+constexpr int kRuns = 5;
+
 struct Scenario {
     const char* name;
     int voices;
@@ -75,10 +78,14 @@ void run(const Scenario& s, const std::vector<std::int16_t>& table, double audio
     std::vector<float> out(2 * blockFrames);
     for (int b = 0; b < 200; ++b)  // warm up past the attack
         synth.render(out.data(), blockFrames);
-    const double start = threadCpuSeconds();
-    for (int b = 0; b < blocks; ++b)
-        synth.render(out.data(), blockFrames);
-    const double cpu = threadCpuSeconds() - start;
+    // The best of several runs: other work on the machine only ever adds time.
+    double cpu = 1e30;
+    for (int run = 0; run < kRuns; ++run) {
+        const double start = threadCpuSeconds();
+        for (int b = 0; b < blocks; ++b)
+            synth.render(out.data(), blockFrames);
+        cpu = std::min(cpu, threadCpuSeconds() - start);
+    }
     const double rendered = static_cast<double>(blocks) * blockFrames / SR;
     const double factor = cpu / rendered;
     std::printf("%-34s CPU s per audio s %.6f  (%.0fx real time)", s.name, factor, 1.0 / factor);
@@ -91,11 +98,11 @@ void run(const Scenario& s, const std::vector<std::int16_t>& table, double audio
 
 int main(int argc, char** argv)
 {
-    // Optional: seconds of audio per scenario (default 20).
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
+    // Optional: seconds of audio per run (default 4; each scenario runs five times).
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 4.0;
     resetAudioRatesToDefaults();  // 44100 Hz, NStep 128
     const auto table = makeSawTable();
-    std::printf("Synth::render at %.0f Hz, blocks of 128 frames, one thread\n", SR);
+    std::printf("Synth::render at %.0f Hz, blocks of 128 frames, one thread, best of %d runs\n", SR, kRuns);
     const Scenario scenarios[] = {
         {"0 notes", 0, 1},
         {"4 held notes, unison 1", 4, 1},
@@ -103,7 +110,7 @@ int main(int argc, char** argv)
         {"4 voices, unison 4, all effects", 4, 4},
     };
     for (const Scenario& s : scenarios)
-        run(s, table, seconds > 0.0 ? seconds : 20.0);
+        run(s, table, seconds > 0.0 ? seconds : 4.0);
     std::printf("(effects run as far as the engine has them built)\n");
     return 0;
 }
