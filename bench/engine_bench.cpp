@@ -4,6 +4,7 @@
 #include "dsp/ModMatrixCells.h"
 #include "dsp/Synth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +42,8 @@ std::vector<std::int16_t> makeSawTable()
     }
     return table;
 }
+
+constexpr int kRuns = 5;
 
 struct Scenario {
     const char* name;
@@ -99,21 +102,26 @@ void run(const Scenario& s, const std::vector<std::int16_t>& table, double audio
     std::vector<float> out(2 * blockFrames);
     for (int b = 0; b < 200; ++b)  // warm up past the attack
         synth.render(out.data(), blockFrames);
-    double cpu = 0.0;
-    for (int b = 0; b < blocks; ++b) {
-        // The host's controller flood is queued outside the timing; handling it is inside.
-        for (int m = 0; m < s.controllersPerBlock; ++m) {
-            const std::uint8_t value = static_cast<std::uint8_t>((b + m) & 0x7F);
-            switch (m & 3) {
-            case 0: synth.injectMidiMessage(0xB0, 1, value); break;     // mod wheel
-            case 1: synth.injectMidiMessage(0xE0, 0, value); break;     // pitch bend
-            case 2: synth.injectMidiMessage(0xD0, value, 0); break;     // channel pressure
-            default: synth.injectMidiMessage(0xB0, 74, value); break;   // a mapped controller
+    // The best of several runs: other work on the machine only ever adds time. The host's
+    // controller flood is queued outside the timing; handling it is inside.
+    double cpu = 1e30;
+    for (int run = 0; run < kRuns; ++run) {
+        double runCpu = 0.0;
+        for (int b = 0; b < blocks; ++b) {
+            for (int m = 0; m < s.controllersPerBlock; ++m) {
+                const std::uint8_t value = static_cast<std::uint8_t>((b + m) & 0x7F);
+                switch (m & 3) {
+                case 0: synth.injectMidiMessage(0xB0, 1, value); break;   // mod wheel
+                case 1: synth.injectMidiMessage(0xE0, 0, value); break;   // pitch bend
+                case 2: synth.injectMidiMessage(0xD0, value, 0); break;   // channel pressure
+                default: synth.injectMidiMessage(0xB0, 74, value); break; // a mapped controller
+                }
             }
+            const double start = threadCpuSeconds();
+            synth.render(out.data(), blockFrames);
+            runCpu += threadCpuSeconds() - start;
         }
-        const double start = threadCpuSeconds();
-        synth.render(out.data(), blockFrames);
-        cpu += threadCpuSeconds() - start;
+        cpu = std::min(cpu, runCpu);
     }
     const double rendered = static_cast<double>(blocks) * blockFrames / SR;
     const double factor = cpu / rendered;
@@ -127,11 +135,11 @@ void run(const Scenario& s, const std::vector<std::int16_t>& table, double audio
 
 int main(int argc, char** argv)
 {
-    // Optional: seconds of audio per scenario (default 20).
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
+    // Optional: seconds of audio per run (default 4; each scenario runs five times).
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 4.0;
     resetAudioRatesToDefaults();  // 44100 Hz, NStep 128
     const auto table = makeSawTable();
-    std::printf("Synth::render at %.0f Hz, blocks of 128 frames, one thread\n", SR);
+    std::printf("Synth::render at %.0f Hz, blocks of 128 frames, one thread, best of %d runs\n", SR, kRuns);
     const Scenario scenarios[] = {
         {"0 notes", 0, 1},
         {"4 held notes, unison 1", 4, 1},
@@ -141,7 +149,7 @@ int main(int argc, char** argv)
         {"  + 256 controllers per block", 4, 1, true, 256},
     };
     for (const Scenario& s : scenarios)
-        run(s, table, seconds > 0.0 ? seconds : 20.0);
+        run(s, table, seconds > 0.0 ? seconds : 4.0);
     std::printf("(all scenarios with drive, folder, crusher and delay; the matrix scenarios also sync the\n"
                 " LFO and the delay to 120 BPM)\n");
     return 0;

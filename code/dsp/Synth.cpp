@@ -1,6 +1,7 @@
 // Synth: construction, the block render and the preamble's control-rate work.
 #include "dsp/Synth.h"
 
+#include "dsp/DenormalGuard.h"
 #include "dsp/EngineRates.h"
 #include "dsp/TimbreTable.h"
 
@@ -14,7 +15,7 @@ void (*Synth::frameLoopHook)(bool) = nullptr;
 
 namespace {
 
-struct ParamSpec {
+struct ParamInfo {
     const char* name;
     float minimum;
     float maximum;
@@ -24,7 +25,7 @@ struct ParamSpec {
 };
 
 // The 23 parameters in construction order.
-constexpr ParamSpec kParamTable[Synth::kParams] = {
+constexpr ParamInfo kParamTable[Synth::kParams] = {
     {"vol", 0.0f, 1.0f, false, true, 14},
     {"lfo:rate", 0.0f, 1.0f, false, true, 4},
     {"lfo:amtx", 0.0f, 1.0f, false, false, 5},
@@ -72,11 +73,11 @@ Synth::Synth() : _hostClock(&monotonicNanoseconds)
         mixTable[i] = 0.5f * (1.0f - std::cos(static_cast<float>(M_PI) * i / kMixTableSize));
 
     for (int i = 0; i < kParams; ++i) {
-        const ParamSpec& spec = kParamTable[i];
-        paramStore[i] = SmoothedParam(spec.minimum, spec.maximum, spec.bipolar, spec.cubic);
-        _paramMap.emplace(spec.name, &paramStore[i]);
-        if (spec.matrixSlot >= 0)
-            matrixSlots[spec.matrixSlot] = &paramStore[i];
+        const ParamInfo& info = kParamTable[i];
+        paramStore[i] = SmoothedParam(info.minimum, info.maximum, info.bipolar, info.cubic);
+        _paramMap.emplace(info.name, &paramStore[i]);
+        if (info.matrixSlot >= 0)
+            matrixSlots[info.matrixSlot] = &paramStore[i];
     }
     for (int i = 0; i < 8; ++i)
         timbreNames[i] = kDefaultTimbres[i];
@@ -159,6 +160,8 @@ void Synth::render(float* out, int frames)
         render(out + 2 * kMaxBlockFrames, frames - kMaxBlockFrames);
         return;
     }
+
+    const DenormalGuard denormals;
 
     // 1. The tempo view is bound before audio starts (EngineBinding), never looked up here.
 
