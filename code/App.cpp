@@ -193,6 +193,8 @@ void App::pasteToFourTrack(const std::string&) {
   // Hands a pasted sound to the four-track: comes with the four-track.
 }
 
+// The phrase recorder's transport (play, record after a count-in, overdub, clear) comes with
+// the recorder and the count-in.
 void App::recorderTogglePlay() {}
 void App::recorderToggleRecord() {}
 void App::setRecorderOverdub(bool) {}
@@ -206,6 +208,7 @@ void App::setScaleLock(bool on) {
   shellSetScaleLockTriggerState(on);
 }
 
+// Preset stepping on the list "pad:presets" comes with the preset browser.
 void App::previousPreset() {}
 void App::nextPreset() {}
 void App::selectPreset(int) {}

@@ -1,15 +1,6 @@
 // Rules of MIDI input.
 #include "dsp/MidiInputRules.h"
 
-const float kBendRangeSemitones[kNumBendRanges] = {0, 2, 3, 4, 5, 7, 12, 24, 48, 96};
-
-float bendRangeForIndex(int index)
-{
-    if (index < 0 || index >= kNumBendRanges)
-        return 0.0f;
-    return kBendRangeSemitones[index];
-}
-
 bool midiMessagePasses(uint8_t status, int channelSetting)
 {
     if (status == 0xF8 || status == 0xFA || status == 0xFC)

@@ -1,5 +1,5 @@
 // Small rules of MIDI input that the engine's handler applies: the channel filter, the pitch-bend
-// value, the bend range table and the RPN registers that set the bend range.
+// value and the RPN registers that set the bend range.
 #pragma once
 
 #include <cstdint>
@@ -7,12 +7,6 @@
 // Input channel setting ("chanIn"): 0 = "Omni", 1..16 = one channel, 17 = "MPE".
 constexpr int kMidiChannelOmni = 0;
 constexpr int kMidiChannelMpe = 17;
-
-// Pitch-bend range table by index ("setup:bend"): Off, 2, 3, 4, 5, 7, 12, 24, 48, 96 semitones.
-constexpr int kNumBendRanges = 10;
-extern const float kBendRangeSemitones[kNumBendRanges];
-// Table entry for an index; an index outside the table reads as Off (0).
-float bendRangeForIndex(int index);
 
 // Clock (0xF8), start (0xFA) and stop (0xFC) always pass; any other message passes in Omni and
 // MPE, or when its channel equals the setting.

@@ -15,7 +15,7 @@ float ModLfo::tick(float advance, float shape, float sampleRate)
     const float p = static_cast<float>(_phase);
     const float q = p / kPhaseScale;
 
-    // The phase sum is computed in single precision, as the cycle is specified. A non-finite or
+    // The phase sum is computed in single precision, as the LFO always has. A non-finite or
     // huge advance (broken rate) must not reach the float-to-int conversion, which would be undefined.
     float next = p + advance * kPhaseScale / sampleRate;
     if (!std::isfinite(next))

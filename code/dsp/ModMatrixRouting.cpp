@@ -4,51 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-int ModMatrixCells::setCell(int row, int column, std::string_view name)
-{
-    if (row < 0 || row >= kNumModRows)
-        return -1;
-    AtomicRow& r = _rows[row];
-    switch (column) {
-    case kModColumnSource: {
-        const int i = std::max(modSourceIndex(name), 0);
-        r.source.store(i, std::memory_order_relaxed);
-        return i;
-    }
-    case kModColumnControl: {
-        const int i = std::max(modControlIndex(name), 0);
-        r.control.store(i, std::memory_order_relaxed);
-        return i;
-    }
-    case kModColumnDestination: {
-        const int i = modDestinationIndex(name);
-        r.destination.store(i, std::memory_order_relaxed);
-        return i;
-    }
-    default:
-        return -1;
-    }
-}
-
-void ModMatrixCells::setAmounts(int row, float amount1, float amount2)
-{
-    if (row < 0 || row >= kNumModRows)
-        return;
-    _rows[row].amount1.store(amount1, std::memory_order_relaxed);
-    _rows[row].amount2.store(amount2, std::memory_order_relaxed);
-}
-
-void ModMatrixCells::readRows(ModMatrixRow out[kNumModRows]) const
-{
-    for (int i = 0; i < kNumModRows; ++i) {
-        out[i].source = _rows[i].source.load(std::memory_order_relaxed);
-        out[i].control = _rows[i].control.load(std::memory_order_relaxed);
-        out[i].destination = _rows[i].destination.load(std::memory_order_relaxed);
-        out[i].amount1 = _rows[i].amount1.load(std::memory_order_relaxed);
-        out[i].amount2 = _rows[i].amount2.load(std::memory_order_relaxed);
-    }
-}
-
 float modRowValue(const ModMatrixRow& row, float s, float c)
 {
     const float a1 = 2.0f * row.amount1 - 1.0f;
@@ -87,9 +42,9 @@ void routeModMatrix(const ModMatrixRow rows[kNumModRows], const ModVoiceInputs i
     offsets.modulated[kModDestPitchX] = true;
 }
 
-float keyPitchControl(int note)
+float keyPitchControl(float note)
 {
-    const float ratio = std::exp2(static_cast<float>(note - 69) / 12.0f);
+    const float ratio = std::exp2((note - 69.0f) / 12.0f);
     return 0.675f * std::pow(ratio * 0.21022412f, 0.4f);
 }
 

@@ -1,23 +1,15 @@
-// Engine side of the four-row modulation matrix: resolved rows, per-voice inputs and routing
+// Engine side of the four-row modulation matrix: the resolved row, per-voice inputs and routing
 // into per-lane offsets of the destination parameters.
 //
-// Threads: the matrix widget calls ModMatrixCells::setCell / setAmounts on the main thread
-// when a cell changes; the names are resolved to table positions there and stored as atomics.
-// The audio thread reads the rows once per block (readRows) and routes them (routeModMatrix)
-// without touching a string.
+// Threads: the rows are resolved from cell names on the main thread when a cell changes
+// (ModMatrixCells); the audio thread reads them once per block and routes them
+// (routeModMatrix) without touching a string.
 #pragma once
 
 #include "dsp/ModNames.h"
 
-#include <atomic>
-#include <string_view>
-
 constexpr int kNumModRows = 4;
 constexpr int kNumModVoices = 4;
-
-// Matrix cell columns: source, amount 1, control, amount 2, destination.
-enum ModMatrixColumn { kModColumnSource = 0, kModColumnAmount1 = 1, kModColumnControl = 2,
-                       kModColumnAmount2 = 3, kModColumnDestination = 4 };
 
 // One row as the engine uses it. destination -1 = "off"; source and control 0 = "off".
 struct ModMatrixRow {
@@ -28,29 +20,9 @@ struct ModMatrixRow {
     float amount2 = 0.5f; // w2, 0..1
 };
 
-// The four rows, written by the matrix widget and read by the engine.
-class ModMatrixCells {
-public:
-    // Main thread. column is kModColumnSource, kModColumnControl or kModColumnDestination;
-    // a name not in the column's table counts as "off". Returns the resolved position (-1 = off
-    // for destinations). Other columns or rows out of range are ignored (returns -1).
-    int setCell(int row, int column, std::string_view name);
-    // Main thread. The row's two amount controls, each 0..1.
-    void setAmounts(int row, float amount1, float amount2);
-
-    // Audio thread, once per block. Never blocks.
-    void readRows(ModMatrixRow out[kNumModRows]) const;
-
-private:
-    struct AtomicRow {
-        std::atomic<int> source{kModSourceOff};
-        std::atomic<int> control{kModControlOff};
-        std::atomic<int> destination{-1};
-        std::atomic<float> amount1{0.5f};
-        std::atomic<float> amount2{0.5f};
-    };
-    AtomicRow _rows[kNumModRows];
-};
+// Matrix cell columns: source, amount 1, control, amount 2, destination.
+enum ModMatrixColumn { kModColumnSource = 0, kModColumnAmount1 = 1, kModColumnControl = 2,
+                       kModColumnAmount2 = 3, kModColumnDestination = 4 };
 
 // The inputs of one voice for one block, indexed by the source and control tables ([0] = "off" = 0).
 struct ModVoiceInputs {
@@ -73,33 +45,10 @@ void routeModMatrix(const ModMatrixRow rows[kNumModRows], const ModVoiceInputs i
 // Value of one row for one voice with source value s and control value c.
 float modRowValue(const ModMatrixRow& row, float s, float c);
 
-// Control "key-pitch" for a note number: 0.675 x (2^((note - 69) / 12) x 0.21022412)^0.4 (about 0.362 at 69).
-float keyPitchControl(int note);
+// Control "key-pitch" for a (gliding) note number: 0.675 x (2^((note - 69) / 12) x 0.21022412)^0.4 (about 0.362 at 69).
+float keyPitchControl(float note);
 // Control "poly-pressure": (pressure smoother + touch smoother when no stylus) against the voice's
 // controller pressure, the larger one, clamped to 0..1.
 float polyPressureControl(float pressureSmoother, float touchSmoother, bool stylus, float voicePressure);
 // Control "mod-wheel": the voice's modulation value plus, with a stylus, its touch smoother, clamped to 0..1.
 float modWheelControl(float voiceMod, float touchSmoother, bool stylus);
-
-// The accelerometer's three smoothers, stepped once per block. Targets written by the platform's
-// accelerometer handler (any thread, relaxed); values read on the audio thread.
-class AccelSmoothers {
-public:
-    static constexpr float kCoefficient = 0.15f;
-    void setTargets(float x, float y, float z)
-    {
-        _target[0].store(x, std::memory_order_relaxed);
-        _target[1].store(y, std::memory_order_relaxed);
-        _target[2].store(z, std::memory_order_relaxed);
-    }
-    void step()
-    {
-        for (int i = 0; i < 3; ++i)
-            _value[i] += (_target[i].load(std::memory_order_relaxed) - _value[i]) * kCoefficient;
-    }
-    float value(int axis) const { return _value[axis]; }
-
-private:
-    std::atomic<float> _target[3] = {0.0f, 0.0f, 0.0f};
-    float _value[3] = {0.0f, 0.0f, 0.0f};
-};

@@ -1,6 +1,7 @@
 // Synth: construction, the block render and the preamble's control-rate work.
 #include "dsp/Synth.h"
 
+#include "dsp/DenormalGuard.h"
 #include "dsp/EngineRates.h"
 #include "dsp/TimbreTable.h"
 
@@ -14,7 +15,7 @@ void (*Synth::frameLoopHook)(bool) = nullptr;
 
 namespace {
 
-struct ParamSpec {
+struct ParamInfo {
     const char* name;
     float minimum;
     float maximum;
@@ -24,7 +25,7 @@ struct ParamSpec {
 };
 
 // The 23 parameters in construction order.
-constexpr ParamSpec kParamTable[Synth::kParams] = {
+constexpr ParamInfo kParamTable[Synth::kParams] = {
     {"vol", 0.0f, 1.0f, false, true, 14},
     {"lfo:rate", 0.0f, 1.0f, false, true, 4},
     {"lfo:amtx", 0.0f, 1.0f, false, false, 5},
@@ -60,13 +61,6 @@ std::uint64_t monotonicNanoseconds()
     return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(ts.tv_nsec);
 }
 
-// Output stage: clamp to full scale, then a gentle cubic soft clip (1 -> 1, 0.5 -> 0.6875).
-inline float softClip(float x)
-{
-    x = std::clamp(x, -1.0f, 1.0f);
-    return x * (1.5f - 0.5f * x * x);
-}
-
 }  // namespace
 
 Synth::Synth() : _hostClock(&monotonicNanoseconds)
@@ -79,11 +73,11 @@ Synth::Synth() : _hostClock(&monotonicNanoseconds)
         mixTable[i] = 0.5f * (1.0f - std::cos(static_cast<float>(M_PI) * i / kMixTableSize));
 
     for (int i = 0; i < kParams; ++i) {
-        const ParamSpec& spec = kParamTable[i];
-        paramStore[i] = SmoothedParam(spec.minimum, spec.maximum, spec.bipolar, spec.cubic);
-        _paramMap.emplace(spec.name, &paramStore[i]);
-        if (spec.matrixSlot >= 0)
-            matrixSlots[spec.matrixSlot] = &paramStore[i];
+        const ParamInfo& info = kParamTable[i];
+        paramStore[i] = SmoothedParam(info.minimum, info.maximum, info.bipolar, info.cubic);
+        _paramMap.emplace(info.name, &paramStore[i]);
+        if (info.matrixSlot >= 0)
+            matrixSlots[info.matrixSlot] = &paramStore[i];
     }
     for (int i = 0; i < 8; ++i)
         timbreNames[i] = kDefaultTimbres[i];
@@ -150,9 +144,10 @@ void Synth::setParamFromControl(const std::string& viewName, float controlValue)
 
 float Synth::bendRangeSemitones() const
 {
-    if (rpnBendRange != 0.0f)
-        return rpnBendRange;
-    const int index = std::clamp(bendRangeIndex, 0, kBendRanges - 1);
+    const float rpnRange = rpnBendRange.load(std::memory_order_relaxed);
+    if (rpnRange != 0.0f)
+        return rpnRange;
+    const int index = std::clamp(bendRangeIndex.load(std::memory_order_relaxed), 0, kBendRanges - 1);
     return kBendRangeTable[index];
 }
 
@@ -166,12 +161,12 @@ void Synth::render(float* out, int frames)
         return;
     }
 
+    const DenormalGuard denormals;
+
     // 1. The tempo view is bound before audio starts (EngineBinding), never looked up here.
 
     // 2. "dsp:events": MIDI input first (without the lock), then the queued events.
-    // HOOK(midi): drain MIDI input here:
-    //   double t; std::uint8_t bytes[3];
-    //   do { t = nextMidiMessage(bytes); handleMidiMessage(bytes, t); } while (t > -1.0);
+    pollMidiInput();
     processEvents();
 
     // 3. The event lock is held for the preamble and the frame loop.
@@ -193,10 +188,7 @@ void Synth::render(float* out, int frames)
 
     if (_binding.matrix) {
         // 8. Modulation LFO, matrix rows and the fixed pitch-bend route.
-        // HOOK(modulation): for each voice: when fresh[i], zero its saved LFO rate and shape;
-        //   step its ModLfo with (saved rate x NStep, saved shape) as the "lfo" source; then
-        //   route the four rows of *_binding.matrix and add voiceBend[i] to lane i of
-        //   "vco:pitchX" (addModulation).
+        routeModulation(fresh);
         accelX.target = accelTargetX.load(std::memory_order_relaxed);
         accelY.target = accelTargetY.load(std::memory_order_relaxed);
         accelZ.target = accelTargetZ.load(std::memory_order_relaxed);
@@ -211,8 +203,7 @@ void Synth::render(float* out, int frames)
         // 9. Per-voice control smoothers and modulation envelopes.
         for (Voice& v : voices)
             v.stepBlockControls();
-        // HOOK(modulation): LFO rate and shape of each voice for the next block, from
-        //   "mlfo:rate"/"mlfo:shape" lanes, *_binding.lfoSync and *_binding.tempo.
+        updateLfoRates();
     }
 
     // 10. Unison factors, glide and envelope coefficients.
@@ -238,14 +229,16 @@ void Synth::render(float* out, int frames)
             v.freshNote = false;
     }
 
-    // 12. HOOK(effects): tempo-synced delay time when *_binding.delaySync is not 0
-    //     (delTime->jumpTo(...)).
+    // 12. Tempo-synced delay time.
+    applyDelaySync();
     // 13. "dsp:sampler": HOOK(fourtrack): FourTrack::updateTrackGains.
     // 14. "dsp:voices": HOOK(fourtrack): zero the clip-record buffer.
 
     if (frameLoopHook)
         frameLoopHook(true);
+    effects.beginBlock(SR);
     renderFrames(out, frames);
+    effects.endBlock();  // a non-finite frame zeroes the delay lines and effect state
     if (frameLoopHook)
         frameLoopHook(false);
 
@@ -321,7 +314,7 @@ void Synth::renderFrames(float* out, int frames)
             if (!v.isRendering())
                 continue;
             // Pitch noise: every voice wanders by up to 1 % (signed seed x 0.01 x 2^-31).
-            const float noise = static_cast<float>(static_cast<std::int32_t>(nextRandom())) * 4.6566128e-12f;
+            const float noise = nextPitchNoise(_noiseSeed);
             VoiceControls& c = controls[count];
             c.cutoff = filCutoff->laneValue(i);
             c.resonance = filRes->laneValue(i);
@@ -343,17 +336,24 @@ void Synth::renderFrames(float* out, int frames)
         }
 
         // 16. Output effects: level, then drive and folder, crusher, delay.
-        float l = static_cast<float>(left * 0.3);
-        float r = static_cast<float>(right * 0.3);
-        // HOOK(effects): drive and wave folder, sample-rate crusher, stereo delay and mix.
+        float l = static_cast<float>(left);  // the effects apply the level of 0.3 first
+        float r = static_cast<float>(right);
+        EffectParams fx;
+        fx.drive = ampDrive->laneValue(0);
+        fx.driveFeed = ampFeed->laneValue(0);
+        fx.crush = ampCrush->laneValue(0);
+        fx.delaySeconds = delTime->laneValue(0);
+        fx.delayFeedback = delFeed->laneValue(0);
+        fx.delayMix = delMix->laneValue(0);
+        effects.processFrame(l, r, fx);  // drive and wave folder, crusher, stereo delay and mix
         // 17. The timbre preview.
         renderTimbrePreview(l, r);
         // 18. HOOK(recorder): PhraseRecorder::process turns (l, r) into the recorder frame.
         // 19. HOOK(fourtrack): mix = recorder frame + FourTrack::processFrame x level; while
         //     recording, write the mix (recordAll) or the recorder frame to the clip buffer.
         // 20. HOOK(recorder): CountIn::process adds the click.
-        out[2 * f] = softClip(l);
-        out[2 * f + 1] = softClip(r);
+        out[2 * f] = outputStage(l);
+        out[2 * f + 1] = outputStage(r);
 
         for (int t = 0; t < _tickCount; ++t)
             _tickList[t]->tick();

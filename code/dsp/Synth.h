@@ -13,8 +13,14 @@
 // Other units add their members in the marked sections below.
 #pragma once
 
+#include "dsp/Effects.h"
 #include "dsp/EngineBinding.h"
 #include "dsp/MidiEvent.h"
+#include "dsp/MidiInputQueue.h"
+#include "dsp/MidiInputRules.h"
+#include "dsp/MidiInputSource.h"
+#include "dsp/MidiMessage.h"
+#include "dsp/PitchNoise.h"
 #include "dsp/OnePole.h"
 #include "dsp/SmoothedParam.h"
 #include "dsp/TimbreLoader.h"
@@ -32,7 +38,6 @@
 #include <string>
 
 class MidiOutSink;
-struct MidiMessage;
 
 // One entry of the held-note list (mono legato).
 struct HeldNote {
@@ -114,11 +119,7 @@ public:
 
     // The engine's random generator (shared by the pitch noise and the voices' detune):
     // seed = seed x 16807, wrapping at 32 bits.
-    std::uint32_t nextRandom()
-    {
-        _noiseSeed *= 16807u;
-        return _noiseSeed;
-    }
+    std::uint32_t nextRandom() { return advanceNoiseSeed(_noiseSeed); }
 
     // ---- MIDI-out timing ----
     // Host time in ticks; 1 ms = ticksPerMs() ticks. Replaceable for tests.
@@ -132,12 +133,24 @@ public:
     std::uint64_t nextAllowedSendTime = 0;
 
     // ---- MIDI input (the MIDI input unit implements these in SynthMidi.cpp) ----
-    void injectMidiMessage(std::uint8_t status, std::uint8_t data1, std::uint8_t data2, double timestamp);
+    // Any thread (the host's MIDI callback): appends to the injected queue, read while the
+    // inter-app connection is on. A full queue drops the message.
+    void injectMidiMessage(std::uint8_t status, std::uint8_t data1, std::uint8_t data2, double timestamp = 1.0);
+    // Audio thread: the next message from the injected queue (while inter-app is connected),
+    // else from the input port; returns its time stamp, or -1.0 when there is none.
     double nextMidiMessage(std::uint8_t bytes[3]);
+    // Audio thread, before the engine lock: applies one message; nothing for timestamp -1.0.
     void handleMidiMessage(const std::uint8_t bytes[3], double timestamp);
+    // Audio thread, step 2 of the block: drains both inputs (at most kMaxMidiPerBlock messages).
+    void pollMidiInput();
     void setInterAppConnected(bool connected);
+    // Main thread ("setup:bend"): range index into kBendRangeTable; clears the RPN range.
     void setBendRange(int index);
     void applyRpnBendRange();
+    // Main thread, before audio starts: the input port the engine polls (null = none). The
+    // port guards itself: the engine only tries its lock, so it may be reopened at any time.
+    void setMidiInput(MidiInputSource* input) { _midiInput = input; }
+    static constexpr int kMaxMidiPerBlock = 4096;
 
     // ---- timbres (the timbre unit implements these in SynthTimbres.cpp) ----
     // Main thread only, never the audio thread (it reads files and converts for
@@ -168,8 +181,8 @@ public:
     std::deque<MidiEvent*> eventQueue;
     // 4. Inter-app connected.
     std::atomic<bool> interAppConnected{false};
-    // 5. Injected MIDI queue (guarded by the injected-MIDI mutex).
-    std::deque<MidiMessage*> injectedMidi;
+    // 5. Injected MIDI queue (a fixed ring with its own mutex).
+    MidiInputQueue injectedMidi;
     // 6. Parameters, owned, in table order; the map looks them up by view name.
     std::array<SmoothedParam, kParams> paramStore;
     // 7. Matrix destination slots 0..15 ("filter-frequency" ... "pitch-x-semitone").
@@ -187,6 +200,7 @@ public:
 
     // ---- 11./12. output effects: delay lines, drive, folder, crusher state
     //      (the effects unit adds its members here) ----
+    OutputEffects effects;
 
     // 13. Envelope settings, written by the envelope widgets.
     struct AtomicEnvelope {
@@ -242,14 +256,15 @@ public:
     std::atomic<bool> midiSendChanPressure{false};
     std::atomic<bool> midiSendPolyPressure{false};
     std::atomic<bool> loadPitchBendFromPreset{false};
-    int bendRangeIndex = 0;
-    float rpnBendRange = 0.0f;  // semitones received by RPN, 0 = none
-    std::uint16_t rpnParameterMsb = 127;
-    std::uint16_t rpnParameterLsb = 127;
-    std::uint16_t rpnDataMsb = 0;
-    std::uint16_t rpnDataLsb = 0;
+    std::atomic<int> bendRangeIndex{0};     // written by the "setup:bend" callback
+    std::atomic<float> rpnBendRange{0.0f};  // semitones received by RPN, 0 = none
+    RpnRegisters rpn;                       // audio thread only
 
     // ---- MIDI input state (the MIDI input unit adds its members here) ----
+    // "chanIn": 0 = Omni, 1..16, 17 = MPE (kMidiChannelOmni, kMidiChannelMpe).
+    std::atomic<int> midiChannelIn{kMidiChannelOmni};
+    // The previous note announced by CC 84 for a legato slide; -1 = none. Audio thread only.
+    int pendingSlideNote = -1;
 
     // 21. Accelerometer smoothers (coefficient 0.15 per block); the platform writes targets.
     OnePole accelX, accelY, accelZ;
@@ -281,6 +296,15 @@ public:
 
     // ---- modulation state: LFO rates and shapes for the next block, matrix routing
     //      (the modulation unit adds its members here) ----
+    float lfoRateHz[kVoices] = {};  // computed at the end of one preamble, used by the next
+    float lfoShape[kVoices] = {};
+    // Audio thread, inside the lock (SynthModulation.cpp): step 8 (LFO, rows, bend route),
+    // the end of step 9 (next block's LFO rates) and step 12 (synced delay time).
+    void routeModulation(const bool freshNote[kVoices]);
+    void updateLfoRates();
+    void applyDelaySync();
+    // The tempo the engine works with: the bound "pad:bpm" clamped to 60..240 (120 unbound).
+    float tempo() const;
 
     // Pitch-bend range table by index: Off, 2, 3, 4, 5, 7, 12, 24, 48, 96 semitones.
     static constexpr int kBendRanges = 10;
@@ -313,8 +337,14 @@ private:
     OnePole _pitchWheel;
 
     // 20. Mutexes.
-    Mutex _eventMutex;
-    Mutex _injectedMidiMutex;
+    Mutex _eventMutex;  // the injected-MIDI queue carries its own mutex
+
+    // MIDI input port and the batch read from it (audio thread only).
+    MidiInputSource* _midiInput = nullptr;
+    static constexpr int kPortBatch = 64;
+    MidiMessage _portBatch[kPortBatch];
+    int _portBatchCount = 0;
+    int _portBatchPosition = 0;
 
     std::uint32_t _noiseSeed = 1;
 };

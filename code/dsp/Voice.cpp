@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -158,7 +159,8 @@ void Voice::start(const NoteStart& n, Synth& synth)
     pathPosition = 0.0f;
     pathDirection = 1.0f;
 
-    // HOOK(modulation): when synth.lfoRestart is set, the voice's LFO phase becomes 0.
+    if (synth.lfoRestart.load(std::memory_order_relaxed))
+        lfo.resetPhase();
     filter = VoiceFilterState{};
     if (synth.phaseReset.load(std::memory_order_relaxed)) {
         phaseIndex = Vec4i{};
@@ -313,6 +315,13 @@ inline std::int32_t readPair(const std::int16_t* at)
     return pair;
 }
 
+// A vector built lane by lane from f(0), f(1), ... in registers.
+template <typename VI, typename F, std::size_t... Is>
+__attribute__((always_inline)) inline VI buildVector(F f, std::index_sequence<Is...>)
+{
+    return VI{f(std::integral_constant<std::size_t, Is>{})...};
+}
+
 // Where a voice without a table reads: two zero samples.
 const std::int16_t kSilentPair[2] = {0, 0};
 
@@ -430,32 +439,27 @@ __attribute__((always_inline)) inline void Voice::renderPackKernel(Voice* const*
     const VI silent = joinI([&](int j) { return setup[j].table == kSilentPair ? Vec4i{} : Vec4i{} - 1; });
     const VI base = (level * Layout::kLevelSize + phase) & silent;
 
-    // The bilinear table read: samples p and p + 1 of the four neighbouring rows.
+    // The bilinear table read: samples p and p + 1 of the four neighbouring rows. The pairs
+    // go straight into vector registers (a detour through memory would stall the load).
     alignas(64) std::int32_t offsets[4][W];
-    alignas(64) std::int32_t pairs[4][W];
     for (int corner = 0; corner < 4; ++corner) {
         const VI at = base + (joinI([&](int j) { return Vec4i{} + setup[j].rows[corner]; }) & silent);
         __builtin_memcpy(offsets[corner], &at, sizeof at);
     }
-    for (int j = 0; j < P; ++j) {
-        const std::int16_t* table = setup[j].table;
-        for (int corner = 0; corner < 4; ++corner)
-            for (int k = 4 * j; k < 4 * j + 4; ++k)
-                pairs[corner][k] = readPair(table + offsets[corner][k]);
-    }
-
     const V u = joinF([&](int j) { return v[j]->phaseFraction; });
-    auto interpolate = [&u](const std::int32_t* p) __attribute__((always_inline)) {
-        VI pair;
-        __builtin_memcpy(&pair, p, sizeof pair);
+    auto interpolate = [&](int corner) __attribute__((always_inline)) {
+        const std::int32_t* at = offsets[corner];
+        const VI pair = buildVector<VI>([&](auto k) __attribute__((always_inline)) {
+            return readPair(setup[k / 4].table + at[k]);
+        }, std::make_index_sequence<W>{});
         const V first = __builtin_convertvector((pair << 16) >> 16, V);  // sample p
         const V second = __builtin_convertvector(pair >> 16, V);         // sample p + 1
         return first + (second - first) * u;
     };
-    const V A = interpolate(pairs[0]);
-    const V B = interpolate(pairs[1]);
-    const V C2 = interpolate(pairs[2]);
-    const V D = interpolate(pairs[3]);
+    const V A = interpolate(0);
+    const V B = interpolate(1);
+    const V C2 = interpolate(2);
+    const V D = interpolate(3);
     const V wF = joinF([&](int j) { return splat(setup[j].frameWeight); });
     const V wS = joinF([&](int j) { return splat(setup[j].slotWeight); });
     const V AC = A + (C2 - A) * wF;

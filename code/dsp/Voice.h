@@ -3,7 +3,10 @@
 // A voice owns four unison oscillator lanes reading the band-limited timbre table (slot and
 // frame crossfaded in two dimensions), a four-stage saturating low-pass filter per lane run
 // twice per sample, and three envelopes (amplitude, filter, modulation). The four lanes are
-// one four-wide vector through every step, whatever the unison lane count.
+// one four-wide vector through every step, whatever the unison lane count; the voices that
+// sound in a frame are rendered together (renderFrame), their lanes joined into one vector
+// of 8 or 16 floats, which keeps several of the filter's long dependency chains in flight.
+// The widest variant the machine supports is chosen at load time; all give the same samples.
 //
 // Threads: everything runs on the audio thread. start/release/retarget come from the event
 // step or MIDI input before the engine lock; prepareBlock, the control steps and renderSample
@@ -12,6 +15,7 @@
 // table read, filter, amplitude and filter envelopes, glide.
 #pragma once
 
+#include "dsp/ModLfo.h"
 #include "dsp/OnePole.h"
 
 #include <cstdint>
@@ -135,7 +139,7 @@ public:
     // Trail colour of the engine's voice number 0..3 (each voice its own hue).
     void assignTrailColour(int voiceNumber);
 
-    // --- notes (Part of the event handling) ---
+    // --- notes ---
     void start(const NoteStart& n, Synth& synth);
     void release();
     void retarget(const NoteRetarget& r);
@@ -178,6 +182,7 @@ public:
     VoiceEnvelope modEnv;
 
     // ---- modulation LFO state (modulation unit adds its ModLfo here) ----
+    ModLfo lfo;
 
     // Timbre read positions, in 1/1024 of a slot (0..8192) or frame (0..16384).
     float slotPosition = 0.0f;

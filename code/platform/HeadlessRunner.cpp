@@ -183,7 +183,6 @@ bool HeadlessRunner::finish(std::string& error) {
   _finished = true;
   bool ok = true;
   if (!_options.screenshotPath.empty() && !screenshot(_options.screenshotPath, error)) ok = false;
-  std::string lifeError;
   _delegate->lifeCycle().terminate();
   _delegate->shutdown();
   _device->setCaptureSink(nullptr);

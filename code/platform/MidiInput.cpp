@@ -3,9 +3,9 @@
 
 #include "platform/LoopbackMidiPort.h"
 #include "platform/RtMidiPort.h"
-#include "util/Clock.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 
 void reportMidiUnavailableOnce(const std::string& reason)
@@ -50,7 +50,10 @@ const char* MidiInput::apiName() const
 
 double MidiInput::nowSeconds()
 {
-    return secondsSinceStart();
+    // Host time (the monotonic clock since boot), not time since the program started: the tempo
+    // button's clock tracking keeps ticks within 1 % of their mean, which only works when the
+    // stamps are large compared with the span of the ticks it keeps.
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 std::vector<std::string> MidiInput::portNames()

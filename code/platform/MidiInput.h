@@ -8,8 +8,8 @@
 // no ports.
 //
 // Time stamps: the library gives each message the time since the previous one; this wrapper adds
-// them up into absolute seconds (anchored to secondsSinceStart when the first message after an open arrives), which the tempo
-// button's clock tracking needs.
+// them up into absolute seconds, anchored to the host clock (seconds since boot) at the first
+// message read, which the tempo button's clock tracking needs.
 #pragma once
 
 #include "dsp/MidiInputSource.h"

@@ -117,3 +117,44 @@ bool MidiOutput::trySend(const uint8_t* bytes, std::size_t size)
     }
     return sendLocked(bytes, size);
 }
+
+namespace {
+uint8_t dataByte(int v)
+{
+    return static_cast<uint8_t>(v & 0x7F);
+}
+} // namespace
+
+void MidiOutput::sendNoteOn(int note, int velocity, std::uint64_t)
+{
+    int v = 100;
+    if (_sendVelocity.load(std::memory_order_relaxed))
+        v = (velocity & 0x7F) == 0 ? 1 : velocity;
+    const uint8_t bytes[] = {static_cast<uint8_t>(0x90 + channel()), dataByte(note), dataByte(v)};
+    trySend(bytes, 3);
+}
+
+void MidiOutput::sendNoteOff(int note, int velocity, std::uint64_t)
+{
+    const uint8_t bytes[] = {static_cast<uint8_t>(0x80 + channel()), dataByte(note), dataByte(velocity)};
+    trySend(bytes, 3);
+}
+
+void MidiOutput::sendControlChange(int controller, int value, std::uint64_t)
+{
+    const uint8_t bytes[] = {static_cast<uint8_t>(0xB0 + channel()), dataByte(controller), dataByte(value)};
+    trySend(bytes, 3);
+}
+
+void MidiOutput::sendChannelMessage(int status, int data1, int data2, std::uint64_t)
+{
+    const uint8_t bytes[] = {static_cast<uint8_t>(((status & 0xF0) | 0x80) + channel()), dataByte(data1),
+                             dataByte(data2)};
+    trySend(bytes, 3);
+}
+
+void MidiOutput::sendChannelPressure(int value, std::uint64_t)
+{
+    const uint8_t bytes[] = {static_cast<uint8_t>(0xD0 + channel()), dataByte(value)};
+    trySend(bytes, 2);
+}

@@ -1,6 +1,8 @@
 // View: pictures (building and repainting the image) and the tree's drawing pass.
 #include "ui/View.h"
 
+#include <cassert>
+
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
 #include "ui/Window.h"
@@ -70,6 +72,7 @@ void View::drawTree(double frameTime)
 
     // One constant scope name: building "view:draw <name>" per view would allocate every frame.
     ProfileScope scope("view:draw");
+    assert(mainGraphics && "View::drawTree needs the drawing context: App::init creates mainGraphics first");
     Graphics& g = *mainGraphics;
     g.pushTranslation();
     g.translation().x += _frame.x + _contentOffsetX;

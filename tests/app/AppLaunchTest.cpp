@@ -202,3 +202,54 @@ TEST(AppLaunch, ScriptMidiArrivesAtTheInputPort) {
   EXPECT_EQ(got[0].data1, 0x3C);
   EXPECT_EQ(got[1].data2, 0x00);
 }
+
+TEST(AppLaunch, FrameIntervalAndAudioResetFromTheSetupPage) {
+  HeadlessRig rig;
+  LAUNCH_OR_SKIP(rig);
+  HeadlessRunner& r = *rig.runner;
+  GlView& view = r.delegate().glView();
+  view.setAnimationFrameInterval(2);
+  view.setAnimationFrameInterval(0);  // ignored
+  EXPECT_EQ(view.animationFrameInterval(), 2);
+  const int drawn = view.framesDrawn();
+  r.runFrames(10);
+  EXPECT_EQ(view.framesDrawn(), drawn + 5);
+  view.setAnimationFrameInterval(1);
+
+  // The sample-rate and buffer lists restart audio through the bridge...
+  const int opens = r.device().openCount();
+  testing::internal::CaptureStdout();
+  shellResetAudio();
+  EXPECT_EQ(r.device().openCount(), opens + 1);
+  EXPECT_TRUE(r.device().isRunning());
+  // ...except while an inter-app host is connected.
+  std::string error;
+  ScriptCommand host;
+  host.op = ScriptOp::HostMidi;
+  host.bytes = {0xB0, 0x01, 0x40};
+  ASSERT_TRUE(r.execute(host, error));
+  EXPECT_TRUE(r.delegate().audio()->isInterappConnected());
+  shellResetAudio();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(r.device().openCount(), opens + 1);
+}
+
+TEST(AppLaunch, BatteryAndAccelerometerCommandsReachTheCore) {
+  HeadlessRig rig;
+  LAUNCH_OR_SKIP(rig);
+  HeadlessRunner& r = *rig.runner;
+  EXPECT_FLOAT_EQ(mainApp->batteryLevel, -1.0f);  // no battery in a headless run
+  std::string error;
+  ScriptCommand battery;
+  battery.op = ScriptOp::Battery;
+  battery.level = 0.5f;
+  ASSERT_TRUE(r.execute(battery, error));
+  EXPECT_FLOAT_EQ(mainApp->batteryLevel, 0.5f);
+  ScriptCommand accel;
+  accel.op = ScriptOp::Accel;
+  accel.x = 0.1f;
+  accel.y = -0.9f;
+  accel.z = 0.2f;
+  ASSERT_TRUE(r.execute(accel, error));
+  EXPECT_FLOAT_EQ(mainSynth->accelTargetY.load(), -0.9f);
+}

@@ -68,14 +68,6 @@ TEST(ProgramRun, RefusesTheHomeFolderAsDocuments) {
   EXPECT_NE(r.out.find("refusing"), std::string::npos) << r.out;
 }
 
-TEST(ProgramRun, PrintsTheGrantedRateLine) {
-  TempDir dir;
-  RUN_OR_SKIP(r, dir, "--headless --rate 96000 --buffer 1024 --frames 2");
-  EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(r.out.find("SR=96000.000000 N=1024 ControlSteps=4 NStep=256\n"), std::string::npos)
-      << r.out;
-}
-
 TEST(ProgramRun, ScriptErrorsStopWithTheLineNumber) {
   TempDir dir;
   dir.write("bad.txt", "frames 2\n# fine\nfly away\nframes 3\n");
@@ -105,18 +97,26 @@ TEST(ProgramRun, SameSeedGivesIdenticalAudio) {
   EXPECT_EQ(wa, wb);
 }
 
-TEST(ProgramRun, ScreenshotsHaveThePixelSizeOfTheScreen) {
+// One run per screen size, each with a rate (and buffer) that the headless device grants, so
+// the rate line shows the engine's blocks for them.
+TEST(ProgramRun, ScreenshotsHaveThePixelSizeOfTheScreenAndRatesAreGranted) {
   struct Case {
     const char* size;
-    int scale;
+    const char* more;
     unsigned w, h;
+    const char* rateLine;
   };
-  const Case cases[] = {{"1024x768", 1, 1024, 768}, {"1366x1024", 1, 1366, 1024}};
+  const Case cases[] = {
+      {"1024x768", " --rate 48000", 1024, 768, "SR=48000.000000 N=256 ControlSteps=2 NStep=128\n"},
+      {"1366x1024", " --rate 96000 --buffer 1024", 1366, 1024,
+       "SR=96000.000000 N=1024 ControlSteps=4 NStep=256\n"},
+  };
   for (const Case& c : cases) {
     TempDir dir;
     RUN_OR_SKIP(r, dir, std::string("--headless --frames 3 --screenshot shot.png --size ") + c.size +
-                            " --scale " + std::to_string(c.scale));
+                            c.more);
     ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(c.rateLine), std::string::npos) << r.out;
     png_image img = {};
     img.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_file(&img, dir.file("shot.png").c_str())) << c.size;

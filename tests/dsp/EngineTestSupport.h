@@ -57,6 +57,7 @@ inline void setPlainPatch(Synth& synth)
     synth.setParamFromControl("fil:amt", 0.5f);    // bipolar: 0
     synth.setParamFromControl("fil:drive", 0.5f);  // cubic over 0..8: 1
     synth.setParamFromControl("scl:glide", 0.0f);
+    synth.setParamFromControl("amp:crush", 1.0f);  // crusher bypassed (its unset target 0 holds silence)
 }
 
 struct FakeMatrix : ModMatrixRows {

@@ -1,4 +1,4 @@
-// Tests of the MIDI input rules: channel filter, bend value, bend ranges, RPN registers.
+// Tests of the MIDI input rules: channel filter, bend value, RPN registers.
 #include "dsp/MidiInputRules.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +25,6 @@ TEST(MidiInputRules, PitchBendValues)
     EXPECT_GT(pitchBendFromData(0x00, 0x40), 0.0f);
     EXPECT_NEAR(pitchBendFromData(0x7F, 0x7F), 1.0f, 1e-6f);
     EXPECT_NEAR(pitchBendFromData(0xFF, 0xFF), 1.0f, 1e-6f); // stray high bits do not leave the range
-}
-
-TEST(MidiInputRules, BendRangeTable)
-{
-    const int index[] = {0, 1, 6, 9, -1, 10};
-    const float semis[] = {0, 2, 12, 96, 0, 0};
-    for (size_t i = 0; i < std::size(index); ++i)
-        EXPECT_FLOAT_EQ(bendRangeForIndex(index[i]), semis[i]) << index[i];
 }
 
 TEST(MidiInputRules, RpnSetsTheBendRange)

@@ -1,4 +1,5 @@
 // Tests of the modulation matrix's engine side: name tables, resolved cells, row values and routing.
+#include "dsp/ModMatrixCells.h"
 #include "dsp/ModMatrixRouting.h"
 
 #include <gtest/gtest.h>
@@ -147,18 +148,6 @@ TEST(ModControls, KeyPitchAndPressures)
     EXPECT_FLOAT_EQ(modWheelControl(0.25f, 0.5f, true), 0.75f);
     EXPECT_FLOAT_EQ(modWheelControl(0.25f, 0.5f, false), 0.25f);
     EXPECT_FLOAT_EQ(modWheelControl(0.75f, 0.5f, true), 1.0f);
-}
-
-TEST(AccelSmoothers, StepTowardTargetsBy015)
-{
-    AccelSmoothers acc;
-    acc.setTargets(1.0f, -1.0f, 0.0f);
-    acc.step();
-    EXPECT_FLOAT_EQ(acc.value(0), 0.15f);
-    EXPECT_FLOAT_EQ(acc.value(1), -0.15f);
-    acc.step();
-    EXPECT_FLOAT_EQ(acc.value(0), 0.15f + 0.85f * 0.15f);
-    EXPECT_FLOAT_EQ(acc.value(2), 0.0f);
 }
 
 } // namespace

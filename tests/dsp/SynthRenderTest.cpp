@@ -209,3 +209,26 @@ TEST_F(SynthRender, ModulatedLanesJumpForAFreshNote)
 }
 
 }  // namespace
+
+#include "dsp/DenormalGuard.h"
+
+namespace {
+
+TEST(DenormalGuard, FlushesInsideTheScopeOnly)
+{
+    volatile float tiny = 1e-30f;
+    volatile float factor = 1e-10f;
+    {
+        DenormalGuard guard;
+        const float product = tiny * factor;
+#if defined(__SSE__)
+        EXPECT_EQ(product, 0.0f);
+#else
+        (void)product;
+#endif
+    }
+    const float product = tiny * factor;
+    EXPECT_GT(product, 0.0f);  // a denormal again once the scope has ended
+}
+
+}  // namespace

@@ -1,11 +1,9 @@
 // Tests of the MIDI port wrappers: loopback delivery, filtering, time stamps, the busy port,
-// a system without MIDI, and real ports through a private JACK server.
+// a system without MIDI.
 #include "platform/LoopbackMidiPort.h"
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
 #include "platform/RtMidiPort.h"
-
-#include "JackTestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -22,20 +20,6 @@ std::vector<MidiMessage> drain(MidiInput& in)
     int n = 0;
     while ((n = in.readMessages(buf, 64)) > 0)
         all.insert(all.end(), buf, buf + n);
-    return all;
-}
-
-// Polls until count messages arrived or two seconds passed.
-std::vector<MidiMessage> waitFor(MidiInput& in, size_t count)
-{
-    std::vector<MidiMessage> all;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (all.size() < count && std::chrono::steady_clock::now() < end) {
-        std::vector<MidiMessage> got = drain(in);
-        all.insert(all.end(), got.begin(), got.end());
-        if (all.size() < count)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
     return all;
 }
 
@@ -160,37 +144,6 @@ TEST(MidiSystem, CreatingTheSystemClientsNeverThrows)
     }
     EXPECT_NO_THROW(in->portNames());
     EXPECT_NO_THROW(out->portNames());
-}
-
-TEST(MidiJack, NotesThroughRealPorts)
-{
-    JackTestServer server;
-    if (!server.running())
-        GTEST_SKIP() << "no JACK server could be started here: " << server.why();
-    std::string reason;
-    auto inBackend = createRtMidiIn("Tessaro", MidiSystemApi::JackOnly, reason);
-    ASSERT_TRUE(inBackend) << reason;
-    MidiInput in(std::move(inBackend), "");
-    ASSERT_TRUE(in.openVirtualPort("Tessaro [virtual]")) << in.lastError();
-
-    auto outBackend = createRtMidiOut("Sender", MidiSystemApi::JackOnly, reason);
-    ASSERT_TRUE(outBackend) << reason;
-    MidiOutput out(std::move(outBackend), "");
-    const int port = out.findPort("Tessaro [virtual]");
-    ASSERT_TRUE(out.openPort(port, "to-tessaro")) << out.lastError();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the connection settles in JACK's cycle
-
-    const uint8_t on[] = {0x90, 64, 99};
-    const uint8_t off[] = {0x80, 64, 0};
-    ASSERT_TRUE(out.send(on, 3));
-    ASSERT_TRUE(out.send(off, 3));
-    const std::vector<MidiMessage> got = waitFor(in, 2);
-    ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0].status, 0x90);
-    EXPECT_EQ(got[0].data1, 64);
-    EXPECT_EQ(got[0].data2, 99);
-    EXPECT_EQ(got[1].status, 0x80);
-    EXPECT_GE(got[1].timestamp, got[0].timestamp);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // A small view tree drawn for real into a headless GL context (Mesa, surfaceless EGL): a picture
-// view, a canvas view with text and an overlay; then touches posted as commands reach the right view.
+// view, a canvas view with text and an overlay; then touches posted through the application interface
+// reach the right view.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -10,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "AppInterface.h"
 #include "font/FontSet.h"
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
 #include "gfx/Texture.h"
 #include "gfx/ResourcePath.h"
 #include "platform/EglContext.h"
-#include "ui/Command.h"
 #include "ui/Window.h"
 
 namespace {
@@ -169,12 +170,14 @@ TEST(ViewHeadless, SmallTreeIsDrawnAndTouchesReachTheRightView)
         EXPECT_NEAR(panelGrey.r, 45, 3);
         EXPECT_NEAR(panelGrey.b, 45, 3);
 
-        // Touches: the picture, then inside the overlay, then the panel beside it.
-        const TouchInfo info;
-        window.post(std::make_unique<TouchStartCmd>(0, 0.0, Point{25, 25}, info, 1));
-        window.post(std::make_unique<TouchEndCmd>(0, 0.0, Point{25, 25}, info));
-        window.post(std::make_unique<TouchStartCmd>(1, 0.0, Point{210, 140}, info, 1));
-        window.post(std::make_unique<TouchStartCmd>(2, 0.0, Point{50, 200}, info, 1));
+        // Touches through the application interface, run by the next frame: the picture, then
+        // inside the overlay, then the panel beside it.
+        ASSERT_EQ(mainWindow, &window);
+        appTouchBegan(0, 0.0, 25, 25, 0.5f, 0.0f, false, 1);
+        appTouchEnded(0, 0.0, 25, 25, 0.5f, 0.0f, false);
+        appTouchBegan(1, 0.0, 210, 140, 0.5f, 0.0f, false, 1);
+        appTouchBegan(2, 0.0, 50, 200, 0.5f, 0.0f, false, 1);
+        EXPECT_EQ(picture.began, 0);
         frame();
         EXPECT_EQ(picture.began, 1);
         // (Points go through the projection's inverse: equal up to rounding.)

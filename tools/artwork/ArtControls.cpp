@@ -232,9 +232,8 @@ void drawKeyGlow(Canvas& c, double w, double h, bool black)
     cairo_pattern_destroy(p);
 }
 
-void drawMeter(Canvas& c, double w, double h, int lit, int cells, bool vertical)
+void drawMeter(Canvas& c, double w, double h, int lit, int cells)
 {
-    (void)vertical;
     // One LED column, lit from the bottom: green, then amber, the top cells red.
     const double gap = std::max(c.hairline() * 2, h / cells * 0.25);
     const double cell = (h - gap * (cells - 1)) / cells;
@@ -264,9 +263,8 @@ void drawBattery(Canvas& c, double w, double h, int level)
     if (f > 0) c.fillRounded(3, 3, (bw - 5) * f, h - 6, 1.5, col);
 }
 
-void drawScaleKey(Canvas& c, double w, double h, bool on, bool large)
+void drawScaleKey(Canvas& c, double w, double h, bool on)
 {
-    (void)large;
     ButtonLook look;
     look.lit = on;
     look.pressed = false;

@@ -229,8 +229,9 @@ void drawScaleBackground(Canvas& c, int dc)
     const double w = dc == 0 ? kBackgroundW0 : kBackgroundW1, h = dc == 0 ? kBackgroundH0 : kBackgroundH1;
     pageFrame(c, w, h);
     const R ed = dc == 0 ? R{52, 138, 800, 300} : R{34, 99, 600, 200};
-    c.bed(ed.x - 6, ed.y + 4, ed.w + 6, ed.h - 2, 8);
     const double k = dc == 0 ? 63 : 48;
+    // A bed under the twelve note switches (42 x 140 at i * k + 5, sharps 27 points higher).
+    c.bed(ed.x - 1, ed.y + 4, 11 * k + 47 + 7, 200, 8);
     const char* names[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
     for (int i = 0; i < 12; ++i) {
         // Note names above the switches (the switches themselves are one shared picture).

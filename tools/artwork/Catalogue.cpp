@@ -204,7 +204,7 @@ std::map<std::string, Picture> buildCatalogue()
         p.h = 140;
         p.padLeft2x = 6;
         p.padTop2x = 5;
-        p.draw = [on](Canvas& c) { drawScaleKey(c, 42, 140, on, false); };
+        p.draw = [on](Canvas& c) { drawScaleKey(c, 42, 140, on); };
         m[key] = p;
     }
     // Mono and legato start 96 points apart: at most 96 wide.
@@ -347,14 +347,14 @@ std::map<std::string, Picture> buildCatalogue()
     // Meters: frame n shows n - 1 steps of the level.
     for (int n = 1; n <= 26; ++n) {
         add(m, "UI_4Track_FloatingWindows_LevelMeters_level" + std::to_string(n), 6, 112,
-            [n](Canvas& c) { drawMeter(c, 6, 112, (n - 1) * 16 / 25, 16, true); });
+            [n](Canvas& c) { drawMeter(c, 6, 112, (n - 1) * 16 / 25, 16); });
         add(m, "UI_4Track_VolLeds_" + std::to_string(n), 3, 50,
-            [n](Canvas& c) { drawMeter(c, 3, 50, (n - 1) * 10 / 25, 10, true); });
+            [n](Canvas& c) { drawMeter(c, 3, 50, (n - 1) * 10 / 25, 10); });
     }
     // The class-0 strips are drawn at half size: 6 x 150 shows as 3 x 75.
     for (int n = 1; n <= 37; ++n)
         add(m, "UI_4Track_Pro_VolLeds_" + std::to_string(n), 6, 150,
-            [n](Canvas& c) { drawMeter(c, 6, 150, (n - 1) * 18 / 36, 18, true); });
+            [n](Canvas& c) { drawMeter(c, 6, 150, (n - 1) * 18 / 36, 18); });
 
     // --- dials: square frames stretched to each knob's size; 67 points (134 px at 2x) ---
     for (int n = 0; n <= 116; ++n)

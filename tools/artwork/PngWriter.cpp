@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -42,32 +43,66 @@ bool writePng(const std::string& path, const unsigned char* pixels, int width, i
         std::fclose(f);
         return false;
     }
-    std::vector<unsigned char> row(size_t(width) * 4);
+    // Straight-alpha rows y - 1, y, y + 1 and the row written (all made before setjmp).
+    const size_t rowBytes = size_t(width) * 4;
+    std::vector<unsigned char> rows[3] = {std::vector<unsigned char>(rowBytes), std::vector<unsigned char>(rowBytes),
+                                          std::vector<unsigned char>(rowBytes)};
+    std::vector<unsigned char> out(rowBytes);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(f);
         return false;
     }
     png_init_io(png, f);
-    // Fast settings: the pages are large and mostly flat; level 3 with the Up/Sub filters keeps
+    // Fast settings: the pages are large and mostly empty; level 1 with the Up filter keeps the
     // files small without making the build wait.
     png_set_compression_level(png, 1);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
+    // Fully transparent pixels take the colour of their most opaque neighbour, so that linear
+    // filtering at a picture's edge blends towards the picture's own colour, not towards black.
+    auto straight = [&](int y, std::vector<unsigned char>& dst) {
+        if (y < 0 || y >= height) {
+            std::fill(dst.begin(), dst.end(), 0);
+            return;
+        }
         const uint32_t* src = reinterpret_cast<const uint32_t*>(pixels + size_t(y) * size_t(stride));
         for (int x = 0; x < width; ++x) {
             const uint32_t p = src[x];
             const unsigned a = p >> 24;
-            unsigned char* d = &row[size_t(x) * 4];
+            unsigned char* d = &dst[size_t(x) * 4];
             d[0] = kUnpremultiply.v[a][(p >> 16) & 0xFF];
             d[1] = kUnpremultiply.v[a][(p >> 8) & 0xFF];
             d[2] = kUnpremultiply.v[a][p & 0xFF];
             d[3] = static_cast<unsigned char>(a);
         }
-        png_write_row(png, row.data());
+    };
+    straight(-1, rows[0]);
+    straight(0, rows[1]);
+    for (int y = 0; y < height; ++y) {
+        straight(y + 1, rows[2]);
+        std::copy(rows[1].begin(), rows[1].end(), out.begin());
+        for (int x = 0; x < width; ++x) {
+            if (rows[1][size_t(x) * 4 + 3] != 0) continue;
+            unsigned best = 0;
+            const unsigned char* from = nullptr;
+            for (int r = 0; r < 3; ++r)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx;
+                    if (nx < 0 || nx >= width) continue;
+                    const unsigned char* n = &rows[r][size_t(nx) * 4];
+                    if (n[3] > best) {
+                        best = n[3];
+                        from = n;
+                    }
+                }
+            if (from) std::copy(from, from + 3, &out[size_t(x) * 4]);
+        }
+        png_write_row(png, out.data());
+        std::swap(rows[0], rows[1]);
+        std::swap(rows[1], rows[2]);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);

@@ -292,6 +292,61 @@ void fourTrackPage(Mock& m, int dc)
     m.put("UI_4Track_FloatingWindows_LevelMeters_level12", vx + 300 + 183, vy + 60 + 19);
 }
 
+// Every module panel with its controls, both screen classes side by side.
+void panels(Mock& m)
+{
+    struct Ctl {
+        char kind;  // 'k' knob, 't' red toggle, 'g' green toggle, 'r' record toggle, 'b' black button
+        double x, y, s, v;
+    };
+    struct Panel {
+        const char* name;
+        std::vector<Ctl> c1, c0;
+    };
+    const std::vector<Panel> list{
+        {"Filter",
+         {{'k', 28, 214, 67, 0.1}, {'k', 28, 321, 67, 1}, {'k', 11, 126, 42, 0.5}, {'k', 39, 50, 42, 38 / 115.0}, {'k', 70, 126, 42, 1}},
+         {{'k', 69, 44, 67, 0.1}, {'k', 211.5, 44, 67, 1}, {'k', 36.5, 156, 44, 0.5}, {'k', 151.5, 156, 44, 57 / 115.0}, {'k', 265.5, 156, 44, 1}}},
+        {"Delay",
+         {{'t', 39, 27, 46, 1}, {'k', 28, 107, 67, 0.5}, {'k', 28, 214, 67, 0.25}, {'k', 28, 321, 67, 0.25}},
+         {{'t', 60, 27.5, 46, 1}, {'k', 49.5, 108, 67, 0.5}, {'k', 49.5, 215, 67, 0.25}, {'k', 49.5, 322.5, 67, 0.25}}},
+        {"Path",
+         {{'t', 39, 27, 46, 0}, {'k', 28, 107, 67, 0}, {'k', 39, 216, 44, 58 / 115.0}, {'b', 39, 282, 48, 0}, {'t', 39, 351, 46, 1}},
+         {{'t', 60, 27.5, 46, 0}, {'k', 49.5, 108, 67, 0}, {'k', 61, 217.5, 44, 58 / 115.0}, {'b', 60, 282.5, 48, 0}, {'t', 60, 350.5, 46, 1}}},
+        {"Thick",
+         {{'k', 28, 43, 67, 0}, {'k', 28, 150, 67, 0}, {'k', 28, 257, 67, 0.2}, {'k', 40, 350, 44, 38 / 115.0}},
+         {{'k', 49, 44, 67, 0}, {'k', 49, 150.5, 67, 0}, {'k', 49, 258, 67, 0.2}, {'k', 60.5, 350.5, 44, 38 / 115.0}}},
+        {"Record",
+         {{'g', 39, 27, 46, 1}, {'r', 39, 105, 46, 0}, {'t', 39, 185, 46, 0}, {'b', 10, 277, 48, 0}, {'b', 66, 277, 48, 1}, {'b', 39, 350, 48, 0}},
+         {{'g', 59, 27.5, 46, 1}, {'r', 59, 106.5, 46, 0}, {'t', 59, 185, 46, 0}, {'b', 31, 277, 48, 0}, {'b', 87.5, 277, 48, 1}, {'b', 59, 349.5, 48, 0}}},
+        {"Orbit",
+         {{'t', 39, 27, 46, 0}, {'k', 28, 107, 67, 0.4}, {'k', 28, 214, 67, 0.1}, {'k', 28, 321, 67, 0.09}},
+         {{'t', 151, 161, 46, 0}, {'k', 140.5, 51.5, 67, 0.4}, {'k', 39.5, 118.5, 67, 0.1}, {'k', 241.5, 118.5, 67, 0.09}}}};
+    auto place = [&](const Ctl& c, double ox, double oy) {
+        switch (c.kind) {
+        case 'k': m.dial(ox + c.x, oy + c.y, c.s, c.v); break;
+        case 't': m.put(c.v > 0 ? "UI_Modules_Buttons_RedOutOn" : "UI_Modules_Buttons_RedOutOff", ox + c.x, oy + c.y); break;
+        case 'r': m.put(c.v > 0 ? "UI_Modules_Buttons_RedOutOn" : "UI_Modules_Buttons_RedOutOff", ox + c.x, oy + c.y); break;
+        case 'g': m.put(c.v > 0 ? "UI_Modules_Record_GreenOutOn" : "UI_Modules_Record_GreenOutOff", ox + c.x, oy + c.y); break;
+        default: m.put(c.v > 0 ? "UI_Modules_Buttons_BlackButtonIn" : "UI_Modules_Buttons_BlackButtonOut", ox + c.x, oy + c.y); break;
+        }
+    };
+    m.box(0, 0, 1600, 1000, pal::kBodyBottom, 1);
+    double x = 10;
+    for (const Panel& p : list) {
+        m.put(std::string("UI_Modules_") + p.name + "_" + p.name + "Group", x, 10);
+        for (const Ctl& c : p.c1) place(c, x, 10);
+        x += 134;
+    }
+    double x0 = 10, y0 = 450;
+    for (const Panel& p : list) {
+        const std::string key = std::string("UI_Modules_") + p.name + "_Pro_" + p.name + "Group";
+        m.put(key, x0, y0);
+        for (const Ctl& c : p.c0) place(c, x0, y0);
+        x0 += m.width(key) + 10;
+    }
+}
+
 }  // namespace
 
 void writeMockups(const std::string& dir, const std::map<std::string, Bitmap>& pics)
@@ -303,6 +358,11 @@ void writeMockups(const std::string& dir, const std::map<std::string, Bitmap>& p
     };
     const Page pages[] = {{"xy", 0, xyPage}, {"mod", 2, modPage}, {"scale", 3, scalePage},
                           {"4track", 4, fourTrackPage}, {"setup", 5, setupPage}};
+    {
+        Mock m(pics, 1600, 880);
+        panels(m);
+        m.write(dir + "/mock_panels.png");
+    }
     for (int dc = 0; dc < 2; ++dc)
         for (const Page& p : pages) {
             Mock m(pics, dc == 0 ? 1366 : 1024, dc == 0 ? 1024 : 768);

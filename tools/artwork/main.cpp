@@ -1,9 +1,11 @@
 // Artwork generator: draws every interface picture from the catalogue and writes the loose 1x
 // pictures, the 2x atlas pages with their entry table, and a contact sheet for review.
 //
-// tessaro_artwork --manifest M --font F --assets DIR --sheet PNG
+// tessaro_artwork --manifest M --font F --assets DIR [--sheet PNG] [--review DIR2]
 //   M: lines "<page>\t<atlas key>" ('#' comments); F: the interface face (OTF/TTF);
-//   DIR: the bundle's assets folder; PNG: the contact sheet (build tree, not the bundle).
+//   DIR: the bundle's assets folder; PNG: the contact sheet (build tree, not the bundle);
+//   DIR2: whole-screen mock-ups for review. TESSARO_ARTWORK_TIMING=1 prints phase times,
+//   TESSARO_ARTWORK_THREADS=n limits the drawing threads. The output does not depend on either.
 #include "Canvas.h"
 #include "Catalogue.h"
 #include "Packer.h"
@@ -12,11 +14,13 @@
 
 #include <cairo.h>
 #include <malloc.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <chrono>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -74,16 +78,6 @@ using Rendered = Bitmap;
 // Draws a picture at a scale: 1 for the loose picture and plain atlas entries, 2 for "@2x".
 Rendered render(const Picture& p, int scale)
 {
-    const auto start = std::chrono::steady_clock::now();
-    struct Report {
-        std::chrono::steady_clock::time_point t;
-        int w, h, s;
-        ~Report()
-        {
-            const double ms = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count() * 1000;
-            if (std::getenv("TESSARO_ARTWORK_SLOW") && ms > 40) std::fprintf(stderr, "slow %dx%d@%d %.0f ms\n", w, h, s, ms);
-        }
-    } report{start, p.w, p.h, scale};
     Rendered r;
     const bool hd = scale == 2;
     r.w = (hd ? p.w2x() : p.w) * scale;
@@ -103,6 +97,36 @@ Rendered render(const Picture& p, int scale)
     return r;
 }
 
+// A page-sized pixel buffer in huge pages where the system offers them: the pages are large,
+// and faulting them in 4 KiB at a time costs more than drawing them.
+class PageBuffer {
+public:
+    explicit PageBuffer(size_t bytes) : _bytes(bytes)
+    {
+        constexpr size_t kHuge = size_t(2) << 20;
+        _data = static_cast<unsigned char*>(std::aligned_alloc(kHuge, (bytes + kHuge - 1) / kHuge * kHuge));
+        if (!_data) {
+            std::fprintf(stderr, "artwork: out of memory for a page\n");
+            std::exit(1);
+        }
+        madvise(_data, bytes, MADV_HUGEPAGE);
+    }
+    ~PageBuffer() { std::free(_data); }
+    PageBuffer(const PageBuffer&) = delete;
+    PageBuffer& operator=(const PageBuffer&) = delete;
+
+    unsigned char* clear(size_t bytes)
+    {
+        std::memset(_data, 0, std::min(bytes, _bytes));
+        return _data;
+    }
+    unsigned char* data() const { return _data; }
+
+private:
+    unsigned char* _data = nullptr;
+    size_t _bytes;
+};
+
 // Draws a picture straight into its place on a page (premultiplied ARGB32, page stride).
 void renderInto(const Picture& p, int scale, unsigned char* origin, int w, int h, int stride)
 {
@@ -116,6 +140,15 @@ void renderInto(const Picture& p, int scale, unsigned char* origin, int w, int h
     cairo_surface_flush(s);
     cairo_surface_destroy(s);
 }
+
+// Joins a thread when leaving the scope, also on an early error return.
+struct JoinOnExit {
+    std::thread& thread;
+    ~JoinOnExit()
+    {
+        if (thread.joinable()) thread.join();
+    }
+};
 
 // Runs fn(i) for i in [0, n) on a few threads; each index is handled by exactly one thread.
 template <typename Fn>
@@ -172,6 +205,63 @@ void writeContactSheet(const std::string& path, const std::vector<std::string>& 
     cairo_surface_destroy(s);
 }
 
+// A sheet of chosen pictures at their 2x size on the body colour, for judging detail.
+void writeDetailSheet(const std::string& path, const std::map<std::string, Picture>& catalogue)
+{
+    const char* keys[] = {
+        "UI_Modules_Buttons_RedOutOff", "UI_Modules_Buttons_RedOutOn", "UI_Modules_Buttons_RedInOff",
+        "UI_Modules_Buttons_RedInOn", "UI_Modules_Record_GreenOutOn", "UI_Modules_Record_GreenInOn",
+        "UI_Modules_Buttons_BlackButtonOut", "UI_Modules_Buttons_BlackButtonIn", "Dial_Dial0000", "Dial_Dial0057",
+        "Dial_Dial0115", "SoftDial_SoftDial0000", "SoftDial_SoftDial0045", "SoftDial_SoftDial0089",
+        "UI_HoldOff", "UI_HoldOn", "UI_ModMatrix_SoftButtonOff", "UI_ModMatrix_SoftButtonOn",
+        "UI_ScalePage_MonoOff", "UI_ScalePage_MonoOn", "UI_ScalePage_ScaleLockOn", "UI_ScalePage_ScaleOff",
+        "UI_ScalePage_ScaleOn", "UI_SetupPage_MIDI_MapCCsOff", "UI_SetupPage_MIDI_PanicButtonOn",
+        "UI_SetupPage_MIDI_SendVelocityOn", "UI_SetupPage_Preset_NewPresetOff", "UI_SetupPage_Preset_DeletePresetOn",
+        "UI_SetupPage_Configuration_BackgroundAudioOn", "UI_SetupPage_ViewManualOff", "UI_TransportBar_RewindOff",
+        "UI_TransportBar_PlayOn", "UI_TransportBar_PauseOff", "UI_TransportBar_RecordOn", "UI_TransportBar_StopOn",
+        "UI_4Track_SmallMOn", "UI_4Track_SmallROn", "UI_4Track_SmallLoopOff", "UI_4Track_SnapOn",
+        "UI_4Track_OptionsOff", "UI_Modules_ModuleLabels_OrbitUp", "UI_Modules_ModuleLabels_PathDown",
+        "UI_4Track_StartFlag", "UI_4Track_EndFlag", "UI_4Track_NowFlag", "UI_4Track_NowPointer",
+        "UI_4Track_LeftPointer", "UI_Battery_1", "UI_Battery_12", "UI_Battery_23", "UI_WhiteKey", "UI_BlackKey",
+        "UI_WhiteKeyGlow", "UI_BlackKeyGlow", "UI_KeyPositionHandle", "UI_KeyPositionFill",
+        "UI_4Track_VolLeds_20", "UI_4Track_FloatingWindows_LevelMeters_level22", "Misc_Dot", "Misc_PathPointSolid",
+        "UI_PathPoint", "UI_FingerPosition", "UI_PitchUp", "UI_PitchDown", "UI_ModUp", "UI_4Track_ClipColor",
+        "UI_ModMatrix_Pro_ModZoomTitleAmp", "UI_ModMatrix_Pro_ModZoomParams", "UI_ModStrips"};
+    const int width = 1600;
+    std::vector<std::pair<Bitmap, std::string>> pics;
+    for (const char* k : keys) pics.emplace_back(render(catalogue.at(k), 2), k);
+    // Shelf layout.
+    int x = 10, y = 10, rowH = 0;
+    std::vector<std::pair<int, int>> at;
+    for (const auto& [b, name] : pics) {
+        if (x + b.w + 10 > width) {
+            x = 10;
+            y += rowH + 24;
+            rowH = 0;
+        }
+        at.emplace_back(x, y);
+        x += b.w + 14;
+        rowH = std::max(rowH, b.h);
+    }
+    const int height = y + rowH + 30;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, pal::kPanelBottom.r, pal::kPanelBottom.g, pal::kPanelBottom.b);
+    cairo_paint(cr);
+    for (size_t i = 0; i < pics.size(); ++i) {
+        const Bitmap& b = pics[i].first;
+        cairo_surface_t* pic = cairo_image_surface_create_for_data(const_cast<unsigned char*>(b.pixels.data()),
+                                                                   CAIRO_FORMAT_ARGB32, b.w, b.h, b.stride);
+        cairo_set_source_surface(cr, pic, at[i].first, at[i].second);
+        cairo_paint(cr);
+        cairo_surface_destroy(pic);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    writePng(path, cairo_image_surface_get_data(s), width, height, cairo_image_surface_get_stride(s));
+    cairo_surface_destroy(s);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -204,15 +294,6 @@ int main(int argc, char** argv)
     const std::vector<ManifestEntry> manifest = readManifest(manifestPath);
     const std::map<std::string, Picture> catalogue = buildCatalogue();
 
-    if (const char* probe = std::getenv("TESSARO_ARTWORK_PROBE")) {
-        for (int scale = 1; scale <= 2; ++scale) {
-            const auto s0 = std::chrono::steady_clock::now();
-            for (int i = 0; i < 20; ++i) render(catalogue.at(probe), scale);
-            std::fprintf(stderr, "%s @%d: %.2f ms\n", probe, scale,
-                         std::chrono::duration<double>(std::chrono::steady_clock::now() - s0).count() * 50);
-        }
-        return 0;
-    }
     std::vector<std::string> keys;
     std::set<std::string> seen;
     for (const ManifestEntry& e : manifest) {
@@ -228,19 +309,28 @@ int main(int argc, char** argv)
     const fs::path atlasDir = fs::path(assets) / "graphics" / "Atlas" / "hd";
     fs::create_directories(images);
     fs::create_directories(atlasDir);
-    std::vector<Rendered> looseList(keys.size());
+    // The loose pictures, then the contact sheet and the review pictures made from them, are
+    // drawn beside the atlas pages, which do not need them.
     std::atomic<bool> ok{true};
-    parallelFor(keys.size(), [&](size_t i) {
-        looseList[i] = render(catalogue.at(keys[i]), 1);
-        const Rendered& r = looseList[i];
-        if (!writePng((images / (keys[i] + ".png")).string(), r.pixels.data(), r.w, r.h, r.stride)) ok = false;
-    });
-    lap("loose pictures");
     std::map<std::string, Rendered> loose;
-    for (size_t i = 0; i < keys.size(); ++i) loose[keys[i]] = std::move(looseList[i]);
-
-    std::thread sheetWriter;
-    if (!sheet.empty()) sheetWriter = std::thread([&] { writeContactSheet(sheet, keys, loose); });
+    std::thread looseWorker([&] {
+        std::vector<Rendered> looseList(keys.size());
+        parallelFor(keys.size(), [&](size_t i) {
+            looseList[i] = render(catalogue.at(keys[i]), 1);
+            const Rendered& r = looseList[i];
+            if (!writePng((images / (keys[i] + ".png")).string(), r.pixels.data(), r.w, r.h, r.stride)) ok = false;
+        });
+        lap("loose pictures");
+        if (sheet.empty() && review.empty()) return;
+        for (size_t i = 0; i < keys.size(); ++i) loose[keys[i]] = std::move(looseList[i]);
+        if (!sheet.empty()) writeContactSheet(sheet, keys, loose);
+        if (!review.empty()) {
+            writeMockups(review, loose);
+            writeDetailSheet(review + "/detail_2x.png", catalogue);
+        }
+        lap("sheet and review");
+    });
+    JoinOnExit joinLoose{looseWorker};
 
     // Atlas pages.
     std::ostringstream table;
@@ -249,8 +339,9 @@ int main(int argc, char** argv)
           << "# NowPointer@2x and the two key glows are pre-compensated for the loader's fixed adjustments)\n";
     std::map<std::string, std::string> tableLines;
     // Two page buffers: one is written out on its own thread while the next page is drawn.
-    std::vector<unsigned char> pageBuffers[2];
+    PageBuffer pageBuffers[2] = {PageBuffer(size_t(4096) * 4096 * 4), PageBuffer(size_t(4096) * 4096 * 4)};
     std::thread writer;
+    JoinOnExit joinWriter{writer};
     int bufferIndex = 0;
     std::atomic<bool> pagesOk{true};
     for (const char* pageName : kPages) {
@@ -272,17 +363,16 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "artwork: the pictures of %s do not fit on a %d page\n", page.c_str(), size);
             return 1;
         }
-        lap("packed");
-        // Reusing the buffers avoids faulting in fresh memory for every page.
-        std::vector<unsigned char>& pagePixels = pageBuffers[bufferIndex];
+            // Reusing the buffers avoids faulting in fresh memory for every page.
+        PageBuffer& pagePixels = pageBuffers[bufferIndex];
         bufferIndex ^= 1;
-        pagePixels.assign(size_t(size) * size_t(size) * 4, 0);
+        pagePixels.clear(size_t(size) * size_t(size) * 4);
         const int pageStride = size * 4;
         parallelFor(entries.size(), [&](size_t i) {
             const ManifestEntry& e = *entries[i];
             const Picture& p = catalogue.at(e.key);
             const int below = reserveBelow(e.name);
-            unsigned char* origin = &pagePixels[size_t(items[i].y) * size_t(pageStride) + size_t(items[i].x) * 4];
+            unsigned char* origin = pagePixels.data() + size_t(items[i].y) * size_t(pageStride) + size_t(items[i].x) * 4;
             renderInto(p, e.hd ? 2 : 1, origin, items[i].w, items[i].h - below, pageStride);
         });
         lap("page drawn");
@@ -320,10 +410,8 @@ int main(int argc, char** argv)
         out << table.str();
         if (!out) return 1;
     }
-    if (sheetWriter.joinable()) sheetWriter.join();
+    looseWorker.join();
     lap("table");
-    if (!review.empty()) writeMockups(review, loose);
-    lap("sheet and review");
     if (!ok) return 1;
     std::printf("artwork: %zu pictures, %zu atlas entries\n", keys.size(), manifest.size());
     return 0;
