@@ -4,7 +4,6 @@
 #include "gfx/AtlasPage.h"
 #include "gfx/AtlasTable.h"
 #include "gfx/Image.h"
-#include "gfx/Layout.h"
 #include "gfx/ResourcePath.h"
 
 #include <gtest/gtest.h>
@@ -145,8 +144,6 @@ TEST(Atlas, PicturesResolvePlainKeysAtFullSizeAndRetinaKeysAtHalf)
     RecordedGl rec;
     TestBundle bundle;
     screenScale = 2.0f;
-    Layout::init(0);
-    resetAtlasForTests();
     buildAtlasForDeviceClass(0);
     Image dot("graphics/Misc/Dot.png");
     EXPECT_EQ(dot.width(), 16);

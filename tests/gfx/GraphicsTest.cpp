@@ -24,9 +24,11 @@ struct Dots {
     }
     ~Dots()
     {
-        dotImage = nullptr;
-        dotPathImage = nullptr;
+        dotImage = previousDot;
+        dotPathImage = previousDotPath;
     }
+    Image* previousDot = dotImage;
+    Image* previousDotPath = dotPathImage;
     Texture* dotTexture;
     Texture* pathTexture;
     Image dot;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -123,9 +124,14 @@ TEST(Layout, PadScaleByClass)
 
 TEST(Layout, FirstInitWins)
 {
-    Layout::init(0);
-    ASSERT_NE(Layout::instance(), nullptr);
-    const DeviceClass first = Layout::instance()->deviceClass();
-    Layout::init(first == 0 ? 1 : 0);
-    EXPECT_EQ(Layout::instance()->deviceClass(), first);
+    // Run in a child process: the one instance lives for the whole process and other tests
+    // must keep whatever class they set up.
+    EXPECT_EXIT(
+        {
+            if (Layout::instance() == nullptr) Layout::init(0);
+            const DeviceClass first = Layout::instance()->deviceClass();
+            Layout::init(first == 0 ? 1 : 0);
+            std::exit(Layout::instance()->deviceClass() == first ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }

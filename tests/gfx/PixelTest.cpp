@@ -27,6 +27,10 @@ protected:
     {
         _previousApi = currentGlApi();
         _previousGraphics = mainGraphics;
+        _previousDot = dotImage;
+        _previousDotPath = dotPathImage;
+        _previousFramebuffer = sharedFramebuffer;
+        _previousScale = screenScale;
         _context = std::make_unique<EglContext>();
         if (!_context->create(kWidth, kHeight)) {
             GTEST_SKIP() << "no headless GL: " << _context->error();
@@ -42,11 +46,12 @@ protected:
 
     void TearDown() override
     {
-        dotImage = nullptr;
-        dotPathImage = nullptr;
+        dotImage = _previousDot;
+        dotPathImage = _previousDotPath;
         _dot.reset();
-        if (sharedFramebuffer != 0 && currentGlApi() != nullptr) gl().deleteFramebuffers(1, &sharedFramebuffer);
-        sharedFramebuffer = 0;
+        if (_context && _context->valid() && sharedFramebuffer != 0) gl().deleteFramebuffers(1, &sharedFramebuffer);
+        sharedFramebuffer = _previousFramebuffer;
+        screenScale = _previousScale;
         graphics.reset();
         mainGraphics = _previousGraphics;
         _context.reset();
@@ -118,6 +123,10 @@ private:
     std::vector<unsigned char> _pixels;
     GlApi* _previousApi = nullptr;
     Graphics* _previousGraphics = nullptr;
+    Image* _previousDot = nullptr;
+    Image* _previousDotPath = nullptr;
+    GLuint _previousFramebuffer = 0;
+    float _previousScale = 1.0f;
 };
 
 std::unique_ptr<Texture> whiteTexture()
