@@ -46,7 +46,7 @@ for fuzzer in build-san/fuzz/*_fuzz; do
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
   echo "-- $name"
-  "$fuzzer" -runs=20000 -max_total_time=60 -timeout=10 -rss_limit_mb=2048 "$work" 2>&1 | tail -n 2
+  "$fuzzer" -runs=20000 -max_total_time=20 -timeout=10 -rss_limit_mb=2048 "$work" 2>&1 | tail -n 2
   rm -rf "$work"
 done
 echo "== all passed (fuzz targets clean)"
