@@ -106,7 +106,14 @@ void run(const Scenario& s, const std::vector<std::int16_t>& table, double audio
     double cpu = 1e30;
     for (int run = 0; run < kRuns; ++run) {
         double runCpu = 0.0;
-        for (int b = 0; b < blocks; ++b) {
+        if (s.controllersPerBlock == 0) {
+            // One reading per run: reading the thread clock costs a system call here.
+            const double start = threadCpuSeconds();
+            for (int b = 0; b < blocks; ++b)
+                synth.render(out.data(), blockFrames);
+            runCpu = threadCpuSeconds() - start;
+        }
+        for (int b = 0; b < blocks && s.controllersPerBlock > 0; ++b) {
             // The host's controller flood is queued outside the timing; handling it is inside.
             for (int m = 0; m < s.controllersPerBlock; ++m) {
                 const std::uint8_t value = static_cast<std::uint8_t>((b + m) & 0x7F);
