@@ -94,6 +94,7 @@ void App::init(int width, int height) {
   mainWindow->_hooks.hideKeyboard = [] { shellDisableTextField(); };
   // 14. The engine, and the render chain the device's callback drives.
   mainSynth = new Synth();
+  mainSynth->setMidiInput(midiIn);
   setBlockRenderFunction(
       [](void*, float* buffer, int frames) { appRenderAudio(buffer, frames); }, nullptr);
   // 15. The pages (buildAllPages): come with the synth pages.
@@ -155,12 +156,13 @@ void App::frame(double time) {
 
 void App::renderAudio(float* buffer, int frames) { mainSynth->render(buffer, frames); }
 
-void App::receiveMidi(int, int, int) {
-  // Synth::injectMidiMessage: comes with MIDI input.
+void App::receiveMidi(int status, int data1, int data2) {
+  if (mainSynth)
+    mainSynth->injectMidiMessage(uint8_t(status), uint8_t(data1), uint8_t(data2));
 }
 
-void App::setInterAppConnected(bool) {
-  // Synth::setInterAppConnected: comes with MIDI input.
+void App::setInterAppConnected(bool connected) {
+  if (mainSynth) mainSynth->setInterAppConnected(connected);
 }
 
 void App::setBackgroundAudio(bool on) { backgroundAudio = on; }

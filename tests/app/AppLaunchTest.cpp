@@ -253,3 +253,23 @@ TEST(AppLaunch, BatteryAndAccelerometerCommandsReachTheCore) {
   ASSERT_TRUE(r.execute(accel, error));
   EXPECT_FLOAT_EQ(mainSynth->accelTargetY.load(), -0.9f);
 }
+
+TEST(AppLaunch, PortAndHostMidiStartEngineNotes) {
+  struct Case {
+    ScriptOp op;
+    int note;
+  };
+  for (Case c : {Case{ScriptOp::Midi, 0x45}, Case{ScriptOp::HostMidi, 0x48}}) {
+    HeadlessRig rig;
+    LAUNCH_OR_SKIP(rig);
+    std::string error;
+    ScriptCommand midi;
+    midi.op = c.op;
+    midi.bytes = {0x90, uint8_t(c.note), 0x64};
+    ASSERT_TRUE(rig.runner->execute(midi, error));
+    rig.runner->runFrames(2);  // the engine polls both queues at its next block
+    bool sounding = false;
+    for (const Voice& v : mainSynth->voices) sounding = sounding || v.note == c.note;
+    EXPECT_TRUE(sounding) << c.note;
+  }
+}

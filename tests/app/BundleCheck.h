@@ -8,10 +8,13 @@
 #include <string>
 
 inline std::string missingBundleContent() {
-  const std::string assets = std::string(TESSARO_BUNDLE_DIR) + "assets/";
-  const std::string font = assets + "graphics/Font/UIFont.otf";
+  std::string assets(TESSARO_BUNDLE_DIR);
+  assets.append("assets/");
+  std::string font = assets;
+  font.append("graphics/Font/UIFont.otf");
   if (!pathIsFile(font)) return font;
-  const std::string battery = assets + loosePicturePath("graphics/UI/Battery/1.png");
+  std::string battery = assets;
+  battery.append(loosePicturePath("graphics/UI/Battery/1.png"));
   if (!pathIsFile(battery)) return battery;
-  return "";
+  return {};
 }
