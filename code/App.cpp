@@ -49,6 +49,22 @@ MidiOutput* createMidiOutput() {
 void startRendering() { renderingEnabled = true; }
 void stopRendering() { renderingEnabled = false; }
 
+namespace {
+// The start values of a plain patch: full volume, open filter, no resonance or glide, the
+// crusher at its bypass end. The page builders replace this once they exist.
+void applyPlainPatch(Synth& synth) {
+  struct StartValue {
+    const char* name;
+    float value;
+  };
+  static const StartValue kStartValues[] = {
+      {"vol", 0.8f},       {"fil:cutoff", 1.0f}, {"fil:res", 0.0f},   {"fil:amt", 0.5f},
+      {"fil:drive", 0.5f}, {"scl:glide", 0.0f},  {"amp:crush", 1.0f},
+  };
+  for (const StartValue& v : kStartValues) synth.setParamFromControl(v.name, v.value);
+}
+}  // namespace
+
 App::App(const std::string& resourceDir, const std::string& documentsDir,
          const std::string& cachesDir) {
   mainApp = this;
@@ -59,7 +75,11 @@ App::App(const std::string& resourceDir, const std::string& documentsDir,
   _fileSystem = std::make_unique<FileSystem>(resourceDir, documentsDir, cachesDir);
   setGfxFileSystem(_fileSystem.get());
   setAudioFormatChangedHandler(&appAudioFormatChanged);
-  // The documents layout and its migration come here, ending with cleanDocFolder.
+  // The documents layout and its migration come here, ending with cleanDocFolder. Until they
+  // do, the factory timbres are copied in when the documents have no timbre folder at all.
+  const std::string categories = _fileSystem->documentsPath("categories");
+  if (!_fileSystem->isDirectory(categories) && _fileSystem->isDirectory(_fileSystem->bundlePath("samples")))
+    _fileSystem->copyTree(_fileSystem->bundlePath("samples"), categories);
 }
 
 // The order of start-up is fixed: each subsystem may use the ones made before it. Steps whose
@@ -97,7 +117,12 @@ void App::init(int width, int height) {
   mainSynth->setMidiInput(midiIn);
   setBlockRenderFunction(
       [](void*, float* buffer, int frames) { appRenderAudio(buffer, frames); }, nullptr);
-  // 15. The pages (buildAllPages): come with the synth pages.
+  // 15. The pages (buildAllPages): come with the synth pages. Until they set every control's
+  //     start value through its callback, the engine gets a plain patch and loads its timbres,
+  //     so that notes arriving over MIDI sound.
+  mainSynth->setTimbreFolders(_fileSystem->documentsRoot(), _fileSystem->cachesRoot());
+  applyPlainPatch(*mainSynth);
+  mainSynth->loadTimbres();
   // 16. One note started and released at once, before audio runs, so that the engine's
   //     first real note does not meet a never-used voice.
   {
