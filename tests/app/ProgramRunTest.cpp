@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/wait.h>
 
@@ -95,6 +97,14 @@ TEST(ProgramRun, SameSeedGivesIdenticalAudio) {
   // 35 frames at 44100 Hz in buffers of 256 frames, 16-bit stereo after the 44-byte header.
   EXPECT_EQ(wa.size(), 44u + (44100 * 35 / 60 / 256) * 256 * 4);
   EXPECT_EQ(wa, wb);
+  // The note is heard: the factory timbres were copied into the new documents folder and loaded.
+  int peak = 0;
+  for (size_t i = 44; i + 1 < wa.size(); i += 2) {
+    const int sample = static_cast<int16_t>(uint8_t(wa[i]) | (uint8_t(wa[i + 1]) << 8));
+    peak = std::max(peak, std::abs(sample));
+  }
+  EXPECT_GT(peak, 1000);
+  EXPECT_TRUE(pathIsDirectory(dir.file("docs/categories/Saw")));
 }
 
 // One run per screen size, each with a rate (and buffer) that the headless device grants, so
