@@ -6,6 +6,7 @@
 #include "BundleCheck.h"
 #include "dsp/EngineRates.h"
 #include "platform/HeadlessRunner.h"
+#include "ui/Window.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,9 @@ struct HeadlessRig {
     if (runner) runner->finish(error);
     runner.reset();
     resetAudioRatesToDefaults();
+    // The app's singletons outlive the rig; later tests in the same process must not find its
+    // window as the process's main window.
+    mainWindow = nullptr;
   }
 };
 
