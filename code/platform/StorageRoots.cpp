@@ -76,9 +76,12 @@ std::string normalizeRootPath(const std::string& path, const std::string& workin
     }
     i = slash + 1;
   }
+  if (parts.empty()) return resolveExisting("/");
   std::string out;
-  for (const std::string& p : parts) out += "/" + p;
-  if (out.empty()) out = "/";
+  for (const std::string& p : parts) {
+    out += '/';
+    out += p;
+  }
   return resolveExisting(out);
 }
 
