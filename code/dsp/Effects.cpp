@@ -9,23 +9,6 @@ void buildCosineMixTable(float table[kMixTableSize])
         table[i] = 0.5f * (1.0f - std::cos(3.14159265358979f * static_cast<float>(i) / 512.0f));
 }
 
-float cosineMixWeight(const float table[kMixTableSize], float m)
-{
-    const float mc = !(m > 0.0f) ? 0.0f : (m < 1.0f ? m : 1.0f);
-    const float j = mc * 511.0f;
-    const int i = static_cast<int>(j);
-    const float upper = i < kMixTableSize - 1 ? table[i + 1] : table[kMixTableSize - 1];
-    return table[i] + (upper - table[i]) * (j - static_cast<float>(i));
-}
-
-float outputStage(float x)
-{
-    if (std::isnan(x))
-        return 0.0f;
-    const float c = x < -1.0f ? -1.0f : (x > 1.0f ? 1.0f : x);
-    return c * (1.5f - 0.5f * c * c);
-}
-
 OutputEffects::OutputEffects()
 {
     buildCosineMixTable(_mixTable);
@@ -63,6 +46,64 @@ void OutputEffects::processFrame(float& left, float& right, const EffectParams& 
         _sawNonFinite = true;
     left = l;
     right = r;
+}
+
+void OutputEffects::processBlock(float* left, float* right, int frames, const EffectBlockParams& p)
+{
+    // The delay outputs go through a small buffer on the stack, a chunk at a time.
+    constexpr int kChunk = 256;
+    const int stride = p.stride;
+    const float invSampleRate = _invSampleRate;
+    for (int start = 0; start < frames; start += kChunk) {
+        const int n = frames - start < kChunk ? frames - start : kChunk;
+        float* const l = left + start;
+        float* const r = right + start;
+        const int q = start * stride;  // this chunk's first parameter value
+
+        // Level, then drive and folder, on working copies of the state. Left and right share
+        // one loop: each is a long dependency chain through the folder's feedback, and the
+        // two chains overlap.
+        DriveFolder folderL = _folder[0];
+        DriveFolder folderR = _folder[1];
+        for (int i = 0; i < n; ++i) {
+            const int k = q + i * stride;
+            l[i] = folderL.process(l[i] * kLevel, p.drive[k], p.driveFeed[k], invSampleRate);
+            r[i] = folderR.process(r[i] * kLevel, p.drive[k], p.driveFeed[k], invSampleRate);
+        }
+        _folder[0] = folderL;
+        _folder[1] = folderR;
+
+        // Crusher: a steady setting above the bypass threshold passes the block untouched.
+        if (stride != 0 || !(p.crush[0] > Crusher::kBypassAbove)) {
+            Crusher crusherL = _crusher[0];
+            Crusher crusherR = _crusher[1];
+            for (int i = 0; i < n; ++i) {
+                const float c = p.crush[q + i * stride];
+                l[i] = crusherL.process(l[i], c);
+                r[i] = crusherR.process(r[i], c);
+            }
+            _crusher[0] = crusherL;
+            _crusher[1] = crusherR;
+        }
+
+        // Delay, then the cosine mix (its weight worked out once when the mix stands still).
+        float a[kChunk];
+        float b[kChunk];
+        _delay.processBlock(l, r, a, b, n, p.delaySeconds + q, p.delayFeedback + q, stride);
+        bool finite = true;
+        const float steadyWeight = cosineMixWeight(_mixTable, p.delayMix[q]);
+        for (int i = 0; i < n; ++i) {
+            const float w = stride == 0 ? steadyWeight : cosineMixWeight(_mixTable, p.delayMix[q + i * stride]);
+            const float lo = l[i] + w * (a[i] - l[i]);
+            const float ro = r[i] + w * (b[i] - r[i]);
+            // As processFrame: NaN and infinity both fail isfinite of the sum.
+            finite &= std::isfinite(lo + ro);
+            l[i] = lo;
+            r[i] = ro;
+        }
+        if (!finite)
+            _sawNonFinite = true;
+    }
 }
 
 bool OutputEffects::endBlock()
