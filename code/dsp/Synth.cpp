@@ -327,14 +327,40 @@ void Synth::renderFrames(float* out, int frames)
     fx.delayMix = values[5];
     fx.stride = effectsRamp ? 1 : 0;
 
+    // The voices' controls: when none of their parameters ramps in this block, each voice's
+    // values are read once here and only the pitch noise changes per frame.
+    SmoothedParam* const voiceParams[] = {filCutoff, filRes, filAmt, filDrive, vcoPitch1, vcoPitch5, vcoPitchX, vol};
+    bool voicesRamp = false;
+    for (int t = 0; t < _tickCount; ++t)
+        for (const SmoothedParam* p : voiceParams)
+            voicesRamp = voicesRamp || _tickList[t] == p;
     const float bendRange = bendRangeSemitones();
+    // Lane values of voice i; pitchRatio without the noise ((1 + pitch1) + pitch5, the same
+    // sum as with it, the noise added last).
+    auto readControls = [&](int i, VoiceControls& c) {
+        c.cutoff = filCutoff->laneValue(i);
+        c.resonance = filRes->laneValue(i);
+        c.filterAmount = filAmt->laneValue(i);
+        c.drive = filDrive->laneValue(i);
+        c.pitchRatio = 1.0f + vcoPitch1->laneValue(i) + vcoPitch5->laneValue(i);
+        c.bendSemitones = vcoPitchX->laneValue(i) * bendRange;
+        c.volume = vol->laneValue(i);
+    };
+    VoiceControls blockControls[kVoices];
+    if (!voicesRamp) {
+        for (int i = 0; i < kVoices; ++i)
+            readControls(i, blockControls[i]);
+    }
+
+    // Declared once: VoiceControls has member initialisers, and clearing the array every
+    // frame cost more than filling it. Entries are written before they are read.
+    Voice* rendering[kVoices];
+    VoiceControls controls[kVoices];
     for (int start = 0; start < frames; start += kFrameChunk) {
         const int n = std::min(frames - start, kFrameChunk);
         for (int f = 0; f < n; ++f) {
             // 15. Voices: each one that sounds or still releases gets its lane values and a
             // fresh pitch-noise value, in voice order; they render side by side.
-            Voice* rendering[kVoices];
-            VoiceControls controls[kVoices];
             int count = 0;
             for (int i = 0; i < kVoices; ++i) {
                 Voice& v = voices[i];
@@ -343,13 +369,11 @@ void Synth::renderFrames(float* out, int frames)
                 // Pitch noise: every voice wanders by up to 1 % (signed seed x 0.01 x 2^-31).
                 const float noise = nextPitchNoise(_noiseSeed);
                 VoiceControls& c = controls[count];
-                c.cutoff = filCutoff->laneValue(i);
-                c.resonance = filRes->laneValue(i);
-                c.filterAmount = filAmt->laneValue(i);
-                c.drive = filDrive->laneValue(i);
-                c.pitchRatio = 1.0f + vcoPitch1->laneValue(i) + vcoPitch5->laneValue(i) + noise;
-                c.bendSemitones = vcoPitchX->laneValue(i) * bendRange;
-                c.volume = vol->laneValue(i);
+                if (voicesRamp)
+                    readControls(i, c);
+                else
+                    c = blockControls[i];
+                c.pitchRatio += noise;
                 rendering[count++] = &v;
             }
             double left = 0.0;
