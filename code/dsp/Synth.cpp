@@ -352,6 +352,15 @@ void Synth::renderFrames(float* out, int frames)
             readControls(i, blockControls[i]);
     }
 
+    // Only voices that render at the start of the block can render in it: notes start before
+    // the frame loop, and within it a voice can only fall silent.
+    int candidates[kVoices];
+    int candidateCount = 0;
+    for (int i = 0; i < kVoices; ++i) {
+        if (voices[i].isRendering())
+            candidates[candidateCount++] = i;
+    }
+
     // Declared once: VoiceControls has member initialisers, and clearing the array every
     // frame cost more than filling it. Entries are written before they are read.
     Voice* rendering[kVoices];
@@ -362,7 +371,8 @@ void Synth::renderFrames(float* out, int frames)
             // 15. Voices: each one that sounds or still releases gets its lane values and a
             // fresh pitch-noise value, in voice order; they render side by side.
             int count = 0;
-            for (int i = 0; i < kVoices; ++i) {
+            for (int candidate = 0; candidate < candidateCount; ++candidate) {
+                const int i = candidates[candidate];
                 Voice& v = voices[i];
                 if (!v.isRendering())
                     continue;
