@@ -1,8 +1,8 @@
 // Stereo delay: two lines of 262144 samples with glided lengths, the right line twice as long
 // as the left, and the right line's output fed back (high-passed) into both.
 //
-// Audio thread, per frame or per block, inside the engine lock. The memory (2 x 1 MB) is
-// allocated once at construction; process() and processBlock() allocate nothing.
+// Audio thread, per frame, inside the engine lock. The memory (2 x 1 MB) is allocated once
+// at construction; process() and stepFrame() allocate nothing.
 #pragma once
 
 #include <algorithm>
@@ -81,21 +81,31 @@ public:
         _feedbackLowPass = s.feedbackLowPass;
     }
 
-    // `frames` frames at once, the same as process() on each: outA/outB[i] from left/right[i].
-    // seconds and feedback advance by `paramStride` per frame (0: one value for the block).
-    void processBlock(const float* left, const float* right, float* outA, float* outB, int frames,
-                      const float* seconds, const float* feedback, int paramStride);
     void reset();
 
     const DelayLine& lineA() const { return _a; }
     const DelayLine& lineB() const { return _b; }
 
-private:
+    // For a caller's own block loop: a working copy of the per-frame state (kept in registers,
+    // see DelayLine::Head), one frame on it (the same as process()), and the copy put back.
     struct Frame {
         DelayLine::Head a;
         DelayLine::Head b;
         float feedbackLowPass;
     };
+    Frame frameState() const { return Frame{_a._head, _b._head, _feedbackLowPass}; }
+    void stepFrame(Frame& s, float left, float right, float seconds, float feedback, float& outA, float& outB) const
+    {
+        step(s, _a._memory.get(), _b._memory.get(), left, right, seconds, feedback, outA, outB);
+    }
+    void setFrameState(const Frame& s)
+    {
+        _a._head = s.a;
+        _b._head = s.b;
+        _feedbackLowPass = s.feedbackLowPass;
+    }
+
+private:
 
     // Length target in samples, kept on the line: at 88.2 and 96 kHz a long synced time asks
     // for more than the line holds, and the masked read index would wrap to a wrong, shorter time.

@@ -50,60 +50,47 @@ void OutputEffects::processFrame(float& left, float& right, const EffectParams& 
 
 void OutputEffects::processBlock(float* left, float* right, int frames, const EffectBlockParams& p)
 {
-    // The delay outputs go through a small buffer on the stack, a chunk at a time.
-    constexpr int kChunk = 256;
+    // The whole chain in one loop, on working copies of every state (they stay in registers:
+    // the stores into the delay lines could otherwise alias them). Each stage is a chain of
+    // dependent operations from one frame to the next (the folder's feedback, the delay's
+    // feedback low-pass and length glide), and in one loop the processor overlaps them.
     const int stride = p.stride;
     const float invSampleRate = _invSampleRate;
-    for (int start = 0; start < frames; start += kChunk) {
-        const int n = frames - start < kChunk ? frames - start : kChunk;
-        float* const l = left + start;
-        float* const r = right + start;
-        const int q = start * stride;  // this chunk's first parameter value
-
-        // Level, then drive and folder, on working copies of the state. Left and right share
-        // one loop: each is a long dependency chain through the folder's feedback, and the
-        // two chains overlap.
-        DriveFolder folderL = _folder[0];
-        DriveFolder folderR = _folder[1];
-        for (int i = 0; i < n; ++i) {
-            const int k = q + i * stride;
-            l[i] = folderL.process(l[i] * kLevel, p.drive[k], p.driveFeed[k], invSampleRate);
-            r[i] = folderR.process(r[i] * kLevel, p.drive[k], p.driveFeed[k], invSampleRate);
-        }
-        _folder[0] = folderL;
-        _folder[1] = folderR;
-
-        // Crusher: a steady setting above the bypass threshold passes the block untouched.
-        if (stride != 0 || !(p.crush[0] > Crusher::kBypassAbove)) {
-            Crusher crusherL = _crusher[0];
-            Crusher crusherR = _crusher[1];
-            for (int i = 0; i < n; ++i) {
-                const float c = p.crush[q + i * stride];
-                l[i] = crusherL.process(l[i], c);
-                r[i] = crusherR.process(r[i], c);
-            }
-            _crusher[0] = crusherL;
-            _crusher[1] = crusherR;
-        }
-
-        // Delay, then the cosine mix (its weight worked out once when the mix stands still).
-        float a[kChunk];
-        float b[kChunk];
-        _delay.processBlock(l, r, a, b, n, p.delaySeconds + q, p.delayFeedback + q, stride);
-        bool finite = true;
-        const float steadyWeight = cosineMixWeight(_mixTable, p.delayMix[q]);
-        for (int i = 0; i < n; ++i) {
-            const float w = stride == 0 ? steadyWeight : cosineMixWeight(_mixTable, p.delayMix[q + i * stride]);
-            const float lo = l[i] + w * (a[i] - l[i]);
-            const float ro = r[i] + w * (b[i] - r[i]);
-            // As processFrame: NaN and infinity both fail isfinite of the sum.
-            finite &= std::isfinite(lo + ro);
-            l[i] = lo;
-            r[i] = ro;
-        }
-        if (!finite)
-            _sawNonFinite = true;
+    DriveFolder folderL = _folder[0];
+    DriveFolder folderR = _folder[1];
+    Crusher crusherL = _crusher[0];
+    Crusher crusherR = _crusher[1];
+    StereoDelay::Frame delay = _delay.frameState();
+    const float steadyWeight = cosineMixWeight(_mixTable, p.delayMix[0]);
+    bool finite = true;
+    for (int i = 0; i < frames; ++i) {
+        const int k = i * stride;
+        const float drive = p.drive[k];
+        const float feed = p.driveFeed[k];
+        float l = folderL.process(left[i] * kLevel, drive, feed, invSampleRate);
+        float r = folderR.process(right[i] * kLevel, drive, feed, invSampleRate);
+        const float crush = p.crush[k];
+        l = crusherL.process(l, crush);
+        r = crusherR.process(r, crush);
+        float a = 0.0f;
+        float b = 0.0f;
+        _delay.stepFrame(delay, l, r, p.delaySeconds[k], p.delayFeedback[k], a, b);
+        // The mix weight is worked out once when the mix stands still.
+        const float w = stride == 0 ? steadyWeight : cosineMixWeight(_mixTable, p.delayMix[k]);
+        l += w * (a - l);
+        r += w * (b - r);
+        // As processFrame: NaN and infinity both fail isfinite of the sum.
+        finite &= std::isfinite(l + r);
+        left[i] = l;
+        right[i] = r;
     }
+    _folder[0] = folderL;
+    _folder[1] = folderR;
+    _crusher[0] = crusherL;
+    _crusher[1] = crusherR;
+    _delay.setFrameState(delay);
+    if (!finite)
+        _sawNonFinite = true;
 }
 
 bool OutputEffects::endBlock()

@@ -66,9 +66,8 @@ public:
     void beginBlock(float sampleRate);
     // One frame, in place: level, drive and folder, crusher, delay and mix.
     void processFrame(float& left, float& right, const EffectParams& p);
-    // `frames` frames in place, the same samples as processFrame on each frame in turn. The
-    // chain runs stage by stage over the block: no stage feeds an earlier one, and each keeps
-    // its state in registers for the whole loop.
+    // `frames` frames in place, the same samples as processFrame on each frame in turn, with
+    // the effect state in registers for the whole loop.
     void processBlock(float* left, float* right, int frames, const EffectBlockParams& p);
     // After the block's frames. When any frame since beginBlock came out non-finite, zeroes the
     // delay lines and the effect state and returns true, so one bad value cannot silence the
