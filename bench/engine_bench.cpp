@@ -146,7 +146,8 @@ int main(int argc, char** argv)
     const double seconds = argc > 1 ? std::atof(argv[1]) : 4.0;
     resetAudioRatesToDefaults();  // 44100 Hz, NStep 128
     const auto table = makeSawTable();
-    std::printf("Synth::render at %.0f Hz, blocks of 128 frames, one thread, best of %d runs\n", SR, kRuns);
+    std::printf("Synth::render at %.0f Hz, blocks of 128 frames, one thread, best of %d runs, %d voice(s) per vector\n",
+                SR, kRuns, Voice::packWidth());
     const Scenario scenarios[] = {
         {"0 notes", 0, 1},
         {"4 held notes, unison 1", 4, 1},

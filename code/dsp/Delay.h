@@ -2,9 +2,10 @@
 // as the left, and the right line's output fed back (high-passed) into both.
 //
 // Audio thread, per frame, inside the engine lock. The memory (2 x 1 MB) is allocated once
-// at construction; process() allocates nothing.
+// at construction; process() and stepFrame() allocate nothing.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 
 class DelayLine {
@@ -13,24 +14,55 @@ public:
     static constexpr int kMask = kSize - 1;
     static constexpr float kMaxLength = static_cast<float>(kSize - 1); // samples
 
+    // Everything of a line but its memory. The block loop works on a local copy of it, which
+    // stays in registers: the stores into the line memory could otherwise alias the members
+    // and force a reload of every one of them per frame.
+    struct Head {
+        int readIndex = 0;
+        int writeIndex = 0;
+        float fraction = 0.0f;
+        float lastOutput = 0.0f;
+        // Two cascaded one-pole stages that glide the length (value; target is the argument).
+        float stage1 = 0.0f;
+        float stage2 = 0.0f;
+    };
+
     DelayLine();
 
     // One frame: writes input, returns the output read targetLength samples back (glided).
-    float process(float input, float targetLength, float lengthCoefficient);
+    float process(float input, float targetLength, float lengthCoefficient)
+    {
+        return step(_head, _memory.get(), input, targetLength, lengthCoefficient);
+    }
+    static float step(Head& h, float* memory, float input, float targetLength, float lengthCoefficient)
+    {
+        // Position in single precision, as the line has always read it.
+        const float position = static_cast<float>(h.writeIndex) - h.stage2 + static_cast<float>(kSize);
+        const int whole = static_cast<int>(position);
+        h.readIndex = whole & kMask;
+        h.fraction = position - static_cast<float>(whole);
+
+        const float stage1Before = h.stage1;
+        h.stage1 += (targetLength - h.stage1) * lengthCoefficient;
+        h.stage2 += (stage1Before - h.stage2) * lengthCoefficient;
+
+        memory[h.writeIndex] = input;
+        h.writeIndex = (h.writeIndex + 1) & kMask;
+
+        const float a = memory[h.readIndex];
+        const float b = memory[(h.readIndex + 1) & kMask];
+        h.lastOutput = a + (b - a) * h.fraction;
+        return h.lastOutput;
+    }
     void reset();
 
-    float lastOutput() const { return _lastOutput; }
-    float lengthValue() const { return _stage2; }
+    float lastOutput() const { return _head.lastOutput; }
+    float lengthValue() const { return _head.stage2; }
 
 private:
+    friend class StereoDelay;
     std::unique_ptr<float[]> _memory;
-    int _readIndex = 0;
-    int _writeIndex = 0;
-    float _fraction = 0.0f;
-    float _lastOutput = 0.0f;
-    // Two cascaded one-pole stages that glide the length (value; target is the argument).
-    float _stage1 = 0.0f;
-    float _stage2 = 0.0f;
+    Head _head;
 };
 
 class StereoDelay {
@@ -40,13 +72,63 @@ public:
 
     // One frame. seconds = "del:time" (left length; the right is twice it), feedback = "del:feed".
     // Returns the two line outputs in outA and outB. Lengths are clamped to the line.
-    void process(float left, float right, float seconds, float feedback, float& outA, float& outB);
+    void process(float left, float right, float seconds, float feedback, float& outA, float& outB)
+    {
+        Frame s{_a._head, _b._head, _feedbackLowPass};
+        step(s, _a._memory.get(), _b._memory.get(), left, right, seconds, feedback, outA, outB);
+        _a._head = s.a;
+        _b._head = s.b;
+        _feedbackLowPass = s.feedbackLowPass;
+    }
+
     void reset();
 
     const DelayLine& lineA() const { return _a; }
     const DelayLine& lineB() const { return _b; }
 
+    // For a caller's own block loop: a working copy of the per-frame state (kept in registers,
+    // see DelayLine::Head), one frame on it (the same as process()), and the copy put back.
+    struct Frame {
+        DelayLine::Head a;
+        DelayLine::Head b;
+        float feedbackLowPass;
+    };
+    Frame frameState() const { return Frame{_a._head, _b._head, _feedbackLowPass}; }
+    void stepFrame(Frame& s, float left, float right, float seconds, float feedback, float& outA, float& outB) const
+    {
+        step(s, _a._memory.get(), _b._memory.get(), left, right, seconds, feedback, outA, outB);
+    }
+    void setFrameState(const Frame& s)
+    {
+        _a._head = s.a;
+        _b._head = s.b;
+        _feedbackLowPass = s.feedbackLowPass;
+    }
+
 private:
+
+    // Length target in samples, kept on the line: at 88.2 and 96 kHz a long synced time asks
+    // for more than the line holds, and the masked read index would wrap to a wrong, shorter time.
+    static float clampLength(float samples)
+    {
+        if (!(samples > 0.0f))
+            return 0.0f;
+        return std::min(samples, DelayLine::kMaxLength);
+    }
+
+    void step(Frame& s, float* memoryA, float* memoryB, float left, float right, float seconds, float feedback,
+              float& outA, float& outB) const
+    {
+        const float z = feedback * s.b.lastOutput;
+        s.feedbackLowPass += (z - s.feedbackLowPass) * 520.0f * _invSampleRate;
+        const float highPassed = z - s.feedbackLowPass;
+
+        const float lengthA = clampLength(seconds * _sampleRate);
+        const float lengthB = clampLength(2.0f * seconds * _sampleRate);
+        outA = DelayLine::step(s.a, memoryA, left + highPassed, lengthA, _lengthCoefficient);
+        outB = DelayLine::step(s.b, memoryB, right + highPassed, lengthB, _lengthCoefficient);
+    }
+
     DelayLine _a;
     DelayLine _b;
     float _feedbackLowPass = 0.0f;

@@ -16,10 +16,23 @@ constexpr int kMixTableSize = 512;
 void buildCosineMixTable(float table[kMixTableSize]);
 
 // Delay mix weight for m (clamped to 0..1; NaN counts as 0), interpolated in the table.
-float cosineMixWeight(const float table[kMixTableSize], float m);
+inline float cosineMixWeight(const float table[kMixTableSize], float m)
+{
+    const float mc = !(m > 0.0f) ? 0.0f : (m < 1.0f ? m : 1.0f);
+    const float j = mc * 511.0f;
+    const int i = static_cast<int>(j);
+    const float upper = i < kMixTableSize - 1 ? table[i + 1] : table[kMixTableSize - 1];
+    return table[i] + (upper - table[i]) * (j - static_cast<float>(i));
+}
 
 // Output stage: clamp to -1..1 and soft-clip y = x (1.5 - 0.5 x^2). A NaN becomes 0.
-float outputStage(float x);
+inline float outputStage(float x)
+{
+    if (x != x)  // NaN
+        return 0.0f;
+    const float c = x < -1.0f ? -1.0f : (x > 1.0f ? 1.0f : x);
+    return c * (1.5f - 0.5f * c * c);
+}
 
 // Lane-0 values of the effect parameters for one frame.
 struct EffectParams {
@@ -29,6 +42,18 @@ struct EffectParams {
     float delaySeconds = 0.0f; // "del:time"
     float delayFeedback = 0.0f; // "del:feed"
     float delayMix = 0.0f;     // "del:mix"
+};
+
+// The effect parameters of one block. Each pointer holds one value per frame (stride 1: the
+// parameter ramps in this block) or one value for the whole block (stride 0: it stands still).
+struct EffectBlockParams {
+    const float* drive = nullptr;
+    const float* driveFeed = nullptr;
+    const float* crush = nullptr;
+    const float* delaySeconds = nullptr;
+    const float* delayFeedback = nullptr;
+    const float* delayMix = nullptr;
+    int stride = 0;
 };
 
 class OutputEffects {
@@ -41,6 +66,9 @@ public:
     void beginBlock(float sampleRate);
     // One frame, in place: level, drive and folder, crusher, delay and mix.
     void processFrame(float& left, float& right, const EffectParams& p);
+    // `frames` frames in place, the same samples as processFrame on each frame in turn, with
+    // the effect state in registers for the whole loop.
+    void processBlock(float* left, float* right, int frames, const EffectBlockParams& p);
     // After the block's frames. When any frame since beginBlock came out non-finite, zeroes the
     // delay lines and the effect state and returns true, so one bad value cannot silence the
     // engine until restart.

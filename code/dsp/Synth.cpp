@@ -302,60 +302,126 @@ void Synth::prepareControllers()
 
 void Synth::renderFrames(float* out, int frames)
 {
+    // The effect parameters, read as lane 0. Those outside this block's tick list stand
+    // still for the whole block, and the effects then take one value for all frames.
+    SmoothedParam* const effectParams[kEffectParams] = {ampDrive, ampFeed, ampCrush, delTime, delFeed, delMix};
+    bool effectsRamp = false;
+    for (int t = 0; t < _tickCount; ++t)
+        for (const SmoothedParam* p : effectParams)
+            effectsRamp = effectsRamp || _tickList[t] == p;
+    float steady[kEffectParams];
+    for (int e = 0; e < kEffectParams; ++e)
+        steady[e] = effectParams[e]->laneValue(0);
+    EffectBlockParams fx;
+    const float* const values[kEffectParams] = {effectsRamp ? _effectRamp[0] : &steady[0],
+                                                effectsRamp ? _effectRamp[1] : &steady[1],
+                                                effectsRamp ? _effectRamp[2] : &steady[2],
+                                                effectsRamp ? _effectRamp[3] : &steady[3],
+                                                effectsRamp ? _effectRamp[4] : &steady[4],
+                                                effectsRamp ? _effectRamp[5] : &steady[5]};
+    fx.drive = values[0];
+    fx.driveFeed = values[1];
+    fx.crush = values[2];
+    fx.delaySeconds = values[3];
+    fx.delayFeedback = values[4];
+    fx.delayMix = values[5];
+    fx.stride = effectsRamp ? 1 : 0;
+
+    // The voices' controls: when none of their parameters ramps in this block, each voice's
+    // values are read once here and only the pitch noise changes per frame.
+    SmoothedParam* const voiceParams[] = {filCutoff, filRes, filAmt, filDrive, vcoPitch1, vcoPitch5, vcoPitchX, vol};
+    bool voicesRamp = false;
+    for (int t = 0; t < _tickCount; ++t)
+        for (const SmoothedParam* p : voiceParams)
+            voicesRamp = voicesRamp || _tickList[t] == p;
     const float bendRange = bendRangeSemitones();
-    for (int f = 0; f < frames; ++f) {
-        // 15. Voices: each one that sounds or still releases gets its lane values and a
-        // fresh pitch-noise value, in voice order; they render side by side.
-        Voice* rendering[kVoices];
-        VoiceControls controls[kVoices];
-        int count = 0;
-        for (int i = 0; i < kVoices; ++i) {
-            Voice& v = voices[i];
-            if (!v.isRendering())
-                continue;
-            // Pitch noise: every voice wanders by up to 1 % (signed seed x 0.01 x 2^-31).
-            const float noise = nextPitchNoise(_noiseSeed);
-            VoiceControls& c = controls[count];
-            c.cutoff = filCutoff->laneValue(i);
-            c.resonance = filRes->laneValue(i);
-            c.filterAmount = filAmt->laneValue(i);
-            c.drive = filDrive->laneValue(i);
-            c.pitchRatio = 1.0f + vcoPitch1->laneValue(i) + vcoPitch5->laneValue(i) + noise;
-            c.bendSemitones = vcoPitchX->laneValue(i) * bendRange;
-            c.volume = vol->laneValue(i);
-            rendering[count++] = &v;
-        }
-        double left = 0.0;
-        double right = 0.0;
-        if (count > 0) {
-            Voice::renderFrame(rendering, controls, count);
-            for (int k = 0; k < count; ++k) {
-                left += rendering[k]->lastLeft;
-                right += rendering[k]->lastRight;
+    // Lane values of voice i; pitchRatio without the noise ((1 + pitch1) + pitch5, the same
+    // sum as with it, the noise added last).
+    auto readControls = [&](int i, VoiceControls& c) {
+        c.cutoff = filCutoff->laneValue(i);
+        c.resonance = filRes->laneValue(i);
+        c.filterAmount = filAmt->laneValue(i);
+        c.drive = filDrive->laneValue(i);
+        c.pitchRatio = 1.0f + vcoPitch1->laneValue(i) + vcoPitch5->laneValue(i);
+        c.bendSemitones = vcoPitchX->laneValue(i) * bendRange;
+        c.volume = vol->laneValue(i);
+    };
+    VoiceControls blockControls[kVoices];
+    if (!voicesRamp) {
+        for (int i = 0; i < kVoices; ++i)
+            readControls(i, blockControls[i]);
+    }
+
+    // Only voices that render at the start of the block can render in it: notes start before
+    // the frame loop, and within it a voice can only fall silent.
+    int candidates[kVoices];
+    int candidateCount = 0;
+    for (int i = 0; i < kVoices; ++i) {
+        if (voices[i].isRendering())
+            candidates[candidateCount++] = i;
+    }
+
+    // Declared once: VoiceControls has member initialisers, and clearing the array every
+    // frame cost more than filling it. Entries are written before they are read.
+    Voice* rendering[kVoices];
+    VoiceControls controls[kVoices];
+    for (int start = 0; start < frames; start += kFrameChunk) {
+        const int n = std::min(frames - start, kFrameChunk);
+        for (int f = 0; f < n; ++f) {
+            // 15. Voices: each one that sounds or still releases gets its lane values and a
+            // fresh pitch-noise value, in voice order; they render side by side.
+            int count = 0;
+            for (int candidate = 0; candidate < candidateCount; ++candidate) {
+                const int i = candidates[candidate];
+                Voice& v = voices[i];
+                if (!v.isRendering())
+                    continue;
+                // Pitch noise: every voice wanders by up to 1 % (signed seed x 0.01 x 2^-31).
+                const float noise = nextPitchNoise(_noiseSeed);
+                VoiceControls& c = controls[count];
+                if (voicesRamp)
+                    readControls(i, c);
+                else
+                    c = blockControls[i];
+                c.pitchRatio += noise;
+                rendering[count++] = &v;
             }
+            double left = 0.0;
+            double right = 0.0;
+            if (count > 0) {
+                Voice::renderFrame(rendering, controls, count);
+                for (int k = 0; k < count; ++k) {
+                    left += rendering[k]->lastLeft;
+                    right += rendering[k]->lastRight;
+                }
+            }
+            _chunkLeft[f] = static_cast<float>(left);  // the effects apply the level of 0.3 first
+            _chunkRight[f] = static_cast<float>(right);
+            if (effectsRamp) {
+                for (int e = 0; e < kEffectParams; ++e)
+                    _effectRamp[e][f] = effectParams[e]->laneValue(0);  // this frame's, before the tick
+            }
+
+            for (int t = 0; t < _tickCount; ++t)
+                _tickList[t]->tick();
         }
 
-        // 16. Output effects: level, then drive and folder, crusher, delay.
-        float l = static_cast<float>(left);  // the effects apply the level of 0.3 first
-        float r = static_cast<float>(right);
-        EffectParams fx;
-        fx.drive = ampDrive->laneValue(0);
-        fx.driveFeed = ampFeed->laneValue(0);
-        fx.crush = ampCrush->laneValue(0);
-        fx.delaySeconds = delTime->laneValue(0);
-        fx.delayFeedback = delFeed->laneValue(0);
-        fx.delayMix = delMix->laneValue(0);
-        effects.processFrame(l, r, fx);  // drive and wave folder, crusher, stereo delay and mix
-        // 17. The timbre preview.
-        renderTimbrePreview(l, r);
-        // 18. HOOK(recorder): PhraseRecorder::process turns (l, r) into the recorder frame.
-        // 19. HOOK(fourtrack): mix = recorder frame + FourTrack::processFrame x level; while
-        //     recording, write the mix (recordAll) or the recorder frame to the clip buffer.
-        // 20. HOOK(recorder): CountIn::process adds the click.
-        out[2 * f] = outputStage(l);
-        out[2 * f + 1] = outputStage(r);
+        // 16. Output effects: level, then drive and folder, crusher, delay and mix. They depend
+        // on nothing the voices or the ticks change, so they run over the chunk at once.
+        effects.processBlock(_chunkLeft, _chunkRight, n, fx);
 
-        for (int t = 0; t < _tickCount; ++t)
-            _tickList[t]->tick();
+        float* const chunkOut = out + 2 * start;
+        for (int f = 0; f < n; ++f) {
+            float l = _chunkLeft[f];
+            float r = _chunkRight[f];
+            // 17. The timbre preview.
+            renderTimbrePreview(l, r);
+            // 18. HOOK(recorder): PhraseRecorder::process turns (l, r) into the recorder frame.
+            // 19. HOOK(fourtrack): mix = recorder frame + FourTrack::processFrame x level; while
+            //     recording, write the mix (recordAll) or the recorder frame to the clip buffer.
+            // 20. HOOK(recorder): CountIn::process adds the click.
+            chunkOut[2 * f] = outputStage(l);
+            chunkOut[2 * f + 1] = outputStage(r);
+        }
     }
 }

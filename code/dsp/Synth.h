@@ -332,6 +332,14 @@ private:
     SmoothedParam* _tickList[kParams] = {};
     int _tickCount = 0;
 
+    // One chunk of the frame loop: the voices' sum, then (after the effects) the output, and
+    // the effect parameters' per-frame values while they ramp. Audio thread only.
+    static constexpr int kFrameChunk = 256;
+    float _chunkLeft[kFrameChunk] = {};
+    float _chunkRight[kFrameChunk] = {};
+    static constexpr int kEffectParams = 6;
+    float _effectRamp[kEffectParams][kFrameChunk] = {};
+
     // The wheels' smoothers (0.08 per block), following the bound widgets' targets.
     OnePole _modWheel;
     OnePole _pitchWheel;

@@ -521,9 +521,40 @@ TESSARO_PACK_CLONES void Voice::renderPack1(Voice* const* voices, int count) { r
 TESSARO_PACK_CLONES void Voice::renderPack2(Voice* const* voices, int count) { renderPackKernel<2>(voices, count); }
 TESSARO_PACK_CLONES void Voice::renderPack4(Voice* const* voices, int count) { renderPackKernel<4>(voices, count); }
 
+namespace {
+// How many voices share one vector: as many as fill the widest registers the machine has
+// (four voices of four lanes in 512 bits, two in 256, one in 128). A vector wider than the
+// registers is not merely split: GCC lowers its compares (the filter's saturation and the
+// band-level clamp) one lane at a time through scalar compares and branches, which made a
+// pack of four slower per voice than a pack of two on AVX2 and than single voices on SSE2.
+int choosePackWidth()
+{
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__linux__)
+    __builtin_cpu_init();  // this runs before main, ahead of the clone resolvers' own call
+    if (__builtin_cpu_supports("avx512f"))
+        return 4;
+    if (__builtin_cpu_supports("avx2"))
+        return 2;
+#endif
+    return 1;
+}
+int gPackWidth = choosePackWidth();
+}  // namespace
+
+int Voice::packWidth()
+{
+    return gPackWidth;
+}
+
+void Voice::setPackWidth(int voicesPerPack)
+{
+    gPackWidth = voicesPerPack >= 4 ? 4 : (voicesPerPack >= 2 ? 2 : 1);
+}
+
 void Voice::renderFrame(Voice* const* voices, const VoiceControls* controls, int count)
 {
     Voice* active[kMaxPack];
+    const int width = gPackWidth;
     int n = 0;
     auto flush = [&]() {
         if (n == 1)
@@ -545,7 +576,7 @@ void Voice::renderFrame(Voice* const* voices, const VoiceControls* controls, int
         }
         v.lastControls = controls[i];
         active[n++] = &v;
-        if (n == kMaxPack)
+        if (n == width)
             flush();
     }
     flush();

@@ -6,7 +6,8 @@
 // one four-wide vector through every step, whatever the unison lane count; the voices that
 // sound in a frame are rendered together (renderFrame), their lanes joined into one vector
 // of 8 or 16 floats, which keeps several of the filter's long dependency chains in flight.
-// The widest variant the machine supports is chosen at load time; all give the same samples.
+// The widest variant the machine supports is chosen at load time, and as many voices share
+// a vector as fill its registers; all give the same samples.
 //
 // Threads: everything runs on the audio thread. start/release/retarget come from the event
 // step or MIDI input before the engine lock; prepareBlock, the control steps and renderSample
@@ -164,6 +165,10 @@ public:
     // renderSample on each, faster: their filters run side by side in wide vectors.
     static constexpr int kMaxPack = 4;
     static void renderFrame(Voice* const* voices, const VoiceControls* controls, int count);
+    // Voices per vector in renderFrame (1, 2 or 4), chosen at load time for the machine.
+    // setPackWidth is for tests and benchmarks, never while the engine renders.
+    static int packWidth();
+    static void setPackWidth(int voicesPerPack);
 
     // Band level 0..7 for a frequency: floor(log2(f)) - 5 from the float's exponent bits
     // (0 below 64 Hz, 7 from 4096 Hz; zero, negative and NaN frequencies stay in range).

@@ -1,0 +1,85 @@
+// The block form of the output effects gives the same samples as the frame form.
+#include "dsp/Effects.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+TEST(OutputEffectsBlock, MatchesFrameByFrame)
+{
+    constexpr int kFrames = 300;
+    std::vector<float> inL(kFrames), inR(kFrames);
+    for (int i = 0; i < kFrames; ++i) {
+        inL[i] = 1.5f * std::sin(0.05f * i) + (i == 7 ? 2.0f : 0.0f);  // an impulse for the delay
+        inR[i] = 1.2f * std::sin(0.031f * i + 1.0f);
+    }
+    // Steady parameters (one value per block) and ramping ones (one per frame).
+    for (bool ramp : {false, true}) {
+        SCOPED_TRACE(ramp ? "ramping" : "steady");
+        std::vector<float> values[6];
+        for (int i = 0; i < kFrames; ++i) {
+            const float t = ramp ? static_cast<float>(i) / kFrames : 0.0f;
+            values[0].push_back(0.3f + 0.1f * t);    // drive
+            values[1].push_back(0.1f);               // feed
+            values[2].push_back(0.5f + 0.5f * t);    // crush, crossing the bypass threshold
+            values[3].push_back(0.001f + 0.002f * t);// delay seconds
+            values[4].push_back(0.6f);               // delay feedback
+            values[5].push_back(0.4f + 0.3f * t);    // mix
+        }
+        OutputEffects frameFx;
+        OutputEffects blockFx;
+        frameFx.beginBlock(44100.0f);
+        blockFx.beginBlock(44100.0f);
+        std::vector<float> l = inL, r = inR;
+        EffectBlockParams p;
+        p.drive = values[0].data();
+        p.driveFeed = values[1].data();
+        p.crush = values[2].data();
+        p.delaySeconds = values[3].data();
+        p.delayFeedback = values[4].data();
+        p.delayMix = values[5].data();
+        p.stride = ramp ? 1 : 0;
+        blockFx.processBlock(l.data(), r.data(), 100, p);  // two blocks of different lengths
+        if (ramp) {
+            p.drive += 100; p.driveFeed += 100; p.crush += 100;
+            p.delaySeconds += 100; p.delayFeedback += 100; p.delayMix += 100;
+        }
+        blockFx.processBlock(l.data() + 100, r.data() + 100, kFrames - 100, p);
+        float peak = 0.0f;
+        for (int i = 0; i < kFrames; ++i) {
+            const int k = ramp ? i : 0;
+            EffectParams fp{values[0][k], values[1][k], values[2][k], values[3][k], values[4][k], values[5][k]};
+            float fl = inL[i], fr = inR[i];
+            frameFx.processFrame(fl, fr, fp);
+            ASSERT_EQ(fl, l[i]) << "frame " << i;
+            ASSERT_EQ(fr, r[i]) << "frame " << i;
+            peak = std::max(peak, std::fabs(fl));
+        }
+        EXPECT_GT(peak, 0.1f);
+        EXPECT_FALSE(frameFx.endBlock());
+        EXPECT_FALSE(blockFx.endBlock());
+    }
+}
+
+TEST(OutputEffectsBlock, NonFiniteInputResetsAtTheEndOfTheBlock)
+{
+    OutputEffects fx;
+    fx.beginBlock(44100.0f);
+    const float drive = 0.2f, feed = 0.05f, crush = 1.0f, seconds = 0.01f, feedback = 0.5f, mix = 0.5f;
+    EffectBlockParams p{&drive, &feed, &crush, &seconds, &feedback, &mix, 0};
+    float l[4] = {0.1f, NAN, 0.2f, 0.3f};
+    float r[4] = {0.1f, 0.1f, INFINITY, 0.3f};
+    fx.processBlock(l, r, 4, p);
+    EXPECT_TRUE(fx.endBlock());
+    float l2[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    float r2[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    fx.processBlock(l2, r2, 4, p);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(std::isfinite(l2[i]) && std::isfinite(r2[i])) << i;
+    EXPECT_FALSE(fx.endBlock());
+}
+
+}  // namespace
