@@ -36,7 +36,24 @@ echo "== tests under the sanitizers"
 # Singletons live for the whole process by design, so leak checking is off for the suite.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd build-san && ctest -j "$JOBS" --output-on-failure --timeout 600)
+# One process per shard rather than one per test: sanitizer start-up is costly.
+SHARDS=$JOBS
+pids=()
+for ((i = 0; i < SHARDS; i++)); do
+  GTEST_TOTAL_SHARDS=$SHARDS GTEST_SHARD_INDEX=$i timeout 900 build-san/tests/tessaro_tests --gtest_brief=1 \
+    > "build-san/shard-$i.log" 2>&1 &
+  pids+=($!)
+done
+failed=0
+for ((i = 0; i < SHARDS; i++)); do
+  if ! wait "${pids[$i]}"; then
+    failed=1
+    echo "-- shard $i failed:"
+    tail -n 60 "build-san/shard-$i.log"
+  fi
+done
+[ "$failed" = 0 ] || { echo "tests under the sanitizers failed"; exit 1; }
+grep -h "PASSED" build-san/shard-*.log | awk '{n += $4} END {print "all " n " tests passed under the sanitizers"}'
 
 echo "== fuzzing"
 shopt -s nullglob

@@ -4,6 +4,7 @@
 
 #include "AppInterface.h"
 #include "BundleCheck.h"
+#include "dsp/AudioRender.h"
 #include "dsp/EngineRates.h"
 #include "platform/HeadlessRunner.h"
 #include "ui/Window.h"
@@ -34,8 +35,9 @@ struct HeadlessRig {
     runner.reset();
     resetAudioRatesToDefaults();
     // The app's singletons outlive the rig; later tests in the same process must not find its
-    // window as the process's main window.
+    // window as the process's main window, nor its engine behind the render entry.
     mainWindow = nullptr;
+    setBlockRenderFunction(nullptr, nullptr);
   }
 };
 
