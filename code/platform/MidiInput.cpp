@@ -67,29 +67,13 @@ std::vector<std::string> MidiInput::portNames()
 
 int MidiInput::findPort(std::string_view name)
 {
-    if (name.find("Off") != std::string_view::npos)
-        return -1;
-    const std::vector<std::string> names = portNames();
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i].find(name) != std::string::npos)
-            return static_cast<int>(i);
-    return 0;
+    return findMidiPortByName(portNames(), name);
 }
 
 bool MidiInput::openPort(int index, const std::string& portName)
 {
     std::lock_guard<std::mutex> lock(_portMutex);
-    if (!_backend) {
-        _lastError = _reason;
-        return false;
-    }
-    _backend->closePort();
-    if (index < 0) {
-        _lastError = "no such port";
-        return false;
-    }
-    _lastError.clear();
-    const bool ok = _backend->openPort(static_cast<unsigned>(index), portName, _lastError);
+    const bool ok = reopenMidiPort(_backend.get(), index, portName, _reason, _lastError);
     _anchored = false;
     return ok;
 }

@@ -46,29 +46,13 @@ std::vector<std::string> MidiOutput::portNames()
 
 int MidiOutput::findPort(std::string_view name)
 {
-    if (name.find("Off") != std::string_view::npos)
-        return -1;
-    const std::vector<std::string> names = portNames();
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i].find(name) != std::string::npos)
-            return static_cast<int>(i);
-    return 0;
+    return findMidiPortByName(portNames(), name);
 }
 
 bool MidiOutput::openPort(int index, const std::string& portName)
 {
     std::lock_guard<std::mutex> lock(_portMutex);
-    if (!_backend) {
-        _lastError = _reason;
-        return false;
-    }
-    _backend->closePort();
-    if (index < 0) {
-        _lastError = "no such port";
-        return false;
-    }
-    _lastError.clear();
-    return _backend->openPort(static_cast<unsigned>(index), portName, _lastError);
+    return reopenMidiPort(_backend.get(), index, portName, _reason, _lastError);
 }
 
 bool MidiOutput::openVirtualPort(const std::string& portName)

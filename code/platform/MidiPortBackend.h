@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-class MidiInBackend {
+// What input and output back ends share: the port list and one port at a time.
+class MidiPortBackend {
 public:
-    virtual ~MidiInBackend() = default;
+    virtual ~MidiPortBackend() = default;
     virtual const char* apiName() const = 0;
     // Port names in back-end order; on failure the list is empty and error says why.
     virtual std::vector<std::string> portNames(std::string& error) = 0;
@@ -18,19 +20,24 @@ public:
     virtual bool openVirtualPort(const std::string& portName, std::string& error) = 0;
     virtual void closePort() = 0;
     virtual bool isPortOpen() const = 0;
+};
+
+class MidiInBackend : public MidiPortBackend {
+public:
     // Next queued message: bytes (replaced) and seconds since the previous message (0 for the
     // first). False when the queue is empty. Allocates nothing when bytes has enough capacity.
     virtual bool readMessage(std::vector<uint8_t>& bytes, double& deltaSeconds) = 0;
 };
 
-class MidiOutBackend {
+class MidiOutBackend : public MidiPortBackend {
 public:
-    virtual ~MidiOutBackend() = default;
-    virtual const char* apiName() const = 0;
-    virtual std::vector<std::string> portNames(std::string& error) = 0;
-    virtual bool openPort(unsigned index, const std::string& portName, std::string& error) = 0;
-    virtual bool openVirtualPort(const std::string& portName, std::string& error) = 0;
-    virtual void closePort() = 0;
-    virtual bool isPortOpen() const = 0;
     virtual bool send(const uint8_t* bytes, std::size_t size, std::string& error) = 0;
 };
+
+// The index of the first port whose name contains name; -1 for "Off"; 0 when none matches.
+int findMidiPortByName(const std::vector<std::string>& names, std::string_view name);
+
+// Closes the back end's port and opens the one at index (index < 0: none). The caller holds
+// its port lock. A missing back end fails with unavailableReason.
+bool reopenMidiPort(MidiPortBackend* backend, int index, const std::string& portName,
+                    const std::string& unavailableReason, std::string& lastError);

@@ -1,4 +1,5 @@
 // The font set: size selection, the glyph packer, measuring and queuing text (GL recorded).
+#include "support/UiFace.h"
 #include "gfx/GfxTestSupport.h"
 
 #include "font/BitmapFont.h"
@@ -16,14 +17,6 @@
 namespace {
 
 // The UI face: the bundle's copy when the bundle holds it, else the system's League Spartan.
-std::string uiFacePath()
-{
-    const std::string bundled = std::string(TESSARO_BUNDLE_DIR) + "assets/" + FontSet::kFacePath;
-    if (std::filesystem::exists(bundled)) return bundled;
-    const std::string system = "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Regular.otf";
-    if (std::filesystem::exists(system)) return system;
-    return "";
-}
 
 }  // namespace
 

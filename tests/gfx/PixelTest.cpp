@@ -1,5 +1,6 @@
 // Pixel-level checks on the headless EGL context: draw, read back, compare with tolerance.
 // Skipped with a reason where no surfaceless EGL display is available.
+#include "support/UiFace.h"
 #include "GfxTestSupport.h"
 
 #include "font/FontSet.h"
@@ -136,14 +137,6 @@ std::unique_ptr<Texture> whiteTexture()
 }
 
 // The UI face: the bundle's copy when the bundle holds it, else the system's League Spartan.
-std::string uiFacePath()
-{
-    const std::string bundled = std::string(TESSARO_BUNDLE_DIR) + "assets/" + FontSet::kFacePath;
-    if (std::filesystem::exists(bundled)) return bundled;
-    const std::string system = "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Regular.otf";
-    if (std::filesystem::exists(system)) return system;
-    return "";
-}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The tree's drawing pass, the window's render order, MIDI-learn labels and the layout budget,
 // drawn into a recording GL layer (no display needed).
+#include "support/UiFace.h"
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -455,17 +456,6 @@ TEST_F(ViewDraw, PictureViewKeepsThePictureSizeAndIsNeverRepainted)
 namespace {
 
 // The UI face from the bundle, else the system copy it is made from; empty when neither exists.
-std::string uiFacePath()
-{
-    const std::string candidates[] = {
-        std::string(TESSARO_BUNDLE_DIR) + "assets/" + FontSet::kFacePath,
-        "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Regular.otf",
-    };
-    for (const std::string& path : candidates)
-        if (std::filesystem::exists(path))
-            return path;
-    return "";
-}
 
 } // namespace
 

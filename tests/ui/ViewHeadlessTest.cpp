@@ -1,6 +1,7 @@
 // A small view tree drawn for real into a headless GL context (Mesa, surfaceless EGL): a picture
 // view, a canvas view with text and an overlay; then touches posted through the application interface
 // reach the right view.
+#include "support/UiFace.h"
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -49,17 +50,6 @@ struct TouchProbe : View {
     Point lastLocal;
 };
 
-std::string uiFacePath()
-{
-    const std::string candidates[] = {
-        std::string(TESSARO_BUNDLE_DIR) + "assets/" + FontSet::kFacePath,
-        "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Regular.otf",
-    };
-    for (const std::string& path : candidates)
-        if (std::filesystem::exists(path))
-            return path;
-    return "";
-}
 
 struct Rgba {
     int r, g, b, a;
