@@ -32,20 +32,9 @@ std::unique_ptr<MidiInput> MidiInput::createLoopback(std::shared_ptr<LoopbackMid
 }
 
 MidiInput::MidiInput(std::unique_ptr<MidiInBackend> backend, std::string unavailableReason)
-    : _backend(std::move(backend)), _reason(std::move(unavailableReason))
+    : MidiPortClient(std::move(backend), std::move(unavailableReason))
 {
     _scratch.reserve(1024); // a short message never grows it; long ones are filtered by the back end
-}
-
-MidiInput::~MidiInput()
-{
-    std::lock_guard<std::mutex> lock(_portMutex);
-    _backend.reset();
-}
-
-const char* MidiInput::apiName() const
-{
-    return _backend ? _backend->apiName() : "none";
 }
 
 double MidiInput::nowSeconds()
@@ -54,52 +43,6 @@ double MidiInput::nowSeconds()
     // button's clock tracking keeps ticks within 1 % of their mean, which only works when the
     // stamps are large compared with the span of the ticks it keeps.
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-std::vector<std::string> MidiInput::portNames()
-{
-    std::lock_guard<std::mutex> lock(_portMutex);
-    if (!_backend)
-        return {};
-    std::vector<std::string> names = _backend->portNames(_lastError);
-    return names;
-}
-
-int MidiInput::findPort(std::string_view name)
-{
-    return findMidiPortByName(portNames(), name);
-}
-
-bool MidiInput::openPort(int index, const std::string& portName)
-{
-    std::lock_guard<std::mutex> lock(_portMutex);
-    const bool ok = reopenMidiPort(_backend.get(), index, portName, _reason, _lastError);
-    _anchored = false;
-    return ok;
-}
-
-bool MidiInput::openVirtualPort(const std::string& portName)
-{
-    std::lock_guard<std::mutex> lock(_portMutex);
-    if (!_backend) {
-        _lastError = _reason;
-        return false;
-    }
-    _lastError.clear();
-    return _backend->openVirtualPort(portName, _lastError);
-}
-
-void MidiInput::closePort()
-{
-    std::lock_guard<std::mutex> lock(_portMutex);
-    if (_backend)
-        _backend->closePort();
-}
-
-bool MidiInput::isPortOpen()
-{
-    std::lock_guard<std::mutex> lock(_portMutex);
-    return _backend && _backend->isPortOpen();
 }
 
 int MidiInput::readMessages(MidiMessage* out, int maxCount)

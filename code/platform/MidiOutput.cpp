@@ -20,63 +20,9 @@ std::unique_ptr<MidiOutput> MidiOutput::createLoopback(std::shared_ptr<LoopbackM
 }
 
 MidiOutput::MidiOutput(std::unique_ptr<MidiOutBackend> backend, std::string unavailableReason)
-    : _backend(std::move(backend)), _reason(std::move(unavailableReason))
+    : MidiPortClient(std::move(backend), std::move(unavailableReason))
 {
     _sendError.reserve(256);
-}
-
-MidiOutput::~MidiOutput()
-{
-    std::lock_guard<std::mutex> lock(_portMutex);
-    _backend.reset();
-}
-
-const char* MidiOutput::apiName() const
-{
-    return _backend ? _backend->apiName() : "none";
-}
-
-std::vector<std::string> MidiOutput::portNames()
-{
-    std::lock_guard<std::mutex> lock(_portMutex);
-    if (!_backend)
-        return {};
-    return _backend->portNames(_lastError);
-}
-
-int MidiOutput::findPort(std::string_view name)
-{
-    return findMidiPortByName(portNames(), name);
-}
-
-bool MidiOutput::openPort(int index, const std::string& portName)
-{
-    std::lock_guard<std::mutex> lock(_portMutex);
-    return reopenMidiPort(_backend.get(), index, portName, _reason, _lastError);
-}
-
-bool MidiOutput::openVirtualPort(const std::string& portName)
-{
-    std::lock_guard<std::mutex> lock(_portMutex);
-    if (!_backend) {
-        _lastError = _reason;
-        return false;
-    }
-    _lastError.clear();
-    return _backend->openVirtualPort(portName, _lastError);
-}
-
-void MidiOutput::closePort()
-{
-    std::lock_guard<std::mutex> lock(_portMutex);
-    if (_backend)
-        _backend->closePort();
-}
-
-bool MidiOutput::isPortOpen()
-{
-    std::lock_guard<std::mutex> lock(_portMutex);
-    return _backend && _backend->isPortOpen();
 }
 
 bool MidiOutput::sendLocked(const uint8_t* bytes, std::size_t size)

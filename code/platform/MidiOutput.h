@@ -12,7 +12,7 @@
 #pragma once
 
 #include "dsp/MidiOutSink.h"
-#include "platform/MidiPortBackend.h"
+#include "platform/MidiPortClient.h"
 
 #include <atomic>
 #include <cstdint>
@@ -24,25 +24,12 @@
 
 class LoopbackMidiBus;
 
-class MidiOutput : public MidiOutSink {
+class MidiOutput : public MidiOutSink, public MidiPortClient<MidiOutBackend> {
 public:
     static std::unique_ptr<MidiOutput> createSystem(const std::string& clientName);
     static std::unique_ptr<MidiOutput> createLoopback(std::shared_ptr<LoopbackMidiBus> bus);
 
     MidiOutput(std::unique_ptr<MidiOutBackend> backend, std::string unavailableReason);
-    ~MidiOutput() override;
-
-    bool available() const { return _backend != nullptr; }
-    const std::string& unavailableReason() const { return _reason; }
-    const char* apiName() const;
-
-    std::vector<std::string> portNames();
-    int findPort(std::string_view name);
-    bool openPort(int index, const std::string& portName = "Tessaro");
-    bool openVirtualPort(const std::string& portName);
-    void closePort();
-    bool isPortOpen();
-    const std::string& lastError() const { return _lastError; }
 
     // Main thread: sends size (1..3) bytes. False when unavailable or the library refused.
     bool send(const uint8_t* bytes, std::size_t size);
@@ -64,16 +51,10 @@ public:
     void sendChannelMessage(int status, int data1, int data2, std::uint64_t delayTicks) override;
     void sendChannelPressure(int value, std::uint64_t delayTicks) override;
 
-    std::unique_lock<std::mutex> lockPort() { return std::unique_lock<std::mutex>(_portMutex); }
-
 private:
     bool sendLocked(const uint8_t* bytes, std::size_t size);
 
-    std::unique_ptr<MidiOutBackend> _backend;
-    std::string _reason;
-    std::string _lastError;
     std::string _sendError; // written only under the port lock while sending
-    std::mutex _portMutex;
     std::atomic<uint64_t> _dropped{0};
     std::atomic<int> _channel{0};
     std::atomic<bool> _sendVelocity{true};

@@ -1,0 +1,84 @@
+// What the MIDI input and output wrappers share: one back end (null when no MIDI system is
+// available, with the reason), the port list, one opened port and the virtual port, all changed
+// on the main thread under the port lock.
+#pragma once
+
+#include "platform/MidiPortBackend.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+template <class Backend>
+class MidiPortClient {
+public:
+    bool available() const { return _backend != nullptr; }
+    const std::string& unavailableReason() const { return _reason; }
+    const char* apiName() const { return _backend ? _backend->apiName() : "none"; }
+
+    // Main thread. Port names in back-end order (empty when unavailable or on error).
+    std::vector<std::string> portNames()
+    {
+        std::lock_guard<std::mutex> lock(_portMutex);
+        if (!_backend)
+            return {};
+        return _backend->portNames(_lastError);
+    }
+    // Main thread. -1 for a name containing "Off"; else the first port whose name contains name
+    // (an empty name matches the first port); 0 when nothing matches.
+    int findPort(std::string_view name) { return findMidiPortByName(portNames(), name); }
+    // Main thread. Closes any opened port first. False (with lastError) when the library refuses.
+    bool openPort(int index, const std::string& portName = "Tessaro")
+    {
+        std::lock_guard<std::mutex> lock(_portMutex);
+        const bool ok = reopenMidiPort(_backend.get(), index, portName, _reason, _lastError);
+        portChanged();
+        return ok;
+    }
+    bool openVirtualPort(const std::string& portName)
+    {
+        std::lock_guard<std::mutex> lock(_portMutex);
+        if (!_backend) {
+            _lastError = _reason;
+            return false;
+        }
+        _lastError.clear();
+        return _backend->openVirtualPort(portName, _lastError);
+    }
+    void closePort()
+    {
+        std::lock_guard<std::mutex> lock(_portMutex);
+        if (_backend)
+            _backend->closePort();
+    }
+    bool isPortOpen()
+    {
+        std::lock_guard<std::mutex> lock(_portMutex);
+        return _backend && _backend->isPortOpen();
+    }
+    const std::string& lastError() const { return _lastError; }
+
+    // Holds the port lock for a sequence of port operations that must not interleave with the
+    // audio thread (the calls above take it themselves; do not call them while holding this).
+    std::unique_lock<std::mutex> lockPort() { return std::unique_lock<std::mutex>(_portMutex); }
+
+protected:
+    MidiPortClient(std::unique_ptr<Backend> backend, std::string unavailableReason)
+        : _backend(std::move(backend)), _reason(std::move(unavailableReason))
+    {
+    }
+    virtual ~MidiPortClient()
+    {
+        std::lock_guard<std::mutex> lock(_portMutex);
+        _backend.reset();
+    }
+    // Called under the port lock after a port was opened or closed.
+    virtual void portChanged() {}
+
+    std::unique_ptr<Backend> _backend;
+    std::string _reason;
+    std::string _lastError;
+    std::mutex _portMutex;
+};
