@@ -4,6 +4,22 @@
 
 #include <algorithm>
 
+namespace {
+// A glide of the sounding voice to a held note.
+NoteRetarget retargetTo(const HeldNote& held, bool stylus)
+{
+    NoteRetarget to;
+    to.note = held.note;
+    to.channel = held.channel;
+    to.pitch = held.pitch;
+    to.touch = held.touch;
+    to.pressure = held.pressure;
+    to.inclination = held.inclination;
+    to.stylus = stylus;
+    return to;
+}
+}  // namespace
+
 void Synth::postEvent(MidiEvent* event)
 {
     if (!event)
@@ -137,16 +153,7 @@ void Synth::noteOff(int noteId, int channel, bool offFlag)
             // Glide back to the most recent note still held.
             const int index = findVoiceCarrying(latestNoteId);
             if (index >= 0) {
-                const HeldNote& front = heldNotes[0];
-                NoteRetarget to;
-                to.note = front.note;
-                to.channel = front.channel;
-                to.pitch = front.pitch;
-                to.touch = front.touch;
-                to.pressure = front.pressure;
-                to.inclination = front.inclination;
-                to.stylus = offFlag;
-                voices[index].retarget(to);
+                voices[index].retarget(retargetTo(heldNotes[0], offFlag));
             }
             return;
         }
@@ -176,16 +183,7 @@ void Synth::slideNote(int noteId, const NoteRetarget& to)
         }
         const int index = findVoiceCarrying(latestNoteId);
         if (index >= 0 && heldNoteCount > 0) {
-            const HeldNote& front = heldNotes[0];
-            NoteRetarget r;
-            r.note = front.note;
-            r.channel = front.channel;
-            r.pitch = front.pitch;
-            r.touch = front.touch;
-            r.pressure = front.pressure;
-            r.inclination = front.inclination;
-            r.stylus = front.stylus;
-            voices[index].retarget(r);
+            voices[index].retarget(retargetTo(heldNotes[0], heldNotes[0].stylus));
         }
         return;
     }

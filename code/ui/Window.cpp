@@ -172,13 +172,7 @@ void Window::render(double frameTime)
         if (clipped)
             g.pushClip(ClipRect{clip.x, clip.y, clip.w, clip.h});
         view->_onTop = false;
-        const ViewRect saved = view->_frame;
-        const Point origin = view->absoluteOrigin();
-        view->_frame.x = origin.x;
-        view->_frame.y = origin.y;
-        view->drawTree(frameTime);
-        view->_frame.x = saved.x;
-        view->_frame.y = saved.y;
+        drawAtAbsoluteOrigin(view, frameTime);
         view->_onTop = true;
         if (clipped)
             g.popClip();
@@ -189,28 +183,28 @@ void Window::render(double frameTime)
         g.flush();
         View* popup = _modalPopup;
         popup->_skipInTreePass = false;
-        const ViewRect saved = popup->_frame;
-        const Point origin = popup->absoluteOrigin();
-        popup->_frame.x = origin.x;
-        popup->_frame.y = origin.y;
-        popup->drawTree(frameTime);
-        popup->_frame.x = saved.x;
-        popup->_frame.y = saved.y;
+        drawAtAbsoluteOrigin(popup, frameTime);
     }
+}
+
+// Views drawn outside their place in the tree (on-top views, the modal popup, overlays) are
+// drawn from their absolute position, with their own frame restored afterwards.
+void Window::drawAtAbsoluteOrigin(View* view, double frameTime)
+{
+    const ViewRect saved = view->_frame;
+    const Point origin = view->absoluteOrigin();
+    view->_frame.x = origin.x;
+    view->_frame.y = origin.y;
+    view->drawTree(frameTime);
+    view->_frame.x = saved.x;
+    view->_frame.y = saved.y;
 }
 
 void Window::drawOverlays(double frameTime)
 {
     _overlayPass = true;
-    for (View* view : _overlays) {
-        const ViewRect saved = view->_frame;
-        const Point origin = view->absoluteOrigin();
-        view->_frame.x = origin.x;
-        view->_frame.y = origin.y;
-        view->drawTree(frameTime);
-        view->_frame.x = saved.x;
-        view->_frame.y = saved.y;
-    }
+    for (View* view : _overlays)
+        drawAtAbsoluteOrigin(view, frameTime);
     _overlayPass = false;
 }
 

@@ -126,6 +126,7 @@ public:
     std::unordered_map<std::string, View*> _nameCache;
 
 private:
+    void drawAtAbsoluteOrigin(View* view, double frameTime);
     View* routeTouch(View* candidate, int slot, double time, Point point, const TouchInfo& info,
                      int tapCount);
 
