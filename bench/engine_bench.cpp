@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -142,8 +143,13 @@ void run(const Scenario& s, const std::vector<std::int16_t>& table, double audio
 
 int main(int argc, char** argv)
 {
-    // Optional: seconds of audio per run (default 4; each scenario runs five times).
+    // Optional: seconds of audio per run (default 4; each scenario runs five times), then a
+    // word that picks the scenarios whose names contain it ("" for all).
     const double seconds = argc > 1 ? std::atof(argv[1]) : 4.0;
+    const char* only = argc > 2 && argv[2][0] ? argv[2] : nullptr;
+    // And the voices per vector (1, 2 or 4; default the widest the machine supports).
+    if (argc > 3)
+        Voice::setPackWidth(std::atoi(argv[3]));
     resetAudioRatesToDefaults();  // 44100 Hz, NStep 128
     const auto table = makeSawTable();
     std::printf("Synth::render at %.0f Hz, blocks of 128 frames, one thread, best of %d runs, %d voice(s) per vector\n",
@@ -157,7 +163,8 @@ int main(int argc, char** argv)
         {"  + 256 controllers per block", 4, 1, true, 256},
     };
     for (const Scenario& s : scenarios)
-        run(s, table, seconds > 0.0 ? seconds : 4.0);
+        if (!only || std::strstr(s.name, only))
+            run(s, table, seconds > 0.0 ? seconds : 4.0);
     std::printf("(all scenarios with drive, folder, crusher and delay; the matrix scenarios also sync the\n"
                 " LFO and the delay to 120 BPM)\n");
     return 0;
