@@ -52,6 +52,7 @@ struct Scenario {
     int unison;
     bool modulated = false;  // four matrix rows, synced LFO and delay, crusher on
     int controllersPerBlock = 0;  // MIDI controller messages handled in every block
+    bool padMoving = false;  // the read positions move every frame, as when the pad moves them
 };
 
 void run(const Scenario& s, const std::vector<std::int16_t>& table, double audioSeconds)
@@ -95,8 +96,14 @@ void run(const Scenario& s, const std::vector<std::int16_t>& table, double audio
     synth.setParamFromControl("mlfo:rate", 0.7f);
     synth.setParamFromControl("mlfo:shape", 0.9f);
     synth.ampAdsr.sustain = 0.2f;
-    for (int v = 0; v < s.voices; ++v)
+    for (int v = 0; v < s.voices; ++v) {
         synth.noteOn(NoteStart{v + 1, 45 + 7 * v, -1, 0.0f, 0.0f, 1.0f, 0.0f, false});
+        if (s.padMoving) {
+            // Slow sweeps that cross a whole slot and frame about every second.
+            synth.voices[v].slotIncrement = 0.021f + 0.003f * v;
+            synth.voices[v].frameIncrement = 0.027f - 0.002f * v;
+        }
+    }
 
     const int blockFrames = 128;
     const int blocks = static_cast<int>(audioSeconds * SR / blockFrames);
@@ -159,6 +166,7 @@ int main(int argc, char** argv)
         {"4 held notes, unison 1", 4, 1},
         {"1 voice, unison 4, all effects", 1, 4},
         {"4 voices, unison 4, all effects", 4, 4},
+        {"4 voices, unison 4, pad moving", 4, 4, false, 0, true},
         {"4 voices, 4 matrix rows, synced", 4, 1, true, 0},
         {"  + 256 controllers per block", 4, 1, true, 256},
     };

@@ -25,6 +25,10 @@ inline int levelFromBits(std::int32_t bits)
 
 void VoiceEnvelope::setCoefficients(const EnvelopeSettings& s)
 {
+    if (s == settings && settingsRate == SR)
+        return;
+    settings = s;
+    settingsRate = SR;
     // A setting of 0 divides by zero: exp(-inf) = 0 gives a coefficient of 1 (IEEE, never
     // -ffast-math), i.e. the stage completes within one step.
     const float a4 = s.attack * s.attack * s.attack * s.attack;
@@ -153,8 +157,12 @@ void Voice::prepareBlock(const VoiceBlockSettings& s)
 
     // The smoothed glide time undershoots its 1 ms minimum (and may go below 0); a negative
     // coefficient would make the pitch diverge, so the time is held at 1 ms or more.
-    const float glideMs = s.glideMs >= 1.0f ? s.glideMs : 1.0f;
-    glideCoefficient = 1.0f - std::exp(-1000.0f / (glideMs * SR));
+    const float ms = s.glideMs >= 1.0f ? s.glideMs : 1.0f;
+    if (ms != glideMs || SR != glideRate) {
+        glideMs = ms;
+        glideRate = SR;
+        glideCoefficient = 1.0f - std::exp(-1000.0f / (ms * SR));
+    }
 
     amp.setCoefficients(s.amp);
     filterEnv.setCoefficients(s.filter);

@@ -86,6 +86,7 @@ struct EnvelopeSettings {
     float decay = 0.1f;
     float sustain = 0.0f;
     float release = 0.1f;
+    bool operator==(const EnvelopeSettings&) const = default;
 };
 
 struct VoiceEnvelope {
@@ -97,8 +98,11 @@ struct VoiceEnvelope {
     float release = 0.0f;
     float sustain = 0.0f;
 
-    // Per-block coefficients from the settings at the current SR.
+    // Per-block coefficients from the settings at the current SR (worked out again only when
+    // the settings or the rate have changed).
     void setCoefficients(const EnvelopeSettings& settings);
+    EnvelopeSettings settings;  // what the coefficients were worked out from
+    float settingsRate = 0.0f;  // and at which rate (0: not yet)
     // One step with every rate multiplied by `scale` (1 per sample, NStep per block).
     void step(float scale = 1.0f)
     {
@@ -195,6 +199,8 @@ public:
     float currentNote = 69.0f;
     float targetNote = 69.0f;
     float glideCoefficient;
+    float glideMs = 0.0f;       // what the coefficient was worked out from (0: not yet)
+    float glideRate = 0.0f;
     VoiceEnvelope amp;
     VoiceEnvelope filterEnv;
     VoiceEnvelope modEnv;
