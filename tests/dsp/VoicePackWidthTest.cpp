@@ -9,16 +9,6 @@ namespace {
 
 using namespace enginetest;
 
-// Restores the machine's pack width when a test ends.
-class PackWidthScope {
-public:
-    explicit PackWidthScope(int width) { Voice::setPackWidth(width); }
-    ~PackWidthScope() { Voice::setPackWidth(_saved); }
-
-private:
-    int _saved = Voice::packWidth();
-};
-
 TEST(VoicePackWidth, EveryWidthMatchesSingleVoices)
 {
     resetAudioRatesToDefaults();

@@ -18,16 +18,6 @@ namespace {
 using namespace enginetest;
 using Layout = TimbreTableLayout;
 
-// Restores the machine's pack width when a test ends.
-class PackWidthScope {
-public:
-    explicit PackWidthScope(int width) { Voice::setPackWidth(width); }
-    ~PackWidthScope() { Voice::setPackWidth(_saved); }
-
-private:
-    int _saved = Voice::packWidth();
-};
-
 std::vector<int> supportedWidths()
 {
     std::vector<int> widths;
@@ -205,11 +195,7 @@ TEST(VoiceRun, StillPositionSoundsLikeTheFourRowRead)
         v->prepareBlock(s);
     }
     nudged.slotIncrement = 1e-9f;
-    VoiceControls c;
-    c.cutoff = 1.0f;
-    c.drive = 1.0f;
-    c.pitchRatio = 1.0f;
-    c.volume = 1.0f;
+    const VoiceControls c = openControls();
     const VoiceControls* controls[1] = {&c};
     std::vector<float> a(2048), b(2048), scratch(2048);
     Voice* one[1] = {&still};
@@ -239,11 +225,7 @@ TEST(VoiceRun, TableChangesReachAStillVoice)
     s.filter = {0.0f, 0.0f, 0.0f, 0.0f};
     s.timbreTable = table.data();
     v.prepareBlock(s);
-    VoiceControls c;
-    c.cutoff = 1.0f;
-    c.drive = 1.0f;
-    c.pitchRatio = 1.0f;
-    c.volume = 1.0f;
+    const VoiceControls c = openControls();
     const VoiceControls* controls[1] = {&c};
     Voice* one[1] = {&v};
     std::vector<float> left(4096), right(4096);
@@ -278,13 +260,7 @@ TEST(VoiceRun, VoicesOnDifferentTablesRenderOneAtATime)
             s.timbreTable = i == 0 ? first.data() : second.data();
             v->prepareBlock(s);
         }
-    VoiceControls c[2];
-    for (VoiceControls& x : c) {
-        x.cutoff = 1.0f;
-        x.drive = 1.0f;
-        x.pitchRatio = 1.0f;
-        x.volume = 1.0f;
-    }
+    const VoiceControls c[2] = {openControls(), openControls()};
     const VoiceControls* controls[2] = {&c[0], &c[1]};
     Voice* pack[2] = {&together[0], &together[1]};
     EXPECT_EQ(Voice::renderRun(pack, 2, controls, 0, nullptr, nullptr, nullptr, 16), 0);
