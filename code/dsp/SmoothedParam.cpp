@@ -66,6 +66,59 @@ void SmoothedParam::applyModulation(const bool freshNote[kLanes])
     }
 }
 
+void SmoothedParam::tickFrames(SmoothedParam* const* params, float (*const* values)[kLanes], int count, int frames)
+{
+    typedef float F4 __attribute__((vector_size(16)));
+    typedef int I4 __attribute__((vector_size(16)));
+    static_assert(kLanes == 4);
+    // Four parameters at a time: each one's value moves through a chain of dependent steps
+    // from frame to frame, and four such chains keep the processor busy. A group short of
+    // four is made up with still stand-ins that write nowhere of interest.
+    constexpr int kGroup = 4;
+    SmoothedParam standIn;
+    float scratch[1][kLanes];
+    for (int first = 0; first < count; first += kGroup) {
+        SmoothedParam* p[kGroup];
+        float (*out[kGroup])[kLanes];
+        int outStride[kGroup];
+        F4 value[kGroup], target[kGroup], coefficient[kGroup], increment[kGroup];
+        I4 counter[kGroup], moves[kGroup];
+        bool all[kGroup];
+        for (int j = 0; j < kGroup; ++j) {
+            const bool real = first + j < count;
+            p[j] = real ? params[first + j] : &standIn;
+            out[j] = real ? values[first + j] : scratch;
+            outStride[j] = real ? 1 : 0;
+            const SmoothedParam& x = *p[j];
+            const OnePole* l = x._lanes;
+            value[j] = F4{l[0].value, l[1].value, l[2].value, l[3].value};
+            target[j] = F4{l[0].target, l[1].target, l[2].target, l[3].target};
+            coefficient[j] = F4{l[0].coefficient, l[1].coefficient, l[2].coefficient, l[3].coefficient};
+            increment[j] = F4{x._increments[0], x._increments[1], x._increments[2], x._increments[3]};
+            counter[j] = I4{x._counters[0], x._counters[1], x._counters[2], x._counters[3]};
+            // Unmodulated, every lane reads lane 0 and only lane 0 moves.
+            all[j] = x._modulated;
+            moves[j] = !real ? I4{} : (x._modulated ? I4{-1, -1, -1, -1} : I4{-1, 0, 0, 0});
+        }
+        for (int f = 0; f < frames; ++f) {
+            for (int j = 0; j < kGroup; ++j) {
+                const F4 shown = all[j] ? value[j] : F4{value[j][0], value[j][0], value[j][0], value[j][0]};
+                __builtin_memcpy(out[j][f * outStride[j]], &shown, sizeof shown);
+                const F4 ramped = counter[j] > 0 ? value[j] + increment[j] : value[j];
+                const F4 stepped = ramped + (target[j] - ramped) * coefficient[j];
+                value[j] = moves[j] ? stepped : value[j];
+                counter[j] -= moves[j] & 1;
+            }
+        }
+        for (int j = 0; j < kGroup && first + j < count; ++j) {
+            for (int i = 0; i < kLanes; ++i) {
+                p[j]->_lanes[i].value = value[j][i];
+                p[j]->_counters[i] = counter[j][i];
+            }
+        }
+    }
+}
+
 void SmoothedParam::jumpTo(float value)
 {
     _lanes[0].value = value;

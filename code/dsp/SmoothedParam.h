@@ -48,6 +48,12 @@ public:
         }
     }
 
+    // Audio thread: `frames` frames of several parameters at once (values[k] for params[k]).
+    // values[k][f][lane] receives what laneValue(lane) gives before the frame's tick; then
+    // the frame's tick. The same as frame by frame, faster: the parameters' smoothing chains
+    // run side by side.
+    static void tickFrames(SmoothedParam* const* params, float (*const* values)[kLanes], int count, int frames);
+
     // Sets lane 0 value and target at once, without a ramp (tempo-synced delay time).
     void jumpTo(float value);
 

@@ -364,21 +364,58 @@ void Synth::renderFrames(float* out, int frames)
     for (int start = 0; start < frames; start += kFrameChunk) {
         const int n = std::min(frames - start, kFrameChunk);
 
-        // The chunk's parameter values, frame by frame: nothing the voices do moves them.
+        // The chunk's parameter values, parameter by parameter (nothing the voices do moves
+        // them): each ticking one's lane values frame by frame, then the voices' controls and
+        // the effects' values from those or from the steady ones.
         if (_tickCount > 0) {
-            for (int f = 0; f < n; ++f) {
-                if (voicesRamp) {
-                    for (int candidate = 0; candidate < candidateCount; ++candidate) {
-                        const int i = candidates[candidate];
-                        readControls(i, _frameControls[f][i]);
+            float (*tickValues[kParams])[SmoothedParam::kLanes];
+            for (int t = 0; t < _tickCount; ++t)
+                tickValues[t] = _tickValues[t];
+            SmoothedParam::tickFrames(_tickList, tickValues, _tickCount, n);
+            auto tickSlot = [&](const SmoothedParam* p) {
+                for (int t = 0; t < _tickCount; ++t)
+                    if (_tickList[t] == p)
+                        return t;
+                return -1;
+            };
+            if (voicesRamp) {
+                // Per control and voice: where frame f's value is (at + f x stride).
+                constexpr int kControls = sizeof voiceParams / sizeof voiceParams[0];
+                const float* at[kControls][kVoices];
+                int stride[kControls];
+                float steadyLanes[kControls][kVoices];
+                for (int q = 0; q < kControls; ++q) {
+                    const int t = tickSlot(voiceParams[q]);
+                    stride[q] = t >= 0 ? SmoothedParam::kLanes : 0;
+                    for (int i = 0; i < kVoices; ++i) {
+                        steadyLanes[q][i] = voiceParams[q]->laneValue(i);
+                        at[q][i] = t >= 0 ? &_tickValues[t][0][i] : &steadyLanes[q][i];
                     }
                 }
-                if (effectsRamp) {
-                    for (int e = 0; e < kEffectParams; ++e)
-                        _effectRamp[e][f] = effectParams[e]->laneValue(0);  // this frame's, before the tick
+                for (int f = 0; f < n; ++f) {
+                    for (int candidate = 0; candidate < candidateCount; ++candidate) {
+                        const int i = candidates[candidate];
+                        float x[kControls];
+                        for (int q = 0; q < kControls; ++q)
+                            x[q] = at[q][i][f * stride[q]];
+                        // As readControls: the order of voiceParams.
+                        VoiceControls& c = _frameControls[f][i];
+                        c.cutoff = x[0];
+                        c.resonance = x[1];
+                        c.filterAmount = x[2];
+                        c.drive = x[3];
+                        c.pitchRatio = 1.0f + x[4] + x[5];
+                        c.bendSemitones = x[6] * bendRange;
+                        c.volume = x[7];
+                    }
                 }
-                for (int t = 0; t < _tickCount; ++t)
-                    _tickList[t]->tick();
+            }
+            if (effectsRamp) {
+                for (int e = 0; e < kEffectParams; ++e) {
+                    const int t = tickSlot(effectParams[e]);
+                    for (int f = 0; f < n; ++f)
+                        _effectRamp[e][f] = t >= 0 ? _tickValues[t][f][0] : steady[e];  // the frame's, before its tick
+                }
             }
         }
 

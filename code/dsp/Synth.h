@@ -339,6 +339,8 @@ private:
     float _chunkRight[kFrameChunk] = {};
     static constexpr int kEffectParams = 6;
     float _effectRamp[kEffectParams][kFrameChunk] = {};
+    // The ticking parameters' lane values per frame of a chunk (by place in the tick list).
+    float _tickValues[kParams][kFrameChunk][SmoothedParam::kLanes];
     // The voices' lane values per frame of a chunk, when one of their parameters ramps.
     VoiceControls _frameControls[kFrameChunk][kVoices];
 

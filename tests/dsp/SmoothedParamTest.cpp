@@ -122,6 +122,46 @@ TEST_F(SmoothedParamTest, ModulationOffsetsBecomeLaneTargets)
     EXPECT_EQ(p.laneValue(2), p.laneValue(0));
 }
 
+TEST_F(SmoothedParamTest, TickingManyFramesMatchesFrameByFrame)
+{
+    // Five parameters (more than one group of four), some modulated per lane, some not, one
+    // settled mid-ramp by a fresh note: the block version shows and leaves the same values.
+    const bool fresh[4] = {false, true, false, false};
+    auto prepare = [&](SmoothedParam (&params)[5]) {
+        for (int k = 0; k < 5; ++k) {
+            SmoothedParam& p = params[k];
+            p = SmoothedParam(0.0f, 2.0f, k == 1, k % 2 == 0);
+            p.setFromControl(0.1f * k);
+            p.beginBlock();
+            p.setFromControl(0.9f - 0.1f * k);
+            p.beginBlock();
+            if (k >= 2) {
+                for (int lane = 0; lane < 4; ++lane)
+                    p.addModulation(lane, 0.1f * lane - 0.15f);
+                p.applyModulation(fresh);
+            }
+        }
+    };
+    SmoothedParam byFrame[5], byBlock[5];
+    prepare(byFrame);
+    prepare(byBlock);
+    constexpr int kFrames = 200;  // past the ramp's end
+    float values[5][kFrames][4];
+    float (*out[5])[4] = {values[0], values[1], values[2], values[3], values[4]};
+    SmoothedParam* params[5] = {&byBlock[0], &byBlock[1], &byBlock[2], &byBlock[3], &byBlock[4]};
+    SmoothedParam::tickFrames(params, out, 5, kFrames);
+    for (int f = 0; f < kFrames; ++f)
+        for (int k = 0; k < 5; ++k) {
+            for (int lane = 0; lane < 4; ++lane)
+                ASSERT_EQ(values[k][f][lane], byFrame[k].laneValue(lane)) << "param " << k << " frame " << f;
+            byFrame[k].tick();
+        }
+    for (int k = 0; k < 5; ++k)
+        for (int lane = 0; lane < 4; ++lane)
+            EXPECT_EQ(byBlock[k].laneValue(lane), byFrame[k].laneValue(lane));
+    EXPECT_NE(values[3][100][0], values[3][100][3]);  // the modulated lanes went apart
+}
+
 TEST_F(SmoothedParamTest, CoefficientUsesTheRateAtConstruction)
 {
     SmoothedParam before;
