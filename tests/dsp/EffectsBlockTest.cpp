@@ -1,8 +1,10 @@
-// The block form of the output effects gives the same samples as the frame form.
+// The block form of the output effects: the same samples as the frame form, steady and ramping
+// parameters alike, and the same sound as the plain one-channel stages up to float rounding.
 #include "dsp/Effects.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -61,6 +63,72 @@ TEST(OutputEffectsBlock, MatchesFrameByFrame)
         EXPECT_GT(peak, 0.1f);
         EXPECT_FALSE(frameFx.endBlock());
         EXPECT_FALSE(blockFx.endBlock());
+    }
+}
+
+// The chain built from the plain one-channel stages, one frame at a time.
+struct PlainChain {
+    DriveFolder folder[2];
+    Crusher crusher[2];
+    StereoDelay delay;
+    float table[kMixTableSize];
+    float invSampleRate;
+
+    explicit PlainChain(float sampleRate) : invSampleRate(1.0f / sampleRate)
+    {
+        delay.setSampleRate(sampleRate);
+        buildCosineMixTable(table);
+    }
+    void frame(float& left, float& right, const EffectParams& p)
+    {
+        float x[2] = {left * OutputEffects::kLevel, right * OutputEffects::kLevel};
+        for (int c = 0; c < 2; ++c) {
+            x[c] = folder[c].process(x[c], p.drive, p.driveFeed, invSampleRate);
+            x[c] = crusher[c].process(x[c], p.crush);
+        }
+        float a = 0.0f, b = 0.0f;
+        delay.process(x[0], x[1], p.delaySeconds, p.delayFeedback, a, b);
+        const float w = cosineMixWeight(table, p.delayMix);
+        left = x[0] + w * (a - x[0]);
+        right = x[1] + w * (b - x[1]);
+    }
+};
+
+TEST(OutputEffectsBlock, SoundsLikeThePlainStages)
+{
+    struct Case { const char* name; float amplitude; EffectParams p; };
+    const Case cases[] = {
+        {"moderate", 1.0f, {0.2f, 0.07f, 0.6f, 0.002f, 0.5f, 0.4f}},
+        {"strongest drive and feed", 2.5f, {0.4f, 0.15f, 0.3f, 0.001f, 0.9f, 0.7f}},
+        {"crusher bypassed, dry", 1.5f, {0.3f, 0.1f, 1.0f, 0.01f, 0.2f, 0.0f}},
+        {"loud: the fold's argument beyond one period", 40.0f, {0.4f, 0.15f, 0.5f, 0.003f, 0.6f, 0.5f}},
+    };
+    constexpr int kFrames = 3000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlainChain plain(44100.0f);
+        OutputEffects fx;
+        fx.beginBlock(44100.0f);
+        std::vector<float> l(kFrames), r(kFrames);
+        for (int i = 0; i < kFrames; ++i) {
+            l[i] = c.amplitude * std::sin(0.021f * i) + 0.3f * c.amplitude * std::sin(0.37f * i);
+            r[i] = c.amplitude * std::sin(0.013f * i + 2.0f);
+        }
+        const std::vector<float> inL = l, inR = r;
+        const EffectParams& q = c.p;
+        const EffectBlockParams p{&q.drive, &q.driveFeed, &q.crush, &q.delaySeconds, &q.delayFeedback, &q.delayMix, 0};
+        for (int at = 0; at < kFrames; at += 128)
+            fx.processBlock(l.data() + at, r.data() + at, std::min(128, kFrames - at), p);
+        float largest = 0.0f, peak = 0.0f;
+        for (int i = 0; i < kFrames; ++i) {
+            float pl = inL[i], pr = inR[i];
+            plain.frame(pl, pr, q);
+            largest = std::max({largest, std::fabs(pl - l[i]), std::fabs(pr - r[i])});
+            peak = std::max(peak, std::fabs(pl));
+        }
+        EXPECT_LT(largest, 2e-5f * peak) << "peak " << peak;
+        EXPECT_GT(peak, 0.05f);
+        EXPECT_FALSE(fx.endBlock());
     }
 }
 
