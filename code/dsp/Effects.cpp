@@ -1,6 +1,7 @@
 // Output effects chain: the block loop with left and right side by side.
 #include "dsp/Effects.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 
@@ -121,6 +122,70 @@ EFFECTS_INLINE Lanes crushFrame(Lanes x, float crush, Lanes& phase, Lanes& held)
     return held;
 }
 
+// The stereo delay's per-frame state with line A (left) in lane 0 and line B (right) in lane 1.
+// Both lines always step together, so they share one write index.
+struct DelayLanes {
+    Lanes stage1;  // the two one-pole stages of each length glide
+    Lanes stage2;
+    Lanes last;    // each line's last output
+    int writeIndex;
+    float feedbackLowPass;
+};
+
+EFFECTS_INLINE DelayLanes delayLanes(const StereoDelay::Frame& f)
+{
+    assert(f.a.writeIndex == f.b.writeIndex);
+    return DelayLanes{Lanes{f.a.stage1, f.b.stage1, 0.0f, 0.0f}, Lanes{f.a.stage2, f.b.stage2, 0.0f, 0.0f},
+                      Lanes{f.a.lastOutput, f.b.lastOutput, 0.0f, 0.0f}, f.a.writeIndex, f.feedbackLowPass};
+}
+
+EFFECTS_INLINE StereoDelay::Frame delayFrameState(const DelayLanes& s)
+{
+    return StereoDelay::Frame{DelayLine::Head{s.writeIndex, s.last[0], s.stage1[0], s.stage2[0]},
+                              DelayLine::Head{s.writeIndex, s.last[1], s.stage1[1], s.stage2[1]}, s.feedbackLowPass};
+}
+
+// True when one more step of both length glides toward `target` changes neither stage: the
+// glide has come to rest in float, and while the target stands still skipping it changes nothing.
+bool glideAtRest(const DelayLanes& s, Lanes target, float coefficient)
+{
+    const Lanes stage1 = s.stage1 + (target - s.stage1) * coefficient;
+    const Lanes stage2 = s.stage2 + (s.stage1 - s.stage2) * coefficient;
+    const LaneBits same = ((LaneBits)stage1 == (LaneBits)s.stage1) & ((LaneBits)stage2 == (LaneBits)s.stage2);
+    return same[0] && same[1];
+}
+
+// One frame of the stereo delay on both lines (StereoDelay::process, the same arithmetic):
+// the right line's output fed back high-passed into both, each line written, then read at its
+// glided length (as it stood before this frame's glide step) with linear interpolation.
+template <bool Glide>
+EFFECTS_INLINE Lanes delayFrame(Lanes x, Lanes target, float feedback, float feedbackStep, float lengthCoefficient,
+                                DelayLanes& s, float* memoryA, float* memoryB)
+{
+    const float z = feedback * s.last[1];
+    s.feedbackLowPass += (z - s.feedbackLowPass) * feedbackStep;
+    const Lanes in = x + splat(z - s.feedbackLowPass);
+
+    const Lanes position = (splat(static_cast<float>(s.writeIndex)) - s.stage2) + static_cast<float>(DelayLine::kSize);
+    const LaneBits whole = __builtin_convertvector(position, LaneBits);
+    const Lanes fraction = position - __builtin_convertvector(whole, Lanes);
+    const LaneBits first = whole & DelayLine::kMask;
+    const LaneBits second = (first + 1) & DelayLine::kMask;
+    if constexpr (Glide) {
+        const Lanes before = s.stage1;
+        s.stage1 += (target - s.stage1) * lengthCoefficient;
+        s.stage2 += (before - s.stage2) * lengthCoefficient;
+    }
+
+    memoryA[s.writeIndex] = in[0];
+    memoryB[s.writeIndex] = in[1];
+    s.writeIndex = (s.writeIndex + 1) & DelayLine::kMask;
+    const Lanes a{memoryA[first[0]], memoryB[first[1]], 0.0f, 0.0f};
+    const Lanes b{memoryA[second[0]], memoryB[second[1]], 0.0f, 0.0f};
+    s.last = a + (b - a) * fraction;
+    return s.last;
+}
+
 }  // namespace
 
 OutputEffects::OutputEffects()
@@ -145,13 +210,19 @@ void OutputEffects::processFrame(float& left, float& right, const EffectParams& 
 
 void OutputEffects::processBlock(float* left, float* right, int frames, const EffectBlockParams& p)
 {
-    if (p.stride == 0)
-        runBlock<false>(left, right, frames, p);
+    if (p.stride != 0) {
+        runBlock<true, true>(left, right, frames, p);
+        return;
+    }
+    const DelayLanes delay = delayLanes(_delay.frameState());
+    const Lanes target{_delay.lengthA(p.delaySeconds[0]), _delay.lengthB(p.delaySeconds[0]), 0.0f, 0.0f};
+    if (glideAtRest(delay, target, _delay.lengthCoefficient()))
+        runBlock<false, false>(left, right, frames, p);
     else
-        runBlock<true>(left, right, frames, p);
+        runBlock<false, true>(left, right, frames, p);
 }
 
-template <bool Ramp>
+template <bool Ramp, bool Glide>
 void OutputEffects::runBlock(float* left, float* right, int frames, const EffectBlockParams& p)
 {
     // Working copies of every state: they stay in registers (the stores into the delay lines
@@ -162,26 +233,29 @@ void OutputEffects::runBlock(float* left, float* right, int frames, const Effect
     Lanes previous{_previous[0], _previous[1], 0.0f, 0.0f};
     Lanes phase{_crushPhase[0], _crushPhase[1], 0.0f, 0.0f};
     Lanes held{_crushHeld[0], _crushHeld[1], 0.0f, 0.0f};
-    StereoDelay::Frame delay = _delay.frameState();
+    DelayLanes delay = delayLanes(_delay.frameState());
+    float* const memoryA = _delay.memoryA();
+    float* const memoryB = _delay.memoryB();
+    const float feedbackStep = _delay.feedbackStep();
+    const float lengthCoefficient = _delay.lengthCoefficient();
     DriveTerms terms = driveTerms(p.drive[0], p.driveFeed[0], stepValue);
     float weight = cosineMixWeight(_mixTable, p.delayMix[0]);
+    Lanes target{_delay.lengthA(p.delaySeconds[0]), _delay.lengthB(p.delaySeconds[0]), 0.0f, 0.0f};
     const float steadyCrush = p.crush[0];
-    const float steadySeconds = p.delaySeconds[0];
     const float steadyFeedback = p.delayFeedback[0];
     bool finite = true;
     for (int i = 0; i < frames; ++i) {
         if constexpr (Ramp) {
             terms = driveTerms(p.drive[i], p.driveFeed[i], stepValue);
             weight = cosineMixWeight(_mixTable, p.delayMix[i]);
+            target = Lanes{_delay.lengthA(p.delaySeconds[i]), _delay.lengthB(p.delaySeconds[i]), 0.0f, 0.0f};
         }
         const Lanes in = Lanes{left[i], right[i], 0.0f, 0.0f} * kLevel;
         Lanes x = driveFrame(in, terms, step, lowPass, previous);
         x = crushFrame(x, Ramp ? p.crush[i] : steadyCrush, phase, held);
-        float a = 0.0f;
-        float b = 0.0f;
-        _delay.stepFrame(delay, x[0], x[1], Ramp ? p.delaySeconds[i] : steadySeconds,
-                         Ramp ? p.delayFeedback[i] : steadyFeedback, a, b);
-        x += weight * (Lanes{a, b, 0.0f, 0.0f} - x);
+        const Lanes wet = delayFrame<Glide>(x, target, Ramp ? p.delayFeedback[i] : steadyFeedback, feedbackStep,
+                                            lengthCoefficient, delay, memoryA, memoryB);
+        x += weight * (wet - x);
         const float l = x[0];
         const float r = x[1];
         // One check per frame covers the whole chain: NaN and infinity both fail isfinite of the sum.
@@ -195,7 +269,7 @@ void OutputEffects::runBlock(float* left, float* right, int frames, const Effect
         _crushPhase[c] = phase[c];
         _crushHeld[c] = held[c];
     }
-    _delay.setFrameState(delay);
+    _delay.setFrameState(delayFrameState(delay));
     if (!finite)
         _sawNonFinite = true;
 }

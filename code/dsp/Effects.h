@@ -85,7 +85,7 @@ public:
     const StereoDelay& delay() const { return _delay; }
 
 private:
-    template <bool Ramp>
+    template <bool Ramp, bool Glide>
     void runBlock(float* left, float* right, int frames, const EffectBlockParams& p);
 
     // Per channel, left first: the drive stage's DC low-pass and last output, the crusher's

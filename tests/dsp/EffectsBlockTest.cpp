@@ -96,19 +96,23 @@ struct PlainChain {
 
 TEST(OutputEffectsBlock, SoundsLikeThePlainStages)
 {
-    struct Case { const char* name; float amplitude; EffectParams p; };
+    // Tolerance relative to the peak; the drive stage's arithmetic is re-associated in the block
+    // loop, the delay's and the crusher's are not (without drive the block is exact). At 1 kHz
+    // the delay's length glide comes to rest within the run.
+    struct Case { const char* name; float sampleRate; float amplitude; EffectParams p; float tolerance; };
     const Case cases[] = {
-        {"moderate", 1.0f, {0.2f, 0.07f, 0.6f, 0.002f, 0.5f, 0.4f}},
-        {"strongest drive and feed", 2.5f, {0.4f, 0.15f, 0.3f, 0.001f, 0.9f, 0.7f}},
-        {"crusher bypassed, dry", 1.5f, {0.3f, 0.1f, 1.0f, 0.01f, 0.2f, 0.0f}},
-        {"loud: the fold's argument beyond one period", 40.0f, {0.4f, 0.15f, 0.5f, 0.003f, 0.6f, 0.5f}},
+        {"moderate", 44100.0f, 1.0f, {0.2f, 0.07f, 0.6f, 0.002f, 0.5f, 0.4f}, 2e-5f},
+        {"strongest drive and feed", 44100.0f, 2.5f, {0.4f, 0.15f, 0.3f, 0.001f, 0.9f, 0.7f}, 2e-5f},
+        {"crusher bypassed, dry", 44100.0f, 1.5f, {0.3f, 0.1f, 1.0f, 0.01f, 0.2f, 0.0f}, 2e-5f},
+        {"loud: the fold's argument beyond one period", 44100.0f, 40.0f, {0.4f, 0.15f, 0.5f, 0.003f, 0.6f, 0.5f}, 2e-5f},
+        {"no drive: exact", 1000.0f, 1.0f, {0.0f, 0.1f, 0.45f, 0.01f, 0.7f, 0.6f}, 0.0f},
+        {"no drive, crusher bypassed: exact", 1000.0f, 1.0f, {0.0f, 0.1f, 1.0f, 0.02f, 0.8f, 0.5f}, 0.0f},
     };
     constexpr int kFrames = 3000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlainChain plain(44100.0f);
+        PlainChain plain(c.sampleRate);
         OutputEffects fx;
-        fx.beginBlock(44100.0f);
         std::vector<float> l(kFrames), r(kFrames);
         for (int i = 0; i < kFrames; ++i) {
             l[i] = c.amplitude * std::sin(0.021f * i) + 0.3f * c.amplitude * std::sin(0.37f * i);
@@ -117,8 +121,11 @@ TEST(OutputEffectsBlock, SoundsLikeThePlainStages)
         const std::vector<float> inL = l, inR = r;
         const EffectParams& q = c.p;
         const EffectBlockParams p{&q.drive, &q.driveFeed, &q.crush, &q.delaySeconds, &q.delayFeedback, &q.delayMix, 0};
-        for (int at = 0; at < kFrames; at += 128)
+        for (int at = 0; at < kFrames; at += 128) {
+            fx.beginBlock(c.sampleRate);
             fx.processBlock(l.data() + at, r.data() + at, std::min(128, kFrames - at), p);
+            EXPECT_FALSE(fx.endBlock());
+        }
         float largest = 0.0f, peak = 0.0f;
         for (int i = 0; i < kFrames; ++i) {
             float pl = inL[i], pr = inR[i];
@@ -126,9 +133,8 @@ TEST(OutputEffectsBlock, SoundsLikeThePlainStages)
             largest = std::max({largest, std::fabs(pl - l[i]), std::fabs(pr - r[i])});
             peak = std::max(peak, std::fabs(pl));
         }
-        EXPECT_LT(largest, 2e-5f * peak) << "peak " << peak;
+        EXPECT_LE(largest, c.tolerance * peak) << "peak " << peak;
         EXPECT_GT(peak, 0.05f);
-        EXPECT_FALSE(fx.endBlock());
     }
 }
 
