@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-DelayLine::DelayLine() : _memory(new float[kSize]())
+DelayLine::DelayLine() : _memory(new float[kMemorySize]())
 {
 }
 
 void DelayLine::reset()
 {
-    std::fill(_memory.get(), _memory.get() + kSize, 0.0f);
+    std::fill(_memory.get(), _memory.get() + kMemorySize, 0.0f);
     _head.lastOutput = 0.0f;
     if (!std::isfinite(_head.stage1) || !std::isfinite(_head.stage2)) {
         _head.stage1 = 0.0f;

@@ -2,7 +2,7 @@
 // as the left, and the right line's output fed back (high-passed) into both.
 //
 // Audio thread, per frame, inside the engine lock. The memory (2 x 1 MB) is allocated once
-// at construction; process() and stepFrame() allocate nothing.
+// at construction; nothing here allocates afterwards.
 #pragma once
 
 #include <algorithm>
@@ -13,6 +13,9 @@ public:
     static constexpr int kSize = 262144;
     static constexpr int kMask = kSize - 1;
     static constexpr float kMaxLength = static_cast<float>(kSize - 1); // samples
+    // The memory holds kSize + 1 samples: the last one repeats the first, so that the two
+    // samples an interpolated read needs are always side by side (see write()).
+    static constexpr int kMemorySize = kSize + 1;
 
     // Everything of a line but its memory. The block loop works on a local copy of it, which
     // stays in registers: the stores into the line memory could otherwise alias the members
@@ -44,13 +47,20 @@ public:
         h.stage1 += (targetLength - h.stage1) * lengthCoefficient;
         h.stage2 += (stage1Before - h.stage2) * lengthCoefficient;
 
-        memory[h.writeIndex] = input;
+        write(memory, h.writeIndex, input);
         h.writeIndex = (h.writeIndex + 1) & kMask;
 
         const float a = memory[readIndex];
         const float b = memory[(readIndex + 1) & kMask];
         h.lastOutput = a + (b - a) * fraction;
         return h.lastOutput;
+    }
+    // Stores one sample at index (0..kMask), and its copy past the end for index 0.
+    static void write(float* memory, int index, float input)
+    {
+        memory[index] = input;
+        if (index == 0)
+            memory[kSize] = input;
     }
     void reset();
 
@@ -94,7 +104,7 @@ public:
 
     // For a caller's own block loop, which does per frame what process() does: the state of
     // both lines and of the feedback filter taken out (to keep in registers) and put back,
-    // and the lines' memory.
+    // and the lines' memory (DelayLine::kMemorySize samples each, written by DelayLine::write).
     struct Frame {
         DelayLine::Head a;
         DelayLine::Head b;

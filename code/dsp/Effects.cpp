@@ -24,6 +24,7 @@ namespace {
 // Left in lane 0, right in lane 1; lanes 2 and 3 carry zeros and are never stored.
 typedef float Lanes __attribute__((vector_size(16)));
 typedef std::int32_t LaneBits __attribute__((vector_size(16)));
+typedef float SamplePair __attribute__((vector_size(8)));
 
 #define EFFECTS_INLINE inline __attribute__((always_inline))
 
@@ -35,6 +36,16 @@ EFFECTS_INLINE Lanes splat(float x)
 EFFECTS_INLINE Lanes magnitude(Lanes v)
 {
     return (Lanes)((LaneBits)v & 0x7fffffff);
+}
+
+// True when the mask is set in both lane 0 and lane 1.
+EFFECTS_INLINE bool leftAndRight(LaneBits mask)
+{
+#if defined(__SSE__)
+    return (__builtin_ia32_movmskps((Lanes)mask) & 3) == 3;
+#else
+    return mask[0] && mask[1];
+#endif
 }
 
 EFFECTS_INLINE Lanes select(LaneBits mask, Lanes ifSet, Lanes ifClear)
@@ -96,7 +107,7 @@ EFFECTS_INLINE Lanes driveFrame(Lanes in, const DriveTerms& t, Lanes step, Lanes
     const Lanes rest = (Lanes)((LaneBits)(c - (shifted - kRoundingShift)) ^ flip);
     Lanes v = rest + (Lanes)((LaneBits)t.feedGain ^ flip) * previous;  // (-1)^k (y - k)
     const LaneBits quick = (magnitude(v) <= 1.0f) & (magnitude(c) < kShiftExactBelow);
-    if (__builtin_expect((quick[0] & quick[1]) == 0, 0))
+    if (__builtin_expect(!leftAndRight(quick), 0))
         v = reduceWide(c, t.feedGain, previous);
 
     // out = in (1 - d) + d x fold(v); the four terms grouped so that the last ones computed
@@ -151,8 +162,7 @@ bool glideAtRest(const DelayLanes& s, Lanes target, float coefficient)
 {
     const Lanes stage1 = s.stage1 + (target - s.stage1) * coefficient;
     const Lanes stage2 = s.stage2 + (s.stage1 - s.stage2) * coefficient;
-    const LaneBits same = ((LaneBits)stage1 == (LaneBits)s.stage1) & ((LaneBits)stage2 == (LaneBits)s.stage2);
-    return same[0] && same[1];
+    return leftAndRight(((LaneBits)stage1 == (LaneBits)s.stage1) & ((LaneBits)stage2 == (LaneBits)s.stage2));
 }
 
 // One frame of the stereo delay on both lines (StereoDelay::process, the same arithmetic):
@@ -170,18 +180,23 @@ EFFECTS_INLINE Lanes delayFrame(Lanes x, Lanes target, float feedback, float fee
     const LaneBits whole = __builtin_convertvector(position, LaneBits);
     const Lanes fraction = position - __builtin_convertvector(whole, Lanes);
     const LaneBits first = whole & DelayLine::kMask;
-    const LaneBits second = (first + 1) & DelayLine::kMask;
     if constexpr (Glide) {
         const Lanes before = s.stage1;
         s.stage1 += (target - s.stage1) * lengthCoefficient;
         s.stage2 += (before - s.stage2) * lengthCoefficient;
     }
 
-    memoryA[s.writeIndex] = in[0];
-    memoryB[s.writeIndex] = in[1];
+    DelayLine::write(memoryA, s.writeIndex, in[0]);
+    DelayLine::write(memoryB, s.writeIndex, in[1]);
     s.writeIndex = (s.writeIndex + 1) & DelayLine::kMask;
-    const Lanes a{memoryA[first[0]], memoryB[first[1]], 0.0f, 0.0f};
-    const Lanes b{memoryA[second[0]], memoryB[second[1]], 0.0f, 0.0f};
+    // Each line's two neighbouring samples in one load (the memory repeats its first sample
+    // past the end): lanes hold a of A, a of B, b of A, b of B.
+    SamplePair pairA;
+    SamplePair pairB;
+    __builtin_memcpy(&pairA, memoryA + first[0], sizeof pairA);
+    __builtin_memcpy(&pairB, memoryB + first[1], sizeof pairB);
+    const Lanes a = __builtin_shufflevector(pairA, pairB, 0, 2, 1, 3);
+    const Lanes b = __builtin_shufflevector(a, a, 2, 3, 2, 3);
     s.last = a + (b - a) * fraction;
     return s.last;
 }

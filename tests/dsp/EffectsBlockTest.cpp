@@ -98,21 +98,23 @@ TEST(OutputEffectsBlock, SoundsLikeThePlainStages)
 {
     // Tolerance relative to the peak; the drive stage's arithmetic is re-associated in the block
     // loop, the delay's and the crusher's are not (without drive the block is exact). At 1 kHz
-    // the delay's length glide comes to rest within the run.
-    struct Case { const char* name; float sampleRate; float amplitude; EffectParams p; float tolerance; };
+    // the delay's length glide comes to rest within the run; the longest run reads the lines
+    // across their end.
+    struct Case { const char* name; float sampleRate; float amplitude; EffectParams p; float tolerance; int frames; };
     const Case cases[] = {
-        {"moderate", 44100.0f, 1.0f, {0.2f, 0.07f, 0.6f, 0.002f, 0.5f, 0.4f}, 2e-5f},
-        {"strongest drive and feed", 44100.0f, 2.5f, {0.4f, 0.15f, 0.3f, 0.001f, 0.9f, 0.7f}, 2e-5f},
-        {"crusher bypassed, dry", 44100.0f, 1.5f, {0.3f, 0.1f, 1.0f, 0.01f, 0.2f, 0.0f}, 2e-5f},
-        {"loud: the fold's argument beyond one period", 44100.0f, 40.0f, {0.4f, 0.15f, 0.5f, 0.003f, 0.6f, 0.5f}, 2e-5f},
-        {"no drive: exact", 1000.0f, 1.0f, {0.0f, 0.1f, 0.45f, 0.01f, 0.7f, 0.6f}, 0.0f},
-        {"no drive, crusher bypassed: exact", 1000.0f, 1.0f, {0.0f, 0.1f, 1.0f, 0.02f, 0.8f, 0.5f}, 0.0f},
+        {"moderate", 44100.0f, 1.0f, {0.2f, 0.07f, 0.6f, 0.002f, 0.5f, 0.4f}, 2e-5f, 3000},
+        {"strongest drive and feed", 44100.0f, 2.5f, {0.4f, 0.15f, 0.3f, 0.001f, 0.9f, 0.7f}, 2e-5f, 3000},
+        {"crusher bypassed, dry", 44100.0f, 1.5f, {0.3f, 0.1f, 1.0f, 0.01f, 0.2f, 0.0f}, 2e-5f, 3000},
+        {"loud: the fold's argument beyond one period", 44100.0f, 40.0f, {0.4f, 0.15f, 0.5f, 0.003f, 0.6f, 0.5f}, 2e-5f, 3000},
+        {"no drive: exact", 1000.0f, 1.0f, {0.0f, 0.1f, 0.45f, 0.01f, 0.7f, 0.6f}, 0.0f, 3000},
+        {"no drive, crusher bypassed: exact past the end of the lines", 1000.0f, 1.0f,
+         {0.0f, 0.1f, 1.0f, 0.0123f, 0.8f, 0.5f}, 0.0f, DelayLine::kSize + 100},
     };
-    constexpr int kFrames = 3000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PlainChain plain(c.sampleRate);
         OutputEffects fx;
+        const int kFrames = c.frames;
         std::vector<float> l(kFrames), r(kFrames);
         for (int i = 0; i < kFrames; ++i) {
             l[i] = c.amplitude * std::sin(0.021f * i) + 0.3f * c.amplitude * std::sin(0.37f * i);
