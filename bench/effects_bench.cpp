@@ -1,5 +1,6 @@
 // Output effects benchmark: nanoseconds per stereo frame of OutputEffects::processBlock, in
-// chunks of 128 frames (the engine's block), with steady and with ramping parameters.
+// chunks of 128 frames (the engine's block), with steady parameters (one value per block), with
+// one parameter ramping (one value per frame, the others repeated) and with all of them ramping.
 #include "dsp/DenormalGuard.h"
 #include "dsp/Effects.h"
 
@@ -20,13 +21,15 @@ double threadCpuSeconds()
 }
 
 constexpr int kChunk = 128;
-constexpr int kRuns = 5;
+constexpr int kRuns = 9;
 constexpr float kSampleRate = 44100.0f;
+
+enum class Motion { Steady, MixRamps, AllRamp };
 
 struct Scenario {
     const char* name;
-    bool ramp;
-    float crush;  // above 0.95 the crusher is bypassed
+    Motion motion;  // steady: one value per block; otherwise one per frame
+    float crush;    // above 0.95 the crusher is bypassed
 };
 
 // Effect values in their own units: drive 0..0.4, feed 0..0.15, crush 0.01..1, delay seconds,
@@ -36,13 +39,14 @@ void fillParams(std::vector<float> (&values)[6], const Scenario& s, int frames)
     for (auto& v : values)
         v.assign(frames, 0.0f);
     for (int i = 0; i < frames; ++i) {
-        const float t = s.ramp ? static_cast<float>(i % 4096) / 4096.0f : 0.0f;
+        const float ramp = static_cast<float>(i % 4096) / 4096.0f;
+        const float t = s.motion == Motion::AllRamp ? ramp : 0.0f;
         values[0][i] = 0.2f + 0.1f * t;
         values[1][i] = 0.075f + 0.05f * t;
         values[2][i] = s.crush - (s.crush < 0.95f ? 0.2f * t : 0.0f);
         values[3][i] = 0.25f + 0.01f * t;
         values[4][i] = 0.4f + 0.2f * t;
-        values[5][i] = 0.3f + 0.2f * t;
+        values[5][i] = 0.3f + 0.2f * (s.motion == Motion::Steady ? 0.0f : ramp);
     }
 }
 
@@ -67,14 +71,15 @@ void run(const Scenario& s, double audioSeconds)
         const double start = threadCpuSeconds();
         for (int at = 0; at < frames; at += kChunk) {
             EffectBlockParams p;
-            const int k = s.ramp ? at : 0;
+            const bool ramp = s.motion != Motion::Steady;
+            const int k = ramp ? at : 0;
             p.drive = &values[0][k];
             p.driveFeed = &values[1][k];
             p.crush = &values[2][k];
             p.delaySeconds = &values[3][k];
             p.delayFeedback = &values[4][k];
             p.delayMix = &values[5][k];
-            p.stride = s.ramp ? 1 : 0;
+            p.stride = ramp ? 1 : 0;
             fx.beginBlock(kSampleRate);
             fx.processBlock(&l[at], &r[at], kChunk, p);
             fx.endBlock();
@@ -82,7 +87,7 @@ void run(const Scenario& s, double audioSeconds)
         best = std::min(best, threadCpuSeconds() - start);
         sink += l[frames - 1] + r[frames / 2];
     }
-    std::printf("%-36s %6.2f ns per stereo frame  (%.3f ms CPU per audio second)%s\n", s.name,
+    std::printf("%-42s %6.2f ns per stereo frame  (%.3f ms CPU per audio second)%s\n", s.name,
                 best * 1e9 / frames, best * 1e3 / (frames / kSampleRate), std::isfinite(sink) ? "" : "  (non-finite!)");
 }
 
@@ -90,17 +95,18 @@ void run(const Scenario& s, double audioSeconds)
 
 int main(int argc, char** argv)
 {
-    // Optional: seconds of audio per run (default 4; each scenario runs five times).
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 4.0;
+    // Optional: seconds of audio per run (default 2; each scenario runs nine times).
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
     std::printf("OutputEffects::processBlock at %.0f Hz, chunks of %d frames, one thread, best of %d runs\n",
                 kSampleRate, kChunk, kRuns);
     const Scenario scenarios[] = {
-        {"steady parameters, crusher on", false, 0.6f},
-        {"steady parameters, crusher bypassed", false, 1.0f},
-        {"ramping parameters, crusher on", true, 0.6f},
-        {"ramping parameters, crusher bypassed", true, 1.0f},
+        {"steady parameters, crusher on", Motion::Steady, 0.6f},
+        {"steady parameters, crusher bypassed", Motion::Steady, 1.0f},
+        {"delay mix ramping, crusher on", Motion::MixRamps, 0.6f},
+        {"all parameters ramping, crusher on", Motion::AllRamp, 0.6f},
+        {"all parameters ramping, crusher bypassed", Motion::AllRamp, 1.0f},
     };
     for (const Scenario& s : scenarios)
-        run(s, seconds > 0.0 ? seconds : 4.0);
+        run(s, seconds > 0.0 ? seconds : 2.0);
     return 0;
 }

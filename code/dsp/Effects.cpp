@@ -1,6 +1,7 @@
 // Output effects chain: the block loop with left and right side by side.
 #include "dsp/Effects.h"
 
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -46,6 +47,22 @@ EFFECTS_INLINE bool leftAndRight(LaneBits mask)
 #else
     return mask[0] && mask[1];
 #endif
+}
+
+// True when two parameter values differ in any bit (NaN included, and -0 from +0).
+EFFECTS_INLINE bool changed(float before, float now)
+{
+    return std::bit_cast<std::uint32_t>(before) != std::bit_cast<std::uint32_t>(now);
+}
+
+// True when every value of a ramp equals the first one.
+bool standsStill(const float* values, int frames)
+{
+    for (int i = 1; i < frames; ++i) {
+        if (changed(values[0], values[i]))
+            return false;
+    }
+    return true;
 }
 
 EFFECTS_INLINE Lanes select(LaneBits mask, Lanes ifSet, Lanes ifClear)
@@ -225,16 +242,18 @@ void OutputEffects::processFrame(float& left, float& right, const EffectParams& 
 
 void OutputEffects::processBlock(float* left, float* right, int frames, const EffectBlockParams& p)
 {
-    if (p.stride != 0) {
-        runBlock<true, true>(left, right, frames, p);
-        return;
+    // The delay's length glide is skipped for the block when it has come to rest and the
+    // time stands still (in a ramping block, another parameter may be the one that moves).
+    const bool ramp = p.stride != 0;
+    bool glide = true;
+    if (!ramp || standsStill(p.delaySeconds, frames)) {
+        const Lanes target{_delay.lengthA(p.delaySeconds[0]), _delay.lengthB(p.delaySeconds[0]), 0.0f, 0.0f};
+        glide = !glideAtRest(delayLanes(_delay.frameState()), target, _delay.lengthCoefficient());
     }
-    const DelayLanes delay = delayLanes(_delay.frameState());
-    const Lanes target{_delay.lengthA(p.delaySeconds[0]), _delay.lengthB(p.delaySeconds[0]), 0.0f, 0.0f};
-    if (glideAtRest(delay, target, _delay.lengthCoefficient()))
-        runBlock<false, false>(left, right, frames, p);
+    if (ramp)
+        glide ? runBlock<true, true>(left, right, frames, p) : runBlock<true, false>(left, right, frames, p);
     else
-        runBlock<false, true>(left, right, frames, p);
+        glide ? runBlock<false, true>(left, right, frames, p) : runBlock<false, false>(left, right, frames, p);
 }
 
 template <bool Ramp, bool Glide>
@@ -253,17 +272,33 @@ void OutputEffects::runBlock(float* left, float* right, int frames, const Effect
     float* const memoryB = _delay.memoryB();
     const float feedbackStep = _delay.feedbackStep();
     const float lengthCoefficient = _delay.lengthCoefficient();
-    DriveTerms terms = driveTerms(p.drive[0], p.driveFeed[0], stepValue);
-    float weight = cosineMixWeight(_mixTable, p.delayMix[0]);
-    Lanes target{_delay.lengthA(p.delaySeconds[0]), _delay.lengthB(p.delaySeconds[0]), 0.0f, 0.0f};
+    // In a ramping block each derived value is worked out again only when its parameters
+    // changed from the frame before (the same values give the same bits).
+    float drive = p.drive[0];
+    float feed = p.driveFeed[0];
+    float mix = p.delayMix[0];
+    float seconds = p.delaySeconds[0];
+    DriveTerms terms = driveTerms(drive, feed, stepValue);
+    float weight = cosineMixWeight(_mixTable, mix);
+    Lanes target{_delay.lengthA(seconds), _delay.lengthB(seconds), 0.0f, 0.0f};
     const float steadyCrush = p.crush[0];
     const float steadyFeedback = p.delayFeedback[0];
     bool finite = true;
     for (int i = 0; i < frames; ++i) {
         if constexpr (Ramp) {
-            terms = driveTerms(p.drive[i], p.driveFeed[i], stepValue);
-            weight = cosineMixWeight(_mixTable, p.delayMix[i]);
-            target = Lanes{_delay.lengthA(p.delaySeconds[i]), _delay.lengthB(p.delaySeconds[i]), 0.0f, 0.0f};
+            if (changed(drive, p.drive[i]) | changed(feed, p.driveFeed[i])) {
+                drive = p.drive[i];
+                feed = p.driveFeed[i];
+                terms = driveTerms(drive, feed, stepValue);
+            }
+            if (changed(mix, p.delayMix[i])) {
+                mix = p.delayMix[i];
+                weight = cosineMixWeight(_mixTable, mix);
+            }
+            if (Glide && changed(seconds, p.delaySeconds[i])) {
+                seconds = p.delaySeconds[i];
+                target = Lanes{_delay.lengthA(seconds), _delay.lengthB(seconds), 0.0f, 0.0f};
+            }
         }
         const Lanes in = Lanes{left[i], right[i], 0.0f, 0.0f} * kLevel;
         Lanes x = driveFrame(in, terms, step, lowPass, previous);

@@ -10,48 +10,52 @@
 
 namespace {
 
+// Blocks of one frame each take the steady form, so this also holds the ramping form to the
+// steady one: for the same values, the same bits.
 TEST(OutputEffectsBlock, MatchesFrameByFrame)
 {
-    constexpr int kFrames = 300;
-    std::vector<float> inL(kFrames), inR(kFrames);
-    for (int i = 0; i < kFrames; ++i) {
-        inL[i] = 1.5f * std::sin(0.05f * i) + (i == 7 ? 2.0f : 0.0f);  // an impulse for the delay
-        inR[i] = 1.2f * std::sin(0.031f * i + 1.0f);
-    }
-    // Steady parameters (one value per block) and ramping ones (one per frame).
-    for (bool ramp : {false, true}) {
-        SCOPED_TRACE(ramp ? "ramping" : "steady");
+    enum class Motion { Steady, AllRamp, MixRamps };
+    struct Case { const char* name; Motion motion; float sampleRate; int frames; };
+    const Case cases[] = {
+        {"steady", Motion::Steady, 44100.0f, 300},
+        {"all ramping", Motion::AllRamp, 44100.0f, 300},
+        // At 1 kHz the delay's length glide comes to rest and is skipped while only the mix moves.
+        {"only the mix ramping", Motion::MixRamps, 1000.0f, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int frames = c.frames;
+        const bool ramp = c.motion != Motion::Steady;
+        std::vector<float> inL(frames), inR(frames);
+        for (int i = 0; i < frames; ++i) {
+            inL[i] = 1.5f * std::sin(0.05f * i) + (i == 7 ? 2.0f : 0.0f);  // an impulse for the delay
+            inR[i] = 1.2f * std::sin(0.031f * i + 1.0f);
+        }
         std::vector<float> values[6];
-        for (int i = 0; i < kFrames; ++i) {
-            const float t = ramp ? static_cast<float>(i) / kFrames : 0.0f;
+        for (int i = 0; i < frames; ++i) {
+            const float t = c.motion == Motion::AllRamp ? static_cast<float>(i) / frames : 0.0f;
+            const float mixT = ramp ? static_cast<float>(i) / frames : 0.0f;
             values[0].push_back(0.3f + 0.1f * t);    // drive
             values[1].push_back(0.1f);               // feed
             values[2].push_back(0.5f + 0.5f * t);    // crush, crossing the bypass threshold
             values[3].push_back(0.001f + 0.002f * t);// delay seconds
             values[4].push_back(0.6f);               // delay feedback
-            values[5].push_back(0.4f + 0.3f * t);    // mix
+            values[5].push_back(0.4f + 0.3f * mixT); // mix
         }
         OutputEffects frameFx;
         OutputEffects blockFx;
-        frameFx.beginBlock(44100.0f);
-        blockFx.beginBlock(44100.0f);
+        frameFx.beginBlock(c.sampleRate);
+        blockFx.beginBlock(c.sampleRate);
         std::vector<float> l = inL, r = inR;
-        EffectBlockParams p;
-        p.drive = values[0].data();
-        p.driveFeed = values[1].data();
-        p.crush = values[2].data();
-        p.delaySeconds = values[3].data();
-        p.delayFeedback = values[4].data();
-        p.delayMix = values[5].data();
-        p.stride = ramp ? 1 : 0;
-        blockFx.processBlock(l.data(), r.data(), 100, p);  // two blocks of different lengths
-        if (ramp) {
-            p.drive += 100; p.driveFeed += 100; p.crush += 100;
-            p.delaySeconds += 100; p.delayFeedback += 100; p.delayMix += 100;
+        // Blocks of different lengths, the first one short.
+        for (int at = 0, n = 100; at < frames; at += n, n = 128) {
+            const int k = ramp ? at : 0;
+            const EffectBlockParams p{&values[0][k], &values[1][k], &values[2][k], &values[3][k],
+                                      &values[4][k], &values[5][k], ramp ? 1 : 0};
+            blockFx.processBlock(l.data() + at, r.data() + at, std::min(n, frames - at), p);
         }
-        blockFx.processBlock(l.data() + 100, r.data() + 100, kFrames - 100, p);
         float peak = 0.0f;
-        for (int i = 0; i < kFrames; ++i) {
+        for (int i = 0; i < frames; ++i) {
             const int k = ramp ? i : 0;
             EffectParams fp{values[0][k], values[1][k], values[2][k], values[3][k], values[4][k], values[5][k]};
             float fl = inL[i], fr = inR[i];
