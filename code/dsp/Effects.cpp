@@ -286,7 +286,7 @@ void OutputEffects::runBlock(float* left, float* right, int frames, const Effect
     bool finite = true;
     for (int i = 0; i < frames; ++i) {
         if constexpr (Ramp) {
-            if (changed(drive, p.drive[i]) | changed(feed, p.driveFeed[i])) {
+            if (changed(drive, p.drive[i]) || changed(feed, p.driveFeed[i])) {
                 drive = p.drive[i];
                 feed = p.driveFeed[i];
                 terms = driveTerms(drive, feed, stepValue);
