@@ -8,7 +8,7 @@
 // The block loop carries left and right side by side in one small vector, so the drive stage's
 // sample-to-sample feedback (the longest chain of dependent operations here) is one chain for
 // both channels. Whatever depends only on the parameters is worked out once per block when they
-// stand still, once per frame when they ramp, by the same code. DriveFolder and Crusher are the
+// stand still, and in a ramping block whenever they change, by the same code. DriveFolder and Crusher are the
 // plain one-channel forms of the same stages; the block loop agrees with them up to float rounding.
 #pragma once
 
@@ -85,6 +85,8 @@ public:
     const StereoDelay& delay() const { return _delay; }
 
 private:
+    // Ramp: one parameter value per frame. Glide: the delay's length glide steps (it is skipped
+    // when it has come to rest in float and the time stands still for the block).
     template <bool Ramp, bool Glide>
     void runBlock(float* left, float* right, int frames, const EffectBlockParams& p);
 
