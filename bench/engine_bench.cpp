@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -51,6 +52,7 @@ struct Scenario {
     int unison;
     bool modulated = false;  // four matrix rows, synced LFO and delay, crusher on
     int controllersPerBlock = 0;  // MIDI controller messages handled in every block
+    bool padMoving = false;  // the read positions move every frame, as when the pad moves them
 };
 
 void run(const Scenario& s, const std::vector<std::int16_t>& table, double audioSeconds)
@@ -94,8 +96,14 @@ void run(const Scenario& s, const std::vector<std::int16_t>& table, double audio
     synth.setParamFromControl("mlfo:rate", 0.7f);
     synth.setParamFromControl("mlfo:shape", 0.9f);
     synth.ampAdsr.sustain = 0.2f;
-    for (int v = 0; v < s.voices; ++v)
+    for (int v = 0; v < s.voices; ++v) {
         synth.noteOn(NoteStart{v + 1, 45 + 7 * v, -1, 0.0f, 0.0f, 1.0f, 0.0f, false});
+        if (s.padMoving) {
+            // Slow sweeps that cross a whole slot and frame about every second.
+            synth.voices[v].slotIncrement = 0.021f + 0.003f * v;
+            synth.voices[v].frameIncrement = 0.027f - 0.002f * v;
+        }
+    }
 
     const int blockFrames = 128;
     const int blocks = static_cast<int>(audioSeconds * SR / blockFrames);
@@ -142,8 +150,13 @@ void run(const Scenario& s, const std::vector<std::int16_t>& table, double audio
 
 int main(int argc, char** argv)
 {
-    // Optional: seconds of audio per run (default 4; each scenario runs five times).
+    // Optional: seconds of audio per run (default 4; each scenario runs five times), then a
+    // word that picks the scenarios whose names contain it ("" for all).
     const double seconds = argc > 1 ? std::atof(argv[1]) : 4.0;
+    const char* only = argc > 2 && argv[2][0] ? argv[2] : nullptr;
+    // And the voices per vector (1, 2 or 4; default the widest the machine supports).
+    if (argc > 3)
+        Voice::setPackWidth(std::atoi(argv[3]));
     resetAudioRatesToDefaults();  // 44100 Hz, NStep 128
     const auto table = makeSawTable();
     std::printf("Synth::render at %.0f Hz, blocks of 128 frames, one thread, best of %d runs, %d voice(s) per vector\n",
@@ -153,11 +166,13 @@ int main(int argc, char** argv)
         {"4 held notes, unison 1", 4, 1},
         {"1 voice, unison 4, all effects", 1, 4},
         {"4 voices, unison 4, all effects", 4, 4},
+        {"4 voices, unison 4, pad moving", 4, 4, false, 0, true},
         {"4 voices, 4 matrix rows, synced", 4, 1, true, 0},
         {"  + 256 controllers per block", 4, 1, true, 256},
     };
     for (const Scenario& s : scenarios)
-        run(s, table, seconds > 0.0 ? seconds : 4.0);
+        if (!only || std::strstr(s.name, only))
+            run(s, table, seconds > 0.0 ? seconds : 4.0);
     std::printf("(all scenarios with drive, folder, crusher and delay; the matrix scenarios also sync the\n"
                 " LFO and the delay to 120 BPM)\n");
     return 0;

@@ -361,49 +361,73 @@ void Synth::renderFrames(float* out, int frames)
             candidates[candidateCount++] = i;
     }
 
-    // Declared once: VoiceControls has member initialisers, and clearing the array every
-    // frame cost more than filling it. Entries are written before they are read.
-    Voice* rendering[kVoices];
-    VoiceControls controls[kVoices];
     for (int start = 0; start < frames; start += kFrameChunk) {
         const int n = std::min(frames - start, kFrameChunk);
-        for (int f = 0; f < n; ++f) {
-            // 15. Voices: each one that sounds or still releases gets its lane values and a
-            // fresh pitch-noise value, in voice order; they render side by side.
+
+        // The chunk's parameter values, frame by frame: nothing the voices do moves them.
+        if (_tickCount > 0) {
+            for (int f = 0; f < n; ++f) {
+                if (voicesRamp) {
+                    for (int candidate = 0; candidate < candidateCount; ++candidate) {
+                        const int i = candidates[candidate];
+                        readControls(i, _frameControls[f][i]);
+                    }
+                }
+                if (effectsRamp) {
+                    for (int e = 0; e < kEffectParams; ++e)
+                        _effectRamp[e][f] = effectParams[e]->laneValue(0);  // this frame's, before the tick
+                }
+                for (int t = 0; t < _tickCount; ++t)
+                    _tickList[t]->tick();
+            }
+        }
+
+        // 15. Voices: each one that sounds or still releases renders with its lane values and
+        // a fresh pitch-noise value per frame, in voice order; they render side by side in
+        // runs that last until one falls silent.
+        for (int f = 0; f < n;) {
+            Voice* rendering[kVoices];
+            const VoiceControls* controls[kVoices];
             int count = 0;
+            bool fading = false;
             for (int candidate = 0; candidate < candidateCount; ++candidate) {
                 const int i = candidates[candidate];
                 Voice& v = voices[i];
                 if (!v.isRendering())
                     continue;
-                // Pitch noise: every voice wanders by up to 1 % (signed seed x 0.01 x 2^-31).
-                const float noise = nextPitchNoise(_noiseSeed);
-                VoiceControls& c = controls[count];
-                if (voicesRamp)
-                    readControls(i, c);
-                else
-                    c = blockControls[i];
-                c.pitchRatio += noise;
+                fading = fading || v.fadePosition < v.fadeLength;
+                controls[count] = voicesRamp ? &_frameControls[f][i] : &blockControls[i];
                 rendering[count++] = &v;
             }
+            if (count == 0) {
+                std::fill(_chunkLeft + f, _chunkLeft + n, 0.0f);
+                std::fill(_chunkRight + f, _chunkRight + n, 0.0f);
+                break;
+            }
+            const int stride = voicesRamp ? kVoices : 0;
+            const int done = fading ? 0
+                                    : Voice::renderRun(rendering, count, controls, stride, &_noiseSeed, _chunkLeft + f,
+                                                       _chunkRight + f, n - f);
+            if (done > 0) {
+                f += done;
+                continue;
+            }
+            // A restart fade (or voices on different tables): one frame at a time.
+            VoiceControls frameControls[kVoices];
+            for (int k = 0; k < count; ++k) {
+                frameControls[k] = *controls[k];
+                frameControls[k].pitchRatio += nextPitchNoise(_noiseSeed);
+            }
+            Voice::renderFrame(rendering, frameControls, count);
             double left = 0.0;
             double right = 0.0;
-            if (count > 0) {
-                Voice::renderFrame(rendering, controls, count);
-                for (int k = 0; k < count; ++k) {
-                    left += rendering[k]->lastLeft;
-                    right += rendering[k]->lastRight;
-                }
+            for (int k = 0; k < count; ++k) {
+                left += rendering[k]->lastLeft;
+                right += rendering[k]->lastRight;
             }
             _chunkLeft[f] = static_cast<float>(left);  // the effects apply the level of 0.3 first
             _chunkRight[f] = static_cast<float>(right);
-            if (effectsRamp) {
-                for (int e = 0; e < kEffectParams; ++e)
-                    _effectRamp[e][f] = effectParams[e]->laneValue(0);  // this frame's, before the tick
-            }
-
-            for (int t = 0; t < _tickCount; ++t)
-                _tickList[t]->tick();
+            ++f;
         }
 
         // 16. Output effects: level, then drive and folder, crusher, delay and mix. They depend

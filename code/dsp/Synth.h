@@ -339,6 +339,8 @@ private:
     float _chunkRight[kFrameChunk] = {};
     static constexpr int kEffectParams = 6;
     float _effectRamp[kEffectParams][kFrameChunk] = {};
+    // The voices' lane values per frame of a chunk, when one of their parameters ramps.
+    VoiceControls _frameControls[kFrameChunk][kVoices];
 
     // The wheels' smoothers (0.08 per block), following the bound widgets' targets.
     OnePole _modWheel;

@@ -1,10 +1,25 @@
 // The process-wide timbre table and the slot-wide copies the loader makes into it.
 #include "dsp/TimbreTable.h"
 
+#include <atomic>
 #include <cassert>
 #include <cstring>
 
 TimbreTable sharedTimbreTable = {};
+
+namespace {
+std::atomic<std::uint32_t> gGeneration{0};
+}  // namespace
+
+std::uint32_t timbreTableGeneration()
+{
+    return gGeneration.load(std::memory_order_acquire);
+}
+
+void markTimbreTableChanged()
+{
+    gGeneration.fetch_add(1, std::memory_order_release);
+}
 
 void storeTimbreSlot(int slot, const int16_t* levels)
 {
@@ -12,6 +27,7 @@ void storeTimbreSlot(int slot, const int16_t* levels)
     for (int level = 0; level < kTimbreLevels; ++level)
         std::memcpy(sharedTimbreTable[level][slot], levels + level * kTimbreLevelSamples,
                     sizeof(int16_t) * kTimbreLevelSamples);
+    markTimbreTableChanged();
 }
 
 void fetchTimbreSlot(int slot, int16_t* levels)
@@ -27,6 +43,7 @@ void clearTimbreSlot(int slot)
     assert(slot >= 0 && slot < kTimbreSlots);
     for (int level = 0; level < kTimbreLevels; ++level)
         std::memset(sharedTimbreTable[level][slot], 0, sizeof(int16_t) * kTimbreLevelSamples);
+    markTimbreTableChanged();
 }
 
 void copyTimbreSlot(int from, int to)
@@ -39,4 +56,5 @@ void copyTimbreSlot(int from, int to)
             dst[kTimbreCycle] = dst[0];
         }
     }
+    markTimbreTableChanged();
 }

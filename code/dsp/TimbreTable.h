@@ -45,6 +45,12 @@ void fetchTimbreSlot(int slot, int16_t* levels);
 // Zeroes a slot at every level. Main thread only.
 void clearTimbreSlot(int slot);
 
+// Counts the changes to the table: each store, clear or copy adds one once its samples are
+// written, so that what the voices work out from the samples is worked out again. Any thread.
+std::uint32_t timbreTableGeneration();
+// For tables written by other means (tests): counts one change.
+void markTimbreTableChanged();
+
 // Copies slot `from` to slot `to` at every level, frame by frame, with sample 1024 =
 // sample 0. Main thread only.
 void copyTimbreSlot(int from, int to);

@@ -2,12 +2,11 @@
 //
 // A voice owns four unison oscillator lanes reading the band-limited timbre table (slot and
 // frame crossfaded in two dimensions), a four-stage saturating low-pass filter per lane run
-// twice per sample, and three envelopes (amplitude, filter, modulation). The four lanes are
-// one four-wide vector through every step, whatever the unison lane count; the voices that
-// sound in a frame are rendered together (renderFrame), their lanes joined into one vector
-// of 8 or 16 floats, which keeps several of the filter's long dependency chains in flight.
-// The widest variant the machine supports is chosen at load time, and as many voices share
-// a vector as fill its registers; all give the same samples.
+// twice per sample, and three envelopes (amplitude, filter, modulation). The voices that
+// sound are rendered together over runs of frames (renderRun): the sixteen lanes of four
+// voices are computed as vectors of 4, 8 or 16 floats, the widest the machine supports
+// (chosen at load time), with every state kept in registers for the run; all widths give the
+// same samples.
 //
 // Threads: everything runs on the audio thread. start/release/retarget come from the event
 // step or MIDI input before the engine lock; prepareBlock, the control steps and renderSample
@@ -87,6 +86,7 @@ struct EnvelopeSettings {
     float decay = 0.1f;
     float sustain = 0.0f;
     float release = 0.1f;
+    bool operator==(const EnvelopeSettings&) const = default;
 };
 
 struct VoiceEnvelope {
@@ -98,8 +98,11 @@ struct VoiceEnvelope {
     float release = 0.0f;
     float sustain = 0.0f;
 
-    // Per-block coefficients from the settings at the current SR.
+    // Per-block coefficients from the settings at the current SR (worked out again only when
+    // the settings or the rate have changed).
     void setCoefficients(const EnvelopeSettings& settings);
+    EnvelopeSettings settings;  // what the coefficients were worked out from
+    float settingsRate = 0.0f;  // and at which rate (0: not yet)
     // One step with every rate multiplied by `scale` (1 per sample, NStep per block).
     void step(float scale = 1.0f)
     {
@@ -161,13 +164,27 @@ public:
         Voice* self = this;
         renderFrame(&self, &c, 1);
     }
-    // One frame of several voices at once (controls[i] for voices[i]); same result as
-    // renderSample on each, faster: their filters run side by side in wide vectors.
+    // One frame of several voices at once (controls[i] for voices[i]), side by side; the same
+    // samples as renderSample on each. A voice in its restart fade plays the fade instead.
     static constexpr int kMaxPack = 4;
     static void renderFrame(Voice* const* voices, const VoiceControls* controls, int count);
-    // Voices per vector in renderFrame (1, 2 or 4), chosen at load time for the machine.
-    // setPackWidth is for tests and benchmarks, never while the engine renders.
+
+    // A run of frames of up to four voices side by side, in voice order. Voice k reads its
+    // controls for frame f at controls[k][f x controlStride] (a stride of 0 holds them for the
+    // run). Each frame draws one pitch-noise value per voice from *noiseSeed, in voice order,
+    // onto the pitch ratio (null: none); adds the voices' frames into left[f] and right[f]
+    // (null: not wanted) and leaves each voice's last frame in lastLeft/lastRight. Ends early,
+    // after the frame at whose end a voice has fallen silent, so that the caller can leave it
+    // out. Returns the frames rendered: 0 when the voices read different tables. No voice may
+    // be in its restart fade.
+    static int renderRun(Voice* const* voices, int count, const VoiceControls* const* controls, int controlStride,
+                         std::uint32_t* noiseSeed, float* left, float* right, int frames);
+
+    // Voices per vector (1, 2 or 4: vectors of 4, 8 or 16 floats), the widest the machine
+    // supports unless set lower. setPackWidth is for tests and benchmarks, never while the
+    // engine renders; it never goes beyond widestPackWidth. Every width gives the same samples.
     static int packWidth();
+    static int widestPackWidth();
     static void setPackWidth(int voicesPerPack);
 
     // Band level 0..7 for a frequency: floor(log2(f)) - 5 from the float's exponent bits
@@ -182,6 +199,8 @@ public:
     float currentNote = 69.0f;
     float targetNote = 69.0f;
     float glideCoefficient;
+    float glideMs = 0.0f;       // what the coefficient was worked out from (0: not yet)
+    float glideRate = 0.0f;
     VoiceEnvelope amp;
     VoiceEnvelope filterEnv;
     VoiceEnvelope modEnv;
@@ -240,20 +259,21 @@ public:
     VoiceVec4i phaseIndex = {};  // 0..1023 per lane
     VoiceVec4f phaseFraction = {};
 
-private:
-    struct FrameSetup;
-    void setupFrame(FrameSetup& out);
-    void finishFrame(VoiceVec4f filterInput);
-    template <int P>
-    static void renderPackKernel(Voice* const* voices, int count);
-    static void renderPack1(Voice* const* voices, int count);
-    static void renderPack2(Voice* const* voices, int count);
-    static void renderPack4(Voice* const* voices, int count);
-
-    // The last note frequency (before detune), kept while the pitch does not move.
-    float _cachedPitch = __builtin_nanf("");  // not a number: the first frame computes
-    float _cachedHz = 0.0f;
-
-    int _filterMode = 0;
-    const std::int16_t* _table = nullptr;
+    // Kept by the frame loop: the last note pitch (bend included) and its frequency before
+    // detune, reused while the pitch does not move (not a number: the first frame computes).
+    float runCachedPitch = __builtin_nanf("");
+    float runCachedHz = 0.0f;
+    // From the block settings: filter mode 0..2 and the timbre table (null = silent).
+    int runFilterMode = 0;
+    const std::int16_t* runTable = nullptr;
+    // Also kept by the frame loop: while the read position stands still, the four rows around
+    // it mixed into one row per band level, and what they were mixed from.
+    struct MixedRows {
+        std::int16_t samples[TimbreTableLayout::kLevels][TimbreTableLayout::kRowLength] = {};
+        const std::int16_t* table = nullptr;
+        std::uint32_t generation = 0;
+        float slotPosition = -1.0f;
+        float framePosition = -1.0f;
+    };
+    MixedRows runMixed;
 };

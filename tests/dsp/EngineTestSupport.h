@@ -91,4 +91,27 @@ struct FakeUi : EngineUiSink {
     }
 };
 
+// Sets the voices per vector for a test and restores the machine's width when it ends.
+class PackWidthScope {
+public:
+    explicit PackWidthScope(int width) { Voice::setPackWidth(width); }
+    ~PackWidthScope() { Voice::setPackWidth(_saved); }
+    PackWidthScope(const PackWidthScope&) = delete;
+    PackWidthScope& operator=(const PackWidthScope&) = delete;
+
+private:
+    int _saved = Voice::packWidth();
+};
+
+// Voice controls that pass the oscillators through: filter open, drive 1, full volume.
+inline VoiceControls openControls()
+{
+    VoiceControls c;
+    c.cutoff = 1.0f;
+    c.drive = 1.0f;
+    c.pitchRatio = 1.0f;
+    c.volume = 1.0f;
+    return c;
+}
+
 }  // namespace enginetest

@@ -3,19 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace enginetest;
-
-// Restores the machine's pack width when a test ends.
-class PackWidthScope {
-public:
-    explicit PackWidthScope(int width) { Voice::setPackWidth(width); }
-    ~PackWidthScope() { Voice::setPackWidth(_saved); }
-
-private:
-    int _saved = Voice::packWidth();
-};
 
 TEST(VoicePackWidth, EveryWidthMatchesSingleVoices)
 {
@@ -23,6 +15,8 @@ TEST(VoicePackWidth, EveryWidthMatchesSingleVoices)
     const auto table = makeSineTable();
     Synth synth;
     for (int width : {1, 2, 4}) {
+        if (width > Voice::widestPackWidth())
+            continue;  // this machine has no vectors that wide
         PackWidthScope scope(width);
         ASSERT_EQ(Voice::packWidth(), width);
         for (int count = 1; count <= 4; ++count) {
@@ -72,7 +66,7 @@ TEST(VoicePackWidth, OutOfRangeWidthsAreHeldToSupportedOnes)
     const int cases[][2] = {{0, 1}, {1, 1}, {2, 2}, {3, 2}, {4, 4}, {9, 4}};
     for (const auto& c : cases) {
         Voice::setPackWidth(c[0]);
-        EXPECT_EQ(Voice::packWidth(), c[1]) << c[0];
+        EXPECT_EQ(Voice::packWidth(), std::min(c[1], Voice::widestPackWidth())) << c[0];
     }
 }
 

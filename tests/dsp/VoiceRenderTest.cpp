@@ -28,17 +28,7 @@ protected:
         return s;
     }
 
-    static VoiceControls unity()
-    {
-        VoiceControls c;
-        c.cutoff = 1.0f;
-        c.resonance = 0.0f;
-        c.filterAmount = 0.0f;
-        c.drive = 1.0f;
-        c.pitchRatio = 1.0f;
-        c.volume = 1.0f;
-        return c;
-    }
+    static VoiceControls unity() { return openControls(); }
 
     void startQuiet(Voice& v, int noteNumber)
     {
