@@ -25,6 +25,7 @@ namespace {
 // Left in lane 0, right in lane 1; lanes 2 and 3 carry zeros and are never stored.
 typedef float Lanes __attribute__((vector_size(16)));
 typedef std::int32_t LaneBits __attribute__((vector_size(16)));
+typedef std::uint32_t LaneIndices __attribute__((vector_size(16)));
 typedef float SamplePair __attribute__((vector_size(8)));
 
 #define EFFECTS_INLINE inline __attribute__((always_inline))
@@ -144,8 +145,9 @@ EFFECTS_INLINE Lanes crushFrame(Lanes x, float crush, Lanes& phase, Lanes& held)
 {
     if (crush > Crusher::kBypassAbove)
         return x;
+    // phase - 0 is phase exactly, so taking one off as (phase - 1 or 0) keeps Crusher's sums.
     const LaneBits take = phase > 1.0f;
-    phase = select(take, phase - 1.0f, phase) + crush;
+    phase = (phase - (Lanes)(take & (LaneBits)splat(1.0f))) + crush;
     held = select(take, x, held);
     return held;
 }
@@ -157,20 +159,20 @@ struct DelayLanes {
     Lanes stage2;
     Lanes last;    // each line's last output
     int writeIndex;
-    float feedbackLowPass;
+    Lanes feedbackLowPass;  // the same value in every lane
 };
 
 EFFECTS_INLINE DelayLanes delayLanes(const StereoDelay::Frame& f)
 {
     assert(f.a.writeIndex == f.b.writeIndex);
     return DelayLanes{Lanes{f.a.stage1, f.b.stage1, 0.0f, 0.0f}, Lanes{f.a.stage2, f.b.stage2, 0.0f, 0.0f},
-                      Lanes{f.a.lastOutput, f.b.lastOutput, 0.0f, 0.0f}, f.a.writeIndex, f.feedbackLowPass};
+                      Lanes{f.a.lastOutput, f.b.lastOutput, 0.0f, 0.0f}, f.a.writeIndex, splat(f.feedbackLowPass)};
 }
 
 EFFECTS_INLINE StereoDelay::Frame delayFrameState(const DelayLanes& s)
 {
     return StereoDelay::Frame{DelayLine::Head{s.writeIndex, s.last[0], s.stage1[0], s.stage2[0]},
-                              DelayLine::Head{s.writeIndex, s.last[1], s.stage1[1], s.stage2[1]}, s.feedbackLowPass};
+                              DelayLine::Head{s.writeIndex, s.last[1], s.stage1[1], s.stage2[1]}, s.feedbackLowPass[0]};
 }
 
 // True when one more step of both length glides toward `target` changes neither stage: the
@@ -189,14 +191,15 @@ template <bool Glide>
 EFFECTS_INLINE Lanes delayFrame(Lanes x, Lanes target, float feedback, float feedbackStep, float lengthCoefficient,
                                 DelayLanes& s, float* memoryA, float* memoryB)
 {
-    const float z = feedback * s.last[1];
+    // The feedback filter in every lane (the same value in each), from line B's last output.
+    const Lanes z = feedback * __builtin_shufflevector(s.last, s.last, 1, 1, 1, 1);
     s.feedbackLowPass += (z - s.feedbackLowPass) * feedbackStep;
-    const Lanes in = x + splat(z - s.feedbackLowPass);
+    const Lanes in = x + (z - s.feedbackLowPass);
 
     const Lanes position = (splat(static_cast<float>(s.writeIndex)) - s.stage2) + static_cast<float>(DelayLine::kSize);
     const LaneBits whole = __builtin_convertvector(position, LaneBits);
     const Lanes fraction = position - __builtin_convertvector(whole, Lanes);
-    const LaneBits first = whole & DelayLine::kMask;
+    const LaneIndices first = (LaneIndices)whole & DelayLine::kMask;
     if constexpr (Glide) {
         const Lanes before = s.stage1;
         s.stage1 += (target - s.stage1) * lengthCoefficient;
