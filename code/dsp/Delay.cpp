@@ -4,15 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-DelayLine::DelayLine() : _memory(new float[kSize]())
+DelayLine::DelayLine() : _memory(new float[kMemorySize]())
 {
 }
 
 void DelayLine::reset()
 {
-    std::fill(_memory.get(), _memory.get() + kSize, 0.0f);
-    _head.readIndex = 0;
-    _head.fraction = 0.0f;
+    std::fill(_memory.get(), _memory.get() + kMemorySize, 0.0f);
     _head.lastOutput = 0.0f;
     if (!std::isfinite(_head.stage1) || !std::isfinite(_head.stage2)) {
         _head.stage1 = 0.0f;
@@ -25,7 +23,7 @@ void StereoDelay::setSampleRate(float sampleRate)
     if (sampleRate == _sampleRate || !(sampleRate > 0.0f))
         return;
     _sampleRate = sampleRate;
-    _invSampleRate = 1.0f / sampleRate;
+    _feedbackStep = 520.0f / sampleRate;
     _lengthCoefficient = 1.0f - std::exp(-33.333f / sampleRate);
 }
 

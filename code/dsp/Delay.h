@@ -2,7 +2,7 @@
 // as the left, and the right line's output fed back (high-passed) into both.
 //
 // Audio thread, per frame, inside the engine lock. The memory (2 x 1 MB) is allocated once
-// at construction; process() and stepFrame() allocate nothing.
+// at construction; nothing here allocates afterwards.
 #pragma once
 
 #include <algorithm>
@@ -13,14 +13,15 @@ public:
     static constexpr int kSize = 262144;
     static constexpr int kMask = kSize - 1;
     static constexpr float kMaxLength = static_cast<float>(kSize - 1); // samples
+    // The memory holds kSize + 1 samples: the last one repeats the first, so that the two
+    // samples an interpolated read needs are always side by side (see write()).
+    static constexpr int kMemorySize = kSize + 1;
 
     // Everything of a line but its memory. The block loop works on a local copy of it, which
     // stays in registers: the stores into the line memory could otherwise alias the members
     // and force a reload of every one of them per frame.
     struct Head {
-        int readIndex = 0;
         int writeIndex = 0;
-        float fraction = 0.0f;
         float lastOutput = 0.0f;
         // Two cascaded one-pole stages that glide the length (value; target is the argument).
         float stage1 = 0.0f;
@@ -39,20 +40,27 @@ public:
         // Position in single precision, as the line has always read it.
         const float position = static_cast<float>(h.writeIndex) - h.stage2 + static_cast<float>(kSize);
         const int whole = static_cast<int>(position);
-        h.readIndex = whole & kMask;
-        h.fraction = position - static_cast<float>(whole);
+        const int readIndex = whole & kMask;
+        const float fraction = position - static_cast<float>(whole);
 
         const float stage1Before = h.stage1;
         h.stage1 += (targetLength - h.stage1) * lengthCoefficient;
         h.stage2 += (stage1Before - h.stage2) * lengthCoefficient;
 
-        memory[h.writeIndex] = input;
+        write(memory, h.writeIndex, input);
         h.writeIndex = (h.writeIndex + 1) & kMask;
 
-        const float a = memory[h.readIndex];
-        const float b = memory[(h.readIndex + 1) & kMask];
-        h.lastOutput = a + (b - a) * h.fraction;
+        const float a = memory[readIndex];
+        const float b = memory[(readIndex + 1) & kMask];
+        h.lastOutput = a + (b - a) * fraction;
         return h.lastOutput;
+    }
+    // Stores one sample at index (0..kMask), and its copy past the end for index 0.
+    static void write(float* memory, int index, float input)
+    {
+        memory[index] = input;
+        if (index == 0)
+            memory[kSize] = input;
     }
     void reset();
 
@@ -86,24 +94,31 @@ public:
     const DelayLine& lineA() const { return _a; }
     const DelayLine& lineB() const { return _b; }
 
-    // For a caller's own block loop: a working copy of the per-frame state (kept in registers,
-    // see DelayLine::Head), one frame on it (the same as process()), and the copy put back.
+    // Length targets in samples for a "del:time" of `seconds`: the left line's and the right's
+    // (twice as long), each clamped to the line.
+    float lengthA(float seconds) const { return clampLength(seconds * _sampleRate); }
+    float lengthB(float seconds) const { return clampLength(2.0f * seconds * _sampleRate); }
+    // How far each length glide stage moves per frame, and the feedback high-pass's low-pass step.
+    float lengthCoefficient() const { return _lengthCoefficient; }
+    float feedbackStep() const { return _feedbackStep; }
+
+    // For a caller's own block loop, which does per frame what process() does: the state of
+    // both lines and of the feedback filter taken out (to keep in registers) and put back,
+    // and the lines' memory (DelayLine::kMemorySize samples each, written by DelayLine::write).
     struct Frame {
         DelayLine::Head a;
         DelayLine::Head b;
         float feedbackLowPass;
     };
     Frame frameState() const { return Frame{_a._head, _b._head, _feedbackLowPass}; }
-    void stepFrame(Frame& s, float left, float right, float seconds, float feedback, float& outA, float& outB) const
-    {
-        step(s, _a._memory.get(), _b._memory.get(), left, right, seconds, feedback, outA, outB);
-    }
     void setFrameState(const Frame& s)
     {
         _a._head = s.a;
         _b._head = s.b;
         _feedbackLowPass = s.feedbackLowPass;
     }
+    float* memoryA() { return _a._memory.get(); }
+    float* memoryB() { return _b._memory.get(); }
 
 private:
 
@@ -120,19 +135,17 @@ private:
               float& outA, float& outB) const
     {
         const float z = feedback * s.b.lastOutput;
-        s.feedbackLowPass += (z - s.feedbackLowPass) * 520.0f * _invSampleRate;
+        s.feedbackLowPass += (z - s.feedbackLowPass) * _feedbackStep;
         const float highPassed = z - s.feedbackLowPass;
 
-        const float lengthA = clampLength(seconds * _sampleRate);
-        const float lengthB = clampLength(2.0f * seconds * _sampleRate);
-        outA = DelayLine::step(s.a, memoryA, left + highPassed, lengthA, _lengthCoefficient);
-        outB = DelayLine::step(s.b, memoryB, right + highPassed, lengthB, _lengthCoefficient);
+        outA = DelayLine::step(s.a, memoryA, left + highPassed, lengthA(seconds), _lengthCoefficient);
+        outB = DelayLine::step(s.b, memoryB, right + highPassed, lengthB(seconds), _lengthCoefficient);
     }
 
     DelayLine _a;
     DelayLine _b;
     float _feedbackLowPass = 0.0f;
     float _sampleRate = 0.0f;
-    float _invSampleRate = 0.0f;
+    float _feedbackStep = 0.0f;       // 520 Hz / SR
     float _lengthCoefficient = 0.0f;
 };

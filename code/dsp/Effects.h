@@ -1,9 +1,15 @@
 // Output effects of the engine, after the voices are summed: level, drive and folder, crusher,
 // stereo delay with its cosine mix; plus the final output stage and a guard against non-finite values.
 //
-// Audio thread, per frame, inside the engine lock. All state lives from construction to the end
-// of the process (delay tails carry across presets); reset() is the last-resort recovery after a
-// non-finite sample.
+// Audio thread, per block of frames, inside the engine lock. All state lives from construction to
+// the end of the process (delay tails carry across presets); reset() is the last-resort recovery
+// after a non-finite sample.
+//
+// The block loop carries left and right side by side in one small vector, so the drive stage's
+// sample-to-sample feedback (the longest chain of dependent operations here) is one chain for
+// both channels. Whatever depends only on the parameters is worked out once per block when they
+// stand still, and in a ramping block whenever they change, by the same code. DriveFolder and Crusher are the
+// plain one-channel forms of the same stages; the block loop agrees with them up to float rounding.
 #pragma once
 
 #include "dsp/Crusher.h"
@@ -64,10 +70,10 @@ public:
 
     // Once per block, before the frames (SR may change between blocks).
     void beginBlock(float sampleRate);
-    // One frame, in place: level, drive and folder, crusher, delay and mix.
+    // One frame, in place: level, drive and folder, crusher, delay and mix (a block of one frame).
     void processFrame(float& left, float& right, const EffectParams& p);
     // `frames` frames in place, the same samples as processFrame on each frame in turn, with
-    // the effect state in registers for the whole loop.
+    // the effect state in registers for the whole loop. Allocates nothing.
     void processBlock(float* left, float* right, int frames, const EffectBlockParams& p);
     // After the block's frames. When any frame since beginBlock came out non-finite, zeroes the
     // delay lines and the effect state and returns true, so one bad value cannot silence the
@@ -79,8 +85,17 @@ public:
     const StereoDelay& delay() const { return _delay; }
 
 private:
-    DriveFolder _folder[2];
-    Crusher _crusher[2];
+    // Ramp: one parameter value per frame. Glide: the delay's length glide steps (it is skipped
+    // when it has come to rest in float and the time stands still for the block).
+    template <bool Ramp, bool Glide>
+    void runBlock(float* left, float* right, int frames, const EffectBlockParams& p);
+
+    // Per channel, left first: the drive stage's DC low-pass and last output, the crusher's
+    // phase and held sample.
+    float _lowPass[2] = {};
+    float _previous[2] = {};
+    float _crushPhase[2] = {};
+    float _crushHeld[2] = {};
     StereoDelay _delay;
     float _mixTable[kMixTableSize];
     float _invSampleRate = 1.0f / 44100.0f;

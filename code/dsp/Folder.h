@@ -2,21 +2,21 @@
 //
 // Audio thread, per frame. d = "amp:drive" (0..0.4) blends the folded signal in; f = "amp:feed"
 // (0..0.15) feeds the previous output back. A one-pole high-pass at 520 Hz removes DC before folding.
-// Everything here is inline: the output effects run it in their block loop.
+// DriveFolder is the plain one-channel form; the output effects run the same stage on both
+// channels at once in their block loop (see Effects.cpp), equal to it up to float rounding.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
-// sin(pi y) approximated by a parabola pair with a cubic correction, on u = y - k for an
-// integer k, the sign flipped for odd k. Below 2^22 k is the nearest integer, found by adding
-// and subtracting 1.5 x 2^23 (exact there in the default rounding mode, and shorter than an
-// int round trip; u stays within -0.5..0.5, where the curve is the same as on the other half
-// by symmetry, so only rounding differs from taking k = trunc(y)). Above that k is trunc(y)
-// through an int while it fits; every float from 2^23 up is already an even integer, so a huge
-// y cannot overflow an int (it folds to 0 instead). The sign is applied by flipping the sign
-// bit: a data-dependent branch here would be mispredicted about every other sample.
-inline float foldSine(float y)
+// The folder's argument y reduced to one period: returns (-1)^k (y - k) for an integer k near y,
+// within -1..1 (sin(pi y) = sin(pi of the result), the curve being odd). Below 2^22 k is the
+// nearest integer, found by adding and subtracting 1.5 x 2^23 (exact there in the default
+// rounding mode, and shorter than an int round trip). Above that k is trunc(y) through an int
+// while it fits; every float from 2^23 up is already an even integer, so a huge y cannot overflow
+// an int (it reduces to 0 instead); infinity and NaN give NaN. The sign is applied by flipping the
+// sign bit: a data-dependent branch here would be mispredicted about every other sample.
+inline float foldArgument(float y)
 {
     constexpr float kRoundingShift = 12582912.0f;   // 1.5 x 2^23
     constexpr float kShiftExactBelow = 4194304.0f;  // 2^22
@@ -35,24 +35,29 @@ inline float foldSine(float y)
         odd = static_cast<std::uint32_t>(whole) & 1u;
         u = y - static_cast<float>(whole);
     }
+    std::uint32_t uBits;
+    __builtin_memcpy(&uBits, &u, sizeof uBits);
+    uBits ^= odd << 31;
+    float reduced;
+    __builtin_memcpy(&reduced, &uBits, sizeof reduced);
+    return reduced;
+}
+
+// sin(pi y) approximated by a parabola pair with a cubic correction on the reduced argument u
+// (the curve is the same on -1..1 whichever k the reduction took, so only rounding depends on it).
+inline float foldSine(float y)
+{
+    const float u = foldArgument(y);
     const float p = 4.0f * u * (1.0f - std::fabs(u));
-    const float s = p + 0.225f * (p * std::fabs(p) - p);
-    std::uint32_t sBits;
-    __builtin_memcpy(&sBits, &s, sizeof sBits);
-    sBits ^= odd << 31;
-    float folded;
-    __builtin_memcpy(&folded, &sBits, sizeof folded);
-    return folded;
+    return p + 0.225f * (p * std::fabs(p) - p);
 }
 
 class DriveFolder {
 public:
     float process(float input, float drive, float feedback, float invSampleRate)
     {
-        // The sample-to-sample feedback makes this one long chain of dependent operations, so
-        // it is kept short: the high-passed value is (x - low-pass) x (1 - step) rather than x
-        // minus the updated low-pass, and the drive gain 2d / (1 - d) is one factor worked out
-        // beside the chain. Equal to the direct form up to float rounding.
+        // The high-passed value is (x - low-pass) x (1 - step): x minus the updated low-pass
+        // up to float rounding.
         const float step = 520.0f * invSampleRate;
         const float x = input + feedback * _previous;
         const float difference = x - _lowPass;
