@@ -346,10 +346,14 @@ void Synth::renderFrames(float* out, int frames)
         c.bendSemitones = vcoPitchX->laneValue(i) * bendRange;
         c.volume = vol->laneValue(i);
     };
-    VoiceControls blockControls[kVoices];
+    // Columns: the engine's voices.
+    VoiceControlFrame blockControls;
     if (!voicesRamp) {
-        for (int i = 0; i < kVoices; ++i)
-            readControls(i, blockControls[i]);
+        for (int i = 0; i < kVoices; ++i) {
+            VoiceControls c;
+            readControls(i, c);
+            blockControls.set(i, c);
+        }
     }
 
     // Only voices that render at the start of the block can render in it: notes start before
@@ -379,35 +383,35 @@ void Synth::renderFrames(float* out, int frames)
                 return -1;
             };
             if (voicesRamp) {
-                // Per control and voice: where frame f's value is (at + f x stride).
+                // Per control: its four lanes (the engine's voices) of frame f at at + f x stride.
                 constexpr int kControls = sizeof voiceParams / sizeof voiceParams[0];
-                const float* at[kControls][kVoices];
+                typedef float F4 __attribute__((vector_size(16)));
+                const float* at[kControls];
                 int stride[kControls];
-                float steadyLanes[kControls][kVoices];
+                alignas(16) float steadyLanes[kControls][kVoices];
                 for (int q = 0; q < kControls; ++q) {
                     const int t = tickSlot(voiceParams[q]);
                     stride[q] = t >= 0 ? SmoothedParam::kLanes : 0;
-                    for (int i = 0; i < kVoices; ++i) {
+                    for (int i = 0; i < kVoices; ++i)
                         steadyLanes[q][i] = voiceParams[q]->laneValue(i);
-                        at[q][i] = t >= 0 ? &_tickValues[t][0][i] : &steadyLanes[q][i];
-                    }
+                    at[q] = t >= 0 ? &_tickValues[t][0][0] : steadyLanes[q];
                 }
+                auto lanes = [&](int q, int f) {
+                    F4 x;
+                    __builtin_memcpy(&x, at[q] + f * stride[q], sizeof x);
+                    return x;
+                };
+                auto put = [](float* column, F4 x) { __builtin_memcpy(column, &x, sizeof x); };
                 for (int f = 0; f < n; ++f) {
-                    for (int candidate = 0; candidate < candidateCount; ++candidate) {
-                        const int i = candidates[candidate];
-                        float x[kControls];
-                        for (int q = 0; q < kControls; ++q)
-                            x[q] = at[q][i][f * stride[q]];
-                        // As readControls: the order of voiceParams.
-                        VoiceControls& c = _frameControls[f][i];
-                        c.cutoff = x[0];
-                        c.resonance = x[1];
-                        c.filterAmount = x[2];
-                        c.drive = x[3];
-                        c.pitchRatio = 1.0f + x[4] + x[5];
-                        c.bendSemitones = x[6] * bendRange;
-                        c.volume = x[7];
-                    }
+                    // As readControls, in the order of voiceParams.
+                    VoiceControlFrame& c = _frameControls[f];
+                    put(c.cutoff, lanes(0, f));
+                    put(c.resonance, lanes(1, f));
+                    put(c.filterAmount, lanes(2, f));
+                    put(c.drive, lanes(3, f));
+                    put(c.pitchRatio, (1.0f + lanes(4, f)) + lanes(5, f));
+                    put(c.bendSemitones, lanes(6, f) * bendRange);
+                    put(c.volume, lanes(7, f));
                 }
             }
             if (effectsRamp) {
@@ -424,16 +428,18 @@ void Synth::renderFrames(float* out, int frames)
         // runs that last until one falls silent.
         for (int f = 0; f < n;) {
             Voice* rendering[kVoices];
-            const VoiceControls* controls[kVoices];
+            int column[kVoices];  // the engine's voice number of each rendering voice
             int count = 0;
             bool fading = false;
+            bool inOrder = true;
             for (int candidate = 0; candidate < candidateCount; ++candidate) {
                 const int i = candidates[candidate];
                 Voice& v = voices[i];
                 if (!v.isRendering())
                     continue;
                 fading = fading || v.fadePosition < v.fadeLength;
-                controls[count] = voicesRamp ? &_frameControls[f][i] : &blockControls[i];
+                inOrder = inOrder && i == count;
+                column[count] = i;
                 rendering[count++] = &v;
             }
             if (count == 0) {
@@ -441,7 +447,18 @@ void Synth::renderFrames(float* out, int frames)
                 std::fill(_chunkRight + f, _chunkRight + n, 0.0f);
                 break;
             }
-            const int stride = voicesRamp ? kVoices : 0;
+            // The controls with a column per rendering voice: the engine's own when the
+            // rendering voices are its first ones, else rearranged.
+            const VoiceControlFrame* source = voicesRamp ? &_frameControls[f] : &blockControls;
+            const int frameCount = voicesRamp ? n - f : 1;
+            const VoiceControlFrame* controls = source;
+            if (!inOrder) {
+                for (int j = 0; j < frameCount; ++j)
+                    for (int k = 0; k < count; ++k)
+                        _runControls[j].set(k, source[j].column(column[k]));
+                controls = _runControls;
+            }
+            const int stride = voicesRamp ? 1 : 0;
             const int done = fading ? 0
                                     : Voice::renderRun(rendering, count, controls, stride, &_noiseSeed, _chunkLeft + f,
                                                        _chunkRight + f, n - f);
@@ -452,7 +469,7 @@ void Synth::renderFrames(float* out, int frames)
             // A restart fade (or voices on different tables): one frame at a time.
             VoiceControls frameControls[kVoices];
             for (int k = 0; k < count; ++k) {
-                frameControls[k] = *controls[k];
+                frameControls[k] = controls[0].column(k);
                 frameControls[k].pitchRatio += nextPitchNoise(_noiseSeed);
             }
             Voice::renderFrame(rendering, frameControls, count);

@@ -341,8 +341,10 @@ private:
     float _effectRamp[kEffectParams][kFrameChunk] = {};
     // The ticking parameters' lane values per frame of a chunk (by place in the tick list).
     float _tickValues[kParams][kFrameChunk][SmoothedParam::kLanes];
-    // The voices' lane values per frame of a chunk, when one of their parameters ramps.
-    VoiceControls _frameControls[kFrameChunk][kVoices];
+    // The voices' lane values per frame of a chunk, when one of their parameters ramps
+    // (columns: the engine's voices), and rearranged for a run of other voices.
+    VoiceControlFrame _frameControls[kFrameChunk];
+    VoiceControlFrame _runControls[kFrameChunk];
 
     // The wheels' smoothers (0.08 per block), following the bound widgets' targets.
     OnePole _modWheel;

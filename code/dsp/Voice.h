@@ -71,6 +71,41 @@ struct VoiceControls {
     float volume = 0.0f;      // "vol"
 };
 
+// The controls of up to four voices for one frame, side by side: column k for the k-th voice
+// of a run.
+struct alignas(16) VoiceControlFrame {
+    float cutoff[4] = {};
+    float resonance[4] = {};
+    float filterAmount[4] = {};
+    float drive[4] = {};
+    float pitchRatio[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float bendSemitones[4] = {};
+    float volume[4] = {};
+
+    void set(int k, const VoiceControls& c)
+    {
+        cutoff[k] = c.cutoff;
+        resonance[k] = c.resonance;
+        filterAmount[k] = c.filterAmount;
+        drive[k] = c.drive;
+        pitchRatio[k] = c.pitchRatio;
+        bendSemitones[k] = c.bendSemitones;
+        volume[k] = c.volume;
+    }
+    VoiceControls column(int k) const
+    {
+        VoiceControls c;
+        c.cutoff = cutoff[k];
+        c.resonance = resonance[k];
+        c.filterAmount = filterAmount[k];
+        c.drive = drive[k];
+        c.pitchRatio = pitchRatio[k];
+        c.bendSemitones = bendSemitones[k];
+        c.volume = volume[k];
+        return c;
+    }
+};
+
 // The four-stage filter's state, one value per unison lane.
 struct VoiceFilterState {
     VoiceVec4f feedback = {};
@@ -170,14 +205,14 @@ public:
     static void renderFrame(Voice* const* voices, const VoiceControls* controls, int count);
 
     // A run of frames of up to four voices side by side, in voice order. Voice k reads its
-    // controls for frame f at controls[k][f x controlStride] (a stride of 0 holds them for the
-    // run). Each frame draws one pitch-noise value per voice from *noiseSeed, in voice order,
+    // controls for frame f in column k of controls[f x controlStride] (a stride of 0 holds
+    // them for the run). Each frame draws one pitch-noise value per voice from *noiseSeed, in voice order,
     // onto the pitch ratio (null: none); adds the voices' frames into left[f] and right[f]
     // (null: not wanted) and leaves each voice's last frame in lastLeft/lastRight. Ends early,
     // after the frame at whose end a voice has fallen silent, so that the caller can leave it
     // out. Returns the frames rendered: 0 when the voices read different tables. No voice may
     // be in its restart fade.
-    static int renderRun(Voice* const* voices, int count, const VoiceControls* const* controls, int controlStride,
+    static int renderRun(Voice* const* voices, int count, const VoiceControlFrame* controls, int controlStride,
                          std::uint32_t* noiseSeed, float* left, float* right, int frames);
 
     // Voices per vector (1, 2 or 4: vectors of 4, 8 or 16 floats), the widest the machine

@@ -179,7 +179,7 @@ void Voice::setPackWidth(int voicesPerPack)
     gPackWidth = width < kWidestPack ? width : kWidestPack;
 }
 
-int Voice::renderRun(Voice* const* voices, int count, const VoiceControls* const* controls, int controlStride,
+int Voice::renderRun(Voice* const* voices, int count, const VoiceControlFrame* controls, int controlStride,
                      std::uint32_t* noiseSeed, float* left, float* right, int frames)
 {
 #if TESSARO_WIDE_VOICES
@@ -194,7 +194,7 @@ int Voice::renderRun(Voice* const* voices, int count, const VoiceControls* const
 void Voice::renderFrame(Voice* const* voices, const VoiceControls* controls, int count)
 {
     Voice* run[kMaxPack];
-    const VoiceControls* runControls[kMaxPack];
+    VoiceControlFrame runControls;
     int n = 0;
     for (int i = 0; i < count && i < kMaxPack; ++i) {
         Voice& v = *voices[i];
@@ -205,13 +205,15 @@ void Voice::renderFrame(Voice* const* voices, const VoiceControls* controls, int
             ++v.fadePosition;
             continue;
         }
-        run[n] = &v;
-        runControls[n] = &controls[i];
-        ++n;
+        runControls.set(n, controls[i]);
+        run[n++] = &v;
     }
-    if (n == 0 || renderRun(run, n, runControls, 0, nullptr, nullptr, nullptr, 1) > 0)
+    if (n == 0 || renderRun(run, n, &runControls, 0, nullptr, nullptr, nullptr, 1) > 0)
         return;
     // Voices reading different tables: one at a time.
-    for (int k = 0; k < n; ++k)
-        renderRun(&run[k], 1, &runControls[k], 0, nullptr, nullptr, nullptr, 1);
+    for (int k = 0; k < n; ++k) {
+        VoiceControlFrame alone;
+        alone.set(0, runControls.column(k));
+        renderRun(&run[k], 1, &alone, 0, nullptr, nullptr, nullptr, 1);
+    }
 }

@@ -110,8 +110,12 @@ void renderScene(Scene& scene, int frames, bool frameByFrame, bool ramp, std::ui
         // Runs stop at the release frame, as the engine's blocks do.
         const int end = f < releaseAt ? releaseAt : frames;
         if (!frameByFrame) {
-            const int done = Voice::renderRun(set, count, controls, ramp ? 4 : 0, &seed, &left[f], &right[f],
-                                              std::min(end, frames) - f);
+            const int length = std::min(end, frames) - f;
+            std::vector<VoiceControlFrame> columns(ramp ? length : 1);
+            for (size_t j = 0; j < columns.size(); ++j)
+                for (int k = 0; k < count; ++k)
+                    columns[j].set(k, controls[k][4 * j]);  // the next frame's controls, four voices on
+            const int done = Voice::renderRun(set, count, columns.data(), ramp ? 1 : 0, &seed, &left[f], &right[f], length);
             ASSERT_GT(done, 0);
             f += done;
             continue;
@@ -195,8 +199,8 @@ TEST(VoiceRun, StillPositionSoundsLikeTheFourRowRead)
         v->prepareBlock(s);
     }
     nudged.slotIncrement = 1e-9f;
-    const VoiceControls c = openControls();
-    const VoiceControls* controls[1] = {&c};
+    VoiceControlFrame controls[1];
+    controls[0].set(0, openControls());
     std::vector<float> a(2048), b(2048), scratch(2048);
     Voice* one[1] = {&still};
     Voice* other[1] = {&nudged};
@@ -225,8 +229,8 @@ TEST(VoiceRun, TableChangesReachAStillVoice)
     s.filter = {0.0f, 0.0f, 0.0f, 0.0f};
     s.timbreTable = table.data();
     v.prepareBlock(s);
-    const VoiceControls c = openControls();
-    const VoiceControls* controls[1] = {&c};
+    VoiceControlFrame controls[1];
+    controls[0].set(0, openControls());
     Voice* one[1] = {&v};
     std::vector<float> left(4096), right(4096);
     ASSERT_EQ(Voice::renderRun(one, 1, controls, 0, nullptr, left.data(), right.data(), 4096), 4096);
@@ -261,7 +265,9 @@ TEST(VoiceRun, VoicesOnDifferentTablesRenderOneAtATime)
             v->prepareBlock(s);
         }
     const VoiceControls c[2] = {openControls(), openControls()};
-    const VoiceControls* controls[2] = {&c[0], &c[1]};
+    VoiceControlFrame controls[1];
+    controls[0].set(0, c[0]);
+    controls[0].set(1, c[1]);
     Voice* pack[2] = {&together[0], &together[1]};
     EXPECT_EQ(Voice::renderRun(pack, 2, controls, 0, nullptr, nullptr, nullptr, 16), 0);
     for (int frame = 0; frame < 300; ++frame) {
