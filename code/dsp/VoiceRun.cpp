@@ -79,6 +79,7 @@ inline float clampPosition(float position, float top)
 // Mixes the four rows around a still read position into one row per band level, unless they
 // are mixed already from the same table, samples and position. Rounded to the nearest sample
 // value, this is what the four-row read gives there within half a step of the 16-bit samples.
+// Audio thread, once when a position comes to rest: about 4 x 8200 samples.
 void refreshMixedRows(Voice& voice, const std::int16_t* table, float slotPosition, float framePosition,
                       std::uint32_t generation)
 {
@@ -94,6 +95,17 @@ void refreshMixedRows(Voice& voice, const std::int16_t* table, float slotPositio
     const int r = frameFixed >> 10;
     const int s1 = s + 1 < Layout::kSlots ? s + 1 : Layout::kSlots - 1;
     const int r1 = r + 1 < Layout::kFrames ? r + 1 : Layout::kFrames - 1;
+    // Four samples at a time; rounded to the nearest (even) integer by the add and subtract
+    // of 1.5 x 2^23, exact for these magnitudes.
+    typedef std::int16_t S4 __attribute__((vector_size(8)));
+    constexpr float kRound = 12582912.0f;
+    auto mix = [&](auto a, auto b, auto c, auto d) {
+        const auto ac = a + (c - a) * wF;
+        const auto bd = b + (d - b) * wF;
+        auto x = (ac + (bd - ac) * wS + kRound) - kRound;
+        x = x < -32768.0f ? x - x - 32768.0f : (x > 32767.0f ? x - x + 32767.0f : x);
+        return x;
+    };
     for (int level = 0; level < Layout::kLevels; ++level) {
         const std::int16_t* at = table + level * Layout::kLevelSize;
         const std::int16_t* a = at + (s * Layout::kFrames + r) * Layout::kRowLength;
@@ -101,13 +113,21 @@ void refreshMixedRows(Voice& voice, const std::int16_t* table, float slotPositio
         const std::int16_t* c = at + (s * Layout::kFrames + r1) * Layout::kRowLength;
         const std::int16_t* d = at + (s1 * Layout::kFrames + r1) * Layout::kRowLength;
         std::int16_t* out = mixed.samples[level];
-        for (int i = 0; i < Layout::kRowLength; ++i) {
-            const float ac = a[i] + (c[i] - a[i]) * wF;
-            const float bd = b[i] + (d[i] - b[i]) * wF;
-            const float x = ac + (bd - ac) * wS;
-            const float rounded = x < 0.0f ? -static_cast<float>(static_cast<int>(0.5f - x))
-                                           : static_cast<float>(static_cast<int>(x + 0.5f));
-            out[i] = static_cast<std::int16_t>(rounded < -32768.0f ? -32768.0f : (rounded > 32767.0f ? 32767.0f : rounded));
+        auto load = [](const std::int16_t* from) {
+            S4 x;
+            __builtin_memcpy(&x, from, sizeof x);
+            return __builtin_convertvector(x, F4);
+        };
+        int i = 0;
+        for (; i + 4 <= Layout::kRowLength; i += 4) {
+            const F4 x = mix(load(a + i), load(b + i), load(c + i), load(d + i));
+            const S4 rounded = __builtin_convertvector(__builtin_convertvector(x, I4), S4);
+            __builtin_memcpy(out + i, &rounded, sizeof rounded);
+        }
+        for (; i < Layout::kRowLength; ++i) {
+            const float x = mix(static_cast<float>(a[i]), static_cast<float>(b[i]), static_cast<float>(c[i]),
+                                static_cast<float>(d[i]));
+            out[i] = static_cast<std::int16_t>(x);
         }
     }
     mixed.table = table;
