@@ -311,4 +311,15 @@ public:
         float framePosition = -1.0f;
     };
     MixedRows runMixed;
+    // And while it moves within one pair of slots and frames: for each band level and sample
+    // p, the samples p and p + 1 of the four rows around it side by side (row A, the next
+    // frame's C, the next slot's B, both next D), one 16-byte read per lane and frame.
+    struct CornerRows {
+        std::int16_t samples[TimbreTableLayout::kLevels][1024][8] = {};
+        const std::int16_t* table = nullptr;
+        std::uint32_t generation = 0;
+        int slot = -1;
+        int frame = -1;
+    };
+    CornerRows runCorners;
 };

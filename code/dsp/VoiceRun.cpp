@@ -136,6 +136,36 @@ void refreshMixedRows(Voice& voice, const std::int16_t* table, float slotPositio
     mixed.framePosition = framePosition;
 }
 
+// Lays the four rows around slot s and frame r side by side for every band level, unless they
+// are laid out already from the same table, samples and rows. Audio thread, once when a moving
+// position enters a new pair of slots or frames: 8 x 1024 entries of 16 bytes.
+void refreshCornerRows(Voice& voice, const std::int16_t* table, int s, int r, std::uint32_t generation)
+{
+    Voice::CornerRows& corners = voice.runCorners;
+    if (corners.table == table && corners.generation == generation && corners.slot == s && corners.frame == r)
+        return;
+    const int s1 = s + 1 < Layout::kSlots ? s + 1 : Layout::kSlots - 1;
+    const int r1 = r + 1 < Layout::kFrames ? r + 1 : Layout::kFrames - 1;
+    for (int level = 0; level < Layout::kLevels; ++level) {
+        const std::int16_t* at = table + level * Layout::kLevelSize;
+        const std::int16_t* rows[4] = {at + (s * Layout::kFrames + r) * Layout::kRowLength,
+                                       at + (s * Layout::kFrames + r1) * Layout::kRowLength,
+                                       at + (s1 * Layout::kFrames + r) * Layout::kRowLength,
+                                       at + (s1 * Layout::kFrames + r1) * Layout::kRowLength};
+        for (int p = 0; p < 1024; ++p) {
+            std::int16_t* entry = corners.samples[level][p];
+            for (int k = 0; k < 4; ++k) {
+                entry[2 * k] = rows[k][p];
+                entry[2 * k + 1] = rows[k][p + 1];
+            }
+        }
+    }
+    corners.table = table;
+    corners.generation = generation;
+    corners.slot = s;
+    corners.frame = r;
+}
+
 #define VOICE_RUN_INLINE __attribute__((always_inline)) inline
 
 namespace width4 {
