@@ -3,17 +3,16 @@
 
 #include "platform/RtMidiPort.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 bool waitForExit(pid_t pid, std::chrono::milliseconds limit)
@@ -46,17 +45,39 @@ JackTestServer::JackTestServer()
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int rc = posix_spawnp(&_pid, "jackd", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
+    // The server is a child that goes when this process goes, even when a test crashes, so
+    // that no server is ever left behind. An exec failure comes back through the pipe.
+    int execError[2];
+    if (pipe2(execError, O_CLOEXEC) != 0) {
+        _why = "no pipe for starting jackd";
+        return;
+    }
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(127);
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, 1);
+        dup2(devNull, 2);
+        execvp("jackd", argv.data());
+        const int error = errno;
+        (void)!write(execError[1], &error, sizeof error);
+        _exit(127);
+    }
+    close(execError[1]);
+    int error = 0;
+    const ssize_t got = pid > 0 ? read(execError[0], &error, sizeof error) : 0;
+    close(execError[0]);
+    if (pid < 0 || got == static_cast<ssize_t>(sizeof error)) {
+        if (pid > 0)
+            waitForExit(pid, std::chrono::seconds(2));
         _pid = -1;
         _why = "jackd could not be started (is jackd2 installed?)";
         return;
     }
+    _pid = pid;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < end) {
         if (jackServerRunning()) {
