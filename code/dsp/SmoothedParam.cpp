@@ -73,9 +73,9 @@ void SmoothedParam::tickFrames(SmoothedParam* const* params, float (*const* valu
     static_assert(kLanes == 4);
     // Four parameters at a time: each one's value moves through a chain of dependent steps
     // from frame to frame, and four such chains keep the processor busy. A group short of
-    // four is made up with still stand-ins that write nowhere of interest.
+    // four is made up with the group's first parameter standing still, its values written to
+    // a scratch row and its state left alone.
     constexpr int kGroup = 4;
-    SmoothedParam standIn;
     float scratch[1][kLanes];
     for (int first = 0; first < count; first += kGroup) {
         SmoothedParam* p[kGroup];
@@ -86,7 +86,7 @@ void SmoothedParam::tickFrames(SmoothedParam* const* params, float (*const* valu
         bool all[kGroup];
         for (int j = 0; j < kGroup; ++j) {
             const bool real = first + j < count;
-            p[j] = real ? params[first + j] : &standIn;
+            p[j] = real ? params[first + j] : params[first];
             out[j] = real ? values[first + j] : scratch;
             outStride[j] = real ? 1 : 0;
             const SmoothedParam& x = *p[j];
