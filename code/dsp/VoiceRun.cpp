@@ -59,9 +59,6 @@ constexpr float kFeedbackScale = 0.19036899f * 10.0f;
 constexpr std::uint32_t kNoisePowers[5] = {1u, 16807u, 16807u * 16807u, 16807u * 16807u * 16807u,
                                            16807u * 16807u * 16807u * 16807u};
 
-// Where voices without a table read: two zero samples.
-const std::int16_t kSilentPair[2] = {0, 0};
-
 // Two neighbouring int16 samples from one 32-bit read: p in the low half, p + 1 in the high.
 inline std::int32_t readPair(const std::int16_t* at)
 {
