@@ -5,6 +5,8 @@
 #include "dsp/EngineRates.h"
 #include "dsp/Synth.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -112,6 +114,49 @@ inline VoiceControls openControls()
     c.pitchRatio = 1.0f;
     c.volume = 1.0f;
     return c;
+}
+
+// One to four voices of different notes, filter modes and moving read positions, rendered
+// side by side, give frame by frame the samples of each voice rendered alone (with
+// `oneWithoutTable`, voice 2 has no table). Fails the calling test otherwise.
+inline void expectVoicesTogetherMatchAlone(Synth& synth, const std::int16_t* table, bool oneWithoutTable, int frames)
+{
+    for (int count = 1; count <= 4; ++count) {
+        SCOPED_TRACE(testing::Message() << "voices " << count);
+        std::vector<Voice> together(4), alone(4);  // on the heap: a voice is large
+        VoiceControls controls[4];
+        for (int i = 0; i < count; ++i) {
+            for (Voice* v : {&together[i], &alone[i]}) {
+                v->start(note(i + 1, 40 + 9 * i), synth);
+                v->detuneOffsetHz = 0.1f * i;
+                VoiceBlockSettings s;
+                s.amp = {0.0f, 0.0f, 0.0f, 0.0f};
+                s.filter = {0.2f, 0.3f, 0.5f, 0.2f};
+                s.timbreTable = oneWithoutTable && i == 2 ? nullptr : table;
+                s.unisonLanes = 4;
+                s.unisonDetune = 0.1f * i;
+                s.filterMode = i % 3;
+                v->prepareBlock(s);
+                v->slotIncrement = 0.37f;
+                v->frameIncrement = 0.91f;
+            }
+            controls[i] = openControls();
+            controls[i].cutoff = 0.3f + 0.15f * i;
+            controls[i].resonance = 0.25f * i;
+            controls[i].filterAmount = 0.5f;
+            controls[i].drive = 1.0f + i;
+        }
+        Voice* pack[4] = {&together[0], &together[1], &together[2], &together[3]};
+        for (int frame = 0; frame < frames; ++frame) {
+            Voice::renderFrame(pack, controls, count);
+            for (int i = 0; i < count; ++i) {
+                alone[i].renderSample(controls[i]);
+                ASSERT_EQ(together[i].lastLeft, alone[i].lastLeft) << "voice " << i << " frame " << frame;
+                ASSERT_EQ(together[i].lastRight, alone[i].lastRight);
+            }
+        }
+        EXPECT_NE(together[0].lastLeft, 0.0f);  // the comparison saw sound
+    }
 }
 
 }  // namespace enginetest

@@ -19,44 +19,8 @@ TEST(VoicePackWidth, EveryWidthMatchesSingleVoices)
             continue;  // this machine has no vectors that wide
         PackWidthScope scope(width);
         ASSERT_EQ(Voice::packWidth(), width);
-        for (int count = 1; count <= 4; ++count) {
-            SCOPED_TRACE(testing::Message() << "width " << width << ", voices " << count);
-            Voice together[4];
-            Voice alone[4];
-            VoiceControls controls[4];
-            for (int i = 0; i < count; ++i) {
-                for (Voice* v : {&together[i], &alone[i]}) {
-                    v->start(note(i + 1, 40 + 9 * i), synth);
-                    v->detuneOffsetHz = 0.1f * i;
-                    VoiceBlockSettings s;
-                    s.amp = {0.0f, 0.0f, 0.0f, 0.0f};
-                    s.filter = {0.2f, 0.3f, 0.5f, 0.2f};
-                    s.timbreTable = i == 2 ? nullptr : table.data();  // one voice without a table
-                    s.unisonLanes = 4;
-                    s.unisonDetune = 0.1f * i;
-                    s.filterMode = i % 3;
-                    v->prepareBlock(s);
-                    v->slotIncrement = 0.37f;
-                    v->frameIncrement = 0.91f;
-                }
-                controls[i].cutoff = 0.3f + 0.15f * i;
-                controls[i].resonance = 0.25f * i;
-                controls[i].filterAmount = 0.5f;
-                controls[i].drive = 1.0f + i;
-                controls[i].pitchRatio = 1.0f;
-                controls[i].volume = 1.0f;
-            }
-            Voice* pack[4] = {&together[0], &together[1], &together[2], &together[3]};
-            for (int frame = 0; frame < 400; ++frame) {
-                Voice::renderFrame(pack, controls, count);
-                for (int i = 0; i < count; ++i) {
-                    alone[i].renderSample(controls[i]);
-                    ASSERT_EQ(together[i].lastLeft, alone[i].lastLeft) << "voice " << i << " frame " << frame;
-                    ASSERT_EQ(together[i].lastRight, alone[i].lastRight);
-                }
-            }
-            EXPECT_NE(together[0].lastLeft, 0.0f);  // the comparison saw sound
-        }
+        SCOPED_TRACE(testing::Message() << "width " << width);
+        expectVoicesTogetherMatchAlone(synth, table.data(), true, 400);
     }
 }
 
