@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gfx/Graphics.h"
-#include "platform/GlApi.h"
+#include "gfx/GlApi.h"
 #include "ui/Window.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "font/GlyphPacker.h"
 #include "font/ZebException.h"
 #include "gfx/Texture.h"
-#include "platform/GlApi.h"
+#include "gfx/GlApi.h"
 
 #include <algorithm>
 #include <cstdio>

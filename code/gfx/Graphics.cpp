@@ -5,7 +5,7 @@
 #include "gfx/Image.h"
 #include "gfx/Matrix4.h"
 #include "gfx/Texture.h"
-#include "platform/GlApi.h"
+#include "gfx/GlApi.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // tapered lines, path lines, lines, paths) and empties them. Lines, path lines, tapered lines
 // and images get the current translation added when queued, and images are clipped against
 // the top clip rectangle; rectangles and path points are queued in screen coordinates.
-// Every gl* call goes through the GlApi layer (platform/GlApi.h).
+// Every gl* call goes through the GlApi layer (gfx/GlApi.h).
 //
 // Main thread only (the thread that owns the GL context). Nothing is locked.
 #pragma once

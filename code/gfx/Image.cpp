@@ -6,7 +6,7 @@
 #include "gfx/PngDecode.h"
 #include "gfx/ResourcePath.h"
 #include "gfx/Texture.h"
-#include "platform/GlApi.h"
+#include "gfx/GlApi.h"
 
 #include <algorithm>
 #include <cmath>

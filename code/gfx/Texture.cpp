@@ -1,7 +1,7 @@
 // Texture objects and the one-entry bind cache.
 #include "gfx/Texture.h"
 
-#include "platform/GlApi.h"
+#include "gfx/GlApi.h"
 
 int boundTexture = -1;
 

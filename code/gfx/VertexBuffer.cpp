@@ -1,7 +1,7 @@
 // One growing batch of client-side vertex arrays.
 #include "gfx/VertexBuffer.h"
 
-#include "platform/GlApi.h"
+#include "gfx/GlApi.h"
 
 #include <algorithm>
 

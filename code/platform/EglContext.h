@@ -5,7 +5,7 @@
 // Main thread only (the thread that calls create owns the context).
 #pragma once
 
-#include "platform/GlApi.h"
+#include "gfx/GlApi.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // Desktop GL surface: SDL2 window + OpenGL ES 1.1 context.
 #include "platform/SdlSurface.h"
 
-#include "platform/GlApi.h"
+#include "gfx/GlApi.h"
 
 #include <SDL.h>
 

@@ -6,7 +6,7 @@
 
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
-#include "platform/GlApi.h"
+#include "gfx/GlApi.h"
 #include "ui/Command.h"
 
 Window* mainWindow = nullptr;

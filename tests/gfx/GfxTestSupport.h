@@ -5,7 +5,7 @@
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
 #include "gfx/Texture.h"
-#include "platform/GlApi.h"
+#include "gfx/GlApi.h"
 
 #include <png.h>
 

@@ -16,7 +16,7 @@
 #include "gfx/Image.h"
 #include "gfx/Texture.h"
 #include "gfx/ResourcePath.h"
-#include "platform/GlApi.h"
+#include "gfx/GlApi.h"
 #include "ui/Window.h"
 
 namespace {

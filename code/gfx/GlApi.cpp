@@ -1,5 +1,5 @@
 // The thin GL call layer: the real forwarding implementation and the test recorder.
-#include "platform/GlApi.h"
+#include "gfx/GlApi.h"
 
 #include <cstdio>
 #include <cstdlib>
