@@ -15,7 +15,6 @@
 #include "dsp/AudioRender.h"
 #include "ui/AutoRelease.h"
 #include "ui/BPMButton.h"
-#include "ui/Wheels.h"
 #include "ui/Console.h"
 #include "ui/View.h"
 #include "ui/Window.h"
@@ -113,7 +112,6 @@ void App::init(int width, int height) {
   if (midiIn->available()) midiIn->openVirtualPort(kVirtualMidiPortName);
   // 11. The MIDI output client, unless openMidiOutput made it already; no port opened here.
   if (!midiOut) midiOut = createMidiOutput();
-  wheelMidiOut = midiOut;
   // 12. The widget pictures (loadWidgetImages): comes with the widgets.
   // 13. The root window.
   mainWindow = new Window(width, height);
@@ -123,6 +121,7 @@ void App::init(int width, int height) {
   // 14. The engine, and the render chain the device's callback drives.
   mainSynth = new Synth();
   mainSynth->setMidiInput(midiIn);
+  mainSynth->setMidiOut(midiOut);
   setBlockRenderFunction(
       [](void*, float* buffer, int frames) { appRenderAudio(buffer, frames); }, nullptr);
   // 15. The pages (buildAllPages): come with the synth pages. Until they set every control's
