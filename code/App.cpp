@@ -175,18 +175,8 @@ void App::frame(double time) {
   mainGraphics->flush();
   drawVoiceTrails();
   // Overlays: each drawn at its absolute place, over everything.
-  mainWindow->setOverlayPass(true);
-  for (View* view : mainWindow->overlays()) {
-    const Point origin = view->absoluteOrigin();
-    const ViewRect home = view->_frame;
-    view->_frame.x = origin.x;
-    view->_frame.y = origin.y;
-    view->drawTree(time);
-    view->_frame.x = home.x;
-    view->_frame.y = home.y;
-  }
+  mainWindow->drawOverlays(time);
   mainGraphics->flush();
-  mainWindow->setOverlayPass(false);
 }
 
 void App::renderAudio(float* buffer, int frames) { mainSynth->render(buffer, frames); }
