@@ -14,6 +14,7 @@
 #include "ui/AutoRelease.h"
 #include "ui/Console.h"
 #include "ui/View.h"
+#include "ui/WidgetImages.h"
 #include "ui/Window.h"
 #include "util/FileSystem.h"
 #include "util/Profiler.h"
@@ -106,7 +107,8 @@ void App::init(int width, int height) {
   if (midiIn->available()) midiIn->openVirtualPort(kVirtualMidiPortName);
   // 11. The MIDI output client, unless openMidiOutput made it already; no port opened here.
   if (!midiOut) midiOut = createMidiOutput();
-  // 12. The widget pictures (loadWidgetImages): comes with the widgets.
+  // 12. The widget pictures.
+  loadWidgetImages(Layout::instance() ? Layout::instance()->deviceClass() : 1);
   // 13. The root window.
   mainWindow = new Window(width, height);
   mainWindow->setInitDoneFlag(&initDone);
