@@ -3,6 +3,7 @@
 
 #include "ui/ScaleEditor.h"
 #include "ui/ScaleSlider.h"
+#include "ui/Switch.h"
 #include "ui/Window.h"
 #include "util/StringUtil.h"
 
@@ -112,7 +113,7 @@ void ScaleTable::showMask()
     for (int p = 0; p < 12; ++p) {
         if (keyboard)
             keyboard->_keys.inScale[p] = scale.inScale[p];
-        if (View* noteSwitch = editor ? editor->noteSwitch(p) : nullptr)
+        if (Switch* noteSwitch = editor ? editor->noteSwitch(p) : nullptr)
             noteSwitch->setValue(scale.inScale[p] ? 1.0f : 0.0f);
     }
     // The switches' callbacks rebuilt the keyboard already; without the editor it is done here.
