@@ -115,6 +115,8 @@ float ScaleSlider::keyPitch() const
 float ScaleSlider::positionAt(float x) const
 {
     const float p = keyPitch();
+    if (!(p > 0.0f)) // a keyboard narrower than one key: every touch is on the first key
+        return float(_firstKey);
     return (x + kRowOverhang + (p - _whiteKeyWidth) * 0.5f) / p + float(_firstKey);
 }
 
