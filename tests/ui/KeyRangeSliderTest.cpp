@@ -1,47 +1,18 @@
 // The key-range slider "scl:bot": handle picking and dragging, dragging the whole range against
 // the ends of the list, tap paging, drawing, and the one range writer both widgets share.
-#include "support/WidgetHarness.h"
+#include "KeyboardFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
-
-#include "ui/MinMaxSlider.h"
-#include "ui/ScaleSlider.h"
 
 namespace {
 
-constexpr ViewRect kKeyboardFrame{29.0f, 563.0f, 895.0f, 190.0f};
-constexpr ViewRect kRangeFrame{238.0f, 520.0f, 583.0f, 31.0f};
+using keyboardtest::kRangeFrame;
 
-class KeyRange : public ::testing::Test {
+class KeyRange : public keyboardtest::KeyboardFixture {
 protected:
-    void SetUp() override
-    {
-        range = h.add<MinMaxSlider>(kRangeFrame, "scl:bot");
-        range->_handle = h.picture("handle", 22, 26);
-        range->_fill = h.picture("fill", 40, 30);
-        kb = h.add<ScaleSlider>(kKeyboardFrame, "scl:top");
-        kb->_whiteKey = h.picture("white", 26, 204);
-        kb->_blackKey = h.picture("black", 26, 196);
-        kb->_dot = h.picture("dot", 16, 16);
-        kb->_blackGlow = h.picture("blackGlow", 26, 169);
-        kb->_whiteGlow = h.picture("whiteGlow", 26, 176);
-        h.frame();
-        kb->resetKeyRange();
-    }
-
-    void onlyPitchClasses(std::initializer_list<int> pcs)
-    {
-        std::fill(std::begin(kb->_keys.inScale), std::end(kb->_keys.inScale), 0);
-        for (int p : pcs)
-            kb->_keys.inScale[p] = 1;
-        kb->_keys.rebuild();
-        kb->resetKeyRange();
-    }
-
     // Window point at local x of the slider.
     static Point at(float x) { return {kRangeFrame.x + x, kRangeFrame.y + 15.0f}; }
     // Pitches of a begin and of moves and ends (K = the key count).
@@ -60,10 +31,6 @@ protected:
         EXPECT_EQ(kb->_firstKey, first); // every change reaches the keyboard
         EXPECT_EQ(kb->_endKey, end);
     }
-
-    WidgetHarness h;
-    ScaleSlider* kb = nullptr;
-    MinMaxSlider* range = nullptr;
 };
 
 TEST_F(KeyRange, SetKeyRangeKeepsFiveShownKeysInsideTheList)

@@ -1,7 +1,7 @@
 // Playing the keyboard into the engine: touches on a 1024 x 768 screen, with and without the
 // wheel strips beside it, go through the window to the keyboard, and the engine's blocks turn
 // them into voices and MIDI out.
-#include "support/WidgetHarness.h"
+#include "KeyboardFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -54,12 +54,7 @@ TEST(KeyboardPlay, FingersOnTheDefaultRangeSoundTheirKeys)
         synth.mono = false; // a polyphonic patch
         synth.legato = false;
         const LayoutRect r = Layout(1).rect(id);
-        auto* kb = h.add<ScaleSlider>(ViewRect{r.x, r.y, r.width, r.height}, "scl:top");
-        kb->_whiteKey = h.picture("white", 26, 204);
-        kb->_blackKey = h.picture("black", 26, 196);
-        kb->_dot = h.picture("dot", 16, 16);
-        kb->_blackGlow = h.picture("blackGlow", 26, 169);
-        kb->_whiteGlow = h.picture("whiteGlow", 26, 176);
+        ScaleSlider* kb = keyboardtest::addKeyboard(h, ViewRect{r.x, r.y, r.width, r.height});
         h.frame();
         kb->resetKeyRange();
         std::vector<float> block(2 * NStep);

@@ -1,6 +1,6 @@
 // The on-screen keyboard "scl:top": geometry, the notes it posts for fingers and slides, the
 // channel pressure, its drawing from the engine's voice display, and its shown range.
-#include "support/WidgetHarness.h"
+#include "KeyboardFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,7 @@
 
 namespace {
 
-// The keyboard and the key-range slider where the small screen puts them.
-constexpr ViewRect kKeyboardFrame{29.0f, 563.0f, 895.0f, 190.0f};
-constexpr ViewRect kRangeFrame{238.0f, 520.0f, 583.0f, 31.0f};
+using keyboardtest::kKeyboardFrame;
 
 int idFor(int slot, int note)
 {
@@ -30,23 +28,8 @@ T* as(const std::unique_ptr<MidiEvent>& e)
     return dynamic_cast<T*>(e.get());
 }
 
-class Keyboard : public ::testing::Test {
+class Keyboard : public keyboardtest::KeyboardFixture {
 protected:
-    void SetUp() override
-    {
-        range = h.add<MinMaxSlider>(kRangeFrame, "scl:bot");
-        range->_handle = h.picture("handle", 22, 26);
-        range->_fill = h.picture("fill", 40, 30);
-        kb = h.add<ScaleSlider>(kKeyboardFrame, "scl:top");
-        kb->_whiteKey = h.picture("white", 26, 204);
-        kb->_blackKey = h.picture("black", 26, 196);
-        kb->_dot = h.picture("dot", 16, 16);
-        kb->_blackGlow = h.picture("blackGlow", 26, 169);
-        kb->_whiteGlow = h.picture("whiteGlow", 26, 176);
-        h.frame(); // layout: load() takes the white key width
-        kb->resetKeyRange();
-    }
-
     // Window point of the centre of shown key i, at height y on the key.
     Point keyCentre(int i, float y = 95.0f) const
     {
@@ -58,18 +41,6 @@ protected:
         const float p = kb->keyPitch();
         return {kKeyboardFrame.x + (k - float(kb->_firstKey)) * p - 6.0f - (p - 26.0f) * 0.5f, kKeyboardFrame.y + y};
     }
-    void onlyPitchClasses(std::initializer_list<int> pcs)
-    {
-        std::fill(std::begin(kb->_keys.inScale), std::end(kb->_keys.inScale), 0);
-        for (int p : pcs)
-            kb->_keys.inScale[p] = 1;
-        kb->_keys.rebuild();
-        kb->resetKeyRange();
-    }
-
-    WidgetHarness h;
-    ScaleSlider* kb = nullptr;
-    MinMaxSlider* range = nullptr;
 };
 
 TEST_F(Keyboard, IsMultiTouchAndStartsOnTheDefaultRange)

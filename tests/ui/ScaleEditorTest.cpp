@@ -1,6 +1,6 @@
 // The scale editor "scl:state": its twelve note switches, what they do to the keyboard, and the
 // scale table pushing a scale's mask to both.
-#include "support/WidgetHarness.h"
+#include "KeyboardFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,23 +15,10 @@
 
 namespace {
 
-constexpr ViewRect kKeyboardFrame{29.0f, 563.0f, 895.0f, 190.0f};
 constexpr ViewRect kEditorFrame{62.0f, 129.0f, 600.0f, 200.0f};
 
-class ScaleEditing : public ::testing::Test {
+class ScaleEditing : public keyboardtest::KeyboardFixture {
 protected:
-    void SetUp() override
-    {
-        kb = h.add<ScaleSlider>(kKeyboardFrame, "scl:top");
-        kb->_whiteKey = h.picture("white", 26, 204);
-        kb->_blackKey = h.picture("black", 26, 196);
-        kb->_dot = h.picture("dot", 16, 16);
-        kb->_blackGlow = h.picture("blackGlow", 26, 169);
-        kb->_whiteGlow = h.picture("whiteGlow", 26, 176);
-        range = h.add<MinMaxSlider>(ViewRect{238.0f, 520.0f, 583.0f, 31.0f}, "scl:bot");
-        range->_handle = h.picture("handle", 22, 26);
-        range->_fill = h.picture("fill", 40, 30);
-    }
     ScaleEditor* addEditor()
     {
         editor = h.add<ScaleEditor>(kEditorFrame, "scl:state");
@@ -45,9 +32,6 @@ protected:
         return {kEditorFrame.x + f.x + f.w * 0.5f, kEditorFrame.y + f.y + f.h * 0.5f};
     }
 
-    WidgetHarness h;
-    ScaleSlider* kb = nullptr;
-    MinMaxSlider* range = nullptr;
     ScaleEditor* editor = nullptr;
 };
 
