@@ -14,9 +14,11 @@
 #include "gfx/Layout.h"
 #include "gfx/ResourcePath.h"
 #include "dsp/AudioRender.h"
+#include "screens/ScaleTable.h"
 #include "ui/AutoRelease.h"
 #include "ui/BPMButton.h"
 #include "ui/Console.h"
+#include "ui/ScaleSlider.h"
 #include "ui/View.h"
 #include "ui/WidgetImages.h"
 #include "ui/Window.h"
@@ -100,7 +102,8 @@ void App::init(int width, int height) {
   mainConsole = new Console();
   // 4. The profiler (its map stays empty).
   mainProfiler = new Profiler();
-  // 5. The scale table: comes with the scales.
+  // 5. The scale table.
+  mainScaleTable = new ScaleTable();
   // 6. The shared Lua state: comes with the preset files.
   // 7. The phrase recorder: comes with the recorder (a toggle view missing now is skipped).
   // 8. The clip recorder: comes with the four-track.
@@ -153,7 +156,8 @@ void App::init(int width, int height) {
   mainSynth->channelPressurePending.store(false);
   // 20. Lay the tree out once.
   mainWindow->doLayout();
-  // 21. The key-range slider "scl:top" fits its range: comes with the keyboard.
+  // 21. The keyboard "scl:top" fits its shown range to its width.
+  if (auto* keyboard = dynamic_cast<ScaleSlider*>(mainWindow->findView("scl:top"))) keyboard->fitKeyRange();
   // 22. Done: from now on, widget callbacks save the configuration and restart audio.
   initDone = true;
 }
