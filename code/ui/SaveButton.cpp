@@ -7,6 +7,7 @@
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
 #include "ui/AlertPopup.h"
+#include "ui/Popup.h"
 #include "ui/Window.h"
 
 namespace {
@@ -139,5 +140,5 @@ void SaveButton::onTouchEnd(int, double, Point, const TouchInfo&)
 
 void Presets::close()
 {
-    setAlpha(0.0f);
+    hidePopup(this);
 }

@@ -23,6 +23,8 @@ TableWithCategories::TableWithCategories(const ViewRect& frame, const std::strin
 
 TableWithCategories::~TableWithCategories()
 {
+    if (_synth && _synth->timbreFinder == this)
+        _synth->setTimbreFinder(nullptr); // back to reading the folder
     delete _scrollDot;
 }
 
