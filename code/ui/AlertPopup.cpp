@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "AppInterface.h"
-#include "gfx/Layout.h"
 #include "ui/Label.h"
 #include "ui/Popup.h"
 #include "ui/Button.h"
@@ -11,30 +10,6 @@
 #include "ui/Window.h"
 
 AlertPopup* sharedAlertPopup = nullptr;
-
-namespace {
-
-constexpr ViewColor kPanelGreen{0.0f, 0.4f, 0.0f};
-constexpr ViewColor kControlGreen{0.0f, 0.8f, 0.0f};
-
-SimpleButton* addCaptionButton(View* panel, const ViewRect& frame, const char* caption)
-{
-    auto* button = new SimpleButton(frame);
-    button->_text = caption;
-    button->_fontSize = 20.0f;
-    button->_textColor = {0.0f, 0.0f, 0.0f};
-    button->_backgroundColor = kControlGreen;
-    panel->addChild(button);
-    return button;
-}
-
-LayoutRect panelRect(int id)
-{
-    const Layout* layout = Layout::instance();
-    return layout ? layout->rect(id) : LayoutRect{};
-}
-
-} // namespace
 
 std::string toUpperCase(const std::string& text)
 {
@@ -57,23 +32,16 @@ AlertPopup::AlertPopup(const ViewRect& frame)
     : View(frame, 1.0f)
 {
     _backgroundColor = {0.0f, 0.0f, 0.0f};
-    const LayoutRect r = panelRect(kPanelRect);
-    _panel = addChild(new View(ViewRect{r.x, r.y, r.width, r.height}));
-    _panel->_backgroundColor = kPanelGreen;
+    _panel = addPopupPanel(this, kPanelRect);
 
     _textBox = new SimpleTextBox(ViewRect{18, 48, 392, 33});
     _textBox->_fontSize = 20.0f;
-    _textBox->_backgroundColor = kControlGreen;
+    _textBox->_backgroundColor = {0.0f, 0.8f, 0.0f};
     _panel->addChild(_textBox);
 
-    _ok = addCaptionButton(_panel, ViewRect{249, 108, 161, 40}, "OK");
-    _cancel = addCaptionButton(_panel, ViewRect{18, 108, 161, 40}, "CANCEL");
-
-    _title = new Label(ViewRect{210, 23, 216, 44});
-    _title->_text = "Save File?";
-    _title->_fontSize = 30.0f;
-    _title->_textColor = kControlGreen;
-    _panel->addChild(_title);
+    _ok = addPopupButton(_panel, ViewRect{249, 108, 161, 40}, "OK");
+    _cancel = addPopupButton(_panel, ViewRect{18, 108, 161, 40}, "CANCEL");
+    _title = addPopupTitle(_panel, ViewRect{210, 23, 216, 44}, "Save File?");
 
     if (mainWindow)
         mainWindow->setPromptOkButton(_ok);

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include "AppInterface.h"
-#include "gfx/Layout.h"
 #include "ui/AlertPopup.h"
 #include "ui/Label.h"
 #include "ui/Popup.h"
@@ -23,25 +22,11 @@ ViewCallback FilePopup::loadCallback = nullptr;
 
 namespace {
 
-constexpr ViewColor kPanelGreen{0.0f, 0.4f, 0.0f};
-constexpr ViewColor kControlGreen{0.0f, 0.8f, 0.0f};
-
 // The browser a list or a button of its panel belongs to.
 FilePopup* browserOf(View* view)
 {
     View* panel = view ? view->parent() : nullptr;
     return panel ? dynamic_cast<FilePopup*>(panel->parent()) : nullptr;
-}
-
-SimpleButton* addCaptionButton(View* panel, const ViewRect& frame, const char* caption)
-{
-    auto* button = new SimpleButton(frame);
-    button->_text = caption;
-    button->_fontSize = 20.0f;
-    button->_textColor = {0.0f, 0.0f, 0.0f};
-    button->_backgroundColor = kControlGreen;
-    panel->addChild(button);
-    return button;
 }
 
 Table* addList(View* panel, const ViewRect& frame, ViewCallback callback)
@@ -156,23 +141,16 @@ FilePopup::FilePopup(const ViewRect& frame, const std::string& documentsRoot)
     , _documentsRoot(documentsRoot)
 {
     _backgroundColor = {0.0f, 0.0f, 0.0f};
-    const Layout* layout = Layout::instance();
-    const LayoutRect r = layout ? layout->rect(kPanelRect) : LayoutRect{};
-    View* panel = addChild(new View(ViewRect{r.x, r.y, r.width, r.height}));
-    panel->_backgroundColor = kPanelGreen;
+    View* panel = addPopupPanel(this, kPanelRect);
 
     _projects = addList(panel, ViewRect{14, 48, 336, 243}, onProjectSelected);
     _samples = addList(panel, ViewRect{362, 48, 209, 243}, onSampleSelected);
-    _ok = addCaptionButton(panel, ViewRect{409, 307, 161, 40}, "OK");
-    _delete = addCaptionButton(panel, ViewRect{214, 307, 161, 40}, "DELETE");
+    _ok = addPopupButton(panel, ViewRect{409, 307, 161, 40}, "OK");
+    _delete = addPopupButton(panel, ViewRect{214, 307, 161, 40}, "DELETE");
     _delete->_callback = deleteSelectedCallback;
-    _close = addCaptionButton(panel, ViewRect{14, 307, 161, 40}, "CLOSE");
+    _close = addPopupButton(panel, ViewRect{14, 307, 161, 40}, "CLOSE");
 
-    _title = new Label(ViewRect{315, 25, 216, 44});
-    _title->_text = "Save File?";
-    _title->_fontSize = 30.0f;
-    _title->_textColor = kControlGreen;
-    panel->addChild(_title);
+    _title = addPopupTitle(panel, ViewRect{315, 25, 216, 44}, "Save File?");
 }
 
 void FilePopup::close()

@@ -4,6 +4,9 @@
 
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
+#include "gfx/Layout.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/Window.h"
 
 void hidePopup(View* popup)
@@ -14,6 +17,41 @@ void hidePopup(View* popup)
     popup->_modal = 0;
     if (mainWindow && mainWindow->_modalPopup == popup)
         mainWindow->_modalPopup = nullptr;
+}
+
+namespace {
+constexpr ViewColor kPanelGreen{0.0f, 0.4f, 0.0f};
+constexpr ViewColor kControlGreen{0.0f, 0.8f, 0.0f};
+} // namespace
+
+View* addPopupPanel(View* popup, int layoutRect)
+{
+    const Layout* layout = Layout::instance();
+    const LayoutRect r = layout ? layout->rect(layoutRect) : LayoutRect{};
+    View* panel = popup->addChild(new View(ViewRect{r.x, r.y, r.width, r.height}));
+    panel->_backgroundColor = kPanelGreen;
+    return panel;
+}
+
+SimpleButton* addPopupButton(View* panel, const ViewRect& frame, const char* caption)
+{
+    auto* button = new SimpleButton(frame);
+    button->_text = caption;
+    button->_fontSize = 20.0f;
+    button->_textColor = {0.0f, 0.0f, 0.0f};
+    button->_backgroundColor = kControlGreen;
+    panel->addChild(button);
+    return button;
+}
+
+Label* addPopupTitle(View* panel, const ViewRect& frame, const char* text)
+{
+    auto* title = new Label(frame);
+    title->_text = text;
+    title->_fontSize = 30.0f;
+    title->_textColor = kControlGreen;
+    panel->addChild(title);
+    return title;
 }
 
 Popup::Popup(const ViewRect& frame)

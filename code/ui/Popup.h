@@ -14,8 +14,17 @@
 
 class Image;
 
+class Label;
+class SimpleButton;
+
 // Hides popup for good: alpha 0, modal flag cleared, and no longer the window's modal popup.
 void hidePopup(View* popup);
+
+// The parts of the shared prompt and browser: the green panel at a layout rectangle, caption
+// buttons (size 20, black on light green) and the title (size 30, light green).
+View* addPopupPanel(View* popup, int layoutRect);
+SimpleButton* addPopupButton(View* panel, const ViewRect& frame, const char* caption);
+Label* addPopupTitle(View* panel, const ViewRect& frame, const char* text);
 
 class Popup : public View {
 public:

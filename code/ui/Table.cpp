@@ -79,6 +79,31 @@ Image* makeTableScrollDot()
     return dot;
 }
 
+bool beginListDraw(View& view)
+{
+    Graphics* g = mainGraphics;
+    if (!g)
+        return false;
+    const Point origin = g->translation();
+    g->pushClip(ClipRect{origin.x, origin.y, view._frame.w, view._frame.h});
+    DrawState& s = g->state();
+    s.r = s.g = s.b = 1.0f;
+    if (Image* image = view._image) {
+        s.a = view.alpha() * 0.75f;
+        image->drawScaled(Point{0.0f, 0.0f}, view._frame.w / float(image->width()),
+                          view._frame.h / float(image->height()));
+    }
+    g->setFontSize(int(view._fontSize));
+    s.a = view.alpha();
+    return true;
+}
+
+void endListDraw()
+{
+    if (mainGraphics)
+        mainGraphics->popClip();
+}
+
 void drawTableScrollDot(const View& view, Image* dot, const TableScroll& scroll, int count)
 {
     if (!dot || !mainGraphics || count <= scroll.visibleRows)
@@ -112,30 +137,15 @@ void Table::load()
 
 void Table::draw(double)
 {
-    Graphics* g = mainGraphics;
-    if (!g)
+    if (!beginListDraw(*this))
         return;
-    const Point origin = g->translation();
-    g->pushClip(ClipRect{origin.x, origin.y, _frame.w, _frame.h});
+    Graphics* g = mainGraphics;
     DrawState& s = g->state();
-    if (_image) {
-        s.r = s.g = s.b = 1.0f;
-        s.a = alpha() * 0.75f;
-        _image->drawScaled(Point{0.0f, 0.0f}, _frame.w / float(_image->width()),
-                           _frame.h / float(_image->height()));
-    }
-    g->setFontSize(int(_fontSize));
-    s.a = alpha();
-
     const int count = itemCount();
     _scroll.coast(count);
 
-    const int h = int(rowHeight());
     const int selected = int(value());
-    for (int i = 0; i < std::min(count, _scroll.visibleRows); ++i) {
-        const int index = int(_scroll.offset + float(i));
-        if (index >= count)
-            break;
+    _scroll.forEachVisibleRow(count, rowHeight(), [&](int index, float y) {
         const bool enabled = isItemEnabled(index);
         if (index == selected && enabled) {
             s.r = s.g = s.b = 0.9f;
@@ -145,12 +155,10 @@ void Table::draw(double)
             s.b = 0.0f;
         }
         const std::string& item = _items[std::size_t(index)];
-        const std::string& text = _showDotAsUncategorized && item == "." ? std::string("<uncategorized>") : item;
-        const float y = float(h / 2 + 5) - (_scroll.offset - float(index)) * float(h);
-        g->drawText(Point{8.0f, y}, text);
-    }
+        g->drawText(Point{8.0f, y}, _showDotAsUncategorized && item == "." ? std::string("<uncategorized>") : item);
+    });
     drawTableScrollDot(*this, _scrollDot, _scroll, count);
-    g->popClip();
+    endListDraw();
 }
 
 void Table::onTouchBegin(int, double, Point local, const TouchInfo&, unsigned)

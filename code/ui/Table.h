@@ -42,11 +42,29 @@ struct TableScroll {
     // The row under local y, clamped to 0 .. count - 1 and not rounded.
     float rowAt(float y, float rowHeight, int count) const;
     float maxOffset(int count) const { return float(count - visibleRows); }
+
+    // Calls row(index, y) for each row on screen, y being its text baseline.
+    template <class RowFn>
+    void forEachVisibleRow(int count, float rowHeight, RowFn row) const
+    {
+        const int h = int(rowHeight);
+        for (int i = 0; i < count && i < visibleRows; ++i) {
+            const int index = int(offset + float(i));
+            if (index >= count)
+                break;
+            row(index, float(h / 2 + 5) - (offset - float(index)) * float(h));
+        }
+    }
 };
 
 // The list's picture (rounded box and scroll track) and the scroll indicator dot.
 void paintTablePicture(View& view);
 Image* makeTableScrollDot();
+// Starts a list's frame: clip to the view, its picture at 3/4 of its alpha, the font in white
+// at the view's size and alpha. endListDraw pops the clip. False (and nothing to pop) without
+// a drawing context.
+bool beginListDraw(View& view);
+void endListDraw();
 // The scroll indicator at the list's right edge; drawn only when the rows overflow.
 void drawTableScrollDot(const View& view, Image* dot, const TableScroll& scroll, int count);
 

@@ -152,20 +152,7 @@ void TableWithCategories::load()
 void TableWithCategories::draw(double frameTime)
 {
     const int count = rowCount();
-    Graphics* g = mainGraphics;
-    if (g) {
-        const Point origin = g->translation();
-        g->pushClip(ClipRect{origin.x, origin.y, _frame.w, _frame.h});
-        DrawState& s = g->state();
-        if (_image) {
-            s.r = s.g = s.b = 1.0f;
-            s.a = alpha() * 0.75f;
-            _image->drawScaled(Point{0.0f, 0.0f}, _frame.w / float(_image->width()),
-                               _frame.h / float(_image->height()));
-        }
-        g->setFontSize(int(_fontSize));
-        s.a = alpha();
-    }
+    Graphics* g = beginListDraw(*this) ? mainGraphics : nullptr;
     _scroll.coast(count);
 
     if (_scrollTarget >= 0) {
@@ -183,12 +170,8 @@ void TableWithCategories::draw(double frameTime)
 
     if (g) {
         DrawState& s = g->state();
-        const int h = int(rowHeight());
         const int selected = int(value());
-        for (int i = 0; i < std::min(count, _scroll.visibleRows); ++i) {
-            const int index = int(_scroll.offset + float(i));
-            if (index >= count)
-                break;
+        _scroll.forEachVisibleRow(count, rowHeight(), [&](int index, float y) {
             const Row* row = _rows[std::size_t(index)];
             s.r = s.b = 0.0f;
             s.g = row->isCategory() ? 0.9f : 0.45f;
@@ -196,13 +179,12 @@ void TableWithCategories::draw(double frameTime)
                 s.g = 0.9f;
             else if (index == selected)
                 s.r = s.g = s.b = 0.9f;
-            const float y = float(h / 2 + 5) - (_scroll.offset - float(index)) * float(h);
             if (row->isCategory())
                 g->drawText(Point{5.0f, y}, row->collapsed ? "+" : "-");
             g->drawText(Point{20.0f, y}, row->name);
-        }
+        });
         drawTableScrollDot(*this, _scrollDot, _scroll, count);
-        g->popClip();
+        endListDraw();
     }
 
     if (_pendingRow >= 0 && _pendingRow < count && _pendingTime != 0.0

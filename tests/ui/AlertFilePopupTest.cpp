@@ -116,8 +116,9 @@ TEST(AlertPopup, ShowBringsTheRightKeyboardTitleSizeAndFocus)
         rig.alert->setAlpha(0.0f);
         AlertPopup::show(rig.alert, c.mode, "name", c.title, "Save", nullptr);
         EXPECT_EQ(rig.shell.calls, c.keyboard[0] ? std::vector<std::string>{c.keyboard} : std::vector<std::string>{});
-        if (c.keyboard[0])
+        if (c.keyboard[0]) {
             EXPECT_EQ(rig.shell.keyboardTarget, rig.alert->_ok); // Return acts on OK
+        }
         EXPECT_EQ(rig.alert->_textBox->alpha(), c.textBoxAlpha);
         EXPECT_EQ(rig.alert->_title->_fontSize, c.titleSize);
         EXPECT_EQ(rig.alert->_title->_text, toUpperCase(c.title));

@@ -290,3 +290,33 @@ TEST(TableWithCategories, TheEngineFindsTimbresThroughTheList)
     EXPECT_EQ(rig.synth->timbreLoadStates[1], 0); // a category is no timbre
     rig.synth->setTimbreFinder(nullptr);
 }
+
+TEST(TableWithCategories, DrawsFoldMarksAndLightsTheSelectedAndTheHeldRow)
+{
+    TimbreListRig rig;
+    rig.tap(50, rig.rowY(1), 1.0); // unfold Bass
+    timbreEditorSlot = 0;
+    rig.tap(50, rig.rowY(3), 2.0); // b2 selected
+    rig.begin(50, rig.rowY(2), 3.0); // b1 held
+    const WidgetFrame f = rig.h.frame();
+    struct Case {
+        const char* text;
+        float x, green;
+        bool white;
+    };
+    const Case cases[] = {
+        {"+", 5, 0.9f, false},  {"<uncategorized>", 20, 0.9f, false},
+        {"-", 5, 0.9f, false},  {"b1", 20, 0.9f, false},
+        {"b2", 20, 0.9f, true}, {"Keys", 20, 0.9f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const DrawnText* t = f.text(c.text);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->point.x, c.x);
+        EXPECT_EQ(t->state.g, c.green);
+        EXPECT_EQ(t->state.r, c.white ? 0.9f : 0.0f);
+    }
+    EXPECT_EQ(f.text("b2")->point.y, float(20 / 2 + 5) + 3 * 20.0f); // row 3's baseline
+    rig.end(50, rig.rowY(2), 3.1);
+}
