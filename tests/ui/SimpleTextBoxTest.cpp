@@ -9,9 +9,9 @@ namespace {
 
 struct TextBoxRig : PopupRig {
     TextBoxRig()
+        : box(*h.add<SimpleTextBox>(ViewRect{0, 0, 300, 33}))
     {
         box._fontSize = 20.0f;
-        window->addChild(&box);
         graphics->setFontSize(20);
     }
     float width(const std::string& text) { return graphics->textWidth(text); }
@@ -28,7 +28,7 @@ struct TextBoxRig : PopupRig {
         EXPECT_EQ(caret.state.g, 0.0f);
         return caret.x;
     }
-    SimpleTextBox box{ViewRect{0, 0, 300, 33}};
+    SimpleTextBox& box;
 };
 
 } // namespace

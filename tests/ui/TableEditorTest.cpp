@@ -36,20 +36,18 @@ struct EditorRig : PopupRig {
         for (int i = 0; i < 8; ++i)
             synth->timbreNames[i] = "t" + std::to_string(i);
         synth->timbreNames[1] = "k2";
-        list = std::make_unique<TableWithCategories>(ViewRect{400, 0, 100, 200}, categories(), synth.get());
-        list->_name = "pad:tab";
+        list = h.add<TableWithCategories>(ViewRect{400, 0, 100, 200}, "pad:tab", nullptr, categories(), synth);
         list->_scroll.visibleRows = 2;
-        window->addChild(list.get());
-        window->addChild(&editor);
+        editor = h.add<TableEditor>(ViewRect{0, 0, 300, 160}, "tab:editor", nullptr, synth);
         timbreEditorSlot = -1;
     }
     ~EditorRig() { timbreEditorSlot = -1; }
     static float rowY(int slot) { return 20.0f * float(slot) + 10.0f; }
 
     CountingFinder finder;
-    std::unique_ptr<Synth> synth = std::make_unique<Synth>();
-    std::unique_ptr<TableWithCategories> list;
-    TableEditor editor{ViewRect{0, 0, 300, 160}, synth.get()};
+    Synth* synth = &h.synth();
+    TableWithCategories* list = nullptr;
+    TableEditor* editor = nullptr;
 };
 
 } // namespace
@@ -67,8 +65,8 @@ TEST(TableEditor, DragSwapsTwoSlotsAndReloadsOnce)
     EXPECT_EQ(rig.synth->timbreNames[2], "t5");
     EXPECT_EQ(rig.synth->timbreNames[5], "t2");
     EXPECT_EQ(rig.finder.lookups, 8); // one reload of the eight slots
-    EXPECT_EQ(rig.editor._selectedSlot, 5);
-    EXPECT_EQ(rig.editor._dragStartSlot, -1);
+    EXPECT_EQ(rig.editor->_selectedSlot, 5);
+    EXPECT_EQ(rig.editor->_dragStartSlot, -1);
 }
 
 TEST(TableEditor, TouchesBelowTheLastRowGiveSlotSeven)
@@ -79,32 +77,32 @@ TEST(TableEditor, TouchesBelowTheLastRowGiveSlotSeven)
     rig.end(50, 160.0f);
     rig.begin(50, EditorRig::rowY(0));
     rig.move(50, 5000.0f);
-    EXPECT_EQ(rig.editor._selectedSlot, 7);
+    EXPECT_EQ(rig.editor->_selectedSlot, 7);
     rig.end(50, 5000.0f);
     EXPECT_EQ(rig.synth->timbreNames[0], "t7");
     EXPECT_EQ(rig.synth->timbreNames[7], "t0");
     EXPECT_EQ(rig.synth->timbreNames[8], ""); // the preview slot's name is untouched
-    EXPECT_EQ(rig.editor.slotAt(-30.0f), 0);
+    EXPECT_EQ(rig.editor->slotAt(-30.0f), 0);
 }
 
 TEST(TableEditor, PlayButtonPreviewsItsSlotWithoutSelecting)
 {
     EditorRig rig;
     rig.tap(50, EditorRig::rowY(2), 1.0);
-    ASSERT_EQ(rig.editor._selectedSlot, 2);
+    ASSERT_EQ(rig.editor->_selectedSlot, 2);
     rig.begin(300.0f - 10.0f, EditorRig::rowY(4), 2.0);
     EXPECT_TRUE(rig.synth->previewing.load());
     EXPECT_EQ(rig.synth->timbreNames[8], "t4");
-    EXPECT_EQ(rig.editor._previewedSlot, 4);
-    EXPECT_EQ(rig.editor._selectedSlot, 2);
+    EXPECT_EQ(rig.editor->_previewedSlot, 4);
+    EXPECT_EQ(rig.editor->_selectedSlot, 2);
     EXPECT_EQ(timbreEditorSlot, 2);
     // While it plays, moving changes nothing and lifting swaps nothing.
     rig.move(300.0f - 10.0f, EditorRig::rowY(6), 2.1);
     rig.end(300.0f - 10.0f, EditorRig::rowY(6), 2.2);
-    EXPECT_EQ(rig.editor._selectedSlot, 2);
+    EXPECT_EQ(rig.editor->_selectedSlot, 2);
     EXPECT_EQ(rig.synth->timbreNames[4], "t4");
     EXPECT_FALSE(rig.synth->previewing.load());
-    EXPECT_EQ(rig.editor._previewedSlot, -1);
+    EXPECT_EQ(rig.editor->_previewedSlot, -1);
 }
 
 TEST(TableEditor, SecondTapWithinHalfASecondUnfoldsAndGlidesToTheTimbre)
@@ -152,7 +150,7 @@ TEST(TableEditor, RowsNameTheTimbreWithItsCategoryAndLoadState)
         rig.synth->timbreCategories[3] = c.category;
         rig.synth->timbreNames[3] = c.name;
         rig.synth->timbreLoadStates[3] = c.state;
-        EXPECT_EQ(rig.editor.slotText(3), c.text);
+        EXPECT_EQ(rig.editor->slotText(3), c.text);
     }
     if (!rig.hasFont())
         GTEST_SKIP() << "no UI typeface installed";

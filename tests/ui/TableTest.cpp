@@ -24,16 +24,16 @@ void countCall(View* view, const std::string&)
 // A 10-row table of 100 x 200 points (rows 20 points high) at the window's origin.
 struct TableCase : PopupRig {
     explicit TableCase(int items)
+        : table(*h.add<Table>(ViewRect{0, 0, 100, 200}))
     {
         table._scroll.visibleRows = 10;
         for (int i = 0; i < items; ++i)
             table._items.push_back("item" + std::to_string(i));
         table.storeValue(-1.0f);
         table._callback = countCall;
-        window->addChild(&table);
         calls = 0;
     }
-    Table table{ViewRect{0, 0, 100, 200}};
+    Table& table;
 };
 
 } // namespace
@@ -99,9 +99,9 @@ TEST(TableRandomCategories, SkipsFlagsAreReadToggledAndWrittenThrough)
     rig.store.write("Bass", "true", "Skips");
     rig.store.write("Keys", "yes", "Skips"); // anything but "true" means used
 
-    TableRandomCategories list(ViewRect{0, 0, 100, 100}, rig.categories());
+    auto& list = *rig.h.add<TableRandomCategories>(ViewRect{0, 0, 100, 100}, "prst:rndlist", nullptr,
+                                                   rig.categories());
     list._scroll.visibleRows = 10;
-    rig.window->addChild(&list);
     ASSERT_EQ(list._items, (std::vector<std::string>{"<uncategorized>", "Bass", "Keys", "Odd.wav"}))
         << "the folder listing is expected in byte order";
     EXPECT_EQ(list.value(), -1.0f);
@@ -137,15 +137,14 @@ TEST(TableRandomCategories, OnlyCategoryCannotBeTurnedOffAndEmptyFolderTakesNoTa
 {
     PopupRig rig;
     rig.timbre("Pads/a.wav");
-    TableRandomCategories one(ViewRect{0, 0, 100, 100}, rig.categories());
-    rig.window->addChild(&one);
+    auto& one = *rig.h.add<TableRandomCategories>(ViewRect{0, 0, 100, 100}, "", nullptr, rig.categories());
     rig.tap(50, 2);
     EXPECT_TRUE(one.isItemEnabled(0));
     EXPECT_EQ(readUserDefault("Pads", "Skips"), "false");
     one.removeFromParent();
 
-    TableRandomCategories none(ViewRect{0, 0, 100, 100}, rig.docs.file("no-such-folder"));
-    rig.window->addChild(&none);
+    auto& none = *rig.h.add<TableRandomCategories>(ViewRect{0, 0, 100, 100}, "", nullptr,
+                                                   rig.docs.file("no-such-folder"));
     rig.tap(50, 2);
     EXPECT_TRUE(none._items.empty());
     EXPECT_EQ(none.value(), -1.0f);
@@ -165,9 +164,8 @@ struct TimbreListRig : PopupRig {
         timbre("Keys/k2.wav");
         timbre("Keys/k3.wav");
         timbre("Keys/x.wav/inner.wav"); // a folder named "x.wav" is not a timbre
-        list = std::make_unique<TableWithCategories>(ViewRect{0, 0, 100, 200}, categories(), synth.get());
+        list = h.add<TableWithCategories>(ViewRect{0, 0, 100, 200}, "pad:tab", nullptr, categories(), synth);
         list->_scroll.visibleRows = 10;
-        window->addChild(list.get());
         for (int i = 0; i < 8; ++i)
             synth->timbreNames[i] = "slot" + std::to_string(i);
         timbreEditorSlot = -1;
@@ -182,8 +180,8 @@ struct TimbreListRig : PopupRig {
     }
     float rowY(int index) const { return 20.0f * float(index) + 10.0f; }
 
-    std::unique_ptr<Synth> synth = std::make_unique<Synth>();
-    std::unique_ptr<TableWithCategories> list;
+    Synth* synth = &h.synth();
+    TableWithCategories* list = nullptr;
 };
 
 } // namespace
@@ -264,11 +262,11 @@ TEST(TableWithCategories, AHeldTimbrePreviewsAndChangesNoSlotAQuickTapAssigns)
 TEST(TableWithCategories, EmptyFolderGivesAnEmptyListThatIgnoresTaps)
 {
     PopupRig rig;
-    auto synth = std::make_unique<Synth>();
+    Synth* synth = &rig.h.synth();
     timbreEditorSlot = 0;
     const std::string before = synth->timbreNames[0];
-    TableWithCategories list(ViewRect{0, 0, 100, 200}, rig.docs.file("categories"), synth.get());
-    rig.window->addChild(&list);
+    auto& list = *rig.h.add<TableWithCategories>(ViewRect{0, 0, 100, 200}, "", nullptr,
+                                                 rig.docs.file("categories"), synth);
     rig.tap(50, 10);
     list.draw(1.0);
     EXPECT_EQ(list.rowCount(), 0);
@@ -282,7 +280,7 @@ TEST(TableWithCategories, TheEngineFindsTimbresThroughTheList)
     TimbreListRig rig;
     rig.docs.write("caches/.keep", "");
     rig.synth->setTimbreFolders(rig.docs.path() + "/", rig.docs.file("caches") + "/");
-    rig.synth->setTimbreFinder(rig.list.get());
+    rig.synth->setTimbreFinder(rig.list);
     rig.synth->timbreNames[0] = "k2";
     rig.synth->timbreNames[1] = "Keys";
     rig.synth->loadTimbres();
