@@ -6,6 +6,7 @@
 
 #include "dsp/Synth.h"
 #include "dsp/TimbreLoader.h"
+#include "gfx/Image.h"
 #include "ui/TableEditor.h"
 #include "ui/TableWithCategories.h"
 
@@ -161,4 +162,36 @@ TEST(TableEditor, RowsNameTheTimbreWithItsCategoryAndLoadState)
     EXPECT_LE(rig.graphics->textWidth(cut), 200.0f);
     EXPECT_GT(rig.graphics->textWidth(cut.substr(0, cut.size() - 3) + "m..."), 200.0f);
     EXPECT_EQ(TableEditor::fitWithEllipsis("abc", 1.0f), "abc");
+}
+
+TEST(TableEditor, DrawsEachSlotNameAndThePlayButtonOnItsRow)
+{
+    EditorRig rig;
+    for (int i = 0; i < 8; ++i)
+        rig.synth->timbreLoadStates[i] = kTimbreStateLoaded;
+    rig.synth->timbreLoadStates[6] = kTimbreStateMissing;
+    rig.tap(50, EditorRig::rowY(2), 1.0);
+    rig.editor->resetSelection(); // a preset load: nothing lit, the editor slot stays
+    EXPECT_EQ(timbreEditorSlot, 2);
+    rig.tap(50, EditorRig::rowY(5), 2.0);
+    const WidgetFrame f = rig.h.frame();
+    // Small screen at scale 1: no inset, rows 20 apart from y = 1.
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = i == 6 ? "t6 [missing]" : rig.synth->timbreNames[i];
+        SCOPED_TRACE(name);
+        const DrawnText* t = f.text(name);
+        ASSERT_NE(t, nullptr);
+        EXPECT_FLOAT_EQ(t->point.x, 12.0f);
+        EXPECT_FLOAT_EQ(t->point.y, 1.0f + 5.0f + (float(i) + 0.5f) * 20.0f);
+        EXPECT_EQ(t->state.r, i == 5 ? 1.0f : 0.0f); // the chosen slot in white
+    }
+    const float playW = float(rig.editor->_playOff->width());
+    EXPECT_EQ(rig.editor->slotAt(EditorRig::rowY(7)), 7);
+    // The play zone starts at the "off" picture's width from the right edge.
+    rig.begin(300.0f - playW - 1.0f, EditorRig::rowY(3), 3.0);
+    EXPECT_FALSE(rig.synth->previewing.load());
+    rig.end(300.0f - playW - 1.0f, EditorRig::rowY(3), 3.0);
+    rig.begin(300.0f - playW, EditorRig::rowY(3), 4.0);
+    EXPECT_TRUE(rig.synth->previewing.load());
+    rig.end(300.0f - playW, EditorRig::rowY(3), 4.0);
 }
