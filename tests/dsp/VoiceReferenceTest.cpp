@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -99,19 +98,18 @@ struct Case {
 // the float one by less than 1/16384 of the step between neighbouring samples) and, while the
 // read position stands still, from one row premixed from the four around it and rounded to
 // 16 bits (half a step more). That is what the oscillator may differ by, in steps of the
-// table, plus 0.01 step for the float rounding of the sums (about 2^-24 of 32767 each). The
-// difference then passes the drive, the filter (filterGain), the level (at most the volume)
-// and the lanes to stereo (two lanes per channel with four). The other formulas are the same
-// up to the rounding of sums that the engine arranges differently, a few parts in 10^7 of the
-// signal, allowed for by 1e-6 absolute.
+// table, plus 0.01 step for the float rounding of its sums (a few times 2^-24 of 32767). The
+// drive scales it. The engine arranges the filter's sums differently, which rounds apart by a
+// few units in the last place of values near 1 per frame: 2^-22 more at the filter input.
+// Then both pass the filter (filterGain), the level (at most the volume) and the lanes to
+// stereo (two lanes per channel with four).
 double tolerance(const Case& c, int neighbourStep, float volume)
 {
     const double oscillatorSteps = (c.moving ? 0.0 : 0.5) + (neighbourStep + 1) / 16384.0 + 0.01;
+    const double atFilterInput = oscillatorSteps * kStep * c.drive + std::ldexp(1.0, -22);
     const double g = 0.9 * std::clamp(c.cutoff, 0.0f, 1.0f);
     const double lanesPerChannel = c.lanes == 4 ? 2.0 : 1.0;
-    return oscillatorSteps * kStep * c.drive * filterGain(c.mode, static_cast<float>(g), c.resonance) * volume *
-               lanesPerChannel +
-           1e-6;
+    return atFilterInput * filterGain(c.mode, static_cast<float>(g), c.resonance) * volume * lanesPerChannel;
 }
 
 VoiceBlockSettings blockSettings(const Case& c, const std::int16_t* table)
@@ -127,6 +125,9 @@ VoiceBlockSettings blockSettings(const Case& c, const std::int16_t* table)
     return s;
 }
 
+constexpr int kFrames = 4000;
+constexpr float kVolume = 0.9f;
+
 class VoiceReferenceTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -134,37 +135,11 @@ protected:
         resetAudioRatesToDefaults();
         table = makeReferenceTable();
     }
-    std::vector<std::int16_t> table;
-    Synth synth;
-};
 
-TEST_F(VoiceReferenceTest, EngineVoiceMatchesTheReferenceFrameByFrame)
-{
-    // Resonant cases hold the filter envelope out (amount 0), so that their filter gain is the
-    // one at their fixed cutoff; they sit where the filter does not oscillate by itself (there
-    // any difference, however small, grows without the bound a tolerance needs).
-    const Case cases[] = {
-        // name                  mode cut  res   amt   drive lanes det  moving note glide retrig reset release noise
-        {"low-pass plain",         0, 0.5f, 0.0f, 0.0f, 1.0f, 1, 0.0f, false, 57, 0.0f, -1, true, -1, false},
-        {"low-pass envelope",      0, 0.3f, 0.0f, 0.6f, 2.5f, 2, 0.05f, true, 31, 0.0f, -1, true, 2600, false},
-        {"low-pass resonant",      0, 0.9f, 0.8f, 0.0f, 1.0f, 4, 0.02f, true, 38, 0.0f, -1, true, -1, false},
-        {"low-pass resonant still", 0, 0.9f, 0.9f, 0.0f, 1.0f, 1, 0.0f, false, 62, 0.0f, -1, true, -1, false},
-        {"band",                   1, 0.4f, 0.0f, 0.3f, 3.0f, 4, 0.1f, false, 86, 0.0f, -1, true, -1, false},
-        {"band resonant",          1, 0.8f, 0.8f, 0.0f, 1.0f, 2, 0.3f, true, 52, 0.0f, -1, true, -1, true},
-        {"high",                   2, 0.2f, 0.0f, -0.4f, 1.0f, 2, 0.2f, true, 70, 0.0f, -1, true, -1, false},
-        {"high resonant driven",   2, 0.9f, 0.9f, 0.0f, 4.0f, 4, 0.03f, false, 40, 0.0f, -1, true, -1, false},
-        {"glide and noise",        0, 0.7f, 0.0f, 0.2f, 1.0f, 2, 0.15f, true, 48, 60.5f, -1, true, -1, true},
-        {"retrigger",              0, 0.6f, 0.0f, 0.4f, 2.0f, 4, 0.08f, true, 50, 0.0f, 900, false, 2500, true},
-        {"high note wide unison",  0, 1.0f, 0.0f, 0.0f, 1.0f, 4, 1.0f, false, 100, 0.0f, -1, true, -1, false},
-        {"retrigger still",        1, 0.8f, 0.7f, 0.0f, 1.0f, 1, 0.0f, false, 66, 0.0f, 700, true, -1, false},
-    };
-    constexpr int kFrames = 4000;
-    constexpr float kVolume = 0.9f;
-    const int neighbourStep = largestNeighbourStep(table);
-    bool levelRead[Layout::kLevels] = {};
-
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // Plays the case's note on an engine voice and on the reference voice, and compares them
+    // frame by frame. Marks the band levels the reference read.
+    void compareWithReference(const Case& c, bool levelRead[Layout::kLevels])
+    {
         auto engine = std::make_unique<Voice>();
         auto ref = std::make_unique<voiceref::ReferenceVoice>();
         synth.phaseReset.store(c.phaseReset);
@@ -239,13 +214,13 @@ TEST_F(VoiceReferenceTest, EngineVoiceMatchesTheReferenceFrameByFrame)
                     frame.pitchRatio += nextPitchNoise(refSeed);
                 ref->renderSample(frame);
                 refLeft[f] = ref->left;
+                refRight[f] = ref->right;
                 for (int level : ref->bandLevel)
                     levelRead[level] = true;
-                refRight[f] = ref->right;
             }
         }
 
-        const double tol = tolerance(c, neighbourStep, kVolume);
+        const double tol = tolerance(c, largestNeighbourStep(table), kVolume);
         double worst = 0.0, peak = 0.0;
         int worstAt = 0;
         for (int i = 0; i < kFrames; ++i) {
@@ -259,15 +234,197 @@ TEST_F(VoiceReferenceTest, EngineVoiceMatchesTheReferenceFrameByFrame)
         EXPECT_LE(worst, tol) << "frame " << worstAt << ": engine " << left[worstAt] << " " << right[worstAt]
                               << ", reference " << refLeft[worstAt] << " " << refRight[worstAt];
         EXPECT_GT(peak, 0.02);  // the comparison heard the voice
-        printf("%-26s worst %.4g  tol %.4g  ratio %.3f  peak %.3f\n", c.name, worst, tol, worst / tol, peak);
         // The phases ran alike (their drift would show as a growing difference).
         for (int k = 0; k < 4; ++k)
             EXPECT_NEAR(engine->phaseIndex[k] + engine->phaseFraction[k], ref->phaseIndex[k] + ref->phaseFraction[k],
-                        1e-3)
+                        1e-4)
                 << "lane " << k;
+    }
+
+    std::vector<std::int16_t> table;
+    Synth synth;
+};
+
+TEST_F(VoiceReferenceTest, EngineVoiceMatchesTheReferenceFrameByFrame)
+{
+    // Resonant cases hold the filter envelope out (amount 0), so that their filter gain is the
+    // one at their fixed cutoff; they sit where the filter does not oscillate by itself (there
+    // any difference, however small, grows without the bound a tolerance needs).
+    const Case cases[] = {
+        // name                  mode cut  res   amt   drive lanes det  moving note glide retrig reset release noise
+        {"low-pass plain",         0, 0.5f, 0.0f, 0.0f, 1.0f, 1, 0.0f, false, 57, 0.0f, -1, true, -1, false},
+        {"low-pass envelope",      0, 0.3f, 0.0f, 0.6f, 2.5f, 2, 0.05f, true, 31, 0.0f, -1, true, 2600, false},
+        {"low-pass resonant",      0, 0.9f, 0.8f, 0.0f, 1.0f, 4, 0.02f, true, 38, 0.0f, -1, true, -1, false},
+        {"low-pass resonant still", 0, 0.9f, 0.9f, 0.0f, 1.0f, 1, 0.0f, false, 62, 0.0f, -1, true, -1, false},
+        {"band",                   1, 0.4f, 0.0f, 0.3f, 3.0f, 4, 0.1f, false, 86, 0.0f, -1, true, -1, false},
+        {"band resonant",          1, 0.8f, 0.8f, 0.0f, 1.0f, 2, 0.3f, true, 52, 0.0f, -1, true, -1, true},
+        {"high",                   2, 0.2f, 0.0f, -0.4f, 1.0f, 2, 0.2f, true, 70, 0.0f, -1, true, -1, false},
+        {"high resonant driven",   2, 0.9f, 0.9f, 0.0f, 4.0f, 4, 0.03f, false, 40, 0.0f, -1, true, -1, false},
+        {"glide and noise",        0, 0.7f, 0.0f, 0.2f, 1.0f, 2, 0.15f, true, 48, 60.5f, -1, true, -1, true},
+        {"retrigger",              0, 0.6f, 0.0f, 0.4f, 2.0f, 4, 0.08f, true, 50, 0.0f, 900, false, 2500, true},
+        {"high note wide unison",  0, 1.0f, 0.0f, 0.0f, 1.0f, 4, 1.0f, false, 100, 0.0f, -1, true, -1, false},
+        {"retrigger still",        1, 0.8f, 0.7f, 0.0f, 1.0f, 1, 0.0f, false, 66, 0.0f, 700, true, -1, false},
+    };
+    bool levelRead[Layout::kLevels] = {};
+    for (int width : {1, 2, 4}) {
+        if (width > Voice::widestPackWidth())
+            continue;  // this machine has no vectors that wide
+        PackWidthScope scope(width);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", width " << width);
+            compareWithReference(c, levelRead);
+        }
     }
     for (int level = 0; level < Layout::kLevels; ++level)
         EXPECT_TRUE(levelRead[level]) << "no case read band level " << level;
+}
+
+TEST_F(VoiceReferenceTest, FilterOutputsFromAGivenStateFollowTheirFormulas)
+{
+    // No table: the oscillator is exactly 0 in both, so what is compared is the filter alone,
+    // run from the same state in every lane, and the outputs are the same up to the rounding
+    // of sums the engine arranges differently.
+    const struct {
+        int mode;
+        float resonance, drive;
+    } cases[] = {{0, 0.0f, 1.0f}, {1, 0.0f, 1.0f}, {2, 0.0f, 1.0f}, {0, 0.9f, 3.0f}, {1, 0.9f, 3.0f}, {2, 0.9f, 3.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " resonance " << c.resonance);
+        auto engine = std::make_unique<Voice>();
+        voiceref::ReferenceVoice ref;
+        engine->start(note(1, 60), synth);
+        ref.start(60, engine->detuneOffsetHz, true);
+        VoiceBlockSettings s;
+        s.amp = {0.0f, 0.0f, 0.0f, 0.0f};  // level 1 after the first step
+        s.filter = {0.0f, 0.0f, 0.0f, 0.0f};
+        s.unisonLanes = 4;
+        s.filterMode = c.mode;
+        s.timbreTable = nullptr;
+        engine->prepareBlock(s);
+        ref.prepareBlock(s, SR);
+        engine->amp.level = ref.amp.level = 1.0f;
+        engine->amp.attackPhase = ref.amp.attackPhase = false;
+        const float state[4][5] = {{0.3f, 0.5f, -0.2f, 0.7f, -0.4f},
+                                   {-1.2f, 1.3f, 0.9f, 0.1f, 0.6f},
+                                   {2.0f, -0.8f, -0.5f, -0.9f, 0.2f},
+                                   {0.0f, 0.05f, 0.3f, 0.45f, 0.5f}};
+        for (int k = 0; k < 4; ++k) {
+            engine->filter.feedback[k] = ref.feedback[k] = state[k][0];
+            engine->filter.stage1[k] = ref.stage1[k] = state[k][1];
+            engine->filter.stage2[k] = ref.stage2[k] = state[k][2];
+            engine->filter.stage3[k] = ref.stage3[k] = state[k][3];
+            engine->filter.stage4[k] = ref.stage4[k] = state[k][4];
+        }
+        VoiceControls controls;
+        controls.cutoff = 0.6f;
+        controls.resonance = c.resonance;
+        controls.drive = c.drive;
+        controls.volume = 1.0f;
+        for (int frame = 0; frame < 48; ++frame) {
+            engine->renderSample(controls);
+            ref.renderSample(controls);
+            ASSERT_NEAR(engine->lastLeft, ref.left, 2e-6f) << "frame " << frame;
+            ASSERT_NEAR(engine->lastRight, ref.right, 2e-6f) << "frame " << frame;
+        }
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(engine->filter.stage1[k], ref.stage1[k], 2e-6f);
+            EXPECT_NEAR(engine->filter.stage4[k], ref.stage4[k], 2e-6f);
+            EXPECT_NEAR(engine->filter.feedback[k], ref.feedback[k], 2e-6f);
+        }
+    }
+}
+
+TEST_F(VoiceReferenceTest, RestartFadeHoldsTheOldNoteTimesTheRamp)
+{
+    // A voice restarted while it sounds keeps, in its fade buffers, the 128 frames its old
+    // note would have played next, scaled by 1 - i / 129.
+    for (bool moving : {false, true}) {
+        SCOPED_TRACE(moving ? "moving" : "still");
+        auto voice = std::make_unique<Voice>();
+        voice->targetSlotPosition = 1500.0f;
+        voice->targetFramePosition = 9000.0f;
+        voice->start(note(1, 55), synth);
+        VoiceBlockSettings s;
+        s.amp = {0.01f, 0.2f, 0.2f, 0.3f};
+        s.filter = {0.05f, 0.2f, 0.5f, 0.3f};
+        s.unisonLanes = 4;
+        s.unisonDetune = 0.1f;
+        s.filterMode = 1;
+        s.timbreTable = table.data();
+        voice->prepareBlock(s);
+        voice->slotIncrement = moving ? 0.4f : 0.0f;
+        voice->frameIncrement = moving ? 0.7f : 0.0f;
+        VoiceControls controls = openControls();
+        controls.cutoff = 0.5f;
+        controls.resonance = 0.4f;
+        controls.filterAmount = 0.3f;
+        for (int i = 0; i < 300; ++i)
+            voice->renderSample(controls);
+        auto old = std::make_unique<Voice>(*voice);  // the old note, left to go on
+
+        voice->start(note(2, 67), synth);
+        ASSERT_EQ(voice->fadeLength, Voice::kFadeFrames);
+        for (int i = 0; i < Voice::kFadeFrames; ++i) {
+            old->renderSample(old->lastControls);
+            const float ramp = 1.0f - static_cast<float>(i) / 129.0f;
+            ASSERT_FLOAT_EQ(voice->fadeLeft[i], old->lastLeft * ramp) << i;
+            ASSERT_FLOAT_EQ(voice->fadeRight[i], old->lastRight * ramp) << i;
+        }
+        EXPECT_NE(voice->fadeLeft[Voice::kFadeFrames - 1], 0.0f);  // the ramp ends short of 0
+        EXPECT_NE(voice->fadeLeft[0], voice->fadeRight[0]);        // the lanes went left and right
+    }
+}
+
+TEST_F(VoiceReferenceTest, UnisonLanesRunAtTheDetunedFrequencies)
+{
+    // One frame from phase 0 moves each lane's phase by its frequency x 1024 / SR, with
+    // f = 440 x 2^((note + bend - 69) / 12) + detune offset and lane factors 1, 1 + 1.0031399 d,
+    // 1 + 2.0021973 d and 1 + 3.0011361 d.
+    const struct {
+        float detune;
+        int note;
+        float bend;
+    } cases[] = {{0.0f, 69, 0.0f}, {0.25f, 69, 0.0f}, {1.0f, 57, 0.5f}, {0.6f, 81, -1.25f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "detune " << c.detune << " note " << c.note);
+        auto voice = std::make_unique<Voice>();
+        synth.phaseReset.store(true);
+        voice->start(note(1, c.note), synth);
+        voice->detuneOffsetHz = 0.2f;
+        VoiceBlockSettings s;
+        s.unisonLanes = 4;
+        s.unisonDetune = c.detune;
+        s.timbreTable = table.data();
+        voice->prepareBlock(s);
+        VoiceControls controls = openControls();
+        controls.pitchRatio = 1.01f;
+        controls.bendSemitones = c.bend;
+        voice->renderSample(controls);
+        const double f = (440.0 * std::pow(2.0, (c.note + c.bend - 69.0) / 12.0) + 0.2) * 1.01;
+        const double factors[4] = {1.0, 1.0 + 1.0031399 * c.detune, 1.0 + 2.0021973 * c.detune,
+                                   1.0 + 3.0011361 * c.detune};
+        for (int k = 0; k < 4; ++k) {
+            const double moved = voice->phaseIndex[k] + voice->phaseFraction[k];
+            const double expected = f * factors[k] * 1024.0 / 44100.0;
+            EXPECT_NEAR(moved, expected, 1e-6 * expected) << "lane " << k;
+        }
+    }
+}
+
+TEST_F(VoiceReferenceTest, TrailColoursOfTheFourVoices)
+{
+    // Hue h = 5.684163 for voice 0, else fmod(0.175 n + 0.7, 1) x 5.98333; with k = floor(h)
+    // and f = h - k: voices 0 and 1 fall in sector 5 (1, 0.1, 1 - 0.9 f), voice 2 (h 0.29917)
+    // in sector 0 (1, 0.1 + 0.9 f, 0.1), voice 3 (h 1.34625) in sector 1 (1 - 0.9 f, 1, 0.1).
+    const float expected[4][3] = {{1.0f, 0.1f, 0.3842533f},
+                                  {1.0f, 0.1f, 0.78812762f},
+                                  {1.0f, 0.36924985f, 0.1f},
+                                  {0.68837568f, 1.0f, 0.1f}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(synth.voices[i].trailRed, expected[i][0], 2e-6f) << "voice " << i;
+        EXPECT_NEAR(synth.voices[i].trailGreen, expected[i][1], 2e-6f) << "voice " << i;
+        EXPECT_NEAR(synth.voices[i].trailBlue, expected[i][2], 2e-6f) << "voice " << i;
+    }
 }
 
 }  // namespace
