@@ -118,7 +118,8 @@ void ReferenceVoice::release()
 
 float ReferenceVoice::readTable(int level, int slot, int frame, int p, float u) const
 {
-    const std::int16_t* row = table + level * Layout::kLevelSize + (slot * Layout::kFrames + frame) * Layout::kRowLength;
+    const std::int16_t* row =
+        table + level * Layout::kLevelSize + (slot * Layout::kFrames + frame) * Layout::kRowLength;
     const float a = row[p];
     const float b = row[p + 1];
     return a + (b - a) * u;

@@ -53,11 +53,12 @@ int largestNeighbourStep(const std::vector<std::int16_t>& table)
 }
 
 // How much an error at the filter input can grow by the time it reaches the output: the sum
-// of the magnitudes of the filter's impulse response (its l1 norm), the saturation taken as
-// its largest slope, 1. Without resonance the stages are averages, so the low-pass output
-// never exceeds its input's bound (1), the band output (stage 4 - stage 1) x 10/17 twice that
-// x 10/17, the high output (input - stage 4) x 5/17 twice that x 5/17, whatever the cutoff
-// does. With resonance the response is worked out at the given (fixed) cutoff.
+// of the magnitudes of the filter's impulse response (its l1 norm), the saturation taken at
+// its largest slope, 1. Without resonance every stage is an average of its input and its last
+// value, so an error in stage 4 or stage 1 stays within the input's: the low-pass output
+// passes it once (1), the band output (stage 4 - stage 1) x 10/17 at most twice x 10/17, the
+// high output (input - stage 4) x 5/17 at most twice x 5/17, however the cutoff moves. With
+// resonance the response is summed at the given cutoff, which must then stay fixed.
 double filterGain(int mode, float g, float resonance)
 {
     if (resonance == 0.0f)
@@ -85,7 +86,8 @@ struct Case {
     float cutoff, resonance, filterAmount, drive;
     int lanes;
     float detune;  // "uni:detune"
-    bool moving;   // read position increments
+    float slot, frame;  // start of the read position, 1/1024 of a slot or frame
+    float slotStep, frameStep;  // its increments per frame
     int note;
     float glideTo;    // 0: no glide
     int retriggerAt;  // frame of a second note on the same voice, -1: none
@@ -105,7 +107,8 @@ struct Case {
 // stereo (two lanes per channel with four).
 double tolerance(const Case& c, int neighbourStep, float volume)
 {
-    const double oscillatorSteps = (c.moving ? 0.0 : 0.5) + (neighbourStep + 1) / 16384.0 + 0.01;
+    const bool moving = c.slotStep != 0.0f || c.frameStep != 0.0f;
+    const double oscillatorSteps = (moving ? 0.0 : 0.5) + (neighbourStep + 1) / 16384.0 + 0.01;
     const double atFilterInput = oscillatorSteps * kStep * c.drive + std::ldexp(1.0, -22);
     const double g = 0.9 * std::clamp(c.cutoff, 0.0f, 1.0f);
     const double lanesPerChannel = c.lanes == 4 ? 2.0 : 1.0;
@@ -140,21 +143,21 @@ protected:
     // frame by frame. Marks the band levels the reference read.
     void compareWithReference(const Case& c, bool levelRead[Layout::kLevels])
     {
+        // With resonance the tolerance holds for one cutoff: the filter envelope stays out.
+        ASSERT_TRUE(c.resonance == 0.0f || c.filterAmount == 0.0f);
         auto engine = std::make_unique<Voice>();
         auto ref = std::make_unique<voiceref::ReferenceVoice>();
         synth.phaseReset.store(c.phaseReset);
         const VoiceBlockSettings settings = blockSettings(c, table.data());
-        engine->targetSlotPosition = ref->targetSlotPosition = 2600.0f;
-        engine->targetFramePosition = ref->targetFramePosition = 7300.0f;
+        engine->targetSlotPosition = ref->targetSlotPosition = c.slot;
+        engine->targetFramePosition = ref->targetFramePosition = c.frame;
         engine->start(note(1, c.note), synth);
         engine->detuneOffsetHz = 0.17f;
         ref->start(c.note, 0.17f, true);
         engine->prepareBlock(settings);
         ref->prepareBlock(settings, SR);
-        if (c.moving) {
-            engine->slotIncrement = ref->slotIncrement = 0.31f;
-            engine->frameIncrement = ref->frameIncrement = -0.57f;
-        }
+        engine->slotIncrement = ref->slotIncrement = c.slotStep;
+        engine->frameIncrement = ref->frameIncrement = c.frameStep;
         if (c.glideTo != 0.0f) {
             NoteRetarget r;
             r.note = c.note;
@@ -234,11 +237,13 @@ protected:
         EXPECT_LE(worst, tol) << "frame " << worstAt << ": engine " << left[worstAt] << " " << right[worstAt]
                               << ", reference " << refLeft[worstAt] << " " << refRight[worstAt];
         EXPECT_GT(peak, 0.02);  // the comparison heard the voice
-        // The phases ran alike (their drift would show as a growing difference).
-        for (int k = 0; k < 4; ++k)
-            EXPECT_NEAR(engine->phaseIndex[k] + engine->phaseFraction[k], ref->phaseIndex[k] + ref->phaseFraction[k],
-                        1e-4)
-                << "lane " << k;
+        // The phases ran alike (a drift would show as a growing difference), compared around
+        // the cycle of 1024.
+        for (int k = 0; k < 4; ++k) {
+            const double apart = (engine->phaseIndex[k] + engine->phaseFraction[k]) -
+                                 (ref->phaseIndex[k] + ref->phaseFraction[k]);
+            EXPECT_NEAR(std::remainder(apart, 1024.0), 0.0, 1e-4) << "lane " << k;
+        }
     }
 
     std::vector<std::int16_t> table;
@@ -251,19 +256,36 @@ TEST_F(VoiceReferenceTest, EngineVoiceMatchesTheReferenceFrameByFrame)
     // one at their fixed cutoff; they sit where the filter does not oscillate by itself (there
     // any difference, however small, grows without the bound a tolerance needs).
     const Case cases[] = {
-        // name                  mode cut  res   amt   drive lanes det  moving note glide retrig reset release noise
-        {"low-pass plain",         0, 0.5f, 0.0f, 0.0f, 1.0f, 1, 0.0f, false, 57, 0.0f, -1, true, -1, false},
-        {"low-pass envelope",      0, 0.3f, 0.0f, 0.6f, 2.5f, 2, 0.05f, true, 31, 0.0f, -1, true, 2600, false},
-        {"low-pass resonant",      0, 0.9f, 0.8f, 0.0f, 1.0f, 4, 0.02f, true, 38, 0.0f, -1, true, -1, false},
-        {"low-pass resonant still", 0, 0.9f, 0.9f, 0.0f, 1.0f, 1, 0.0f, false, 62, 0.0f, -1, true, -1, false},
-        {"band",                   1, 0.4f, 0.0f, 0.3f, 3.0f, 4, 0.1f, false, 86, 0.0f, -1, true, -1, false},
-        {"band resonant",          1, 0.8f, 0.8f, 0.0f, 1.0f, 2, 0.3f, true, 52, 0.0f, -1, true, -1, true},
-        {"high",                   2, 0.2f, 0.0f, -0.4f, 1.0f, 2, 0.2f, true, 70, 0.0f, -1, true, -1, false},
-        {"high resonant driven",   2, 0.9f, 0.9f, 0.0f, 4.0f, 4, 0.03f, false, 40, 0.0f, -1, true, -1, false},
-        {"glide and noise",        0, 0.7f, 0.0f, 0.2f, 1.0f, 2, 0.15f, true, 48, 60.5f, -1, true, -1, true},
-        {"retrigger",              0, 0.6f, 0.0f, 0.4f, 2.0f, 4, 0.08f, true, 50, 0.0f, 900, false, 2500, true},
-        {"high note wide unison",  0, 1.0f, 0.0f, 0.0f, 1.0f, 4, 1.0f, false, 100, 0.0f, -1, true, -1, false},
-        {"retrigger still",        1, 0.8f, 0.7f, 0.0f, 1.0f, 1, 0.0f, false, 66, 0.0f, 700, true, -1, false},
+        // name, filter mode, cutoff, resonance, filter amount, drive, lanes, detune;
+        //  slot, frame, their steps, note, glide, retrigger, phase reset, release, noise
+        {"low-pass plain", 0, 0.5f, 0.0f, 0.0f, 1.0f, 1, 0.0f,
+         2600, 7300, 0, 0, 57, 0.0f, -1, true, -1, false},
+        {"low-pass envelope", 0, 0.3f, 0.0f, 0.6f, 2.5f, 2, 0.05f,
+         2600, 7300, 0.31f, -0.57f, 31, 0.0f, -1, true, 2600, false},
+        {"low-pass resonant", 0, 0.9f, 0.8f, 0.0f, 1.0f, 4, 0.02f,
+         2600, 7300, 0.31f, -0.57f, 38, 0.0f, -1, true, -1, false},
+        {"low-pass resonant still", 0, 0.9f, 0.9f, 0.0f, 1.0f, 1, 0.0f,
+         2600, 7300, 0, 0, 62, 0.0f, -1, true, -1, false},
+        {"band", 1, 0.4f, 0.0f, 0.3f, 3.0f, 4, 0.1f,
+         2600, 7300, 0, 0, 86, 0.0f, -1, true, -1, false},
+        {"band resonant", 1, 0.8f, 0.8f, 0.0f, 1.0f, 2, 0.3f,
+         2600, 7300, 0.31f, -0.57f, 52, 0.0f, -1, true, -1, true},
+        {"high", 2, 0.2f, 0.0f, -0.4f, 1.0f, 2, 0.2f,
+         2600, 7300, 0.31f, -0.57f, 70, 0.0f, -1, true, -1, false},
+        {"high resonant driven", 2, 0.9f, 0.9f, 0.0f, 4.0f, 4, 0.03f,
+         2600, 7300, 0, 0, 40, 0.0f, -1, true, -1, false},
+        {"glide and noise", 0, 0.7f, 0.0f, 0.2f, 1.0f, 2, 0.15f,
+         2600, 7300, 0.31f, -0.57f, 48, 60.5f, -1, true, -1, true},
+        {"retrigger", 0, 0.6f, 0.0f, 0.4f, 2.0f, 4, 0.08f,
+         2600, 7300, 0.31f, -0.57f, 50, 0.0f, 900, false, 2500, true},
+        {"high note wide unison", 0, 1.0f, 0.0f, 0.0f, 1.0f, 4, 1.0f,
+         2600, 7300, 0, 0, 100, 0.0f, -1, true, -1, false},
+        {"top corner", 0, 0.7f, 0.0f, 0.0f, 1.0f, 2, 0.1f,
+         8192, 16384, 0, 0, 60, 0.0f, -1, true, -1, false},
+        {"toward the top corner", 1, 0.6f, 0.0f, 0.2f, 2.0f, 4, 0.05f,
+         8000, 16200, 0.05f, 0.04f, 55, 0.0f, -1, true, -1, false},
+        {"retrigger still", 1, 0.8f, 0.7f, 0.0f, 1.0f, 1, 0.0f,
+         2600, 7300, 0, 0, 66, 0.0f, 700, true, -1, false},
     };
     bool levelRead[Layout::kLevels] = {};
     for (int width : {1, 2, 4}) {
@@ -408,6 +430,66 @@ TEST_F(VoiceReferenceTest, UnisonLanesRunAtTheDetunedFrequencies)
             const double expected = f * factors[k] * 1024.0 / 44100.0;
             EXPECT_NEAR(moved, expected, 1e-6 * expected) << "lane " << k;
         }
+    }
+}
+
+TEST_F(VoiceReferenceTest, ModulationEnvelopeStepsOncePerBlockWithItsRatesTimesTheBlock)
+{
+    // Attack rate 1 - exp(-1 / (20 A^4 SR)), decay and release 1 - exp(-0.3 / (x^4 SR)),
+    // sustain level (1 - S)^3, worked out in float as the voice does (1 - exp of a small number
+    // keeps only a few digits there); one step per block with every rate times NStep, the level
+    // held to 0..1. The controls' smoothers move 0.08 of the way per block.
+    const double blockFrames = NStep;
+    const struct {
+        float attack, decay, sustain, release;
+    } cases[] = {{0.3f, 0.4f, 0.5f, 0.6f}, {0.15f, 0.2f, 0.1f, 0.12f}, {0.4f, 0.7f, 0.9f, 0.3f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "attack " << c.attack);
+        voiceref::RefEnvelope coefficients;
+        coefficients.setCoefficients({c.attack, c.decay, c.sustain, c.release}, SR);
+        const double attackRate = coefficients.attackRate, decay = coefficients.decay;
+        const double release = coefficients.release, sustain = coefficients.sustain;
+
+        auto voice = std::make_unique<Voice>();
+        NoteStart n = note(1, 60);
+        n.touch = 0.2f;
+        voice->start(n, synth);
+        VoiceBlockSettings s;
+        s.mod = {c.attack, c.decay, c.sustain, c.release};
+        voice->prepareBlock(s);
+        NoteRetarget r;
+        r.note = 60;
+        r.pitch = 60.0f;
+        r.touch = 0.9f;
+        voice->retarget(r);
+
+        double level = 0.0, touch = 0.2;
+        bool attack = true, gate = true, decayed = false;
+        for (int block = 0; block < 400; ++block) {
+            if (block == 300) {
+                voice->release();
+                gate = false;
+            }
+            voice->stepBlockControls();
+            if (!gate) {
+                level -= level * release * blockFrames;
+            } else if (attack) {
+                level += attackRate * blockFrames;
+                if (level > 1.0) {
+                    level = 1.0;
+                    attack = false;
+                }
+            } else {
+                level += (sustain - level) * decay * blockFrames;
+                decayed = true;
+            }
+            level = std::clamp(level, 0.0, 1.0);
+            touch += (0.9 - touch) * 0.08;
+            ASSERT_NEAR(voice->modEnv.level, level, 1e-6) << "block " << block;
+            ASSERT_EQ(voice->modEnv.attackPhase, attack) << "block " << block;
+            ASSERT_NEAR(voice->touch.value, touch, 1e-6) << "block " << block;
+        }
+        EXPECT_TRUE(decayed);  // every stage was seen
     }
 }
 
