@@ -48,18 +48,18 @@ void RefEnvelope::setCoefficients(const EnvelopeSettings& s, float sampleRate)
     sustain = (1.0f - s.sustain) * (1.0f - s.sustain) * (1.0f - s.sustain);
 }
 
-void RefEnvelope::step()
+void RefEnvelope::step(float scale)
 {
     if (!gate) {
-        level -= level * release;
+        level -= level * release * scale;
     } else if (attackPhase) {
-        level += attackRate;
+        level += attackRate * scale;
         if (level > 1.0f) {
             level = 1.0f;
             attackPhase = false;
         }
     } else {
-        level += (sustain - level) * decay;
+        level += (sustain - level) * decay * scale;
     }
     level = clampf(level, 0.0f, 1.0f);
 }

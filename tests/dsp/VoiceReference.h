@@ -29,8 +29,12 @@ struct RefEnvelope {
     float release = 0.0f;
     float sustain = 0.0f;
 
+    // Attack rate 1 - exp(-1 / (20 A^4 SR)), decay and release 1 - exp(-0.3 / (x^4 SR)),
+    // sustain level (1 - S)^3, in float.
     void setCoefficients(const EnvelopeSettings& s, float sampleRate);
-    void step();
+    // One step with every rate times `scale` (1 per sample; the modulation envelope steps
+    // once per block with NStep).
+    void step(float scale = 1.0f);
 };
 
 class ReferenceVoice {

@@ -183,6 +183,13 @@ protected:
         std::vector<float> refLeft(kFrames), refRight(kFrames);
         std::uint32_t engineSeed = 4321u, refSeed = 4321u;
         Voice* run[1] = {engine.get()};
+        // One frame's controls: the pitch noise, when drawn, goes onto the pitch ratio.
+        auto withNoise = [&](std::uint32_t& seed) {
+            VoiceControls frame = controls;
+            if (c.noise)
+                frame.pitchRatio += nextPitchNoise(seed);
+            return frame;
+        };
         int f = 0;
         while (f < kFrames) {
             if (f == c.retriggerAt) {
@@ -200,10 +207,7 @@ protected:
                                        f < c.releaseAt ? c.releaseAt : kFrames});
             int done = 1;
             if (engine->fadePosition < engine->fadeLength) {
-                VoiceControls frame = controls;
-                if (c.noise)
-                    frame.pitchRatio += nextPitchNoise(engineSeed);
-                engine->renderSample(frame);
+                engine->renderSample(withNoise(engineSeed));
                 left[f] = engine->lastLeft;
                 right[f] = engine->lastRight;
             } else {
@@ -212,10 +216,7 @@ protected:
                 ASSERT_GT(done, 0) << "frame " << f;
             }
             for (int end = f + done; f < end; ++f) {
-                VoiceControls frame = controls;
-                if (c.noise)
-                    frame.pitchRatio += nextPitchNoise(refSeed);
-                ref->renderSample(frame);
+                ref->renderSample(withNoise(refSeed));
                 refLeft[f] = ref->left;
                 refRight[f] = ref->right;
                 for (int level : ref->bandLevel)
@@ -435,21 +436,14 @@ TEST_F(VoiceReferenceTest, UnisonLanesRunAtTheDetunedFrequencies)
 
 TEST_F(VoiceReferenceTest, ModulationEnvelopeStepsOncePerBlockWithItsRatesTimesTheBlock)
 {
-    // Attack rate 1 - exp(-1 / (20 A^4 SR)), decay and release 1 - exp(-0.3 / (x^4 SR)),
-    // sustain level (1 - S)^3, worked out in float as the voice does (1 - exp of a small number
-    // keeps only a few digits there); one step per block with every rate times NStep, the level
-    // held to 0..1. The controls' smoothers move 0.08 of the way per block.
-    const double blockFrames = NStep;
+    // The modulation envelope takes one step per block with every rate times NStep (the level
+    // held to 0..1, which a fast release reaches in one block); the controls' smoothers move
+    // 0.08 of the way per block.
     const struct {
         float attack, decay, sustain, release;
     } cases[] = {{0.3f, 0.4f, 0.5f, 0.6f}, {0.15f, 0.2f, 0.1f, 0.12f}, {0.4f, 0.7f, 0.9f, 0.3f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "attack " << c.attack);
-        voiceref::RefEnvelope coefficients;
-        coefficients.setCoefficients({c.attack, c.decay, c.sustain, c.release}, SR);
-        const double attackRate = coefficients.attackRate, decay = coefficients.decay;
-        const double release = coefficients.release, sustain = coefficients.sustain;
-
         auto voice = std::make_unique<Voice>();
         NoteStart n = note(1, 60);
         n.touch = 0.2f;
@@ -463,30 +457,22 @@ TEST_F(VoiceReferenceTest, ModulationEnvelopeStepsOncePerBlockWithItsRatesTimesT
         r.touch = 0.9f;
         voice->retarget(r);
 
-        double level = 0.0, touch = 0.2;
-        bool attack = true, gate = true, decayed = false;
+        voiceref::RefEnvelope expected;
+        expected.setCoefficients(s.mod, SR);
+        expected.gate = expected.attackPhase = true;
+        double touch = 0.2;
+        bool decayed = false;
         for (int block = 0; block < 400; ++block) {
             if (block == 300) {
                 voice->release();
-                gate = false;
+                expected.gate = false;
             }
+            decayed = decayed || (expected.gate && !expected.attackPhase);
             voice->stepBlockControls();
-            if (!gate) {
-                level -= level * release * blockFrames;
-            } else if (attack) {
-                level += attackRate * blockFrames;
-                if (level > 1.0) {
-                    level = 1.0;
-                    attack = false;
-                }
-            } else {
-                level += (sustain - level) * decay * blockFrames;
-                decayed = true;
-            }
-            level = std::clamp(level, 0.0, 1.0);
+            expected.step(static_cast<float>(NStep));
             touch += (0.9 - touch) * 0.08;
-            ASSERT_NEAR(voice->modEnv.level, level, 1e-6) << "block " << block;
-            ASSERT_EQ(voice->modEnv.attackPhase, attack) << "block " << block;
+            ASSERT_NEAR(voice->modEnv.level, expected.level, 1e-6) << "block " << block;
+            ASSERT_EQ(voice->modEnv.attackPhase, expected.attackPhase) << "block " << block;
             ASSERT_NEAR(voice->touch.value, touch, 1e-6) << "block " << block;
         }
         EXPECT_TRUE(decayed);  // every stage was seen
