@@ -2,7 +2,9 @@
 // audio block, and the small operations of the shell and the host triggers.
 #include "App.h"
 
+#include "AppEngineUi.h"
 #include "AppInterface.h"
+#include "EngineBinder.h"
 #include "dsp/EngineRates.h"
 #include "dsp/Synth.h"
 #include "font/FontSet.h"
@@ -13,6 +15,8 @@
 #include "gfx/ResourcePath.h"
 #include "dsp/AudioRender.h"
 #include "ui/AutoRelease.h"
+#include "ui/BPMButton.h"
+#include "ui/Wheels.h"
 #include "ui/Console.h"
 #include "ui/View.h"
 #include "ui/Window.h"
@@ -42,6 +46,9 @@ MidiOutput* midiOut = nullptr;
 bool useLoopbackMidi = false;
 
 namespace {
+// What the engine changes in widgets (wheel display, MIDI clock); bound in App::init.
+AppEngineUi appEngineUi;
+
 MidiOutput* createMidiOutput() {
   return (useLoopbackMidi ? MidiOutput::createLoopback(LoopbackMidiBus::shared())
                           : MidiOutput::createSystem("Tessaro"))
@@ -109,6 +116,7 @@ void App::init(int width, int height) {
   if (midiIn->available()) midiIn->openVirtualPort(kVirtualMidiPortName);
   // 11. The MIDI output client, unless openMidiOutput made it already; no port opened here.
   if (!midiOut) midiOut = createMidiOutput();
+  wheelMidiOut = midiOut;
   // 12. The widget pictures (loadWidgetImages): comes with the widgets.
   // 13. The root window.
   mainWindow = new Window(width, height);
@@ -126,6 +134,9 @@ void App::init(int width, int height) {
   mainSynth->setTimbreFolders(_fileSystem->documentsRoot(), _fileSystem->cachesRoot());
   applyPlainPatch(*mainSynth);
   mainSynth->loadTimbres();
+  // The engine reads the tempo, the sync switches and the wheels through pointers resolved
+  // here, once, before audio starts (null while the pages are missing).
+  appEngineUi.setViews(bindEngine(*mainSynth, *mainWindow, &appEngineUi));
   // 16. One note started and released at once, before audio runs, so that the engine's
   //     first real note does not meet a never-used voice.
   {
@@ -197,8 +208,11 @@ void App::setBackgroundAudio(bool on) { backgroundAudio = on; }
 
 void App::audioFormatChanged() {
   // The tempo button re-derives the count-in, recorder and four-track lengths from the new
-  // rate, and the phrase recorder re-allocates its buffer (allocated outside the engine lock,
-  // swapped inside it, the old one freed after): both come with their subsystems.
+  // rate.
+  if (auto* tempo = mainWindow ? dynamic_cast<BPMButton*>(mainWindow->findView("pad:bpm")) : nullptr)
+    tempo->applyTempo();
+  // The phrase recorder re-allocates its buffer (allocated outside the engine lock,
+  // swapped inside it, the old one freed after): comes with the recorder.
 }
 
 void App::openMidiOutput() {
