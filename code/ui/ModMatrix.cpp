@@ -5,6 +5,7 @@
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
+#include "ui/MultiBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,8 +40,10 @@ View* ModMatrix::cell(int row, int column) const
     return c ? c->view : nullptr;
 }
 
-void ModMatrix::setCell(int row, int column, View* view, const std::vector<std::string>* items)
+void ModMatrix::setCell(int row, int column, View* view)
 {
+    auto* box = dynamic_cast<MultiBox*>(view);
+    const std::vector<std::string>* items = box ? &box->_items : nullptr;
     if (!cellAt(row, column))
         return;
     Cell& c = _cells[row * kColumns + column];

@@ -29,9 +29,10 @@ public:
     explicit ModMatrix(const ViewRect& frame);
     ~ModMatrix() override;
 
-    // Main thread, by the page builder. A chooser cell (columns 0, 2, 4) comes with its item
-    // list (not owned; fixed for the run). Rebuilds the engine tables of that cell.
-    void setCell(int row, int column, View* cell, const std::vector<std::string>* items = nullptr);
+    // Main thread, by the page builder, once the cell's items are set (a chooser's items stay
+    // fixed for the run). For a chooser (MultiBox) this builds the table from its item index
+    // to the engine's name position.
+    void setCell(int row, int column, View* cell);
     View* cell(int row, int column) const;
 
     // Main thread (and the engine's old string path): the selected item's text; "" when the
