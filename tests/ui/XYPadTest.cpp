@@ -387,59 +387,130 @@ TEST(ClipSegment, CutsToTheRectangleOrRejects)
 
 } // namespace
 
-#include "RecordingDraw.h"
+#include "support/WidgetHarness.h"
 #include "dsp/AudioRender.h"
-#include "ui/Window.h"
+#include "gfx/Image.h"
+#include "util/Mutex.h"
 
 namespace {
 
-TEST_F(XYPadTest, DrawingPutsOnePictureOnEachPathPointAndTheScopeOnlyWhenAsked)
+TEST(XYPadDrawing, OnePictureOnEachPathPointAndTheScopeOnlyWhenAsked)
 {
-    RecordingDraw draw;
-    Window window(1366, 1024);
-    window.addChild(pad.get());
+    WidgetHarness h(1366, 1024);
+    auto* pad = h.add<XYPad>(ViewRect{100, 50, 400, 300}, "pad:xy");
     std::atomic<float> scope{0.0f};
-    pad->bindEngine(synth.get(), &orbitSync, &pathSync, &scope, Point{});
-    pad->rebuildImage();
+    pad->bindEngine(&h.synth(), nullptr, nullptr, &scope, Point{100, 50});
+    h.frame();
     ASSERT_EQ(pad->margin(), float(Image("graphics/UI/PathPoint.png").width()));
     pad->setValue(0.5f, 0.5f);
-    synth->clearPath();
+    Synth& synth = h.synth();
     for (Point p : {Point{-50, 0}, Point{0, 0}, Point{50, 40}, Point{50, 40.5f}})
-        synth->appendPathPoint(p.x, p.y, 0.5f);
+        synth.appendPathPoint(p.x, p.y, 0.5f);
 
     xyPadDrawn = false;
-    pad->draw(0.0);
+    WidgetFrame f = h.frame();
     EXPECT_TRUE(xyPadDrawn);
-    // Segments meet at the inner points, and the last two points lie within 1 of each other:
-    // three point pictures, then the finger.
-    EXPECT_EQ(draw.graphics->images().size(), 4u);
-    EXPECT_TRUE(draw.graphics->lines().empty());  // flushed before the pictures
-    EXPECT_TRUE(draw.graphics->paths().empty());
-    draw.graphics->flush();
+    // The pad flushes its lines before the point pictures; segments meet at the inner points,
+    // and the last two points lie within 1 of each other: three point pictures, the finger.
+    EXPECT_TRUE(f.lines.empty());
+    EXPECT_EQ(f.pictures.size(), 4u);
+    EXPECT_TRUE(f.paths.empty());
 
     scope = 1.0f;
     pushScopeSample(0.25f);
-    pad->draw(0.0);
-    ASSERT_EQ(draw.graphics->paths().size(), 1u);
-    EXPECT_EQ(draw.graphics->paths()[0].points.size(), std::size_t(kScopeSamples));
-    EXPECT_FLOAT_EQ(draw.graphics->paths()[0].state.a, 0.25f);
-    draw.graphics->flush();
+    f = h.frame();
+    ASSERT_EQ(f.paths.size(), 1u);
+    EXPECT_EQ(f.paths[0].points.size(), std::size_t(kScopeSamples));
+    EXPECT_FLOAT_EQ(f.paths[0].state.a, 0.25f);
 
-    View popup(ViewRect{0, 0, 10, 10});
-    window.togglePopup(&popup);
-    pad->draw(0.0);
-    EXPECT_TRUE(draw.graphics->paths().empty());
-    window.togglePopup(&popup);
-    draw.graphics->flush();
-
-    // load runs again on every layout request: the learn labels are made once.
-    pad->load();
-    pad->load();
-    EXPECT_EQ(pad->_children.size(), 2u);
-    EXPECT_EQ(window._midiLearnViews.size(), 2u);
-    window._children.clear();
-    pad.reset();  // its pictures go while the GL layer is still there
     resetAudioRenderState();
+
+    // Another layout pass makes no second pair of learn labels.
+    pad->_needsLayout = true;
+    h.frame();
+    EXPECT_EQ(pad->_children.size(), 2u);
+    EXPECT_EQ(h.window()._midiLearnViews.size(), 2u);
+    EXPECT_EQ(pad->_children[0]->_name, "cc:ox");
+}
+
+TEST(XYPadDrawing, ScopeStaysOffUnderAModalPopup)
+{
+    WidgetHarness h(1366, 1024);
+    auto* pad = h.add<XYPad>(ViewRect{100, 50, 400, 300}, "pad:xy");
+    std::atomic<float> scope{1.0f};
+    pad->bindEngine(&h.synth(), nullptr, nullptr, &scope, Point{100, 50});
+    h.frame();
+    // Drawn directly: with a popup the window flushes the tree before the popup.
+    View* popup = h.add<View>(ViewRect{0, 0, 10, 10}, "popup");
+    h.window().togglePopup(popup);
+    mainGraphics->flush();
+    pad->draw(0.0);
+    EXPECT_TRUE(mainGraphics->paths().empty());
+    h.window().togglePopup(popup);
+    pad->draw(0.0);
+    EXPECT_EQ(mainGraphics->paths().size(), 1u);
+    mainGraphics->flush();
+}
+
+TEST(XYPadDrawing, AFingerThroughTheWindowDragsTheOriginFromWhereItIs)
+{
+    WidgetHarness h(1366, 1024);
+    auto* pad = h.add<XYPad>(ViewRect{100, 50, 400, 300}, "pad:xy");
+    pad->bindEngine(&h.synth(), nullptr, nullptr, nullptr, Point{100, 50});
+    h.frame();
+    pad->setValue(0.5f, 0.5f);
+    const float x0 = pad->originX(), y0 = pad->originY();
+    h.begin(Point{120, 70});
+    EXPECT_EQ(h.touched(), pad);
+    EXPECT_FLOAT_EQ(pad->originX(), x0);
+    h.move(Point{160, 60});
+    h.end(Point{160, 60});
+    EXPECT_FLOAT_EQ(pad->originX(), x0 + 40);
+    EXPECT_FLOAT_EQ(pad->originY(), y0 - 10);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TrailDrawing, DotsFadeWithAgeAndTheRibbonNarrowsToTheOldest)
+{
+    WidgetHarness h(1366, 1024);
+    Trail trail;
+    Mutex engineLock;
+    for (int i = 0; i < 6; ++i)
+        trail.push(Point{100.0f + 10.0f * float(i), 200.0f});
+    h.gl.reset();
+    trail.draw(engineLock, 1.0f, 0.5f, 0.0f);
+    EXPECT_EQ(trail.lineWidth(), 9.0f);
+
+    // Six dots queued for the caller's additive flush, newest first, dimmer with age.
+    const std::vector<DeferredImage>& dots = mainGraphics->images();
+    ASSERT_EQ(dots.size(), 6u);
+    EXPECT_FLOAT_EQ(dots[0].state.r, 1.0f);
+    EXPECT_FLOAT_EQ(dots[0].state.g, 0.5f);
+    for (std::size_t i = 1; i < dots.size(); ++i)
+        EXPECT_LT(dots[i].state.r, dots[i - 1].state.r);
+    EXPECT_GT(dots[0].width, dots[5].width);
+
+    // The ribbon: two vertices for each of the n - 2 inner segments, at half-width 9 c.
+    const std::vector<GlCall> strips = h.gl.callsNamed("drawArrays");
+    ASSERT_EQ(strips.size(), 1u);
+    EXPECT_EQ(strips[0].args[0], double(GL_TRIANGLE_STRIP));
+    ASSERT_EQ(strips[0].positions.size(), 2u * 2u * 4u);
+    const float c0 = 1.0f - 1.0f / 5.0f;
+    EXPECT_NEAR(std::fabs(strips[0].positions[1] - 200.0f), 9.0f * c0, 1e-4f);
+    const float c3 = 1.0f - 4.0f / 5.0f;
+    EXPECT_NEAR(std::fabs(strips[0].positions[13] - 200.0f), 9.0f * c3, 1e-4f);
+    mainGraphics->flush();
+
+    // Fewer than two points: nothing.
+    Trail lone;
+    lone.push(Point{1, 1});
+    h.gl.reset();
+    lone.draw(engineLock, 1, 1, 1);
+    EXPECT_TRUE(mainGraphics->images().empty());
+    EXPECT_EQ(h.gl.countNamed("drawArrays"), 0u);
 }
 
 } // namespace
