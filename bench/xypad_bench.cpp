@@ -22,7 +22,8 @@ bool g_counting = false;
 long g_allocations = 0;
 } // namespace
 
-void* operator new(std::size_t size)
+namespace {
+void* countedAllocate(std::size_t size)
 {
     if (g_counting)
         ++g_allocations;
@@ -30,7 +31,10 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
+} // namespace
+
+void* operator new(std::size_t size) { return countedAllocate(size); }
+void* operator new[](std::size_t size) { return countedAllocate(size); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
