@@ -2,9 +2,11 @@
 #include "screens/Pages.h"
 
 #include "gfx/Layout.h"
+#include "screens/Callbacks.h"
+#include "screens/MainPage.h"
 #include "screens/PageRows.h"
 #include "screens/ParamCallback.h"
-#include "ui/HTabGroup.h"
+#include "ui/ScaleSlider.h"
 #include "ui/Window.h"
 
 View* makePage(int rectId)
@@ -14,27 +16,19 @@ View* makePage(int rectId)
     return page;
 }
 
-namespace {
-
-// The tab bar's six pages; the tab index is the child index. The four-track and setup pages
-// keep their places as empty pages until they are built.
-View* buildTabBar()
-{
-    View* bar = new HTabGroup(placeFrame(rectOf(8)));
-    bar->addChild(buildXyPadPage());
-    bar->addChild(buildTimbrePage());
-    bar->addChild(buildModPage());
-    bar->addChild(buildScalePage());
-    bar->addChild(makePage(131)); // buildFourTrackPage: comes with the four-track
-    bar->addChild(makePage(162)); // buildSetupPage: comes with the setup page
-    return bar;
-}
-
-} // namespace
-
 void buildAllPages()
 {
     clearParamBindings();
+    pageWidgets = {};
     Window& window = *mainWindow;
-    window.addChild(buildTabBar());
+    window._imagePath = Layout::instance()->imagePath(0); // the background
+    window._needsLayout = true;
+    addMainPage(&window);
+    resolvePageWidgets();
+    // Closing steps.
+    if (pageWidgets.keyboard)
+        pageWidgets.keyboard->resetKeyRange();
+    // refreshPresetLists, loadPreset("Default") and selectByText("Default") on "pad:presets":
+    // come with the preset files. Until then the start values above are the patch and
+    // "pad:name" shows "default".
 }
