@@ -24,10 +24,14 @@ namespace {
 
 // ---- envelopes ----
 
+// The stages go straight to the engine once bound; the start stages (all 0) are written
+// through, so the engine plays what the envelope shows from the start.
 void envelope(View* v, const char* caption)
 {
-    v->_text = caption;
-    static_cast<Envelope*>(v)->bindEngine(mainSynth); // its stages go straight to the engine
+    auto* e = static_cast<Envelope*>(v);
+    e->_text = caption;
+    e->bindEngine(mainSynth);
+    e->setValue(0.0f, 0.0f, 0.0f, 0.0f);
 }
 void ampEnvelope(View* v) { envelope(v, "AMP"); }
 void filterEnvelope(View* v) { envelope(v, "FILTER"); }
