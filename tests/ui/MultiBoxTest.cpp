@@ -92,6 +92,18 @@ TEST(MultiBox, DragHighlightsUnroundedAndPicksOnRelease)
     EXPECT_FALSE(r.box->isOpen());
 }
 
+TEST(MultiBox, DragEndedBeforeTheListShowedLeavesTapsWorking)
+{
+    BoxRig r;
+    r.h.drag(BoxRig::row(15.0f), BoxRig::row(80.0f)); // all before the next frame
+    EXPECT_EQ(g_callbacks, 0);
+    r.frames(5);
+    ASSERT_TRUE(r.box->isOpen());
+    r.h.tap(BoxRig::row(3 * 30.0f + 15.0f));
+    EXPECT_EQ(r.box->value(), 3.0f);
+    EXPECT_EQ(g_callbacks, 1);
+}
+
 TEST(MultiBox, TouchElsewhereClosesAndReachesTheViewBeneath)
 {
     BoxRig r;
