@@ -3,6 +3,8 @@
 
 #include "screens/Callbacks.h"
 #include "screens/ParamCallback.h"
+#include "ui/AlertPopup.h"
+#include "ui/ScaleEditor.h"
 
 #include <cxxabi.h>
 
@@ -67,6 +69,7 @@ const char* callbackName(ViewCallback callback)
         ENTRY(emptyCallback),          ENTRY(recorderPlayCallback),   ENTRY(recorderRecordCallback),
         ENTRY(recorderOverdubCallback), ENTRY(recorderClearCallback), ENTRY(recorderExportCallback),
         ENTRY(recorderPasteCallback),  ENTRY(scaleSelectCallback),    ENTRY(scaleRootCallback),
+        ENTRY(closePopupCallback),     ENTRY(onScaleNoteSwitch),
     };
 #undef ENTRY
     for (const Entry& e : kEntries)
