@@ -231,33 +231,3 @@ void scaleRootCallback(View* view, const std::string&)
     mainScaleTable->setRoot(truncated(view->value()));
     mainScaleTable->showMask();
 }
-
-// ---- names ----
-
-const char* callbackName(ViewCallback callback)
-{
-    struct Entry {
-        ViewCallback callback;
-        const char* name;
-    };
-#define ENTRY(f) {f, #f}
-    static const Entry kEntries[] = {
-        ENTRY(paramCallback),          ENTRY(monoCallback),           ENTRY(legatoCallback),
-        ENTRY(phaseResetCallback),     ENTRY(lfoKeyTriggerCallback),  ENTRY(unisonCallback),
-        ENTRY(filterModeCallback),     ENTRY(holdCallback),           ENTRY(scaleLockCallback),
-        ENTRY(pathEditCallback),       ENTRY(pathModeCallback),       ENTRY(pathClearCallback),
-        ENTRY(correctionCallback),     ENTRY(toggleModStrips),        ENTRY(presetSelectCallback),
-        ENTRY(categoryCallback),       ENTRY(previousPresetCallback), ENTRY(nextPresetCallback),
-        ENTRY(newPresetCallback),      ENTRY(deletePresetCallback),   ENTRY(randomPresetCallback),
-        ENTRY(emptyCallback),          ENTRY(recorderPlayCallback),   ENTRY(recorderRecordCallback),
-        ENTRY(recorderOverdubCallback), ENTRY(recorderClearCallback), ENTRY(recorderExportCallback),
-        ENTRY(recorderPasteCallback),  ENTRY(scaleSelectCallback),    ENTRY(scaleRootCallback),
-    };
-#undef ENTRY
-    if (!callback)
-        return "";
-    for (const Entry& e : kEntries)
-        if (e.callback == callback)
-            return e.name;
-    return "?";
-}

@@ -63,6 +63,3 @@ struct PageWidgets {
 extern PageWidgets pageWidgets;
 // Looks the widgets up in mainWindow. Main thread.
 void resolvePageWidgets();
-
-// The callback's name for a listing of the interface ("" for none, "?" for one not listed here).
-const char* callbackName(ViewCallback callback);
