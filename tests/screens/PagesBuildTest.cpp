@@ -139,6 +139,21 @@ TEST_P(PagesBuild, EngineIsBoundToItsViews)
     EXPECT_NE(b.ui, nullptr);
 }
 
+TEST_P(PagesBuild, HoldSwitchAndEngineFollowEachOther)
+{
+    View* hold = find("scl:hold");
+    ASSERT_NE(hold, nullptr);
+    // The switch's callback holds the engine (queued, run by the audio between two blocks).
+    hold->setValue(1.0f);
+    rig.runner->runFrames(2);
+    EXPECT_TRUE(mainSynth->hold.load());
+    // The host's hold trigger reaches the engine, and the switch shows it without calling back.
+    appSetHold(false);
+    rig.runner->runFrames(2);
+    EXPECT_FALSE(mainSynth->hold.load());
+    EXPECT_EQ(hold->value(), 0.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothScreens, PagesBuild, ::testing::Values(Screen{1024, 1}, Screen{1366, 0}),
                          [](const auto& info) { return info.param.deviceClass == 0 ? "Large" : "Small"; });
 
