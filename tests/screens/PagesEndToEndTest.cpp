@@ -6,10 +6,12 @@
 #include "dsp/SmoothedParam.h"
 #include "dsp/Synth.h"
 #include "gfx/Layout.h"
+#include "gfx/PngDecode.h"
 #include "platform/HeadlessScript.h"
 #include "platform/OfflineAudioDevice.h"
 #include "ui/HTabGroup.h"
 #include "ui/Window.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,42 @@ TEST_P(PagesEndToEnd, TabBarTouchesShowEveryTab)
     // The seventh slot is inert.
     tap(tabCentre(6));
     EXPECT_EQ(tabBar->currentTab(), 0);
+}
+
+TEST_P(PagesEndToEnd, EveryTabShowsItsOwnPage)
+{
+    // A screenshot per tab; the page area (below the tab bar, left of the module panels) is
+    // compared: the four built pages differ from each other and from the two kept places.
+    TempDir dir;
+    std::vector<std::vector<unsigned char>> pages;
+    const View* page = tabBar->_children[0];
+    const Point origin = page->absoluteOrigin();
+    for (int i = 0; i < HTabGroup::kTabs; ++i) {
+        tap(tabCentre(i));
+        frames(3);
+        const std::string path = dir.file("tab" + std::to_string(i) + ".png");
+        std::string error;
+        ASSERT_TRUE(rig.runner->screenshot(path, error)) << error;
+        std::vector<unsigned char> pixels;
+        int w = 0, h = 0;
+        ASSERT_TRUE(loadPngRGBA(path, pixels, w, h));
+        ASSERT_EQ(w, Layout::instance()->screenWidth());
+        std::vector<unsigned char> area;
+        for (int y = int(origin.y) + 10; y < int(origin.y + page->_frame.h) - 10; ++y) {
+            const unsigned char* row = &pixels[(size_t(y) * size_t(w) + size_t(origin.x) + 10) * 4];
+            area.insert(area.end(), row, row + size_t(page->_frame.w - 20) * 4);
+        }
+        pages.push_back(area);
+    }
+    auto differs = [&](int a, int b) {
+        size_t changed = 0;
+        for (size_t k = 0; k < pages[a].size(); ++k)
+            changed += pages[a][k] != pages[b][k];
+        return changed > pages[a].size() / 50; // more than a few pixels' worth
+    };
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < HTabGroup::kTabs; ++b)
+            EXPECT_TRUE(differs(a, b)) << "tabs " << a << " and " << b;
 }
 
 TEST_P(PagesEndToEnd, KeyTouchPlaysANote)
