@@ -292,6 +292,8 @@ TEST_F(SynthPage, PictureSwitchesTakeTheirOnPictureSizeAndToggleOnRelease)
         EXPECT_FLOAT_EQ(s->_frame.x, origin.x);
         EXPECT_FLOAT_EQ(s->_frame.y, origin.y);
         EXPECT_FLOAT_EQ(s->value(), c.start);
+        if (s->_callback == scaleLockCallback)
+            s->_callback = nullptr; // it calls into the app, which the harness has not
         const Point p = centreOf(s);
         h.begin(p);
         EXPECT_FLOAT_EQ(s->value(), c.start);
