@@ -28,15 +28,21 @@ namespace {
 
 using namespace enginetest;
 
-TEST(EngineAllocation, FrameLoopNeverAllocates)
+// A polyphonic engine with a plain patch over a sine table (the table outlives the engine).
+void preparePolySynth(Synth& synth, const std::vector<std::int16_t>& table)
 {
     resetAudioRatesToDefaults();
-    const auto table = makeSineTable();
-    Synth synth;
     synth.timbreTable = table.data();
     synth.mono = false;
     synth.legato = false;
     setPlainPatch(synth);
+}
+
+TEST(EngineAllocation, FrameLoopNeverAllocates)
+{
+    const auto table = makeSineTable();
+    Synth synth;
+    preparePolySynth(synth, table);
     FakeMatrix matrix;
     FakePad pad;
     EngineBinding binding;
@@ -111,13 +117,9 @@ using namespace enginetest;
 // every matrix row routed.
 TEST(EngineAllocation, WholeBlockWithThePadAndTheMatrixNeverAllocates)
 {
-    resetAudioRatesToDefaults();
     const auto table = makeSineTable();
     Synth synth;
-    synth.timbreTable = table.data();
-    synth.mono = false;
-    synth.legato = false;
-    setPlainPatch(synth);
+    preparePolySynth(synth, table);
 
     XYPad pad(ViewRect{0, 0, 400, 400});
     std::atomic<float> orbitSync{0.0f}, pathSync{1.0f};

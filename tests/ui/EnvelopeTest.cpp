@@ -205,7 +205,7 @@ TEST_F(EnvelopeTest, SetValueFromAnotherThreadWhileTheMainThreadDraws)
     Envelope* e = env[0];
     std::atomic<bool> done{false};
     std::thread incoming([&] {
-        for (int i = 0; i <= 2000; ++i)
+        for (int i = 0; i <= 100000; ++i)
             e->setValue(float(i % 100) / 100.0f, 0.5f, 1.0f - float(i % 50) / 50.0f, 0.25f);
         done = true;
     });

@@ -394,10 +394,13 @@ TEST(ClipSegment, CutsToTheRectangleOrRejects)
 
 namespace {
 
+// The pad at (100, 50), 400 x 300, in a harness window.
+XYPad* addPad(WidgetHarness& h) { return h.add<XYPad>(ViewRect{100, 50, 400, 300}, "pad:xy"); }
+
 TEST(XYPadDrawing, OnePictureOnEachPathPointAndTheScopeOnlyWhenAsked)
 {
     WidgetHarness h(1366, 1024);
-    auto* pad = h.add<XYPad>(ViewRect{100, 50, 400, 300}, "pad:xy");
+    XYPad* pad = addPad(h);
     std::atomic<float> scope{0.0f};
     pad->bindEngine(&h.synth(), nullptr, nullptr, &scope, Point{100, 50});
     h.frame();
@@ -436,7 +439,7 @@ TEST(XYPadDrawing, OnePictureOnEachPathPointAndTheScopeOnlyWhenAsked)
 TEST(XYPadDrawing, ScopeStaysOffUnderAModalPopup)
 {
     WidgetHarness h(1366, 1024);
-    auto* pad = h.add<XYPad>(ViewRect{100, 50, 400, 300}, "pad:xy");
+    XYPad* pad = addPad(h);
     std::atomic<float> scope{1.0f};
     pad->bindEngine(&h.synth(), nullptr, nullptr, &scope, Point{100, 50});
     h.frame();
@@ -455,7 +458,7 @@ TEST(XYPadDrawing, ScopeStaysOffUnderAModalPopup)
 TEST(XYPadDrawing, AFingerThroughTheWindowDragsTheOriginFromWhereItIs)
 {
     WidgetHarness h(1366, 1024);
-    auto* pad = h.add<XYPad>(ViewRect{100, 50, 400, 300}, "pad:xy");
+    XYPad* pad = addPad(h);
     pad->bindEngine(&h.synth(), nullptr, nullptr, nullptr, Point{100, 50});
     h.frame();
     pad->setValue(0.5f, 0.5f);
