@@ -15,11 +15,13 @@
 #include "gfx/Layout.h"
 #include "gfx/ResourcePath.h"
 #include "dsp/AudioRender.h"
+#include "screens/ScaleTable.h"
 #include "ui/AutoRelease.h"
 #include "ui/BPMButton.h"
-#include "ui/Wheels.h"
 #include "ui/Console.h"
+#include "ui/ScaleSlider.h"
 #include "ui/View.h"
+#include "ui/WidgetImages.h"
 #include "ui/Window.h"
 #include "ui/XYPad.h"
 #include "util/FileSystem.h"
@@ -103,7 +105,8 @@ void App::init(int width, int height) {
   mainConsole = new Console();
   // 4. The profiler (its map stays empty).
   mainProfiler = new Profiler();
-  // 5. The scale table: comes with the scales.
+  // 5. The scale table.
+  mainScaleTable = new ScaleTable();
   // 6. The shared Lua state: comes with the preset files.
   // 7. The phrase recorder: comes with the recorder (a toggle view missing now is skipped).
   // 8. The clip recorder: comes with the four-track.
@@ -116,8 +119,8 @@ void App::init(int width, int height) {
   if (midiIn->available()) midiIn->openVirtualPort(kVirtualMidiPortName);
   // 11. The MIDI output client, unless openMidiOutput made it already; no port opened here.
   if (!midiOut) midiOut = createMidiOutput();
-  wheelMidiOut = midiOut;
-  // 12. The widget pictures (loadWidgetImages): comes with the widgets.
+  // 12. The widget pictures.
+  loadWidgetImages(Layout::instance() ? Layout::instance()->deviceClass() : 1);
   // 13. The root window.
   mainWindow = new Window(width, height);
   mainWindow->setInitDoneFlag(&initDone);
@@ -126,6 +129,7 @@ void App::init(int width, int height) {
   // 14. The engine, and the render chain the device's callback drives.
   mainSynth = new Synth();
   mainSynth->setMidiInput(midiIn);
+  mainSynth->setMidiOut(midiOut);
   setBlockRenderFunction(
       [](void*, float* buffer, int frames) { appRenderAudio(buffer, frames); }, nullptr);
   // 15. The pages (buildAllPages): come with the synth pages. Until they set every control's
@@ -155,7 +159,8 @@ void App::init(int width, int height) {
   mainSynth->channelPressurePending.store(false);
   // 20. Lay the tree out once.
   mainWindow->doLayout();
-  // 21. The key-range slider "scl:top" fits its range: comes with the keyboard.
+  // 21. The keyboard "scl:top" fits its shown range to its width.
+  if (auto* keyboard = dynamic_cast<ScaleSlider*>(mainWindow->findView("scl:top"))) keyboard->fitKeyRange();
   // 22. Done: from now on, widget callbacks save the configuration and restart audio.
   initDone = true;
 }
@@ -179,18 +184,8 @@ void App::frame(double time) {
   mainGraphics->flush();
   drawVoiceTrails();
   // Overlays: each drawn at its absolute place, over everything.
-  mainWindow->setOverlayPass(true);
-  for (View* view : mainWindow->overlays()) {
-    const Point origin = view->absoluteOrigin();
-    const ViewRect home = view->_frame;
-    view->_frame.x = origin.x;
-    view->_frame.y = origin.y;
-    view->drawTree(time);
-    view->_frame.x = home.x;
-    view->_frame.y = home.y;
-  }
+  mainWindow->drawOverlays(time);
   mainGraphics->flush();
-  mainWindow->setOverlayPass(false);
 }
 
 void App::renderAudio(float* buffer, int frames) { mainSynth->render(buffer, frames); }

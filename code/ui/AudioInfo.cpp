@@ -5,12 +5,14 @@
 
 #include "dsp/EngineRates.h"
 #include "gfx/Graphics.h"
+#include "ui/DrawColor.h"
 
 void AudioInfo::draw(double)
 {
     Graphics& g = *mainGraphics;
     DrawState& state = g.state();
-    state.r = _textColor.r, state.g = _textColor.g, state.b = _textColor.b, state.a = 1.0f;
+    setDrawColor(_textColor);
+    state.a = 1.0f;
     g.setFontSize(int(_fontSize));
     char line[48];
     std::snprintf(line, sizeof line, "Sample Rate: %d Hz", int(SR));

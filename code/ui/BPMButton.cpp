@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "gfx/Graphics.h"
+#include "ui/DrawColor.h"
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
 
@@ -137,7 +138,8 @@ void BPMButton::draw(double frameTime)
     }
 
     DrawState& state = g.state();
-    state.r = _textColor.r, state.g = _textColor.g, state.b = _textColor.b, state.a = 1.0f;
+    setDrawColor(_textColor);
+    state.a = 1.0f;
     g.setFontSize(13);
     const Layout* layout = Layout::instance();
     const Point textAt = layout ? layout->point(kTextPoint) : Point{};

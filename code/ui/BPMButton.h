@@ -86,7 +86,7 @@ private:
     int _messageTimer = 0;
     std::string _message;
     float _dragTempo = 120.0f;
-    std::atomic<double> _lastBeatTime{0.0};
+    std::atomic<double> _lastBeatTime{999999999.0}; // far from any frame: the first draw starts a beat
     std::atomic<int> _flashCounter{0};
     float _appliedTempo = 120.0f;
 

@@ -74,9 +74,12 @@ void MultiBox::onTouchMove(int, double, Point local, const TouchInfo&)
 
 void MultiBox::onTouchEnd(int, double, Point, const TouchInfo&)
 {
-    if (!_moved || !_open)
-        return;
+    // A drag that ended before the list showed picks nothing, but must not leave the box
+    // believing a drag is still going on (its next tap would then pick nothing either).
+    const bool moved = _moved;
     _moved = false;
+    if (!moved || !_open)
+        return;
     setValue(float(int(value())));
     _opening.target = 0.0f;
 }

@@ -4,11 +4,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "App.h"
 #include "dsp/MidiOutSink.h"
+#include "dsp/Synth.h"
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
 
-MidiOutSink* wheelMidiOut = nullptr;
+namespace {
+// The app's MIDI output; null sends nothing.
+MidiOutSink* midiOutput()
+{
+    return mainSynth ? mainSynth->midiOut() : nullptr;
+}
+} // namespace
 
 Wheel::~Wheel()
 {
@@ -49,8 +57,8 @@ float PitchWheel::bendAt(float y)
     const float t = std::clamp((y - 12.0f) / std::max(_frame.h - 20.0f, 1.0f), 0.0f, 1.0f);
     const float u = 1.0f - t; // the top of the strip bends up fully
     const int b = int(u * 16383.0f);
-    if (wheelMidiOut)
-        wheelMidiOut->sendChannelMessage(0xE0, b & 0x7F, b >> 7, 0);
+    if (MidiOutSink* out = midiOutput())
+        out->sendChannelMessage(0xE0, b & 0x7F, b >> 7, 0);
     return 2.0f * u - 1.0f;
 }
 
@@ -67,8 +75,8 @@ void PitchWheel::onTouchMove(int, double, Point local, const TouchInfo&)
 void PitchWheel::onTouchEnd(int, double, Point, const TouchInfo&)
 {
     setTarget(0.0f);
-    if (wheelMidiOut)
-        wheelMidiOut->sendChannelMessage(0xE0, 0, 0x40, 0); // centre, 8192
+    if (MidiOutSink* out = midiOutput())
+        out->sendChannelMessage(0xE0, 0, 0x40, 0); // centre, 8192
 }
 
 void PitchWheel::draw(double)
@@ -86,8 +94,8 @@ void PitchWheel::load()
 float ModWheel::modulationAt(float y)
 {
     const float u = 1.0f - std::clamp((y - 30.0f) / std::max(_frame.h - 60.0f, 1.0f), 0.0f, 1.0f);
-    if (wheelMidiOut)
-        wheelMidiOut->sendControlChange(1, int(u * 127.0f), 0);
+    if (MidiOutSink* out = midiOutput())
+        out->sendControlChange(1, int(u * 127.0f), 0);
     return u;
 }
 

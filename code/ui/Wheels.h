@@ -1,6 +1,6 @@
 // The pitch-bend strip PitchWheel ("pit") and the modulation strip ModWheel ("mod") beside
 // the keyboard. A touch sets the wheel's target from the finger's height and sends MIDI out
-// (pitch bend, or Control Change 1); the engine smooths the target (0.08 per block) and
+// (pitch bend, or Control Change 1) through the engine's MIDI output, the app's one; the engine smooths the target (0.08 per block) and
 // applies it, and hands back the value it applies, which the wheel shows.
 //
 //   event        | PitchWheel                          | ModWheel
@@ -21,10 +21,6 @@
 #include "ui/View.h"
 
 class Image;
-class MidiOutSink;
-
-// The app's MIDI output for the wheels; null sends nothing. Main thread.
-extern MidiOutSink* wheelMidiOut;
 
 class Wheel : public View {
 public:
