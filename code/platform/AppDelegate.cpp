@@ -72,6 +72,8 @@ bool AppDelegate::didFinishLaunching() {
 }
 
 void AppDelegate::willResignActive() {
+  // Touches still down would never see their end: their notes would hang.
+  _glView->endAllTouches();
   appSaveConfiguration();
   stopRendering();
   _parts.surface->finish();
@@ -95,7 +97,10 @@ void AppDelegate::didBecomeActive() {
 
 void AppDelegate::willTerminate() {
   _accelerometerOn = false;
-  if (_glView) _glView->stopAnimation();
+  if (_glView) {
+    _glView->endAllTouches();
+    _glView->stopAnimation();
+  }
   // The routing service's resources are cleared here once it exists.
 }
 

@@ -120,21 +120,27 @@ void HeadlessRunner::portMidi(const std::vector<uint8_t>& bytes) {
   });
 }
 
+namespace {
+// A script touch with a force is a pen whose largest force is 1.
+PenReading scriptPen(const ScriptCommand& c) {
+  PenReading pen;
+  pen.stylus = c.stylus;
+  pen.force = c.force;
+  pen.maximumForce = 1.0f;
+  pen.altitude = c.altitude;
+  return pen;
+}
+}  // namespace
+
 bool HeadlessRunner::execute(const ScriptCommand& c, std::string& error) {
   AudioIO* audio = _delegate->audio();
   LifeCycle& life = _delegate->lifeCycle();
   GlView& view = _delegate->glView();
   switch (c.op) {
     case ScriptOp::Frames: runFrames(c.count); break;
-    case ScriptOp::TouchBegin:
-      view.touchBegan(uint64_t(c.count), c.x, c.y, c.pressure, c.inclination, c.stylus, 1);
-      break;
-    case ScriptOp::TouchMove:
-      view.touchMoved(uint64_t(c.count), c.x, c.y, c.pressure, c.inclination, c.stylus);
-      break;
-    case ScriptOp::TouchEnd:
-      view.touchEnded(uint64_t(c.count), c.x, c.y, c.pressure, c.inclination, c.stylus);
-      break;
+    case ScriptOp::TouchBegin: view.touchBegan(uint64_t(c.count), c.x, c.y, scriptPen(c)); break;
+    case ScriptOp::TouchMove: view.touchMoved(uint64_t(c.count), c.x, c.y, scriptPen(c)); break;
+    case ScriptOp::TouchEnd: view.touchEnded(uint64_t(c.count), c.x, c.y, scriptPen(c)); break;
     case ScriptOp::Text: _delegate->textField().type(c.text); break;
     case ScriptOp::Backspace: _delegate->textField().deleteBackward(); break;
     case ScriptOp::Return: _delegate->textField().returnKey(); break;
