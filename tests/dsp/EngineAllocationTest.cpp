@@ -157,3 +157,22 @@ TEST(EngineAllocation, DetectorCatchesAnAllocationInsideTheLoop)
     g_frameLoopAllocations = 0;
 }
 }  // namespace
+
+TEST(EngineAllocation, PostingEventsAllocatesNothingWhileTheQueueHasRoom)
+{
+    // The events are made first; posting them must not grow any storage under the engine lock.
+    Synth synth;
+    std::vector<MidiEvent*> events;
+    for (std::size_t i = 0; i < EventRing::kCapacity; ++i) {
+        auto* off = new SynthEventNoteOff;
+        off->noteId = static_cast<int>(i);
+        events.push_back(off);
+    }
+    g_frameLoopAllocations = 0;
+    frameLoopFlag(true);
+    for (MidiEvent* e : events)
+        synth.postEvent(e);
+    frameLoopFlag(false);
+    EXPECT_EQ(g_frameLoopAllocations, 0);
+    EXPECT_TRUE(synth.eventQueue.full());
+}
