@@ -3,6 +3,7 @@
 #include "App.h"
 
 #include "AppInterface.h"
+#include "DocumentsLayout.h"
 #include "dsp/EngineRates.h"
 #include "dsp/Synth.h"
 #include "font/FontSet.h"
@@ -75,11 +76,10 @@ App::App(const std::string& resourceDir, const std::string& documentsDir,
   _fileSystem = std::make_unique<FileSystem>(resourceDir, documentsDir, cachesDir);
   setGfxFileSystem(_fileSystem.get());
   setAudioFormatChangedHandler(&appAudioFormatChanged);
-  // The documents layout and its migration come here, ending with cleanDocFolder. Until they
-  // do, the factory timbres are copied in when the documents have no timbre folder at all.
-  const std::string categories = _fileSystem->documentsPath("categories");
-  if (!_fileSystem->isDirectory(categories) && _fileSystem->isDirectory(_fileSystem->bundlePath("samples")))
-    _fileSystem->copyTree(_fileSystem->bundlePath("samples"), categories);
+  // The documents folder is laid out, filled from the bundle and migrated before anything
+  // reads a file; the clean-up comes last.
+  _documentsOwned = layOutDocuments(*_fileSystem);
+  cleanDocFolder();
 }
 
 // The order of start-up is fixed: each subsystem may use the ones made before it. Steps whose
@@ -208,9 +208,7 @@ void App::closeMidiPorts() {
   if (midiOut) midiOut->closePort();
 }
 
-void App::cleanDocFolder() {
-  // Removes stray top-level entries of the documents folder: comes with the documents layout.
-}
+void App::cleanDocFolder() { cleanDocumentsFolder(*_fileSystem, _documentsOwned); }
 
 void App::loadRecorderWav(const std::string&) {
   // Loads a pasted sound into the phrase recorder: comes with the recorder.
