@@ -2,6 +2,7 @@
 // audio block, and the small operations of the shell and the host triggers.
 #include "App.h"
 
+#include "AppEngineUi.h"
 #include "AppInterface.h"
 #include "DocumentsLayout.h"
 #include "dsp/EngineRates.h"
@@ -23,6 +24,7 @@
 #include "platform/MidiOutput.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -82,6 +84,8 @@ App::App(const std::string& resourceDir, const std::string& documentsDir,
   cleanDocFolder();
 }
 
+App::~App() = default;
+
 // The order of start-up is fixed: each subsystem may use the ones made before it. Steps whose
 // subsystem is not part of the program yet are marked where they belong.
 void App::init(int width, int height) {
@@ -134,6 +138,11 @@ void App::init(int width, int height) {
     mainSynth->noteOn(warmUp);
     mainSynth->noteOff(69, -1, false);
   }
+  // The engine reads the widgets that exist now through its binding, and tells the app
+  // about hold and program changes.
+  _engineUi = std::make_unique<AppEngineUi>();
+  _emptyMatrix = std::make_unique<EmptyModMatrix>();
+  bindEngine(*mainSynth, *mainWindow, *_engineUi, *_emptyMatrix);
   // 17. The CC parameter table (buildCcParams): comes with CC mapping.
   // 18. The configuration (LoadConfiguration): comes with the configuration file.
   // 19. No channel pressure pending.
@@ -148,6 +157,14 @@ void App::init(int width, int height) {
 
 void App::frame(double time) {
   shellFlushTriggerStates();
+  if (mainSynth) mainSynth->movePostedOverflow();
+  // A MIDI program change, recorded by the engine on the audio thread: the preset loads here,
+  // on the main thread, once per request.
+  if (_engineUi) {
+    const int program = _engineUi->programRequest.take();
+    if (program >= 0)
+      std::printf("Tessaro: MIDI program change %d: presets are not available in this version.\n", program);
+  }
   if (!renderingEnabled) return;
   ProfileScope frameScope("frame");
   ProfileScope gfxScope("gfx");

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+class AppEngineUi;
+class EmptyModMatrix;
 class FileSystem;
 class Image;
 class MidiInput;
@@ -19,6 +21,7 @@ class App {
   // The three roots end in "/". Main thread, once, before any view exists.
   App(const std::string& resourceDir, const std::string& documentsDir,
       const std::string& cachesDir);
+  ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
@@ -57,6 +60,8 @@ class App {
   void drawVoiceTrails();
 
   FileSystem& fileSystem() { return *_fileSystem; }
+  // Null before App::init.
+  AppEngineUi* engineUi() { return _engineUi.get(); }
 
   // Closes the MIDI input and output ports (after the audio device stopped), before the
   // program leaves main.
@@ -69,6 +74,9 @@ class App {
 
  private:
   std::unique_ptr<FileSystem> _fileSystem;
+  // What the engine tells the interface, and the matrix it runs while no matrix widget exists.
+  std::unique_ptr<AppEngineUi> _engineUi;
+  std::unique_ptr<EmptyModMatrix> _emptyMatrix;
   // The documents folder carries the ownership marker: its stray entries may be cleaned.
   bool _documentsOwned = false;
 };
