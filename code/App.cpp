@@ -19,7 +19,6 @@
 #include "ui/Window.h"
 #include "util/FileSystem.h"
 #include "util/Profiler.h"
-#include "platform/LoopbackMidiPort.h"
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
 
@@ -39,15 +38,6 @@ Synth* mainSynth = nullptr;
 Profiler* mainProfiler = nullptr;
 MidiInput* midiIn = nullptr;
 MidiOutput* midiOut = nullptr;
-bool useLoopbackMidi = false;
-
-namespace {
-MidiOutput* createMidiOutput() {
-  return (useLoopbackMidi ? MidiOutput::createLoopback(LoopbackMidiBus::shared())
-                          : MidiOutput::createSystem("Tessaro"))
-      .release();
-}
-}  // namespace
 
 void startRendering() { renderingEnabled = true; }
 void stopRendering() { renderingEnabled = false; }
@@ -104,12 +94,10 @@ void App::init(int width, int height) {
   // 9. The count-in: comes with the recorder.
   // 10. The MIDI input client and its virtual port (the back end keeps 1024 messages and
   //     ignores system exclusive and active sensing, keeping timing).
-  midiIn = (useLoopbackMidi ? MidiInput::createLoopback(LoopbackMidiBus::shared())
-                            : MidiInput::createSystem("Tessaro"))
-               .release();
+  if (!midiIn) midiIn = MidiInput::createSystem(kMidiClientName).release();
   if (midiIn->available()) midiIn->openVirtualPort(kVirtualMidiPortName);
   // 11. The MIDI output client, unless openMidiOutput made it already; no port opened here.
-  if (!midiOut) midiOut = createMidiOutput();
+  if (!midiOut) midiOut = MidiOutput::createSystem(kMidiClientName).release();
   // 12. The widget pictures (loadWidgetImages): comes with the widgets.
   // 13. The root window.
   mainWindow = new Window(width, height);
@@ -215,8 +203,13 @@ void App::audioFormatChanged() {
   // swapped inside it, the old one freed after): both come with their subsystems.
 }
 
+void App::adoptMidiClients(std::unique_ptr<MidiInput> input, std::unique_ptr<MidiOutput> output) {
+  if (input) midiIn = input.release();
+  if (output) midiOut = output.release();
+}
+
 void App::openMidiOutput() {
-  if (!midiOut) midiOut = createMidiOutput();
+  if (!midiOut) midiOut = MidiOutput::createSystem(kMidiClientName).release();
   if (midiOut->available()) midiOut->openVirtualPort(kVirtualMidiPortName);
 }
 

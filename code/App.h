@@ -38,6 +38,11 @@ class App {
   void setBackgroundAudio(bool on);
   // After the rate globals changed; may run while the device renders.
   void audioFormatChanged();
+  // The MIDI clients the shell chose (the system's MIDI, or the in-process loopback bus of a
+  // headless run), handed over after construction and before openMidiOutput and init; they
+  // become midiIn and midiOut and are never destroyed. A client not handed is made on the
+  // system's MIDI when first needed.
+  void adoptMidiClients(std::unique_ptr<MidiInput> input, std::unique_ptr<MidiOutput> output);
   void openMidiOutput();
   void cleanDocFolder();
   void loadRecorderWav(const std::string& path);
@@ -100,10 +105,8 @@ extern Profiler* mainProfiler;
 // The MIDI input client (App::init) and output client (App::openMidiOutput).
 extern MidiInput* midiIn;
 extern MidiOutput* midiOut;
-// Set by a headless shell before appCreate: MIDI goes over the in-process loopback bus
-// instead of the system's MIDI.
-extern bool useLoopbackMidi;
-// The name of the virtual ports of both clients.
+// The client name of both MIDI clients and the name of their virtual ports.
+inline constexpr const char* kMidiClientName = "Tessaro";
 inline constexpr const char* kVirtualMidiPortName = "Tessaro [virtual]";
 
 void startRendering();

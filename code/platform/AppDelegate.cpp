@@ -37,7 +37,8 @@ bool AppDelegate::didFinishLaunching() {
   appCreate();
   if (_parts.seedGiven) std::srand(_parts.seed);
   _trace.push_back("appCreate");
-  // 4. The MIDI output client and its virtual port.
+  // 4. The MIDI clients the shell chose; the output client's virtual port.
+  mainApp->adoptMidiClients(std::move(_parts.midiInput), std::move(_parts.midiOutput));
   mainApp->openMidiOutput();
   _trace.push_back("openMidiOutput");
   // 5. The GL view and its renderer, which initialises the core (App::init).

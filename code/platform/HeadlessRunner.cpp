@@ -36,7 +36,9 @@ bool HeadlessRunner::launch(std::string& error) {
   parts.readBatteryLevel = [this] { return _battery; };
   parts.seedGiven = _options.seedGiven;
   parts.seed = _options.seed;
-  useLoopbackMidi = true;
+  // MIDI over the in-process loopback bus, stamped on the run's own clock.
+  parts.midiInput = MidiInput::createLoopback(LoopbackMidiBus::shared(), [this] { return now(); });
+  parts.midiOutput = MidiOutput::createLoopback(LoopbackMidiBus::shared());
   _delegate = std::make_unique<AppDelegate>(std::move(parts));
   if (!_delegate->didFinishLaunching()) {
     error = "the app could not start";

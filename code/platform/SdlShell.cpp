@@ -1,6 +1,7 @@
 // The desktop shell's event loop.
 #include "platform/SdlShell.h"
 
+#include "App.h"
 #include "platform/AppDelegate.h"
 #include "platform/Battery.h"
 #include "platform/FramePacer.h"
@@ -161,6 +162,8 @@ int runDesktop(const ProgramOptions& options) {
     parts.audioDevice = std::make_unique<SdlAudioDevice>();
     parts.readBatteryLevel = [] { return readBatteryLevel(); };
     parts.setKeyboardOn = [](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); };
+    parts.midiInput = MidiInput::createSystem(kMidiClientName);
+    parts.midiOutput = MidiOutput::createSystem(kMidiClientName);
     parts.seedGiven = options.seedGiven;
     parts.seed = options.seed;
     AppDelegate delegate(std::move(parts));

@@ -273,3 +273,23 @@ TEST(AppLaunch, PortAndHostMidiStartEngineNotes) {
     EXPECT_TRUE(sounding) << c.note;
   }
 }
+
+TEST(AppLaunch, ScriptMidiIsStampedOnTheRunsFrameClock) {
+  HeadlessRig rig;
+  LAUNCH_OR_SKIP(rig);
+  HeadlessRunner& r = *rig.runner;
+  std::string error;
+  ScriptCommand tick;
+  tick.op = ScriptOp::Midi;
+  tick.bytes = {0xF8};
+  // Read straight after each line, before a frame lets the engine poll the port.
+  r.runFrames(12);
+  ASSERT_TRUE(r.execute(tick, error));
+  MidiMessage got[2];
+  ASSERT_EQ(midiIn->readMessages(got, 2), 1);
+  EXPECT_DOUBLE_EQ(got[0].timestamp, 12.0 / 60.0);
+  r.runFrames(6);
+  ASSERT_TRUE(r.execute(tick, error));
+  ASSERT_EQ(midiIn->readMessages(got, 2), 1);
+  EXPECT_DOUBLE_EQ(got[0].timestamp, 18.0 / 60.0);
+}
