@@ -81,6 +81,8 @@ TEST(HeadlessScript, UnknownOrMalformedLineGivesItsNumber) {
       {"touch begin 0 1 y\n", 1},
       {"touch begin 0 1 1 2\n", 1},
       {"touch begin 0 1 1 nan\n", 1},
+      {"touch begin 0 1 1 0.5 -0.1\n", 1},
+      {"touch begin 0 1 1 0.5 1.6\n", 1},
       {"text\n", 1},
       {"midi\n", 1},
       {"midi 9G\n", 1},
