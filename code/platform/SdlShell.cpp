@@ -77,7 +77,10 @@ struct Desktop {
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: return false;
-          case SDL_WINDOWEVENT_FOCUS_LOST: view.endAllTouches(); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            view.endAllTouches();
+            SDL_CaptureMouse(SDL_FALSE);
+            break;
           case SDL_WINDOWEVENT_HIDDEN:
           case SDL_WINDOWEVENT_MINIMIZED:
             view.endAllTouches();
