@@ -37,7 +37,8 @@ bool HeadlessRunner::launch(std::string& error) {
   parts.seedGiven = _options.seedGiven;
   parts.seed = _options.seed;
   // MIDI over the in-process loopback bus, stamped on the run's own clock.
-  parts.midiInput = MidiInput::createLoopback(LoopbackMidiBus::shared(), [this] { return now(); });
+  parts.midiInput = MidiInput::createLoopback(LoopbackMidiBus::shared(),
+                                              [frames = _frames] { return double(*frames) / 60.0; });
   parts.midiOutput = MidiOutput::createLoopback(LoopbackMidiBus::shared());
   _delegate = std::make_unique<AppDelegate>(std::move(parts));
   if (!_delegate->didFinishLaunching()) {
@@ -67,7 +68,7 @@ void HeadlessRunner::runFrames(long long count) {
     }
     _delegate->glView().displayRefresh();
     _device->advanceDisplayFrame();
-    ++_frame;
+    ++*_frames;
     _delegate->pollBatteryTimer(now());
   }
 }
