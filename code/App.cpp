@@ -13,9 +13,12 @@
 #include "gfx/Layout.h"
 #include "gfx/ResourcePath.h"
 #include "dsp/AudioRender.h"
+#include "screens/ScaleTable.h"
 #include "ui/AutoRelease.h"
 #include "ui/Console.h"
+#include "ui/ScaleSlider.h"
 #include "ui/View.h"
+#include "ui/WidgetImages.h"
 #include "ui/Window.h"
 #include "util/FileSystem.h"
 #include "util/Profiler.h"
@@ -87,7 +90,8 @@ void App::init(int width, int height) {
   mainConsole = new Console();
   // 4. The profiler (its map stays empty).
   mainProfiler = new Profiler();
-  // 5. The scale table: comes with the scales.
+  // 5. The scale table.
+  mainScaleTable = new ScaleTable();
   // 6. The shared Lua state: comes with the preset files.
   // 7. The phrase recorder: comes with the recorder (a toggle view missing now is skipped).
   // 8. The clip recorder: comes with the four-track.
@@ -98,7 +102,8 @@ void App::init(int width, int height) {
   if (midiIn->available()) midiIn->openVirtualPort(kVirtualMidiPortName);
   // 11. The MIDI output client, unless openMidiOutput made it already; no port opened here.
   if (!midiOut) midiOut = MidiOutput::createSystem(kMidiClientName).release();
-  // 12. The widget pictures (loadWidgetImages): comes with the widgets.
+  // 12. The widget pictures.
+  loadWidgetImages(Layout::instance() ? Layout::instance()->deviceClass() : 1);
   // 13. The root window.
   mainWindow = new Window(width, height);
   mainWindow->setInitDoneFlag(&initDone);
@@ -138,7 +143,8 @@ void App::init(int width, int height) {
   mainSynth->channelPressurePending.store(false);
   // 20. Lay the tree out once.
   mainWindow->doLayout();
-  // 21. The key-range slider "scl:top" fits its range: comes with the keyboard.
+  // 21. The keyboard "scl:top" fits its shown range to its width.
+  if (auto* keyboard = dynamic_cast<ScaleSlider*>(mainWindow->findView("scl:top"))) keyboard->fitKeyRange();
   // 22. Done: from now on, widget callbacks save the configuration and restart audio.
   initDone = true;
 }
