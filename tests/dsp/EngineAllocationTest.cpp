@@ -106,11 +106,10 @@ TEST(EngineAllocation, PostingEventsAllocatesNothingWhileTheQueueHasRoom)
         off->noteId = static_cast<int>(i);
         events.push_back(off);
     }
-    g_frameLoopAllocations = 0;
-    frameLoopFlag(true);
-    for (MidiEvent* e : events)
-        synth.postEvent(e);
-    frameLoopFlag(false);
-    EXPECT_EQ(g_frameLoopAllocations, 0);
+    const long allocations = allocationsDuring([&] {
+        for (MidiEvent* e : events)
+            synth.postEvent(e);
+    });
+    EXPECT_EQ(allocations, 0);
     EXPECT_TRUE(synth.eventQueue.full());
 }
