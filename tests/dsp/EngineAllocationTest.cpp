@@ -186,3 +186,21 @@ TEST(EngineAllocation, WholeBlockWithThePadAndTheMatrixNeverAllocates)
 }
 
 }  // namespace
+
+TEST(EngineAllocation, PostingEventsAllocatesNothingWhileTheQueueHasRoom)
+{
+    // The events are made first; posting them must not grow any storage under the engine lock.
+    Synth synth;
+    std::vector<MidiEvent*> events;
+    for (std::size_t i = 0; i < EventRing::kCapacity; ++i) {
+        auto* off = new SynthEventNoteOff;
+        off->noteId = static_cast<int>(i);
+        events.push_back(off);
+    }
+    const long allocations = allocationsDuring([&] {
+        for (MidiEvent* e : events)
+            synth.postEvent(e);
+    });
+    EXPECT_EQ(allocations, 0);
+    EXPECT_TRUE(synth.eventQueue.full());
+}
