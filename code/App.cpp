@@ -3,6 +3,11 @@
 #include "App.h"
 
 #include "AppInterface.h"
+#include "RecorderPanelViews.h"
+#include "dsp/CountIn.h"
+#include "dsp/PhraseRecorder.h"
+#include "fourtrack/FourTrack.h"
+#include "fourtrack/FourTrackPage.h"
 #include "dsp/EngineRates.h"
 #include "dsp/Synth.h"
 #include "font/FontSet.h"
@@ -16,6 +21,7 @@
 #include "ui/View.h"
 #include "ui/Window.h"
 #include "util/FileSystem.h"
+#include "util/Mutex.h"
 #include "util/Profiler.h"
 #include "platform/LoopbackMidiPort.h"
 #include "platform/MidiInput.h"
@@ -24,6 +30,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 
 App* mainApp = nullptr;
 bool renderingEnabled = false;
@@ -95,9 +102,15 @@ void App::init(int width, int height) {
   mainProfiler = new Profiler();
   // 5. The scale table: comes with the scales.
   // 6. The shared Lua state: comes with the preset files.
-  // 7. The phrase recorder: comes with the recorder (a toggle view missing now is skipped).
-  // 8. The clip recorder: comes with the four-track.
-  // 9. The count-in: comes with the recorder.
+  // 7. The phrase recorder, stopped, overdub off (which marks the host's overdub trigger).
+  recorderPanel = new RecorderPanelViews();
+  mainPhraseRecorder = new PhraseRecorder();
+  mainPhraseRecorder->setPanel(recorderPanel);
+  mainPhraseRecorder->setLoop(false);
+  // 8. The clip recorder: comes with the clip recording.
+  // 9. The count-in: inactive, 4 beats, owned by the recorder.
+  mainCountIn = new CountIn();
+  mainPhraseRecorder->setCountIn(mainCountIn);
   // 10. The MIDI input client and its virtual port (the back end keeps 1024 messages and
   //     ignores system exclusive and active sensing, keeping timing).
   midiIn = (useLoopbackMidi ? MidiInput::createLoopback(LoopbackMidiBus::shared())
@@ -115,6 +128,7 @@ void App::init(int width, int height) {
   // 14. The engine, and the render chain the device's callback drives.
   mainSynth = new Synth();
   mainSynth->setMidiInput(midiIn);
+  mainPhraseRecorder->setEngineLock(&mainSynth->eventMutex());
   setBlockRenderFunction(
       [](void*, float* buffer, int frames) { appRenderAudio(buffer, frames); }, nullptr);
   // 15. The pages (buildAllPages): come with the synth pages. Until they set every control's
@@ -122,6 +136,9 @@ void App::init(int width, int height) {
   //     so that notes arriving over MIDI sound.
   mainSynth->setTimbreFolders(_fileSystem->documentsRoot(), _fileSystem->cachesRoot());
   applyPlainPatch(*mainSynth);
+  // The four-track; the pages put it on its tab.
+  buildFourTrackPage(nullptr, _fileSystem->cachesRoot(), &mainSynth->eventMutex(), mainCountIn);
+  mainSynth->setRecorders(mainPhraseRecorder, mainFourTrack, mainCountIn);
   mainSynth->loadTimbres();
   // 16. One note started and released at once, before audio runs, so that the engine's
   //     first real note does not meet a never-used voice.
@@ -193,9 +210,17 @@ void App::setInterAppConnected(bool connected) {
 void App::setBackgroundAudio(bool on) { backgroundAudio = on; }
 
 void App::audioFormatChanged() {
-  // The tempo button re-derives the count-in, recorder and four-track lengths from the new
-  // rate, and the phrase recorder re-allocates its buffer (allocated outside the engine lock,
-  // swapped inside it, the old one freed after): both come with their subsystems.
+  // The count-in, recorder and four-track lengths follow the new rate; the recorder's buffer
+  // is replaced (allocated outside the engine lock, swapped inside it, the old one freed
+  // after).
+  if (mainSynth) applyTempo(mainSynth->tempo());
+  if (mainPhraseRecorder) mainPhraseRecorder->resize();
+}
+
+void App::applyTempo(float bpm) {
+  if (mainCountIn) mainCountIn->applyTempo(bpm);
+  if (mainPhraseRecorder) mainPhraseRecorder->applyTempo(bpm);
+  if (mainFourTrack) mainFourTrack->setTempo(bpm);
 }
 
 void App::openMidiOutput() {
@@ -212,20 +237,54 @@ void App::cleanDocFolder() {
   // Removes stray top-level entries of the documents folder: comes with the documents layout.
 }
 
-void App::loadRecorderWav(const std::string&) {
-  // Loads a pasted sound into the phrase recorder: comes with the recorder.
+void App::loadRecorderWav(const std::string& path) {
+  if (!mainPhraseRecorder || mainPhraseRecorder->loadWav(path) < 0) return;
+  // The play toggle's callback starts the loop; without the toggle, it starts here.
+  recorderPanel->set(RecorderPanel::kPlay, true);
+  if (mainPhraseRecorder->state() != PhraseRecorder::kPlaying) recorderTogglePlay();
+}
+
+bool App::exportRecorderLoop() {
+  if (!mainPhraseRecorder || mainPhraseRecorder->playLength() == 0) return false;
+  const std::string path = _fileSystem->cachesPath("_clipboard.wav");
+  if (!mainPhraseRecorder->exportLoop(path, int(SR))) return false;
+  appAudioCopy(path);
+  return true;
 }
 
 void App::pasteToFourTrack(const std::string&) {
   // Hands a pasted sound to the four-track: comes with the four-track.
 }
 
-// The phrase recorder's transport (play, record after a count-in, overdub, clear) comes with
-// the recorder and the count-in.
-void App::recorderTogglePlay() {}
-void App::recorderToggleRecord() {}
-void App::setRecorderOverdub(bool) {}
-void App::recorderClear() {}
+// The phrase recorder's transport: play, record after a count-in, overdub, clear.
+void App::recorderTogglePlay() {
+  if (!mainPhraseRecorder) return;
+  mainPhraseRecorder->togglePlay();
+  mainCountIn->stop();
+}
+
+void App::recorderToggleRecord() {
+  if (!mainPhraseRecorder) return;
+  {
+    std::lock_guard<Mutex> lock(mainSynth->eventMutex());
+    mainCountIn->start(CountIn::kRecorder);
+  }
+  mainPhraseRecorder->toggleRecord();
+}
+
+void App::setRecorderOverdub(bool on) {
+  if (mainPhraseRecorder) mainPhraseRecorder->setLoop(on);
+}
+
+void App::recorderClear() {
+  if (!mainPhraseRecorder) return;
+  mainPhraseRecorder->stop();
+  mainCountIn->stop();
+}
+
+void App::setRecorderToggles(View* play, View* record, View* overdub) {
+  if (recorderPanel) recorderPanel->setToggles(play, record, overdub);
+}
 
 void App::setScaleLock(bool on) {
   if (mainSynth) mainSynth->scaleLock.store(on);
@@ -279,5 +338,22 @@ void App::drawVoiceTrails() {
 }
 
 void updateRecorderProgress() {
-  // "rec:busy" and "rec:play" follow the phrase recorder: they come with the recorder.
+  PhraseRecorder* recorder = mainPhraseRecorder;
+  if (!recorder) return;
+  // A recording that filled the buffer ends here, on the main thread, as record would: the
+  // record toggle's callback ends it, or (without the toggle) the recorder's own operation.
+  if (recorder->takeFullRequest() && recorder->state() == PhraseRecorder::kRecording) {
+    if (mainApp->recorderPanel) mainApp->recorderPanel->set(RecorderPanel::kRecord, false);
+    if (recorder->state() == PhraseRecorder::kRecording) mainApp->recorderToggleRecord();
+  }
+  View* busy = mainWindow ? mainWindow->findView("rec:busy") : nullptr;
+  View* play = mainWindow ? mainWindow->findView("rec:play") : nullptr;
+  if (busy) busy->storeValue(0.0f);
+  if (play) play->storeValue(0.0f);
+  const int length = recorder->playLength();
+  if (recorder->state() == PhraseRecorder::kRecording) {
+    if (busy) busy->storeValue(float(recorder->recordedCount()) / float(recorder->capacity()));
+  } else if (recorder->gainTarget() != 0.0f && length != 0) {
+    if (play) play->storeValue(float(recorder->position()) / float(length));
+  }
 }

@@ -1,0 +1,158 @@
+// Track: playback of one row, with its loop and the crossfade at the loop end.
+#include "fourtrack/Track.h"
+
+#include "dsp/EngineRates.h"
+#include "fourtrack/Clip.h"
+#include "fourtrack/LoopMarker.h"
+#include "fourtrack/SamplerNode.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+double clipFraction(const Clip* clip, float t)
+{
+    const float length = clip->length();
+    if (!(length > 0.0f))
+        return 0.0;
+    return std::clamp(double((t - clip->start()) / length), 0.0, 1.0);
+}
+}  // namespace
+
+Track::Track(int trackIndex)
+    : View(ViewRect{}),
+      clipContainer(new View(ViewRect{})),
+      loopStart(new LoopMarker(0.0f)),
+      loopEnd(new LoopMarker(4.0f)),
+      crossfadeReader(std::make_unique<SamplerNode>()),
+      index(trackIndex),
+      gainLeftCoeff(1.0f - std::exp(-100.0f / SR)),
+      gainRightCoeff(1.0f - std::exp(-100.0f / SR))
+{
+    addChild(clipContainer);
+    addChild(loopStart);
+    addChild(loopEnd);
+}
+
+Track::~Track() = default;
+
+void Track::addClipLocked(Clip* clip)
+{
+    clipContainer->addChild(clip);
+    needsRedraw = true;
+}
+
+void Track::removeClipLocked(Clip* clip)
+{
+    if (currentClip == clip)
+        currentClip = nullptr;
+    if (crossfadeClip == clip)
+        crossfadeClip = nullptr;
+    if (crossfadeReader->owner() == clip)
+        crossfadeReader->clear();
+    if (recordingClip == clip)
+        recordingClip = nullptr;
+    clip->removeFromParent();
+    needsRedraw = true;
+}
+
+Clip* Track::findClipAt(float t) const
+{
+    for (View* view : clipContainer->_children) {
+        Clip* clip = static_cast<Clip*>(view);
+        if (clip == recordingClip)
+            continue;
+        if (clip->start() < t && clip->start() + clip->length() > t)
+            return clip;
+    }
+    return nullptr;
+}
+
+void Track::seekLocked(double t)
+{
+    playhead = t;
+    currentClip = findClipAt(float(t));
+    if (currentClip && currentClip->player())
+        currentClip->player()->seek(clipFraction(currentClip, float(t)));
+}
+
+bool Track::isLooped() const
+{
+    return looped.load(std::memory_order_relaxed) && loopEnd->position - loopStart->position >= kMinLoopBars;
+}
+
+void Track::renderFrame(double step, float& left, float& right)
+{
+    // 1., 2. The clip under the playhead; a new one is seeked to where the playhead is.
+    const float t = float(playhead);
+    Clip* clip = findClipAt(t);
+    if (clip != currentClip) {
+        currentClip = clip;
+        if (clip && clip->player())
+            clip->player()->seek(clipFraction(clip, t));
+    }
+    // 3. The main reader.
+    float sl = 0.0f, sr = 0.0f;
+    if (currentClip && currentClip->player())
+        currentClip->player()->nextFrame(sl, sr);
+
+    // 4. Over the last 1/32 bar before the loop end, crossfade to the material 1/32 bar
+    // before the loop start, which the main reader continues after the jump. A playhead
+    // already past the loop end (looping switched on late, a marker moved left of it) jumps
+    // without a crossfade.
+    const bool loop = isLooped();
+    const float end = loopEnd->position;
+    const float e = end - kCrossfadeBars;
+    if (loop && playhead > e && playhead <= end) {
+        const float t2 = loopStart->position - kCrossfadeBars;
+        Clip* fadeClip = findClipAt(t2);
+        if (fadeClip != crossfadeClip) {
+            crossfadeClip = fadeClip;
+            if (fadeClip && fadeClip->player()) {
+                crossfadeReader->copyFrom(*fadeClip->player());
+                crossfadeReader->seek(clipFraction(fadeClip, t2));
+            } else {
+                crossfadeReader->clear();
+            }
+        }
+        if (crossfadeClip) {
+            float xl, xr;
+            crossfadeReader->nextFrame(xl, xr);
+            const float w = std::clamp(float((playhead - double(e)) * 32.0), 0.0f, 1.0f);
+            sl += (xl - sl) * w;
+            sr += (xr - sr) * w;
+        }
+    }
+
+    // 5. Advance; past the loop end, back to its start, both clips looked up again.
+    playhead += step;
+    if (loop && playhead > end) {
+        playhead = loopStart->position;
+        currentClip = nullptr;
+        crossfadeClip = nullptr;
+    }
+
+    // 6., 7. Gains.
+    gainLeft += gainLeftCoeff * (gainLeftTarget - gainLeft);
+    gainRight += gainRightCoeff * (gainRightTarget - gainRight);
+    left = gainLeft * sl;
+    right = gainRight * sr;
+}
+
+void Track::updateGainTargets(int soloTrack)
+{
+    const float v = volume.load(std::memory_order_relaxed);
+    const float p = 2.0f * pan.load(std::memory_order_relaxed);
+    if (p > 1.0f) {
+        const float q = 2.0f - p;
+        gainLeftTarget = v * q * q * q;
+        gainRightTarget = v;
+    } else {
+        gainLeftTarget = v;
+        gainRightTarget = v * p * p * p;
+    }
+    if (muted.load(std::memory_order_relaxed) || (soloTrack != -1 && soloTrack != index)) {
+        gainLeftTarget = 0.0f;
+        gainRightTarget = 0.0f;
+    }
+}

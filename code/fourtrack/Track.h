@@ -1,0 +1,71 @@
+// Track: one of the four rows of the four-track: its clips, playhead, volume and pan, gain
+// smoothers, level meters, loop markers and the reader that crossfades at the loop end.
+//
+// The clips are the children of the clip container, in list order. The audio thread walks
+// them (and reads the loop markers) inside the engine lock; the main thread changes the list
+// and the ranges only under that lock (FourTrack::addClip and removeClip).
+//
+// Scalar settings (volume, pan, the four flags) are single words the main thread writes and
+// the audio thread reads without the lock.
+#pragma once
+
+#include "ui/View.h"
+
+#include <atomic>
+#include <memory>
+
+class Clip;
+class LoopMarker;
+class SamplerNode;
+
+class Track : public View {
+public:
+    // A loop shorter than this (bars) counts as not looped.
+    static constexpr float kMinLoopBars = 1.0f / 32.0f;
+    // Crossfade length before the loop end, bars.
+    static constexpr float kCrossfadeBars = 0.03125f;
+
+    explicit Track(int index);
+    ~Track() override;
+
+    // Engine lock held. Appends a clip to the list.
+    void addClipLocked(Clip* clip);
+    // Engine lock held. Takes the clip out of the list and lets go of it: the current and
+    // crossfade clips and the crossfade reader are cleared when they point to it.
+    void removeClipLocked(Clip* clip);
+    // The clips in list order.
+    const std::vector<View*>& clips() const { return clipContainer->_children; }
+
+    // The first clip, other than the recording clip, with start < t < start + length (float).
+    Clip* findClipAt(float t) const;
+    // Engine lock held: playhead to t; the clip under it is looked up and seeked.
+    void seekLocked(double t);
+
+    // Audio thread: one frame of this track at `step` bars per frame.
+    void renderFrame(double step, float& left, float& right);
+    // Audio thread, once per block while playing or recording: gain targets from volume,
+    // pan (cube law), mute and solo.
+    void updateGainTargets(int soloTrack);
+
+    bool isLooped() const;
+
+    // Fields the audio side uses, in the order of the row's data model.
+    float meterLeft = 0.0f, meterLeftTarget = 0.0f, meterLeftCoeff = 0.0005f;
+    float meterRight = 0.0f, meterRightTarget = 0.0f, meterRightCoeff = 0.0005f;
+    bool needsRedraw = true;
+    Clip* recordingClip = nullptr;
+    View* clipContainer;
+    LoopMarker* loopStart;
+    LoopMarker* loopEnd;
+    int nextClipX = 0;
+    Clip* currentClip = nullptr;
+    Clip* crossfadeClip = nullptr;
+    std::unique_ptr<SamplerNode> crossfadeReader;
+    int index;
+    double playhead = 0.0;
+    std::atomic<float> volume{1.0f};
+    std::atomic<float> pan{0.5f};
+    float gainLeft = 0.0f, gainLeftTarget = 0.0f, gainLeftCoeff;
+    float gainRight = 0.0f, gainRightTarget = 0.0f, gainRightCoeff;
+    std::atomic<bool> armed{false}, muted{false}, soloed{false}, looped{false};
+};
