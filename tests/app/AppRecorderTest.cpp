@@ -1,0 +1,93 @@
+// The application's recorder operations on a launched headless app: loading a pasted WAV,
+// the transport with its count-in, a full buffer ended on the main thread, the export, the
+// format change, and the four-track's status line.
+#include "App.h"
+#include "HeadlessRig.h"
+#include "dsp/CountIn.h"
+#include "dsp/PhraseRecorder.h"
+#include "dsp/wavFile.h"
+#include "fourtrack/FourTrack.h"
+#include "fourtrack/FourTrackTiming.h"
+#include "support/WavBytes.h"
+#include "util/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+std::string monoFile(int frames)
+{
+    WavBytes w;
+    w.riff().fmt(1, 1, 44100, 16).text("data").u32(uint32_t(frames * 2));
+    for (int i = 0; i < frames; ++i)
+        w.u16(uint16_t(i * 100));
+    return w.bytes;
+}
+}  // namespace
+
+TEST(AppRecorder, PastedWavLoopsAndExportsExactly)
+{
+    HeadlessRig rig;
+    LAUNCH_OR_SKIP(rig);
+    rig.dir.write("mono.wav", monoFile(100));
+    appLoadRecorderWav(rig.dir.file("mono.wav"));
+    EXPECT_EQ(mainPhraseRecorder->state(), PhraseRecorder::kPlaying);
+    EXPECT_EQ(mainPhraseRecorder->playLength(), 100);
+    EXPECT_EQ(mainPhraseRecorder->buffer()[2 * 7], mainPhraseRecorder->buffer()[2 * 7 + 1]);
+    ASSERT_TRUE(mainApp->exportRecorderLoop());
+    WavReadFile wav(rig.dir.file("caches/_clipboard.wav"));
+    EXPECT_EQ(wav.frameCount(), 100);
+    // A file the recorder does not take leaves the loop as it was.
+    rig.dir.write("junk.wav", "RIFF");
+    appLoadRecorderWav(rig.dir.file("junk.wav"));
+    EXPECT_EQ(mainPhraseRecorder->playLength(), 100);
+    appRecorderClear();
+    EXPECT_EQ(mainPhraseRecorder->state(), PhraseRecorder::kStopped);
+    EXPECT_FALSE(mainApp->exportRecorderLoop());
+}
+
+TEST(AppRecorder, RecordArmsWithTheCountInAndPlayOrClearSilenceIt)
+{
+    HeadlessRig rig;
+    LAUNCH_OR_SKIP(rig);
+    appRecorderToggleRecord();
+    EXPECT_EQ(mainPhraseRecorder->state(), PhraseRecorder::kArmed);
+    EXPECT_TRUE(mainCountIn->active());
+    EXPECT_EQ(mainCountIn->owner, CountIn::kRecorder);
+    appRecorderTogglePlay();
+    EXPECT_FALSE(mainCountIn->active());
+    appRecorderToggleRecord();
+    appRecorderClear();
+    EXPECT_FALSE(mainCountIn->active());
+    EXPECT_EQ(mainPhraseRecorder->state(), PhraseRecorder::kStopped);
+    appSetRecorderOverdub(true);
+    EXPECT_TRUE(mainPhraseRecorder->overdub());
+}
+
+TEST(AppRecorder, AFormatChangeRederivesLengthsAndReplacesTheBuffer)
+{
+    HeadlessRig rig;
+    LAUNCH_OR_SKIP(rig);
+    mainApp->applyTempo(60.0f);
+    EXPECT_EQ(mainCountIn->halfBeat, 22050);
+    EXPECT_EQ(mainPhraseRecorder->halfBeat, 22050);
+    EXPECT_FLOAT_EQ(samplesPerBar, 176400.0f);
+    ASSERT_TRUE(updateAudioRates(48000.0, 256.0 / 48000.0));
+    EXPECT_EQ(mainPhraseRecorder->capacity(), recorderFrames);
+    EXPECT_EQ(mainPhraseRecorder->state(), PhraseRecorder::kStopped);
+    EXPECT_FLOAT_EQ(samplesPerBar, (240.0f / fourTrackBpm) * 48000.0f);
+}
+
+TEST(AppRecorder, FourTrackStatusAndImportCancel)
+{
+    HeadlessRig rig;
+    LAUNCH_OR_SKIP(rig);
+    ASSERT_NE(mainFourTrack, nullptr);
+    appUpdateFourTrackDisplay("Importing 10%");
+    EXPECT_EQ(mainFourTrack->statusText, "Importing 10%");
+    EXPECT_EQ(mainFourTrack->statusFrames, 120);
+    appUpdateFourTrackDisplay("done");
+    EXPECT_EQ(mainFourTrack->statusText, "Importing 10%");
+    appImportCancelled();
+    EXPECT_EQ(mainFourTrack->importTrack, nullptr);
+    EXPECT_TRUE(pathIsDirectory(rig.dir.file("caches/_project")));
+}
