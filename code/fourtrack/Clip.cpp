@@ -3,6 +3,8 @@
 
 #include "fourtrack/SamplerNode.h"
 
+std::atomic<unsigned> clipGeometryEdits{0};
+
 Clip::Clip(const std::string& folder, const std::string& name, float startBars, float lengthBars, int startFrame,
            int endFrame)
     : View(ViewRect{})

@@ -10,10 +10,15 @@
 
 #include "ui/View.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
 class SamplerNode;
+
+// Counts every change of a clip's start or length and of a track's clip list, so that the
+// audio thread's cached clip lookups know when to walk the list again.
+extern std::atomic<unsigned> clipGeometryEdits;
 
 class Clip : public View {
 public:
@@ -25,8 +30,18 @@ public:
 
     float start() const { return _spare.x; }
     float length() const { return _spare.w; }
-    void setStart(float bars) { _spare.x = bars; }
-    void setLength(float bars) { _spare.w = bars; }
+    // Under the engine lock while the clip is on a track. Always through these (not the
+    // spare rectangle directly): they tell the tracks' lookups.
+    void setStart(float bars)
+    {
+        _spare.x = bars;
+        clipGeometryEdits.fetch_add(1, std::memory_order_relaxed);
+    }
+    void setLength(float bars)
+    {
+        _spare.w = bars;
+        clipGeometryEdits.fetch_add(1, std::memory_order_relaxed);
+    }
 
     SamplerNode* player() const { return _player.get(); }
     // Main thread, once the clip left its track (and the track's readers let go of it under

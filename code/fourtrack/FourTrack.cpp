@@ -371,31 +371,29 @@ void FourTrack::mixFrame(float out[2], const float in[2])
     const int s = state.load(std::memory_order_relaxed);
     const float target = masterGainTarget.load(std::memory_order_relaxed);
     const bool mixing = s == Playing || s == Recording || std::fabs(target - masterGain) > 0.0001f;
-    // 3.
+    // 3., 4. Each track's frame and its meters (the tracks are independent of each other).
     float mixLeft = 0.0f, mixRight = 0.0f;
-    if (mixing) {
-        for (Track* track : tracks) {
-            if (!track)
-                continue;
-            float l, r;
-            track->renderFrame(invSamplesPerBar, l, r);
-            track->meterLeftTarget += std::fabs(l);
-            track->meterRightTarget += std::fabs(r);
-            mixLeft += l;
-            mixRight += r;
-        }
-        if (timeline)
-            timeline->setTime(timeline->time() + invSamplesPerBar);
-    }
-    // 4. Meters.
+    const double step = invSamplesPerBar;
     for (Track* track : tracks) {
         if (!track)
             continue;
-        track->meterLeft += track->meterLeftCoeff * (track->meterLeftTarget - track->meterLeft);
-        track->meterRight += track->meterRightCoeff * (track->meterRightTarget - track->meterRight);
+        float meterLeftTarget = track->meterLeftTarget;
+        float meterRightTarget = track->meterRightTarget;
+        if (mixing) {
+            float l, r;
+            track->renderFrame(step, l, r);
+            meterLeftTarget += std::fabs(l);
+            meterRightTarget += std::fabs(r);
+            mixLeft += l;
+            mixRight += r;
+        }
+        track->meterLeft += track->meterLeftCoeff * (meterLeftTarget - track->meterLeft);
+        track->meterRight += track->meterRightCoeff * (meterRightTarget - track->meterRight);
         track->meterLeftTarget = 0.0f;
         track->meterRightTarget = 0.0f;
     }
+    if (mixing && timeline)
+        timeline->setTime(timeline->time() + step);
     // 5.-7. Master fade (stepped before use) and the playback level.
     masterGain += masterGainCoeff * (target - masterGain);
     level += levelCoeff * (levelTarget.load(std::memory_order_relaxed) - level);

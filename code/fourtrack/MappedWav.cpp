@@ -95,11 +95,6 @@ void guardRange(const void* start, size_t length, bool on)
     }
 }
 
-inline int16_t sampleAt(const unsigned char* p)
-{
-    return int16_t(uint16_t(p[0]) | uint16_t(p[1]) << 8);
-}
-
 }  // namespace
 
 MappedWav* MappedWav::open(const std::string& path, OpenResult* result)
@@ -205,19 +200,4 @@ MappedWav::~MappedWav()
         guardRange(_bytes, size_t(_fileLength), false);
         munmap(const_cast<unsigned char*>(_bytes), size_t(_fileLength));
     }
-}
-
-void MappedWav::frameAt(int64_t f, float& left, float& right) const
-{
-    constexpr float kScale = 1.0f / 32767.0f;
-    int64_t offset = _dataOffset + f * _channels * 2;
-    offset = std::clamp(offset, _dataOffset, _dataEnd);
-    offset &= ~int64_t(1);
-    if (offset < _dataOffset || offset + 2 > _dataEnd) {
-        left = right = 0.0f;
-        return;
-    }
-    const float l = float(sampleAt(_bytes + offset)) * kScale;
-    left = l;
-    right = offset + 4 <= _dataEnd ? float(sampleAt(_bytes + offset + 2)) * kScale : l;
 }

@@ -35,9 +35,24 @@ public:
     // The frame at f, each sample x 1/32767: left, then right (a one-channel file gives the
     // sample at f and the one after it; its last frame repeats its sample). Offsets are
     // clamped to the data, so nothing past the file is ever read.
-    void frameAt(int64_t f, float& left, float& right) const;
+    void frameAt(int64_t f, float& left, float& right) const
+    {
+        constexpr float kScale = 1.0f / 32767.0f;
+        int64_t offset = _dataOffset + f * _channels * 2;
+        offset = offset < _dataOffset ? _dataOffset : offset > _dataEnd ? _dataEnd : offset;
+        offset &= ~int64_t(1);
+        if (offset < _dataOffset || offset + 2 > _dataEnd) {
+            left = right = 0.0f;
+            return;
+        }
+        const float l = float(sampleAt(_bytes + offset)) * kScale;
+        left = l;
+        right = offset + 4 <= _dataEnd ? float(sampleAt(_bytes + offset + 2)) * kScale : l;
+    }
 
 private:
+    static int16_t sampleAt(const unsigned char* p) { return int16_t(uint16_t(p[0]) | uint16_t(p[1]) << 8); }
+
     MappedWav() = default;
     ~MappedWav();
 

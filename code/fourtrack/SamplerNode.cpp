@@ -19,6 +19,7 @@ SamplerNode::SamplerNode(Clip* owner, const std::string& folder, const std::stri
         return;
     }
     _sound = new SamplerSound{wav, wav->frameCount()};
+    _mapping = wav;
     _ownsSound = true;
     if (start < 0 || end < 0) {
         startFrame = 0;
@@ -40,6 +41,7 @@ void SamplerNode::clear()
         delete _sound;
     }
     _sound = nullptr;
+    _mapping = nullptr;
     _ownsSound = false;
     _owner = nullptr;
     startFrame = endFrame = position = 0;
@@ -53,6 +55,7 @@ void SamplerNode::copyFrom(const SamplerNode& other)
     endFrame = other.endFrame;
     position = other.position;
     _sound = other._sound;
+    _mapping = other._mapping;
     _owner = other._owner;
     _ownsSound = false;
 }
@@ -70,31 +73,6 @@ void SamplerNode::seek(double fraction)
     if (!_sound)
         return;
     position = int(double(endFrame - startFrame) * fraction + double(startFrame));
-}
-
-void SamplerNode::nextFrame(float& left, float& right)
-{
-    left = right = 0.0f;
-    if (!_sound || position >= endFrame)
-        return;
-    const int d = position - startFrame;
-    float g;
-    if (d <= 256) {
-        const float x = float(d < 0 ? 0 : d) / 256.0f;  // before the range start (a trim): silent
-        g = x * x * x;
-    } else if (position >= endFrame - 256) {
-        const float x = 1.0f - float(position - (endFrame - 256)) / 256.0f;
-        g = x * x * x;
-    } else {
-        g = 1.0f;
-    }
-    float l, r;
-    _sound->mapping->frameAt(position, l, r);
-    ++position;
-    if (position < endFrame) {
-        left = l * g;
-        right = r * g;
-    }
 }
 
 float SamplerNode::peakAt(int i, int n) const

@@ -11,10 +11,11 @@
 // after construction.
 #pragma once
 
+#include "fourtrack/MappedWav.h"
+
 #include <string>
 
 class Clip;
-class MappedWav;
 
 struct SamplerSound {
     MappedWav* mapping = nullptr;
@@ -42,7 +43,29 @@ public:
     void setRange(int start, int end);
     // position = int((end - start) x fraction + start), in double, truncated.
     void seek(double fraction);
-    void nextFrame(float& left, float& right);
+    // The frame at position with the edge fades, then position + 1; (0, 0) from endFrame on.
+    void nextFrame(float& left, float& right)
+    {
+        left = right = 0.0f;
+        if (!_mapping || position >= endFrame)
+            return;
+        const int d = position - startFrame;
+        float g = 1.0f;
+        if (d <= 256) {
+            const float x = float(d < 0 ? 0 : d) * (1.0f / 256.0f);  // before the range start (a trim): silent
+            g = x * x * x;
+        } else if (position >= endFrame - 256) {
+            const float x = 1.0f - float(position - (endFrame - 256)) * (1.0f / 256.0f);
+            g = x * x * x;
+        }
+        float l, r;
+        _mapping->frameAt(position, l, r);
+        ++position;
+        if (position < endFrame) {
+            left = l * g;
+            right = r * g;
+        }
+    }
     // Waveform value 0..1 of column i of n.
     float peakAt(int i, int n) const;
 
@@ -58,6 +81,7 @@ public:
 private:
     std::string _fileName;
     SamplerSound* _sound = nullptr;
+    const MappedWav* _mapping = nullptr;  // _sound's mapping, read once per frame
     Clip* _owner = nullptr;
     bool _ownsSound = false;
 };

@@ -39,6 +39,7 @@ Track::~Track() = default;
 void Track::addClipLocked(Clip* clip)
 {
     clipContainer->addChild(clip);
+    clipGeometryEdits.fetch_add(1, std::memory_order_relaxed);
     needsRedraw = true;
 }
 
@@ -46,6 +47,8 @@ void Track::removeClipLocked(Clip* clip)
 {
     if (currentClip == clip)
         currentClip = nullptr;
+    _playerOf = nullptr;
+    _player = nullptr;
     if (crossfadeClip == clip)
         crossfadeClip = nullptr;
     if (crossfadeReader->owner() == clip)
@@ -53,6 +56,7 @@ void Track::removeClipLocked(Clip* clip)
     if (recordingClip == clip)
         recordingClip = nullptr;
     clip->removeFromParent();
+    clipGeometryEdits.fetch_add(1, std::memory_order_relaxed);
     needsRedraw = true;
 }
 
@@ -68,6 +72,39 @@ Clip* Track::findClipAt(float t) const
     return nullptr;
 }
 
+Clip* Track::walkClips(float t, ClipLookup& memory) const
+{
+    const unsigned edits = clipGeometryEdits.load(std::memory_order_relaxed);
+    float lo = -INFINITY;
+    float hi = INFINITY;
+    bool onEdge = false;
+    Clip* found = nullptr;
+    for (View* view : clipContainer->_children) {
+        Clip* clip = static_cast<Clip*>(view);
+        if (clip == recordingClip)
+            continue;
+        const float start = clip->start();
+        const float end = start + clip->length();
+        if (!found && start < t && end > t)
+            found = clip;
+        for (float edge : {start, end}) {
+            if (edge < t)
+                lo = std::max(lo, edge);
+            else if (edge > t)
+                hi = std::min(hi, edge);
+            else
+                onEdge = true;
+        }
+    }
+    // On an edge the answer holds for that instant only: nothing is remembered.
+    memory.lo = onEdge ? t : lo;
+    memory.hi = onEdge ? t : hi;
+    memory.edits = edits;
+    memory.recording = recordingClip;
+    memory.clip = found;
+    return found;
+}
+
 void Track::seekLocked(double t)
 {
     playhead = t;
@@ -81,11 +118,20 @@ bool Track::isLooped() const
     return looped.load(std::memory_order_relaxed) && loopEnd->position - loopStart->position >= kMinLoopBars;
 }
 
+SamplerNode* Track::currentPlayer()
+{
+    if (_playerOf != currentClip) {
+        _playerOf = currentClip;
+        _player = currentClip ? currentClip->player() : nullptr;
+    }
+    return _player;
+}
+
 void Track::renderFrame(double step, float& left, float& right)
 {
     // 1., 2. The clip under the playhead; a new one is seeked to where the playhead is.
     const float t = float(playhead);
-    Clip* clip = findClipAt(t);
+    Clip* clip = findClipAt(t, _mainLookup);
     if (clip != currentClip) {
         currentClip = clip;
         if (clip && clip->player())
@@ -93,8 +139,8 @@ void Track::renderFrame(double step, float& left, float& right)
     }
     // 3. The main reader.
     float sl = 0.0f, sr = 0.0f;
-    if (currentClip && currentClip->player())
-        currentClip->player()->nextFrame(sl, sr);
+    if (SamplerNode* player = currentPlayer())
+        player->nextFrame(sl, sr);
 
     // 4. Over the last 1/32 bar before the loop end, crossfade to the material 1/32 bar
     // before the loop start, which the main reader continues after the jump. A playhead
@@ -105,7 +151,7 @@ void Track::renderFrame(double step, float& left, float& right)
     const float e = end - kCrossfadeBars;
     if (loop && playhead > e && playhead <= end) {
         const float t2 = loopStart->position - kCrossfadeBars;
-        Clip* fadeClip = findClipAt(t2);
+        Clip* fadeClip = findClipAt(t2, _crossfadeLookup);
         if (fadeClip != crossfadeClip) {
             crossfadeClip = fadeClip;
             if (fadeClip && fadeClip->player()) {

@@ -9,6 +9,7 @@
 // the audio thread reads without the lock.
 #pragma once
 
+#include "fourtrack/Clip.h"
 #include "ui/View.h"
 
 #include <atomic>
@@ -17,6 +18,15 @@
 class Clip;
 class LoopMarker;
 class SamplerNode;
+
+// The audio thread's memory of one clip lookup: the clip found for a time and the open
+// interval (lo, hi) around it in which no clip starts or ends, so the answer holds there.
+struct ClipLookup {
+    float lo = 1.0f, hi = 0.0f;  // empty: the first lookup walks
+    unsigned edits = 0;
+    const Clip* recording = nullptr;
+    Clip* clip = nullptr;
+};
 
 class Track : public View {
 public:
@@ -38,6 +48,15 @@ public:
 
     // The first clip, other than the recording clip, with start < t < start + length (float).
     Clip* findClipAt(float t) const;
+    // findClipAt through a lookup memory: walks the list only when t left the interval of
+    // the last answer or a clip changed. Audio thread.
+    Clip* findClipAt(float t, ClipLookup& memory) const
+    {
+        if (t > memory.lo && t < memory.hi && memory.recording == recordingClip &&
+            memory.edits == clipGeometryEdits.load(std::memory_order_relaxed))
+            return memory.clip;
+        return walkClips(t, memory);
+    }
     // Engine lock held: playhead to t; the clip under it is looked up and seeked.
     void seekLocked(double t);
 
@@ -68,4 +87,14 @@ public:
     float gainLeft = 0.0f, gainLeftTarget = 0.0f, gainLeftCoeff;
     float gainRight = 0.0f, gainRightTarget = 0.0f, gainRightCoeff;
     std::atomic<bool> armed{false}, muted{false}, soloed{false}, looped{false};
+
+private:
+    Clip* walkClips(float t, ClipLookup& memory) const;
+    // The player of currentClip, looked up again when currentClip changes.
+    SamplerNode* currentPlayer();
+
+    const Clip* _playerOf = nullptr;
+    SamplerNode* _player = nullptr;
+    ClipLookup _mainLookup;
+    ClipLookup _crossfadeLookup;
 };
