@@ -113,76 +113,44 @@ void Track::seekLocked(double t)
         currentClip->player()->seek(clipFraction(currentClip, float(t)));
 }
 
-bool Track::isLooped() const
+void Track::enterClip(Clip* clip, float t)
 {
-    return looped.load(std::memory_order_relaxed) && loopEnd->position - loopStart->position >= kMinLoopBars;
+    currentClip = clip;
+    if (clip && clip->player())
+        clip->player()->seek(clipFraction(clip, t));
 }
 
-SamplerNode* Track::currentPlayer()
+void Track::crossfade(float& sl, float& sr)
 {
-    if (_playerOf != currentClip) {
-        _playerOf = currentClip;
-        _player = currentClip ? currentClip->player() : nullptr;
+    // Over the last 1/32 bar before the loop end the sound moves to the material 1/32 bar
+    // before the loop start, which the main reader continues after the jump.
+    const float e = loopEnd->position - kCrossfadeBars;
+    const float t2 = loopStart->position - kCrossfadeBars;
+    Clip* fadeClip = findClipAt(t2, _crossfadeLookup);
+    if (fadeClip != crossfadeClip) {
+        crossfadeClip = fadeClip;
+        if (fadeClip && fadeClip->player()) {
+            crossfadeReader->copyFrom(*fadeClip->player());
+            crossfadeReader->seek(clipFraction(fadeClip, t2));
+        } else {
+            crossfadeReader->clear();
+        }
     }
-    return _player;
+    if (!crossfadeClip)
+        return;
+    float xl, xr;
+    crossfadeReader->nextFrame(xl, xr);
+    // The weight stays within 0..1 however the markers moved.
+    const float w = std::clamp(float((playhead - double(e)) * 32.0), 0.0f, 1.0f);
+    sl += (xl - sl) * w;
+    sr += (xr - sr) * w;
 }
 
-void Track::renderFrame(double step, float& left, float& right)
+void Track::wrapLoop()
 {
-    // 1., 2. The clip under the playhead; a new one is seeked to where the playhead is.
-    const float t = float(playhead);
-    Clip* clip = findClipAt(t, _mainLookup);
-    if (clip != currentClip) {
-        currentClip = clip;
-        if (clip && clip->player())
-            clip->player()->seek(clipFraction(clip, t));
-    }
-    // 3. The main reader.
-    float sl = 0.0f, sr = 0.0f;
-    if (SamplerNode* player = currentPlayer())
-        player->nextFrame(sl, sr);
-
-    // 4. Over the last 1/32 bar before the loop end, crossfade to the material 1/32 bar
-    // before the loop start, which the main reader continues after the jump. A playhead
-    // already past the loop end (looping switched on late, a marker moved left of it) jumps
-    // without a crossfade.
-    const bool loop = isLooped();
-    const float end = loopEnd->position;
-    const float e = end - kCrossfadeBars;
-    if (loop && playhead > e && playhead <= end) {
-        const float t2 = loopStart->position - kCrossfadeBars;
-        Clip* fadeClip = findClipAt(t2, _crossfadeLookup);
-        if (fadeClip != crossfadeClip) {
-            crossfadeClip = fadeClip;
-            if (fadeClip && fadeClip->player()) {
-                crossfadeReader->copyFrom(*fadeClip->player());
-                crossfadeReader->seek(clipFraction(fadeClip, t2));
-            } else {
-                crossfadeReader->clear();
-            }
-        }
-        if (crossfadeClip) {
-            float xl, xr;
-            crossfadeReader->nextFrame(xl, xr);
-            const float w = std::clamp(float((playhead - double(e)) * 32.0), 0.0f, 1.0f);
-            sl += (xl - sl) * w;
-            sr += (xr - sr) * w;
-        }
-    }
-
-    // 5. Advance; past the loop end, back to its start, both clips looked up again.
-    playhead += step;
-    if (loop && playhead > end) {
-        playhead = loopStart->position;
-        currentClip = nullptr;
-        crossfadeClip = nullptr;
-    }
-
-    // 6., 7. Gains.
-    gainLeft += gainLeftCoeff * (gainLeftTarget - gainLeft);
-    gainRight += gainRightCoeff * (gainRightTarget - gainRight);
-    left = gainLeft * sl;
-    right = gainRight * sr;
+    playhead = loopStart->position;
+    currentClip = nullptr;
+    crossfadeClip = nullptr;
 }
 
 void Track::updateGainTargets(int soloTrack)

@@ -10,6 +10,8 @@
 #pragma once
 
 #include "fourtrack/Clip.h"
+#include "fourtrack/LoopMarker.h"
+#include "fourtrack/SamplerNode.h"
 #include "ui/View.h"
 
 #include <atomic>
@@ -60,13 +62,41 @@ public:
     // Engine lock held: playhead to t; the clip under it is looked up and seeked.
     void seekLocked(double t);
 
-    // Audio thread: one frame of this track at `step` bars per frame.
-    void renderFrame(double step, float& left, float& right);
+    // Audio thread: one frame of this track at `step` bars per frame: the clip under the
+    // playhead, the crossfade over the last 1/32 bar of a loop, the advance (back to the
+    // loop start past its end; a playhead already past the end jumps without a crossfade),
+    // and the gains.
+    void renderFrame(double step, float& left, float& right)
+    {
+        const float t = float(playhead);
+        Clip* clip = findClipAt(t, _mainLookup);
+        if (clip != currentClip)
+            enterClip(clip, t);
+        float sl = 0.0f, sr = 0.0f;
+        if (SamplerNode* player = currentPlayer())
+            player->nextFrame(sl, sr);
+        const bool loop = isLooped();
+        if (loop) {
+            const float end = loopEnd->position;
+            if (playhead > end - kCrossfadeBars && playhead <= end)
+                crossfade(sl, sr);
+        }
+        playhead += step;
+        if (loop && playhead > loopEnd->position)
+            wrapLoop();
+        gainLeft += gainLeftCoeff * (gainLeftTarget - gainLeft);
+        gainRight += gainRightCoeff * (gainRightTarget - gainRight);
+        left = gainLeft * sl;
+        right = gainRight * sr;
+    }
     // Audio thread, once per block while playing or recording: gain targets from volume,
     // pan (cube law), mute and solo.
     void updateGainTargets(int soloTrack);
 
-    bool isLooped() const;
+    bool isLooped() const
+    {
+        return looped.load(std::memory_order_relaxed) && loopEnd->position - loopStart->position >= kMinLoopBars;
+    }
 
     // Fields the audio side uses, in the order of the row's data model.
     float meterLeft = 0.0f, meterLeftTarget = 0.0f, meterLeftCoeff = 0.0005f;
@@ -91,7 +121,18 @@ public:
 private:
     Clip* walkClips(float t, ClipLookup& memory) const;
     // The player of currentClip, looked up again when currentClip changes.
-    SamplerNode* currentPlayer();
+    SamplerNode* currentPlayer()
+    {
+        if (_playerOf != currentClip) {
+            _playerOf = currentClip;
+            _player = currentClip ? currentClip->player() : nullptr;
+        }
+        return _player;
+    }
+    // The rare paths of renderFrame.
+    void enterClip(Clip* clip, float t);
+    void crossfade(float& sl, float& sr);
+    void wrapLoop();
 
     const Clip* _playerOf = nullptr;
     SamplerNode* _player = nullptr;

@@ -252,3 +252,33 @@ TEST(FourTrackMix, RemovingAClipLetsTheTrackForgetIt)
         ASSERT_EQ(l, 0.0f);
     }
 }
+
+TEST(FourTrackMix, ClipsAddedMovedOrRecordedWhilePlayingAreFoundAgain)
+{
+    FourTrackRig rig;
+    Track* t = rig.track(0);
+    const std::string name = rig.writeClip("c", twoLevelClip());
+    settleGains(t);
+    float l, r;
+    t->renderFrame(invSamplesPerBar, l, r);  // nothing on the track: the lookup remembers "none"
+    EXPECT_EQ(l, 0.0f);
+    Clip* clip = rig.addClip(0, name, 0.0f, 4.0f);
+    t->renderFrame(invSamplesPerBar, l, r);
+    EXPECT_EQ(t->currentClip, clip);
+    {
+        std::lock_guard<Mutex> lock(rig.engineLock);
+        clip->setStart(1.0f);  // moved away from under the playhead
+    }
+    t->renderFrame(invSamplesPerBar, l, r);
+    EXPECT_EQ(t->currentClip, nullptr);
+    {
+        std::lock_guard<Mutex> lock(rig.engineLock);
+        clip->setStart(0.0f);
+        t->recordingClip = clip;  // the placeholder of a recording is never played
+    }
+    t->renderFrame(invSamplesPerBar, l, r);
+    EXPECT_EQ(t->currentClip, nullptr);
+    t->recordingClip = nullptr;
+    t->renderFrame(invSamplesPerBar, l, r);
+    EXPECT_EQ(t->currentClip, clip);
+}
