@@ -3,6 +3,7 @@
 #include "App.h"
 
 #include "AppInterface.h"
+#include "DocumentsLayout.h"
 #include "RecorderPanelViews.h"
 #include "dsp/CountIn.h"
 #include "dsp/PhraseRecorder.h"
@@ -16,9 +17,12 @@
 #include "gfx/Layout.h"
 #include "gfx/ResourcePath.h"
 #include "dsp/AudioRender.h"
+#include "screens/ScaleTable.h"
 #include "ui/AutoRelease.h"
 #include "ui/Console.h"
+#include "ui/ScaleSlider.h"
 #include "ui/View.h"
+#include "ui/WidgetImages.h"
 #include "ui/Window.h"
 #include "util/FileSystem.h"
 #include "util/Mutex.h"
@@ -82,11 +86,10 @@ App::App(const std::string& resourceDir, const std::string& documentsDir,
   _fileSystem = std::make_unique<FileSystem>(resourceDir, documentsDir, cachesDir);
   setGfxFileSystem(_fileSystem.get());
   setAudioFormatChangedHandler(&appAudioFormatChanged);
-  // The documents layout and its migration come here, ending with cleanDocFolder. Until they
-  // do, the factory timbres are copied in when the documents have no timbre folder at all.
-  const std::string categories = _fileSystem->documentsPath("categories");
-  if (!_fileSystem->isDirectory(categories) && _fileSystem->isDirectory(_fileSystem->bundlePath("samples")))
-    _fileSystem->copyTree(_fileSystem->bundlePath("samples"), categories);
+  // The documents folder is laid out, filled from the bundle and migrated before anything
+  // reads a file; the clean-up comes last.
+  _documentsOwned = layOutDocuments(*_fileSystem);
+  cleanDocFolder();
 }
 
 // The order of start-up is fixed: each subsystem may use the ones made before it. Steps whose
@@ -100,7 +103,8 @@ void App::init(int width, int height) {
   mainConsole = new Console();
   // 4. The profiler (its map stays empty).
   mainProfiler = new Profiler();
-  // 5. The scale table: comes with the scales.
+  // 5. The scale table.
+  mainScaleTable = new ScaleTable();
   // 6. The shared Lua state: comes with the preset files.
   // 7. The phrase recorder, stopped, overdub off (which marks the host's overdub trigger).
   recorderPanel = new RecorderPanelViews();
@@ -119,7 +123,8 @@ void App::init(int width, int height) {
   if (midiIn->available()) midiIn->openVirtualPort(kVirtualMidiPortName);
   // 11. The MIDI output client, unless openMidiOutput made it already; no port opened here.
   if (!midiOut) midiOut = createMidiOutput();
-  // 12. The widget pictures (loadWidgetImages): comes with the widgets.
+  // 12. The widget pictures.
+  loadWidgetImages(Layout::instance() ? Layout::instance()->deviceClass() : 1);
   // 13. The root window.
   mainWindow = new Window(width, height);
   mainWindow->setInitDoneFlag(&initDone);
@@ -158,7 +163,8 @@ void App::init(int width, int height) {
   mainSynth->channelPressurePending.store(false);
   // 20. Lay the tree out once.
   mainWindow->doLayout();
-  // 21. The key-range slider "scl:top" fits its range: comes with the keyboard.
+  // 21. The keyboard "scl:top" fits its shown range to its width.
+  if (auto* keyboard = dynamic_cast<ScaleSlider*>(mainWindow->findView("scl:top"))) keyboard->fitKeyRange();
   // 22. Done: from now on, widget callbacks save the configuration and restart audio.
   initDone = true;
 }
@@ -233,9 +239,7 @@ void App::closeMidiPorts() {
   if (midiOut) midiOut->closePort();
 }
 
-void App::cleanDocFolder() {
-  // Removes stray top-level entries of the documents folder: comes with the documents layout.
-}
+void App::cleanDocFolder() { cleanDocumentsFolder(*_fileSystem, _documentsOwned); }
 
 void App::loadRecorderWav(const std::string& path) {
   if (!mainPhraseRecorder || mainPhraseRecorder->loadWav(path) < 0) return;

@@ -80,6 +80,8 @@ class App {
 
  private:
   std::unique_ptr<FileSystem> _fileSystem;
+  // The documents folder carries the ownership marker: its stray entries may be cleaned.
+  bool _documentsOwned = false;
 };
 
 extern App* mainApp;

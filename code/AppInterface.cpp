@@ -7,6 +7,7 @@
 #include "fourtrack/FourTrack.h"
 #include "gfx/Layout.h"
 #include "platform/SystemLog.h"
+#include "ui/AlertPopup.h"
 #include "ui/Command.h"
 #include "ui/Window.h"
 
@@ -122,7 +123,10 @@ void appImportCancelled() {
 
 int appCheckAudioCopyRate() {
   if (SR == 44100.0f) return 1;
-  // The alert "AudioCopy only supports 44100 Hz..." is shown here once popups exist.
+  AlertPopup::show(sharedAlertPopup, 0, "",
+                   "AudioCopy only supports 44100 Hz.\nCheck the Setup/Configuration panel\n"
+                   "to ensure this samplerate is active.",
+                   "Ok", nullptr);
   return 0;
 }
 

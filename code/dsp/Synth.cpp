@@ -250,7 +250,26 @@ void Synth::render(float* out, int frames)
 
     // 21. While the four-track records, the block goes to the clip recorder here
     //     (ClipRecorder::pushSamples, with the clip recorder).
+    publishVoiceDisplay();
     _eventMutex.unlock();
+}
+
+void Synth::publishVoiceDisplay()
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    for (int i = 0; i < kVoices; ++i) {
+        const Voice& v = voices[i];
+        VoiceDisplay& d = voiceDisplay[i];
+        d.note.store(v.note, relaxed);
+        d.gate.store(v.amp.gate, relaxed);
+        d.level.store(v.amp.level, relaxed);
+        d.red.store(v.trailRed, relaxed);
+        d.green.store(v.trailGreen, relaxed);
+        d.blue.store(v.trailBlue, relaxed);
+        d.stylus.store(v.stylus, relaxed);
+        d.touch.store(v.touch.value, relaxed);
+        d.pressure.store(v.pressure.value, relaxed);
+    }
 }
 
 void Synth::prepareControllers()

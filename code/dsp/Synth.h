@@ -28,6 +28,7 @@
 #include "dsp/TimbrePreview.h"
 #include "dsp/TimbreTable.h"
 #include "dsp/Voice.h"
+#include "dsp/VoiceDisplay.h"
 #include "util/Mutex.h"
 
 #include <array>
@@ -101,6 +102,8 @@ public:
     void releaseAllVoices();
     // Audio thread: empties the held-note list and clears the latest note id.
     void clearHeldNotes();
+    // Audio thread, end of the block: copies each voice's shown state into voiceDisplay.
+    void publishVoiceDisplay();
 
     // Hold, mono and legato switches. Any thread: the change (and the release of every voice
     // and emptying of the held-note list that goes with it) is queued and runs between two
@@ -200,6 +203,8 @@ public:
     float voicePressure[kVoices] = {};    // 0..1
     // 10. The voices.
     Voice voices[kVoices];
+    // What the interface shows of each voice; written at the end of every block.
+    VoiceDisplay voiceDisplay[kVoices];
 
     // ---- 11./12. output effects: delay lines, drive, folder, crusher state
     //      (the effects unit adds its members here) ----

@@ -3,6 +3,7 @@
 
 #include "dsp/TimbreCache.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -31,6 +32,7 @@ std::vector<std::string> timbresIn(const fs::path& folder)
         if (timbreNameOf(*it, name))
             names.push_back(name);
     }
+    std::sort(names.begin(), names.end()); // listings go by name in byte order
     return names;
 }
 
@@ -43,14 +45,18 @@ std::vector<TimbreCategory> listTimbreCategories(const std::string& categoriesFo
     std::vector<std::string> loose = timbresIn(root);
     if (!loose.empty())
         categories.push_back({kUncategorizedTimbres, std::move(loose)});
+    std::vector<std::string> folders;
     std::error_code ec;
     for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code dirEc;
-        if (!it->is_directory(dirEc))
-            continue;
-        std::vector<std::string> names = timbresIn(it->path());
+        if (it->is_directory(dirEc))
+            folders.push_back(it->path().filename().string());
+    }
+    std::sort(folders.begin(), folders.end());
+    for (const std::string& folder : folders) {
+        std::vector<std::string> names = timbresIn(root / folder);
         if (!names.empty())
-            categories.push_back({it->path().filename().string(), std::move(names)});
+            categories.push_back({folder, std::move(names)});
     }
     return categories;
 }

@@ -453,11 +453,15 @@ Point Graphics::screenToWorld(Point touch) const
 
 void Graphics::drawText(Point p, const std::string& text)
 {
+    if (_textLog)
+        _textLog->push_back({text, Point{p.x + _translation.x, p.y + _translation.y}, _fontSize, false, false, _state});
     if (mainFontSet) mainFontSet->drawText(p, text);
 }
 
 void Graphics::drawTextAligned(Point p, const std::string& text, bool centre, bool middle)
 {
+    if (_textLog)
+        _textLog->push_back({text, Point{p.x + _translation.x, p.y + _translation.y}, _fontSize, centre, middle, _state});
     if (!mainFontSet) return;
     std::vector<std::string> lines;
     splitString(text, '\n', lines);
@@ -475,6 +479,7 @@ void Graphics::drawTextAligned(Point p, const std::string& text, bool centre, bo
 
 void Graphics::setFontSize(int size)
 {
+    _fontSize = size;
     if (mainFontSet) mainFontSet->selectSize(size);
 }
 

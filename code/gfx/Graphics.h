@@ -58,6 +58,17 @@ struct DeferredPath {
     std::vector<std::pair<float, float>> points;
 };
 
+// One call of drawText or drawTextAligned, as the caller asked for it: the point plus the
+// translation (before alignment), the size last given to setFontSize and the colour.
+struct DrawnText {
+    std::string text;
+    Point point;
+    int fontSize = 0;
+    bool centre = false;
+    bool middle = false;
+    DrawState state;
+};
+
 class Graphics {
 public:
     static constexpr int kVertexCapacity = 16384;
@@ -102,7 +113,11 @@ public:
     void drawText(Point p, const std::string& text);
     void drawTextAligned(Point p, const std::string& text, bool centre, bool middle);
     void setFontSize(int size);
+    int fontSize() const { return _fontSize; }
     float textWidth(const std::string& text);
+    // When set, every text drawn is also appended here (tests read what was written where,
+    // with or without a font). Not owned; null to stop.
+    void setTextLog(std::vector<DrawnText>* log) { _textLog = log; }
 
     // State that views and widgets read or set directly.
     int width() const { return _width; }
@@ -143,6 +158,8 @@ private:
     std::vector<DeferredPath> _paths;
     std::vector<Point> _translationStack;
     Point _translation;
+    int _fontSize = 0;
+    std::vector<DrawnText>* _textLog = nullptr;
 };
 
 // Strip geometry shared by the deferred lists and the immediate shapes of Image. rect is the

@@ -2,25 +2,20 @@
 #include "platform/AppDelegate.h"
 
 #include "App.h"
-#include "ui/View.h"
+#include "ui/TextFieldReturn.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 constexpr double kBatteryPeriodSeconds = 300.0;
-
-// Return on the keyboard acts like tapping the prompt's OK button: the view's callback runs.
-void runReturnTarget(View* view) {
-  if (view && view->_callback) view->_callback(view, "");
-}
 }  // namespace
 
 AppDelegate::AppDelegate(AppDelegateParts parts)
     : _parts(std::move(parts)),
       _textField(TextFieldOutputs{[](int key) { appKeyPressed(key); },
                                   [] { appKeyBackspace(); },
-                                  [](View* view) { runReturnTarget(view); },
+                                  &onTextFieldReturn,
                                   _parts.setKeyboardOn}) {}
 
 AppDelegate::~AppDelegate() {

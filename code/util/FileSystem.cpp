@@ -1,6 +1,7 @@
 // File operations over POSIX calls. Walks decide by lstat and never descend into links.
 #include "util/FileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -202,6 +203,8 @@ std::vector<std::string> listDirectoryAtPath(const std::string& path, bool direc
             names.push_back(name);
         return true;
     });
+    // Byte order, so every listing (and what is numbered from it) is the same on every run.
+    std::sort(names.begin(), names.end());
     return names;
 }
 

@@ -26,7 +26,8 @@ int removeTreeAtPath(const std::string& path);
 // Creates the folder with intermediates. force 0 and an existing folder: -1, nothing done.
 // Otherwise 1 when the folder exists afterwards, 0 when creating it failed.
 int makeDirectoriesAtPath(const std::string& path, int force);
-// Entry names in listing order without "." and ".."; empty when the folder cannot be opened.
+// Entry names sorted by name in byte order, without "." and ".."; empty when the folder
+// cannot be opened.
 std::vector<std::string> listDirectoryAtPath(const std::string& path, bool directoriesOnly);
 // True when a file of exactly that name is in folder or, recursively, in any subfolder
 // whose name does not begin with ".".

@@ -1,9 +1,10 @@
 // The engine's frame loop allocates nothing: a heap allocation made while the engine is
-// inside its per-frame loop fails the test. The replacement operators below count only
+// inside its per-frame loop fails the test. The test program's allocation counter counts only
 // allocations on a thread that is inside the loop, so the rest of the suite is unaffected.
 #include "EngineTestSupport.h"
 #include "dsp/PhraseRecorder.h"
 #include "fourtrack/FourTrackFixture.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -12,82 +13,18 @@
 #include <new>
 
 namespace {
-thread_local bool t_inFrameLoop = false;
 int g_frameLoopAllocations = 0;
 
-void frameLoopFlag(bool inside) { t_inFrameLoop = inside; }
-
-void noteAllocation(std::size_t size)
+void frameLoopFlag(bool inside)
 {
-    if (!t_inFrameLoop)
-        return;
-    ++g_frameLoopAllocations;
-    t_inFrameLoop = false;  // reporting allocates too
-    ADD_FAILURE() << "heap allocation of " << size << " bytes inside the engine's frame loop";
-    t_inFrameLoop = true;
-}
-
-void* allocate(std::size_t size)
-{
-    noteAllocation(size);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* allocateAligned(std::size_t size, std::align_val_t align)
-{
-    noteAllocation(size);
-    const std::size_t a = static_cast<std::size_t>(align);
-    void* p = nullptr;
-    if (posix_memalign(&p, a < sizeof(void*) ? sizeof(void*) : a, size ? size : 1) != 0)
-        throw std::bad_alloc();
-    return p;
+    if (inside) {
+        alloccount::start("the engine's frame loop");
+    } else {
+        alloccount::stop();
+        g_frameLoopAllocations = static_cast<int>(alloccount::count());
+    }
 }
 }  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    noteAllocation(size);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    noteAllocation(size);
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
-{
-    try {
-        return allocateAligned(size, a);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
-{
-    try {
-        return allocateAligned(size, a);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -110,6 +47,7 @@ TEST(EngineAllocation, FrameLoopNeverAllocates)
     synth.bind(binding);
 
     Synth::frameLoopHook = &frameLoopFlag;
+    alloccount::reset();
     g_frameLoopAllocations = 0;
     std::vector<float> out(2 * NStep);
     unsigned seed = 12345;
@@ -165,6 +103,7 @@ TEST(EngineAllocation, LoopingTracksAndAnOverdubbingRecorderAllocateNothing)
     synth.noteOn(note(1, 60));
 
     Synth::frameLoopHook = &frameLoopFlag;
+    alloccount::reset();
     g_frameLoopAllocations = 0;
     std::vector<float> out(2 * NStep);
     for (int block = 0; block < 2000; ++block) {

@@ -1,0 +1,50 @@
+// AlertPopup: the one shared message box and text prompt: a title, an optional one-line
+// text box, OK and CANCEL, on a dimmed full-screen backdrop. Made once by the main page's
+// builder and reused by everything that asks the user (saving and deleting presets, the CC
+// number prompt, the four-track's questions, the audio-copy rate alert).
+//
+// A caller shows it with AlertPopup::show and reads the typed text from the text box in its
+// OK callback; a caller that replaces OK's callback closes the prompt itself (togglePopup).
+#pragma once
+
+#include <string>
+
+#include "ui/View.h"
+
+class Label;
+class SimpleButton;
+class SimpleTextBox;
+
+class AlertPopup : public View {
+public:
+    static constexpr int kPanelRect = 159;
+    static constexpr const char* kMidiCcTitle = "MIDI CC Mapping";
+
+    // frame: the whole screen. Registers OK as the window's prompt button.
+    explicit AlertPopup(const ViewRect& frame);
+
+    // Hides the prompt (when another popup takes its place or a touch falls outside it).
+    void close() override;
+
+    // mode 1: a prompt with the text box holding text (the numeric keyboard for the CC
+    // number prompt, else the text keyboard); any other mode: a message box. The title and
+    // the OK caption are shown in capitals. callback (when given) replaces OK's closing.
+    static void show(AlertPopup* popup, int mode, const std::string& text, const std::string& title,
+                     const std::string& okCaption, ViewCallback callback);
+
+    View* _panel = nullptr;
+    Label* _title = nullptr;
+    SimpleTextBox* _textBox = nullptr;
+    SimpleButton* _ok = nullptr;
+    SimpleButton* _cancel = nullptr;
+};
+
+// The shared prompt and browser, set by the main page's builder (null until then).
+extern AlertPopup* sharedAlertPopup;
+
+// The button callback that closes a prompt or browser: hides the popup the button's panel
+// belongs to (when it is the modal popup) and takes the platform keyboard away.
+void closePopupCallback(View* button, const std::string& arg);
+
+// A copy of text with every character upper-cased.
+std::string toUpperCase(const std::string& text);

@@ -1,0 +1,108 @@
+#include "ui/SimpleTextBox.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "gfx/Graphics.h"
+#include "gfx/Image.h"
+#include "ui/Window.h"
+
+namespace {
+float textWidth(const std::string& text) { return mainGraphics ? mainGraphics->textWidth(text) : 0.0f; }
+void useFontSize(float size)
+{
+    if (mainGraphics)
+        mainGraphics->setFontSize(int(size));
+}
+} // namespace
+
+SimpleTextBox::SimpleTextBox(const ViewRect& frame)
+    : View(frame, 1.0f)
+{
+    _editableText = true;
+}
+
+void SimpleTextBox::load()
+{
+    if (!_image || !_image->beginRender(true))
+        return;
+    _image->setFillColor(_backgroundColor.r, _backgroundColor.g, _backgroundColor.b, 1.0f);
+    _image->fillRoundedRect(Point{0.0f, 0.0f}, _frame.w, _frame.h, _cornerRadius);
+    _image->endRender();
+}
+
+void SimpleTextBox::placeCursor(float x)
+{
+    _textCursor = -1;
+    useFontSize(_fontSize);
+    const std::string padded = _text + " ";
+    float best = std::fabs(textWidth(padded) - x);
+    for (std::size_t i = 0; i <= padded.size(); ++i) {
+        const float d = std::fabs(textWidth(_text.substr(0, i)) - x);
+        if (d < best) {
+            best = d;
+            _textCursor = i > 0 ? int(i) - 1 : 0;
+        }
+    }
+}
+
+void SimpleTextBox::onTouchBegin(int, double, Point local, const TouchInfo&, unsigned)
+{
+    setValue(value());
+    std::printf("#58::onTouchBegin> %s\n", (_text + " ").c_str());
+    placeCursor(local.x);
+}
+
+void SimpleTextBox::onTouchMove(int, double, Point local, const TouchInfo&)
+{
+    placeCursor(local.x);
+}
+
+bool SimpleTextBox::keyPressed(int key)
+{
+    if (!_editableText)
+        return false;
+    if (_textCursor > int(_text.size()))
+        _textCursor = -1;
+    if (key >= 32 && key <= 126) {
+        std::string grown = _text;
+        if (_textCursor < 0)
+            grown.push_back(char(key));
+        else
+            grown.insert(std::size_t(_textCursor), 1, char(key));
+        useFontSize(_fontSize);
+        if (int(grown.size()) > kMaxLength || textWidth(grown) > textRoom())
+            return true; // refused: the key is taken, the text stays as it is
+    }
+    return View::keyPressed(key);
+}
+
+void SimpleTextBox::fitText()
+{
+    std::size_t fits = 0;
+    while (fits < _text.size() && textWidth(_text.substr(0, fits + 1)) <= textRoom())
+        ++fits;
+    if (fits < _text.size()) {
+        _text.resize(fits);
+        if (_textCursor >= int(fits))
+            _textCursor = -1;
+    }
+}
+
+void SimpleTextBox::draw(double frameTime)
+{
+    View::draw(frameTime);
+    _color = _focused ? ViewColor{1.0f, 1.0f, 1.0f} : ViewColor{0.7f, 0.7f, 0.7f};
+    if (!mainGraphics)
+        return;
+    DrawState& s = mainGraphics->state();
+    s.r = _textColor.r, s.g = _textColor.g, s.b = _textColor.b;
+    useFontSize(_fontSize);
+    fitText();
+    mainGraphics->drawText(Point{8.0f, _frame.h / 2.0f + 6.0f}, _text);
+    if (_focused && mainWindow && mainWindow->_caretBlink > 0) {
+        const std::string before = _textCursor < 0 ? _text : _text.substr(0, std::size_t(_textCursor));
+        s.r = 1.0f, s.g = 0.0f, s.b = 0.0f;
+        mainGraphics->drawText(Point{textWidth(before) + 7.0f, _frame.h / 2.0f + 7.0f}, "|");
+    }
+}

@@ -1,0 +1,155 @@
+// The documents layout: factory content installed, legacy layouts migrated, stray entries
+// cleaned only in Tessaro's own folder, and links never followed.
+#include "DocumentsLayout.h"
+
+#include "support/TempDir.h"
+#include "util/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
+class DocumentsLayoutTest : public ::testing::Test {
+ protected:
+  DocumentsLayoutTest()
+      : fs(dir.file("bundle/"), dir.file("documents/"), dir.file("caches/")) {
+    dir.write("bundle/assets/presets/__init__", "preset = {}\n");
+    dir.write("bundle/assets/presets/Basses/Low.preset", "preset = {}\n");
+    dir.write("bundle/assets/global.config", "midiIn = 'Off'\n");
+    dir.write("bundle/assets/samples/Pads/Air.wav", "factory");
+    mkdir(dir.file("documents").c_str(), 0755);
+    mkdir(dir.file("caches").c_str(), 0755);
+  }
+
+  // Runs the whole layout as the App constructor does; returns what it printed.
+  std::string layOut() {
+    testing::internal::CaptureStdout();
+    bool owned = layOutDocuments(fs);
+    cleanDocumentsFolder(fs, owned);
+    return testing::internal::GetCapturedStdout();
+  }
+
+  std::string doc(const std::string& relative) { return dir.file("documents/" + relative); }
+
+  TempDir dir;
+  FileSystem fs;
+};
+
+TEST_F(DocumentsLayoutTest, FreshInstallLaysOutEveryEntryAndTheMarker) {
+  dir.write("caches/_munged/Pads_Air.tbl", "stale");
+  const std::string log = layOut();
+  for (const char* name : {"presets/__init__", "presets/Basses/Low.preset", "global.config",
+                           "categories/Pads/Air.wav", ".tessaro"})
+    EXPECT_TRUE(pathIsFile(doc(name))) << name;
+  EXPECT_TRUE(pathIsDirectory(doc("projects")));
+  EXPECT_TRUE(pathIsDirectory(doc("mappings")));
+  EXPECT_FALSE(exists(dir.file("caches/_munged")));
+  const char* expected =
+      "Filestructure : no 'presets' dir in doc path\n"
+      "Filestructure : copying bundled 'presets' to doc path\n"
+      "Filestructure : creating 'projects' dir in doc path\n"
+      "Filestructure : copying factory 'global.config' from bundle to doc path\n"
+      "Filestructure : creating 'mappings' dir in doc path\n"
+      "Filestructure : no 'categories' dir in doc path\n"
+      "Filestructure : copying bundled 'samples' to 'categories' doc path\n"
+      "Filestructure : removing '_samples' from cache path\n"
+      "Filestructure : removing '_munged' from cache path\n"
+      "cleanDocFolder : cleaning files and directories from doc path\n";
+  EXPECT_EQ(log, expected);
+
+  // A second start finds the layout and only cleans.
+  EXPECT_EQ(layOut(), "cleanDocFolder : cleaning files and directories from doc path\n");
+}
+
+TEST_F(DocumentsLayoutTest, LegacyDataFolderIsMigratedAndRemoved) {
+  dir.write("documents/.data/global.config", "midiIn = 'Mine'\n");
+  dir.write("documents/.data/presets/Basses/Low.preset", "preset = {name = 'mine'}\n");
+  dir.write("documents/.data/samples/Mine/Tone.wav", "user");
+  dir.write("documents/samples/Old/Saw.wav", "older");
+  const std::string log = layOut();
+  EXPECT_EQ(dir.read("documents/global.config"), "midiIn = 'Mine'\n");
+  EXPECT_EQ(dir.read("documents/presets/Basses/Low.preset"), "preset = {name = 'mine'}\n");
+  EXPECT_EQ(dir.read("documents/categories/Mine/Tone.wav"), "user");
+  EXPECT_EQ(dir.read("documents/categories/Old/Saw.wav"), "older");
+  EXPECT_EQ(dir.read("documents/categories/Pads/Air.wav"), "factory");
+  EXPECT_FALSE(exists(doc(".data")));
+  EXPECT_FALSE(exists(doc("samples")));  // merged into categories, then cleaned
+  EXPECT_NE(log.find("Filestructure : copying 'samples' from cache path to 'categories' doc path"),
+            std::string::npos);
+  EXPECT_NE(log.find("cleanDocFolder : removing dir '" + doc("samples") + "' from doc path"),
+            std::string::npos);
+}
+
+TEST_F(DocumentsLayoutTest, StrayEntriesAreRemovedOnlyInTessarosOwnFolder) {
+  layOut();
+  dir.write("documents/stray.txt", "x");
+  dir.write("documents/leftover/a.wav", "x");
+  dir.write("documents/export/mix.wav", "kept");
+  const std::string log = layOut();
+  EXPECT_FALSE(exists(doc("stray.txt")));
+  EXPECT_FALSE(exists(doc("leftover")));
+  EXPECT_TRUE(exists(doc("export/mix.wav")));
+  EXPECT_TRUE(exists(doc(".tessaro")));
+  EXPECT_NE(log.find("cleanDocFolder : removing file '" + doc("stray.txt") + "' from doc path\n"),
+            std::string::npos);
+  EXPECT_NE(log.find("cleanDocFolder : removing dir '" + doc("leftover") + "' from doc path\n"),
+            std::string::npos);
+}
+
+TEST_F(DocumentsLayoutTest, AFolderOfTheUsersOwnIsLaidOutButNeverCleaned) {
+  dir.write("documents/thesis.tex", "years of work");
+  dir.write("documents/photos/cat.png", "cat");
+  const std::string log = layOut();
+  EXPECT_EQ(dir.read("documents/thesis.tex"), "years of work");
+  EXPECT_EQ(dir.read("documents/photos/cat.png"), "cat");
+  EXPECT_FALSE(exists(doc(".tessaro")));
+  EXPECT_TRUE(pathIsDirectory(doc("presets")));
+  EXPECT_NE(log.find("left in place: photos, thesis.tex"), std::string::npos) << log;
+  EXPECT_EQ(log.find("removing"), log.find("removing '_samples'")) << log;
+}
+
+TEST_F(DocumentsLayoutTest, LinksAreNeverFollowed) {
+  dir.write("outside/precious.txt", "keep me");
+  dir.write("outside/sub/deep.txt", "keep me too");
+  layOut();
+  const std::string outside = dir.file("outside");
+  // Links as stray entries, as legacy folders and as stale caches.
+  for (const char* name : {"documents/stray", "documents/.data", "documents/samples",
+                           "caches/samples", "caches/categories", "caches/_samples",
+                           "caches/_munged"})
+    ASSERT_EQ(symlink(outside.c_str(), dir.file(name).c_str()), 0) << name;
+  ASSERT_EQ(symlink(outside.c_str(), dir.file("documents/categories2").c_str()), 0);
+  // Remove categories and presets so the migration steps run again.
+  removeTreeAtPath(doc("categories"));
+  removeTreeAtPath(doc("presets"));
+  layOut();
+  EXPECT_EQ(dir.read("outside/precious.txt"), "keep me");
+  EXPECT_EQ(dir.read("outside/sub/deep.txt"), "keep me too");
+  for (const char* name : {"stray", ".data", "samples", "categories2"})
+    EXPECT_FALSE(exists(doc(name))) << name;
+  EXPECT_FALSE(exists(dir.file("caches/_samples")));
+  EXPECT_FALSE(exists(dir.file("caches/_munged")));
+  // Nothing of the outside folder was copied in through the cache links.
+  EXPECT_FALSE(exists(doc("categories/precious.txt")));
+  EXPECT_FALSE(exists(doc("categories/sub")));
+}
+
+TEST_F(DocumentsLayoutTest, AsteriskPresetIsRenamedWithAHyphen) {
+  layOut();
+  dir.write("documents/presets/Basses/Fat*ss.preset", "preset = {}\n");
+  const std::string log = layOut();
+  EXPECT_FALSE(exists(doc("presets/Basses/Fat*ss.preset")));
+  EXPECT_EQ(dir.read("documents/presets/Basses/Fat-ss.preset"), "preset = {}\n");
+  EXPECT_NE(log.find("cleanDocFolder : renamed Fat*ss.preset to Fat-ss.preset\n"),
+            std::string::npos);
+}
+
+}  // namespace

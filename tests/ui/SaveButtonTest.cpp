@@ -1,0 +1,105 @@
+// The preset name and save button: the panel toggle, the 50-frame hold and the messages.
+#include <gtest/gtest.h>
+
+#include "PopupRig.h"
+
+#include "ui/SaveButton.h"
+
+namespace {
+
+std::vector<std::string> asked;
+void recordAsk(const std::string& name) { asked.push_back(name); }
+
+struct SaveRig : PopupRig {
+    SaveRig()
+    {
+        previousAsk = SaveButton::askSavePresetAs;
+        SaveButton::askSavePresetAs = recordAsk;
+        asked.clear();
+        button = h.add<SaveButton>(ViewRect{0, 0, 300, 40}, "pad:name");
+        button->_text = "Init";
+        panel = h.add<Presets>(ViewRect{0, 100, 500, 400}, "pad:root");
+        panel->setAlpha(0.0f);
+    }
+    ~SaveRig() { SaveButton::askSavePresetAs = previousAsk; }
+    float saveX() const { return button->_frame.w - 5.0f; }
+    // Draws n frames; returns how many of them showed the name.
+    int frames(int n)
+    {
+        int named = 0;
+        for (int i = 0; i < n; ++i)
+            named += h.frame().text(button->_text) ? 1 : 0;
+        return named;
+    }
+
+    void (*previousAsk)(const std::string&) = nullptr;
+    SaveButton* button = nullptr;
+    Presets* panel = nullptr;
+};
+
+} // namespace
+
+TEST(SaveButton, NamePartTogglesThePresetPanel)
+{
+    SaveRig rig;
+    rig.tap(20, 20);
+    EXPECT_EQ(rig.window->modalPopup(), rig.panel);
+    EXPECT_TRUE(rig.panel->isVisible());
+    rig.tap(400, 700); // touches outside the panel pass through and leave it open
+    EXPECT_EQ(rig.window->modalPopup(), rig.panel);
+    rig.tap(20, 20);
+    EXPECT_EQ(rig.window->modalPopup(), nullptr);
+    EXPECT_FALSE(rig.panel->isVisible());
+    rig.panel->close();
+    EXPECT_EQ(rig.panel->alpha(), 0.0f);
+}
+
+TEST(SaveButton, HoldingTheSaveAreaAsksOnTheFiftiethFrame)
+{
+    struct Case {
+        const char* name;
+        int held;
+        std::size_t asks;
+    };
+    const Case cases[] = {{"Init", 49, 0}, {"Init", 50, 1}, {"Init", 80, 1}, {"", 80, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " held " + std::to_string(c.held));
+        SaveRig rig;
+        rig.button->_text = c.name;
+        rig.begin(rig.saveX(), 20);
+        rig.frames(c.held);
+        rig.end(rig.saveX(), 20);
+        rig.frames(3);
+        EXPECT_EQ(asked.size(), c.asks);
+        if (c.asks) {
+            EXPECT_EQ(asked[0], c.name);
+        }
+    }
+}
+
+TEST(SaveButton, MessageHidesTheNameForFiftyFramesThenStops)
+{
+    SaveRig rig;
+    rig.begin(rig.saveX(), 20);
+    rig.end(rig.saveX(), 20);
+    const WidgetFrame first = rig.h.frame();
+    const DrawnText* message = first.text("hold to save");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->state.r, 1.0f);
+    EXPECT_EQ(message->state.g, 0.0f);
+    EXPECT_EQ(rig.frames(49), 0);
+    EXPECT_EQ(rig.frames(10), 10);
+    EXPECT_EQ(rig.button->_messageTimer, 0);
+}
+
+TEST(SaveButton, LongNameIsCutToSixteenCharacters)
+{
+    SaveRig rig;
+    if (!rig.hasFont())
+        GTEST_SKIP() << "no UI typeface installed";
+    rig.button->_frame.w = 160.0f;
+    rig.button->_text = "A Very Long Preset Name Indeed";
+    EXPECT_EQ(rig.button->shownName(), "A Very Long Pres...");
+    rig.button->_text = "Short";
+    EXPECT_EQ(rig.button->shownName(), "Short");
+}

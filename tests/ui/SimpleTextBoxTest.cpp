@@ -1,0 +1,124 @@
+// The text box: cursor placement under the finger, the caret, and the limits on typed text.
+#include <gtest/gtest.h>
+
+#include "PopupRig.h"
+
+#include "ui/SimpleTextBox.h"
+
+namespace {
+
+struct TextBoxRig : PopupRig {
+    TextBoxRig()
+        : box(*h.add<SimpleTextBox>(ViewRect{0, 0, 300, 33}))
+    {
+        box._fontSize = 20.0f;
+        graphics->setFontSize(20);
+    }
+    float width(const std::string& text) { return graphics->textWidth(text); }
+    // The caret's x in the box when drawn with the blink phase on.
+    float caretX()
+    {
+        window->_caretBlink = 5;
+        const std::size_t before = graphics->images().size();
+        box.draw(0.0);
+        // The caret is the last glyph queued: a "|" drawn in red.
+        EXPECT_GT(graphics->images().size(), before);
+        const DeferredImage& caret = graphics->images().back();
+        EXPECT_EQ(caret.state.r, 1.0f);
+        EXPECT_EQ(caret.state.g, 0.0f);
+        return caret.x;
+    }
+    SimpleTextBox& box;
+};
+
+} // namespace
+
+TEST(SimpleTextBox, TouchPlacesTheCursorNearTheTouchedCharacter)
+{
+    TextBoxRig rig;
+    if (!rig.hasFont())
+        GTEST_SKIP() << "no UI typeface installed";
+    rig.box._text = "HELLO";
+    struct Case {
+        const char* what;
+        float x;
+        int cursor;
+    };
+    const float three = rig.width("HEL");
+    const Case cases[] = {
+        {"at the left edge", 1.0f, 0},
+        {"on the boundary after HEL", three, 2},
+        {"right of the text", rig.width("HELLO ") + 40.0f, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.box._textCursor = 3;
+        rig.begin(c.x, 10);
+        rig.end(c.x, 10);
+        EXPECT_EQ(rig.box._textCursor, c.cursor);
+    }
+    // Typing at the placed cursor inserts there.
+    rig.begin(three, 10);
+    rig.end(three, 10);
+    EXPECT_TRUE(rig.box.keyPressed('X'));
+    EXPECT_EQ(rig.box._text, "HEXLLO");
+}
+
+TEST(SimpleTextBox, EmptyFocusedBoxShowsTheCaretAtSeven)
+{
+    TextBoxRig rig;
+    if (!rig.hasFont())
+        GTEST_SKIP() << "no UI typeface installed";
+    rig.box._focused = true;
+    const float x = rig.caretX();
+    // Glyph quads start at the pen plus the glyph's bearing: compare with "|" drawn at 7.
+    rig.graphics->drawText(Point{7.0f, 0.0f}, "|");
+    EXPECT_FLOAT_EQ(x, rig.graphics->images().back().x);
+}
+
+TEST(SimpleTextBox, TypingStopsAtTheBoxWidthAndAtSixtyFourCharacters)
+{
+    TextBoxRig rig;
+    if (!rig.hasFont())
+        GTEST_SKIP() << "no UI typeface installed";
+    // A full box: characters stop where the next would pass W - 20, at any cursor.
+    for (int i = 0; i < 200; ++i)
+        rig.box.keyPressed('W');
+    const std::string full = rig.box._text;
+    EXPECT_LE(rig.width(full), 300.0f - 20.0f);
+    EXPECT_GT(rig.width(full + "W"), 300.0f - 20.0f);
+    rig.box._textCursor = 2;
+    EXPECT_TRUE(rig.box.keyPressed('W'));
+    EXPECT_EQ(rig.box._text, full);
+    rig.box._textCursor = 500; // a stale cursor past the end
+    rig.box.keyPressed(kKeyBackspace);
+    EXPECT_EQ(rig.box._text.size(), full.size() - 1);
+    rig.box.draw(0.0);
+    EXPECT_LE(rig.box._textCursor, int(rig.box._text.size()));
+
+    // Narrow characters: the 65th is refused.
+    rig.box._frame.w = 2000.0f;
+    rig.box._text.clear();
+    rig.box._textCursor = -1;
+    for (int i = 0; i < 65; ++i)
+        rig.box.keyPressed('i');
+    EXPECT_EQ(rig.box._text.size(), 64u);
+    rig.box.keyPressed(9); // a control character is no text
+    EXPECT_EQ(rig.box._text.size(), 64u);
+}
+
+TEST(SimpleTextBox, TextSetByCodeIsCutToFitAndTheCursorStaysInRange)
+{
+    TextBoxRig rig;
+    if (!rig.hasFont())
+        GTEST_SKIP() << "no UI typeface installed";
+    rig.box._text = std::string(60, 'M');
+    rig.box._textCursor = 58;
+    rig.box.draw(0.0);
+    EXPECT_LT(rig.box._text.size(), 60u);
+    EXPECT_LE(rig.width(rig.box._text), 280.0f);
+    EXPECT_EQ(rig.box._textCursor, -1);
+    rig.box.keyPressed(kKeyBackspace);
+    rig.box.keyPressed('A');
+    EXPECT_EQ(rig.box._text.back(), 'A');
+}
