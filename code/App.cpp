@@ -286,7 +286,7 @@ void App::recorderClear() {
   mainCountIn->stop();
 }
 
-void App::setRecorderToggles(View* play, View* record, View* overdub) {
+void App::setRecorderToggles(Toggle* play, Toggle* record, Toggle* overdub) {
   if (recorderPanel) recorderPanel->setToggles(play, record, overdub);
 }
 
@@ -350,6 +350,7 @@ void updateRecorderProgress() {
     if (mainApp->recorderPanel) mainApp->recorderPanel->set(RecorderPanel::kRecord, false);
     if (recorder->state() == PhraseRecorder::kRecording) mainApp->recorderToggleRecord();
   }
+  if (mainApp->recorderPanel) mainApp->recorderPanel->showBlink(recorder->blinkPicture());
   View* busy = mainWindow ? mainWindow->findView("rec:busy") : nullptr;
   View* play = mainWindow ? mainWindow->findView("rec:play") : nullptr;
   if (busy) busy->storeValue(0.0f);

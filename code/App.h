@@ -14,7 +14,7 @@ class MidiOutput;
 class Synth;
 class Profiler;
 class RecorderPanelViews;
-class View;
+class Toggle;
 
 class App {
  public:
@@ -50,7 +50,7 @@ class App {
   // copies it to the audio clipboard. False (nothing written) with an empty loop.
   bool exportRecorderLoop();
   // The panel builder hands over the RECORD toggles (any may be null).
-  void setRecorderToggles(View* play, View* record, View* overdub);
+  void setRecorderToggles(Toggle* play, Toggle* record, Toggle* overdub);
   // The tempo reaches the count-in, the phrase recorder and the four-track (the tempo
   // button, a sample-rate change). Main thread.
   void applyTempo(float bpm);

@@ -2,31 +2,40 @@
 #include "RecorderPanelViews.h"
 
 #include "AppInterface.h"
-#include "ui/View.h"
+#include "ui/Toggle.h"
 
-void RecorderPanelViews::setToggles(View* play, View* record, View* overdub)
+void RecorderPanelViews::setToggles(Toggle* play, Toggle* record, Toggle* overdub)
 {
     _toggles[kPlay] = play;
     _toggles[kRecord] = record;
     _toggles[kOverdub] = overdub;
 }
 
-void RecorderPanelViews::show(Toggle toggle, bool on)
+void RecorderPanelViews::show(Control toggle, bool on)
 {
-    // The value without the callback; the toggles show their on or off picture by value.
-    if (View* view = _toggles[toggle])
+    // The value and its picture, without the callback.
+    if (Toggle* view = _toggles[toggle]) {
         view->storeValue(on ? 1.0f : 0.0f);
+        view->_currentImage = on ? view->_onImage : view->_offImage;
+    }
 }
 
-void RecorderPanelViews::set(Toggle toggle, bool on)
+void RecorderPanelViews::showBlink(int picture)
 {
-    if (View* view = _toggles[toggle])
+    Toggle* record = _toggles[kRecord];
+    if (record && picture != 0)
+        record->_currentImage = picture == 1 ? record->_onImage : record->_offImage;
+}
+
+void RecorderPanelViews::set(Control toggle, bool on)
+{
+    if (Toggle* view = _toggles[toggle])
         view->setValue(on ? 1.0f : 0.0f);
 }
 
-float RecorderPanelViews::value(Toggle toggle) const
+float RecorderPanelViews::value(Control toggle) const
 {
-    const View* view = _toggles[toggle];
+    const Toggle* view = _toggles[toggle];
     return view ? view->value() : 0.0f;
 }
 

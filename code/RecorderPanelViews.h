@@ -5,20 +5,23 @@
 
 #include "dsp/PhraseRecorder.h"
 
-class View;
+class Toggle;
 
 class RecorderPanelViews : public RecorderPanel {
 public:
     // Main thread, by the panel builder.
-    void setToggles(View* play, View* record, View* overdub);
+    void setToggles(Toggle* play, Toggle* record, Toggle* overdub);
+    // Main thread, every frame: the record toggle blinks while the recorder is armed or
+    // records (1: its on picture, 2: its off picture; 0: no blink).
+    void showBlink(int picture);
 
-    void show(Toggle toggle, bool on) override;
-    void set(Toggle toggle, bool on) override;
-    float value(Toggle toggle) const override;
+    void show(Control toggle, bool on) override;
+    void set(Control toggle, bool on) override;
+    float value(Control toggle) const override;
     void hostPlay(bool on) override;
     void hostRecord(bool on) override;
     void hostOverdub(bool on) override;
 
 private:
-    View* _toggles[3] = {};
+    Toggle* _toggles[3] = {};
 };

@@ -155,7 +155,7 @@ void PhraseRecorder::stop()
     _fullRequest.store(false);
     if (!_panel)
         return;
-    for (RecorderPanel::Toggle t : {RecorderPanel::kPlay, RecorderPanel::kRecord, RecorderPanel::kOverdub}) {
+    for (RecorderPanel::Control t : {RecorderPanel::kPlay, RecorderPanel::kRecord, RecorderPanel::kOverdub}) {
         if (_panel->value(t) != 0.0f)
             _panel->set(t, false);
     }

@@ -25,13 +25,13 @@ class Mutex;
 // them. Main thread. The application implements it over the panel's views.
 class RecorderPanel {
 public:
-    enum Toggle { kPlay, kRecord, kOverdub };
+    enum Control { kPlay, kRecord, kOverdub };
     virtual ~RecorderPanel() = default;
     // Sets a toggle's value and its on or off picture without firing its callback.
-    virtual void show(Toggle toggle, bool on) = 0;
+    virtual void show(Control toggle, bool on) = 0;
     // Sets a toggle's value through its setter, firing its callback.
-    virtual void set(Toggle toggle, bool on) = 0;
-    virtual float value(Toggle toggle) const = 0;
+    virtual void set(Control toggle, bool on) = 0;
+    virtual float value(Control toggle) const = 0;
     // The host's play, record and overdub trigger states.
     virtual void hostPlay(bool on) = 0;
     virtual void hostRecord(bool on) = 0;

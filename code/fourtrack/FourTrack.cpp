@@ -8,6 +8,7 @@
 #include "fourtrack/SamplerNode.h"
 #include "fourtrack/Timeline.h"
 #include "fourtrack/Track.h"
+#include "ui/AlertPopup.h"
 #include "util/FileSystem.h"
 #include "util/Mutex.h"
 
@@ -28,13 +29,20 @@ private:
     Mutex* _m;
 };
 
-void printAlert(const char* title, const char*) { std::printf("%s\n", title); }
+// The shared alert, or (before the main page built it) the title on standard output.
+void sharedAlert(const char* title, const char* button)
+{
+    if (sharedAlertPopup)
+        AlertPopup::show(sharedAlertPopup, 0, "", title, button, nullptr);
+    else
+        std::printf("%s\n", title);
+}
 }  // namespace
 
 FourTrack::FourTrack(const ViewRect& frame, const std::string& cachesRoot, Mutex* engineLock, CountIn* countIn)
     : View(frame, 1.0f),
       levelCoeff(1.0f - std::exp(-100.0f / SR)),
-      showAlert(printAlert),
+      showAlert(sharedAlert),
       _cachesRoot(cachesRoot),
       _engineLock(engineLock),
       _countIn(countIn)
@@ -89,7 +97,7 @@ void FourTrack::resetLights() { _lights.store(0, std::memory_order_relaxed); }
 
 void FourTrack::showLights()
 {
-    // Value only for now: the switches add their on and off pictures.
+    // A switch draws the picture of its value.
     for (int b = 0; b < kNumTransportButtons; ++b) {
         if (buttons[b])
             buttons[b]->storeValue(isLit(TransportButton(b)) ? 1.0f : 0.0f);

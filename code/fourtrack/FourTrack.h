@@ -120,7 +120,8 @@ public:
     std::atomic<int> armedTrack{-1};
     Clip* keptClip = nullptr;
     Clip* selectedClip = nullptr;
-    // Transport buttons, null until the page builds them (the lights then skip them).
+    // Transport switches (a Switch shows its on or off picture by its value), null until
+    // the page builds them; the lights skip those.
     View* buttons[kNumTransportButtons] = {};
     View* rewindButton = nullptr;
     View* snapToggle = nullptr;
@@ -130,7 +131,7 @@ public:
     std::atomic<bool> rendering{false};
     int mixTarget = 0;
     int clipCounter = 0;
-    // Shows the shared alert (title, button). Until the popups exist it prints the title.
+    // Shows the shared alert (title, button).
     void (*showAlert)(const char* title, const char* button);
 
 private:

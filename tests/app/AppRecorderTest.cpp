@@ -9,6 +9,7 @@
 #include "fourtrack/FourTrack.h"
 #include "fourtrack/FourTrackTiming.h"
 #include "support/WavBytes.h"
+#include "ui/Toggle.h"
 #include "util/FileSystem.h"
 
 #include <gtest/gtest.h>
@@ -90,4 +91,43 @@ TEST(AppRecorder, FourTrackStatusAndImportCancel)
     appImportCancelled();
     EXPECT_EQ(mainFourTrack->importTrack, nullptr);
     EXPECT_TRUE(pathIsDirectory(rig.dir.file("caches/_project")));
+}
+
+namespace {
+void recordCallback(View*, const std::string&) { mainApp->recorderToggleRecord(); }
+void playCallback(View*, const std::string&) { mainApp->recorderTogglePlay(); }
+void overdubCallback(View* v, const std::string&) { mainApp->setRecorderOverdub(v->value() > 0.0f); }
+}  // namespace
+
+TEST(AppRecorder, AFullBufferEndsThroughTheRecordToggleOnTheMainThread)
+{
+    HeadlessRig rig;
+    LAUNCH_OR_SKIP(rig);
+    auto* play = new Toggle(ViewRect{});
+    auto* record = new RecToggle(ViewRect{});
+    auto* overdub = new Toggle(ViewRect{});
+    record->setImages();
+    ASSERT_NE(record->_onImage, record->_offImage);
+    play->_callback = playCallback;
+    record->_callback = recordCallback;
+    overdub->_callback = overdubCallback;
+    mainApp->setRecorderToggles(play, record, overdub);
+    mainPhraseRecorder->beatsBeforeRecording = 0;
+    record->setValue(1.0f);
+    ASSERT_EQ(mainPhraseRecorder->state(), PhraseRecorder::kArmed);
+    std::vector<float> block(2 * 256);
+    while (mainPhraseRecorder->state() != PhraseRecorder::kRecording)
+        appRenderAudio(block.data(), 256);
+    updateRecorderProgress();
+    EXPECT_EQ(record->_currentImage, record->_onImage);  // blinking while recording
+    while (mainPhraseRecorder->recordedCount() < mainPhraseRecorder->capacity())
+        appRenderAudio(block.data(), 256);
+    EXPECT_EQ(mainPhraseRecorder->state(), PhraseRecorder::kRecording);  // the audio thread only flags it
+    updateRecorderProgress();
+    EXPECT_EQ(mainPhraseRecorder->state(), PhraseRecorder::kPlaying);
+    EXPECT_EQ(mainPhraseRecorder->playLength(), mainPhraseRecorder->capacity());
+    EXPECT_EQ(record->value(), 0.0f);
+    EXPECT_EQ(play->value(), 1.0f);
+    EXPECT_EQ(overdub->value(), 1.0f);
+    mainApp->setRecorderToggles(nullptr, nullptr, nullptr);
 }

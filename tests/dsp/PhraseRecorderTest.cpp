@@ -28,13 +28,13 @@ struct FakePanel : RecorderPanel {
     float values[3] = {};
     int sets[3] = {};
     bool play = false, record = false, overdub = false;
-    void show(Toggle t, bool on) override { values[t] = on ? 1.0f : 0.0f; }
-    void set(Toggle t, bool on) override
+    void show(Control t, bool on) override { values[t] = on ? 1.0f : 0.0f; }
+    void set(Control t, bool on) override
     {
         values[t] = on ? 1.0f : 0.0f;
         ++sets[t];
     }
-    float value(Toggle t) const override { return values[t]; }
+    float value(Control t) const override { return values[t]; }
     void hostPlay(bool on) override { play = on; }
     void hostRecord(bool on) override { record = on; }
     void hostOverdub(bool on) override { overdub = on; }
