@@ -107,22 +107,20 @@ void run(const Scenario& s, const std::string& caches, const std::vector<int16_t
     const int block = 128;
     const int blocks = int(audioSeconds * SR / block);
     std::vector<float> out(2 * block);
-    double best = 1e9;
-    for (int r = 0; r < 3; ++r) {
-        const double start = threadCpuSeconds();
-        for (int b = 0; b < blocks; ++b)
-            synth.render(out.data(), block);
-        best = std::min(best, threadCpuSeconds() - start);
-    }
+    auto bestOfThree = [&] {
+        double best = 1e9;
+        for (int r = 0; r < 3; ++r) {
+            const double start = threadCpuSeconds();
+            for (int b = 0; b < blocks; ++b)
+                synth.render(out.data(), block);
+            best = std::min(best, threadCpuSeconds() - start);
+        }
+        return best;
+    };
+    const double best = bestOfThree();
     // The same engine block without the four-track: the difference is what the tracks add.
     synth.setRecorders(nullptr, nullptr, nullptr);
-    double bare = 1e9;
-    for (int r = 0; r < 3; ++r) {
-        const double start = threadCpuSeconds();
-        for (int b = 0; b < blocks; ++b)
-            synth.render(out.data(), block);
-        bare = std::min(bare, threadCpuSeconds() - start);
-    }
+    const double bare = bestOfThree();
     std::printf("%3d clips/track, %-15s engine block %6.3f ms CPU per s of audio, without the tracks %6.3f: "
                 "the four tracks add %.3f ms\n",
                 s.clipsPerTrack, s.withSynth ? "4 voices:" : "no voice:", best / audioSeconds * 1000.0,

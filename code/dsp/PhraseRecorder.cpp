@@ -4,7 +4,7 @@
 #include "dsp/CountIn.h"
 #include "dsp/EngineRates.h"
 #include "dsp/wavFile.h"
-#include "util/Mutex.h"
+#include "util/OptionalLock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,18 +14,6 @@
 PhraseRecorder* mainPhraseRecorder = nullptr;
 
 namespace {
-// The engine lock, or nothing when none is given (tests without an engine).
-class EngineLock {
-public:
-    explicit EngineLock(Mutex* m) : _m(m) { if (_m) _m->lock(); }
-    ~EngineLock() { if (_m) _m->unlock(); }
-    EngineLock(const EngineLock&) = delete;
-    EngineLock& operator=(const EngineLock&) = delete;
-
-private:
-    Mutex* _m;
-};
-
 std::unique_ptr<float[]> zeroedFrames(int frames)
 {
     return std::unique_ptr<float[]>(new float[size_t(std::max(frames, 1)) * 2]());
@@ -48,16 +36,21 @@ void PhraseRecorder::applyTempo(float bpm)
 
 void PhraseRecorder::updateBeatLength() { halfBeat = int(30.0f / _tempo * SR); }
 
+void PhraseRecorder::emptyLocked()
+{
+    _state.store(kStopped);
+    setGainTarget(0.0f);
+    _playLength.store(0);
+    _recorded.store(0);
+    _position.store(0);
+}
+
 void PhraseRecorder::resize()
 {
     std::unique_ptr<float[]> fresh = zeroedFrames(recorderFrames);
     {
-        EngineLock lock(_engineLock);
-        _state.store(kStopped);
-        setGainTarget(0.0f);
-        _playLength.store(0);
-        _recorded.store(0);
-        _position.store(0);
+        OptionalLock lock(_engineLock);
+        emptyLocked();
         _buffer.swap(fresh);
         _capacity = recorderFrames;
     }
@@ -73,7 +66,7 @@ int PhraseRecorder::toggleRecord()
 {
     bool ended = false;
     {
-        EngineLock lock(_engineLock);
+        OptionalLock lock(_engineLock);
         _overdub.store(true);
         if (_state.load() == kRecording) {
             _state.store(kPlaying);
@@ -117,7 +110,7 @@ void PhraseRecorder::togglePlay()
 {
     bool wasPlaying;
     {
-        EngineLock lock(_engineLock);
+        OptionalLock lock(_engineLock);
         wasPlaying = _state.load() == kPlaying;
         if (wasPlaying) {
             _state.store(kStopped);  // the loop keeps cycling silently while the gain fades
@@ -145,7 +138,7 @@ void PhraseRecorder::togglePlay()
 void PhraseRecorder::stop()
 {
     {
-        EngineLock lock(_engineLock);
+        OptionalLock lock(_engineLock);
         _position.store(0);
         _playLength.store(0);
         _recorded.store(0);
@@ -188,12 +181,8 @@ int PhraseRecorder::loadWav(const std::string& path)
         float* buffer;
         int capacity;
         {
-            EngineLock lock(_engineLock);
-            _state.store(kStopped);
-            setGainTarget(0.0f);
-            _playLength.store(0);
-            _recorded.store(0);
-            _position.store(0);
+            OptionalLock lock(_engineLock);
+            emptyLocked();
             buffer = _buffer.get();
             capacity = _capacity;
         }
@@ -216,7 +205,7 @@ int PhraseRecorder::loadWav(const std::string& path)
             }
         }
         {
-            EngineLock lock(_engineLock);
+            OptionalLock lock(_engineLock);
             _playLength.store(frames);
             _position.store(0);
         }
@@ -239,7 +228,7 @@ bool PhraseRecorder::exportLoop(const std::string& path, int sampleRate)
         for (int done = 0; done < length; done += kPiece) {
             const int n = std::min(kPiece, length - done);
             {
-                EngineLock lock(_engineLock);
+                OptionalLock lock(_engineLock);
                 std::copy(_buffer.get() + 2 * done, _buffer.get() + 2 * (done + n), piece);
             }
             out.writeFloats(piece, 2 * n);

@@ -106,6 +106,8 @@ public:
     int halfBeatCounter = 0;
 
 private:
+    // Engine lock held: stopped, silent, nothing to play.
+    void emptyLocked();
     void setGainTarget(float g) { _gainTarget.store(g, std::memory_order_relaxed); }
 
     Mutex* _engineLock = nullptr;

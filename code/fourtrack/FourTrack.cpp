@@ -10,7 +10,7 @@
 #include "fourtrack/Track.h"
 #include "ui/AlertPopup.h"
 #include "util/FileSystem.h"
-#include "util/Mutex.h"
+#include "util/OptionalLock.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,17 +18,6 @@
 FourTrack* mainFourTrack = nullptr;
 
 namespace {
-class EngineLock {
-public:
-    explicit EngineLock(Mutex* m) : _m(m) { if (_m) _m->lock(); }
-    ~EngineLock() { if (_m) _m->unlock(); }
-    EngineLock(const EngineLock&) = delete;
-    EngineLock& operator=(const EngineLock&) = delete;
-
-private:
-    Mutex* _m;
-};
-
 // The shared alert, or (before the main page built it) the title on standard output.
 void sharedAlert(const char* title, const char* button)
 {
@@ -122,7 +111,7 @@ void FourTrack::setStatus(const std::string& text)
 void FourTrack::onPlay()
 {
     {
-        EngineLock lock(_engineLock);
+        OptionalLock lock(_engineLock);
         const int s = state.load();
         if (s == Playing || s == Recording || (s == Paused && previousState.load() == Recording)) {
             stopLocked();
@@ -141,7 +130,7 @@ void FourTrack::onPlay()
 void FourTrack::onPause()
 {
     {
-        EngineLock lock(_engineLock);
+        OptionalLock lock(_engineLock);
         setLit(kPauseButton, false);
         const int s = state.load();
         if (s == Paused) {
@@ -161,7 +150,7 @@ void FourTrack::onPause()
 void FourTrack::stop()
 {
     {
-        EngineLock lock(_engineLock);
+        OptionalLock lock(_engineLock);
         stopLocked();
     }
     showLights();
@@ -195,7 +184,7 @@ void FourTrack::onRecord()
         return;
     }
     {
-        EngineLock lock(_engineLock);
+        OptionalLock lock(_engineLock);
         resetLights();
         setLit(kRecordButton, true);
         state.store(RecordRequested);
@@ -222,7 +211,7 @@ void FourTrack::startRecording()
 
 void FourTrack::onRewind()
 {
-    EngineLock lock(_engineLock);
+    OptionalLock lock(_engineLock);
     seekLocked(0.0);
     scrollOffset = 0.0f;
 }
@@ -247,7 +236,7 @@ void Timeline::seek(double t)
 {
     if (_owner->snapOn())
         t = double(int(t * 4.0 + 0.5)) / 4.0;
-    EngineLock lock(_owner->engineLock());
+    OptionalLock lock(_owner->engineLock());
     _owner->seekLocked(t);
 }
 
@@ -255,14 +244,14 @@ void Timeline::seek(double t)
 
 void FourTrack::addClip(Track* track, Clip* clip)
 {
-    EngineLock lock(_engineLock);
+    OptionalLock lock(_engineLock);
     track->addClipLocked(clip);
 }
 
 void FourTrack::removeClip(Track* track, Clip* clip)
 {
     {
-        EngineLock lock(_engineLock);
+        OptionalLock lock(_engineLock);
         track->removeClipLocked(clip);
         if (keptClip == clip)
             keptClip = nullptr;
@@ -298,7 +287,7 @@ void FourTrack::resetProject(bool cleanup)
     if (state.load() != Stopped)
         stop();
     {
-        EngineLock lock(_engineLock);
+        OptionalLock lock(_engineLock);
         // 2. Song position and playheads to 0.
         seekLocked(0.0);
         // 4.
@@ -331,7 +320,7 @@ void FourTrack::resetProject(bool cleanup)
             continue;
         while (!track->clips().empty())
             removeClip(track, static_cast<Clip*>(track->clips().back()));
-        EngineLock lock(_engineLock);
+        OptionalLock lock(_engineLock);
         track->volume.store(1.0f);
         track->pan.store(0.5f);
         track->muted.store(false);
