@@ -267,7 +267,10 @@ void FourTrack::setTempo(float bpm)
 {
     if (!(bpm > 0.0f) || !std::isfinite(bpm))
         return;
-    computeBarTiming(bpm);
+    {
+        OptionalLock lock(_engineLock);  // the audio thread steps the playheads by the bar length
+        computeBarTiming(bpm);
+    }
     for (Track* track : tracks) {
         if (track)
             track->needsRedraw = true;

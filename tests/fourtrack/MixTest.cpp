@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 using namespace fourtracktest;
 
@@ -281,4 +284,54 @@ TEST(FourTrackMix, ClipsAddedMovedOrRecordedWhilePlayingAreFoundAgain)
     t->recordingClip = nullptr;
     t->renderFrame(invSamplesPerBar, l, r);
     EXPECT_EQ(t->currentClip, clip);
+}
+
+TEST(FourTrackMix, TransportSeekTempoAndClipEditsWhileAnotherThreadMixes)
+{
+    FourTrackRig rig;
+    FourTrack& f = *rig.fourTrack;
+    const std::string name = rig.writeClip("c", twoLevelClip());
+    for (int t = 0; t < 4; ++t) {
+        rig.addClip(t, name, 0.0f, 2.0f);
+        rig.track(t)->looped.store(t % 2 == 1);
+        rig.track(t)->loopStart->position = 0.5f;
+        rig.track(t)->loopEnd->position = 1.0f;
+    }
+    std::atomic<bool> done{false};
+    std::atomic<long> frames{0};
+    std::thread audio([&] {
+        float out[2];
+        while (!done.load()) {
+            std::lock_guard<Mutex> lock(rig.engineLock);
+            f.updateTrackGains();
+            for (int i = 0; i < 64; ++i)
+                rig.mix(out);
+            frames += 64;
+        }
+    });
+    for (int round = 0; round < 300; ++round) {
+        switch (round % 6) {
+        case 0: f.onPlay(); break;
+        case 1: f.timeline->seek(0.25 * (round % 9)); break;
+        case 2: {
+            Clip* extra = rig.addClip(round % 4, name, 0.4f, 0.3f);
+            std::this_thread::yield();
+            f.removeClip(rig.track(round % 4), extra);
+            break;
+        }
+        case 3: f.onPause(); break;
+        case 4: f.setTempo(round % 2 ? 90.0f : 150.0f); break;
+        case 5: f.onRewind(); break;
+        }
+        const long seen = frames.load();  // let the mix run between the edits
+        while (frames.load() == seen)
+            std::this_thread::yield();
+    }
+    done.store(true);
+    audio.join();
+    EXPECT_GE(frames.load(), 300 * 64);
+    for (int t = 0; t < 4; ++t) {
+        EXPECT_EQ(rig.track(t)->clips().size(), 1u);
+        EXPECT_TRUE(std::isfinite(rig.track(t)->playhead));
+    }
 }
