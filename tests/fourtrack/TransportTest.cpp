@@ -21,7 +21,7 @@ unsigned lights(const FourTrack& f)
     return bits;
 }
 
-constexpr unsigned kPauseLit = 1u << kPauseButton, kPlayLit = 1u << kPlayButton, kRecordLit = 1u << kRecordButton,
+constexpr unsigned kPlayLit = 1u << kPlayButton, kRecordLit = 1u << kRecordButton,
                    kStopLit = 1u << kStopButton;
 
 int gAlerts = 0;
