@@ -8,10 +8,9 @@ public:
     virtual ~FourTrackEngine() = default;
     // Once per block, before the frames.
     virtual void updateTrackGains() = 0;
-    // One frame: in is the recorder's output frame; out receives the four-track frame.
+    // One frame: in is the recorder's output frame; out receives the four-track frame
+    // multiplied by the four-track's playback level (what the engine adds to its output).
     virtual void processFrame(float out[2], const float in[2]) = 0;
-    // The playback level the engine multiplies the four-track frame by (after processFrame).
-    virtual float playbackLevel() const = 0;
     // True while the transport records (the frames then go to the clip recorder).
     virtual bool recordingTransport() const = 0;
     // Record the mix ("Record All") rather than the synth alone.

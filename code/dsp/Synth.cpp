@@ -530,9 +530,8 @@ void Synth::renderFrames(float* out, int frames)
             if (_fourTrack) {
                 float track[2];
                 _fourTrack->processFrame(track, frame);
-                const float level = _fourTrack->playbackLevel();
-                frame[0] += track[0] * level;
-                frame[1] += track[1] * level;
+                frame[0] += track[0];
+                frame[1] += track[1];
             }
             // 20. The count-in's click.
             if (_countIn)

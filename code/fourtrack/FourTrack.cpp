@@ -357,6 +357,8 @@ void FourTrack::processFrame(float out[2], const float in[2])
 {
     // While a mix-down renders, it renders here instead (it comes with the mix-down).
     mixFrame(out, in);
+    out[0] *= level;
+    out[1] *= level;
 }
 
 void FourTrack::mixFrame(float out[2], const float in[2])

@@ -87,9 +87,10 @@ public:
 
     // ---- engine side (audio thread, engine lock held) ----
     void updateTrackGains() override;
+    // The mix at the playback level `level`.
     void processFrame(float out[2], const float in[2]) override;
+    // The mix before the playback level (the mix-down also renders through it).
     void mixFrame(float out[2], const float in[2]);
-    float playbackLevel() const override { return level; }
     bool recordingTransport() const override { return state.load(std::memory_order_relaxed) == Recording; }
     bool recordsAll() const override { return recordAll.load(std::memory_order_relaxed); }
 
