@@ -203,8 +203,9 @@ TEST(FourTrackMix, NoCrossfadeWhereNothingLiesBeforeTheLoopStartOrThePlayheadIsP
             t->renderFrame(invSamplesPerBar, l, r);
             ASSERT_LE(std::fabs(l), peak + 1e-6f) << c.what;
             // Only the clip's two levels (or a fade at a jump), never a mix of them.
-            if (p > 0.5)
+            if (p > 0.5) {
                 ASSERT_TRUE(std::fabs(l - kA) < 1e-5f || std::fabs(l - kB) < 1e-5f || l < kA) << c.what << " " << l;
+            }
             wrapped = wrapped || t->playhead < p;
         }
         EXPECT_EQ(wrapped, c.wraps) << c.what;
