@@ -26,6 +26,7 @@
 #include "ui/Window.h"
 #include "util/FileSystem.h"
 #include "util/Mutex.h"
+#include "util/OptionalLock.h"
 #include "util/Profiler.h"
 #include "platform/LoopbackMidiPort.h"
 #include "platform/MidiInput.h"
@@ -224,7 +225,11 @@ void App::audioFormatChanged() {
 }
 
 void App::applyTempo(float bpm) {
-  if (mainCountIn) mainCountIn->applyTempo(bpm);
+  if (mainCountIn) {
+    // The count-in's beat length is read by the audio thread.
+    OptionalLock lock(mainSynth ? &mainSynth->eventMutex() : nullptr);
+    mainCountIn->applyTempo(bpm);
+  }
   if (mainPhraseRecorder) mainPhraseRecorder->applyTempo(bpm);
   if (mainFourTrack) mainFourTrack->setTempo(bpm);
 }

@@ -35,7 +35,7 @@ public:
     void stop() { _active.store(0, std::memory_order_relaxed); }
     bool active() const { return _active.load(std::memory_order_relaxed) == 1; }
 
-    // Main thread (the tempo button, a sample-rate change): tempo in BPM.
+    // Main thread (the tempo button, a sample-rate change), engine lock held: tempo in BPM.
     void applyTempo(float bpm);
     // half beat = int(30 / tempo x SR).
     void updateBeatLength();

@@ -29,6 +29,7 @@ PhraseRecorder::~PhraseRecorder() = default;
 
 void PhraseRecorder::applyTempo(float bpm)
 {
+    OptionalLock lock(_engineLock);  // the audio thread counts with the beat length
     if (bpm > 0.0f && std::isfinite(bpm))
         _tempo = bpm;
     updateBeatLength();
