@@ -76,8 +76,9 @@ TEST(CountIn, ClickShapeDependsOnTheBeatAndLastsAtMost1024Samples)
             EXPECT_EQ(clicked, expectedLength) << "bpm " << t.bpm << " beat " << b;
             EXPECT_EQ(std::find_if(beat.begin() + expectedLength, beat.end(), [](float v) { return v != 0.0f; }),
                       beat.end());
-            if (expectedLength > 64)
+            if (expectedLength > 64) {
                 EXPECT_EQ(period(beat), expectedPeriod[b]) << "beat " << b;
+            }
             EXPECT_FLOAT_EQ(beat[0], -0.1f);
         }
     }
