@@ -2,8 +2,10 @@
 // audio block, and the small operations of the shell and the host triggers.
 #include "App.h"
 
+#include "AppEngineUi.h"
 #include "AppInterface.h"
 #include "DocumentsLayout.h"
+#include "EngineBinder.h"
 #include "RecorderPanelViews.h"
 #include "dsp/CountIn.h"
 #include "dsp/PhraseRecorder.h"
@@ -12,6 +14,7 @@
 #include "dsp/EngineRates.h"
 #include "dsp/Synth.h"
 #include "font/FontSet.h"
+#include "gfx/GlApi.h"
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
@@ -19,11 +22,13 @@
 #include "dsp/AudioRender.h"
 #include "screens/ScaleTable.h"
 #include "ui/AutoRelease.h"
+#include "ui/BPMButton.h"
 #include "ui/Console.h"
 #include "ui/ScaleSlider.h"
 #include "ui/View.h"
 #include "ui/WidgetImages.h"
 #include "ui/Window.h"
+#include "ui/XYPad.h"
 #include "util/FileSystem.h"
 #include "util/Mutex.h"
 #include "util/OptionalLock.h"
@@ -51,6 +56,9 @@ MidiOutput* midiOut = nullptr;
 bool useLoopbackMidi = false;
 
 namespace {
+// What the engine changes in widgets (wheel display, MIDI clock); bound in App::init.
+AppEngineUi appEngineUi;
+
 MidiOutput* createMidiOutput() {
   return (useLoopbackMidi ? MidiOutput::createLoopback(LoopbackMidiBus::shared())
                           : MidiOutput::createSystem("Tessaro"))
@@ -134,6 +142,7 @@ void App::init(int width, int height) {
   // 14. The engine, and the render chain the device's callback drives.
   mainSynth = new Synth();
   mainSynth->setMidiInput(midiIn);
+  mainSynth->setMidiOut(midiOut);
   mainPhraseRecorder->setEngineLock(&mainSynth->eventMutex());
   setBlockRenderFunction(
       [](void*, float* buffer, int frames) { appRenderAudio(buffer, frames); }, nullptr);
@@ -146,6 +155,9 @@ void App::init(int width, int height) {
   buildFourTrackPage(nullptr, _fileSystem->cachesRoot(), &mainSynth->eventMutex(), mainCountIn);
   mainSynth->setRecorders(mainPhraseRecorder, mainFourTrack, mainCountIn);
   mainSynth->loadTimbres();
+  // The engine reads the tempo, the sync switches and the wheels through pointers resolved
+  // here, once, before audio starts (null while the pages are missing).
+  appEngineUi.setViews(bindEngine(*mainSynth, *mainWindow, &appEngineUi));
   // 16. One note started and released at once, before audio runs, so that the engine's
   //     first real note does not meet a never-used voice.
   {
@@ -189,18 +201,8 @@ void App::frame(double time) {
   mainGraphics->flush();
   drawVoiceTrails();
   // Overlays: each drawn at its absolute place, over everything.
-  mainWindow->setOverlayPass(true);
-  for (View* view : mainWindow->overlays()) {
-    const Point origin = view->absoluteOrigin();
-    const ViewRect home = view->_frame;
-    view->_frame.x = origin.x;
-    view->_frame.y = origin.y;
-    view->drawTree(time);
-    view->_frame.x = home.x;
-    view->_frame.y = home.y;
-  }
+  mainWindow->drawOverlays(time);
   mainGraphics->flush();
-  mainWindow->setOverlayPass(false);
 }
 
 void App::renderAudio(float* buffer, int frames) { mainSynth->render(buffer, frames); }
@@ -217,10 +219,13 @@ void App::setInterAppConnected(bool connected) {
 void App::setBackgroundAudio(bool on) { backgroundAudio = on; }
 
 void App::audioFormatChanged() {
-  // The count-in, recorder and four-track lengths follow the new rate; the recorder's buffer
-  // is replaced (allocated outside the engine lock, swapped inside it, the old one freed
-  // after).
-  if (mainSynth) applyTempo(mainSynth->tempo());
+  // The tempo button re-derives the count-in, recorder and four-track lengths from the new
+  // rate (without the button, the engine's tempo does); the recorder's buffer is replaced
+  // (allocated outside the engine lock, swapped inside it, the old one freed after).
+  if (auto* tempo = mainWindow ? dynamic_cast<BPMButton*>(mainWindow->findView("pad:bpm")) : nullptr)
+    tempo->applyTempo();
+  else if (mainSynth)
+    applyTempo(mainSynth->tempo());
   if (mainPhraseRecorder) mainPhraseRecorder->resize();
 }
 
@@ -341,9 +346,26 @@ void App::drawVoiceTrails() {
     return;
   }
   if (!xyPadDrawn) return;
-  // The voice trails are drawn in an additive pass here: they come with the XY pad.
-  mainGraphics->flushImagesAdditive();
   xyPadDrawn = false;
+  auto* pad = dynamic_cast<XYPad*>(mainWindow ? mainWindow->findView("pad:xy") : nullptr);
+  if (!pad || !mainSynth) return;
+  // One short hold of the engine lock copies every sounding voice's trail; the drawing
+  // happens after it is released.
+  Point points[Synth::kVoices][Trail::kCapacity];
+  int counts[Synth::kVoices] = {};
+  {
+    std::lock_guard<Mutex> hold(mainSynth->eventMutex());
+    for (int i = 0; i < Synth::kVoices; ++i)
+      counts[i] = mainSynth->voices[i].isRendering() ? pad->trail(i).copyPoints(points[i]) : 0;
+  }
+  GlApi& g = gl();
+  g.enable(GL_BLEND);
+  g.blendFunc(GL_ONE, GL_ONE);
+  for (int i = 0; i < Synth::kVoices; ++i) {
+    const Voice& v = mainSynth->voices[i];
+    if (counts[i] > 0) pad->trail(i).drawPoints(points[i], counts[i], v.trailRed, v.trailGreen, v.trailBlue);
+  }
+  mainGraphics->flushImagesAdditive();
 }
 
 void updateRecorderProgress() {

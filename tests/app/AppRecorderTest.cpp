@@ -9,6 +9,7 @@
 #include "fourtrack/FourTrack.h"
 #include "fourtrack/FourTrackTiming.h"
 #include "support/WavBytes.h"
+#include "ui/BPMButton.h"
 #include "ui/Toggle.h"
 #include "util/FileSystem.h"
 
@@ -130,4 +131,18 @@ TEST(AppRecorder, AFullBufferEndsThroughTheRecordToggleOnTheMainThread)
     EXPECT_EQ(play->value(), 1.0f);
     EXPECT_EQ(overdub->value(), 1.0f);
     mainApp->setRecorderToggles(nullptr, nullptr, nullptr);
+}
+
+TEST(AppRecorder, TheTempoButtonReachesTheCountInTheRecorderAndTheFourTrack)
+{
+    HeadlessRig rig;
+    LAUNCH_OR_SKIP(rig);
+    auto* button = new BPMButton(ViewRect{0, 0, 80, 30});
+    button->setTempo(90.0f);
+    button->applyTempo();
+    const int halfBeat = int(30.0f / 90.0f * SR);
+    EXPECT_EQ(mainCountIn->halfBeat, halfBeat);
+    EXPECT_EQ(mainPhraseRecorder->halfBeat, halfBeat);
+    EXPECT_FLOAT_EQ(fourTrackBpm, 90.0f);
+    EXPECT_FLOAT_EQ(samplesPerBar, 240.0f / 90.0f * SR);
 }

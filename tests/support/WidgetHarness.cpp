@@ -58,6 +58,9 @@ WidgetHarness::WidgetHarness(int width, int height)
       _previousCc(setCcOutSink(&cc))
 {
     _gl.graphics->setTextLog(&_texts);
+    // No typeface until loadFont: one left by an earlier app launch in the process would add
+    // glyph quads to every frame's pictures.
+    mainFontSet = nullptr;
 
     mainWindow = nullptr;
     _window = std::make_unique<Window>(width, height);
