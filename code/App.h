@@ -14,6 +14,8 @@ class MidiInput;
 class MidiOutput;
 class Synth;
 class Profiler;
+class RecorderPanelViews;
+class Toggle;
 
 class App {
  public:
@@ -51,6 +53,14 @@ class App {
   void recorderToggleRecord();
   void setRecorderOverdub(bool on);
   void recorderClear();
+  // The RECORD panel's export: writes the loop to "_clipboard.wav" in the caches folder and
+  // copies it to the audio clipboard. False (nothing written) with an empty loop.
+  bool exportRecorderLoop();
+  // The panel builder hands over the RECORD toggles (any may be null).
+  void setRecorderToggles(Toggle* play, Toggle* record, Toggle* overdub);
+  // The tempo reaches the count-in, the phrase recorder and the four-track (the tempo
+  // button, a sample-rate change). Main thread.
+  void applyTempo(float bpm);
   void setScaleLock(bool on);
   void previousPreset();
   void nextPreset();
@@ -75,6 +85,7 @@ class App {
   Image* batteryImages[32];
   float batteryLevel;        // the last level the platform reported (0..1, -1 none)
   float shownBatteryLevel;   // the level the icon shows; moves 5 % of the gap per frame
+  RecorderPanelViews* recorderPanel = nullptr;  // the RECORD toggles and host triggers
 
  private:
   std::unique_ptr<FileSystem> _fileSystem;

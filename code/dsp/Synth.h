@@ -16,6 +16,7 @@
 #include "dsp/Effects.h"
 #include "dsp/EngineBinding.h"
 #include "dsp/EventRing.h"
+#include "dsp/FourTrackEngine.h"
 #include "dsp/MidiEvent.h"
 #include "dsp/MidiInputQueue.h"
 #include "dsp/MidiInputRules.h"
@@ -39,7 +40,9 @@
 #include <string>
 #include <vector>
 
+class CountIn;
 class MidiOutSink;
+class PhraseRecorder;
 
 // One entry of the held-note list (mono legato).
 struct HeldNote {
@@ -352,6 +355,15 @@ public:
     // else the table entry of the range index.
     float bendRangeSemitones() const;
 
+    // ---- recorders: the phrase recorder (step 18), the four-track (13, 19), the count-in
+    //      (20). Main thread, before audio starts; any may be null. ----
+    void setRecorders(PhraseRecorder* recorder, FourTrackEngine* fourTrack, CountIn* countIn)
+    {
+        _phraseRecorder = recorder;
+        _fourTrack = fourTrack;
+        _countIn = countIn;
+    }
+
     // Test hook: called with true before and false after the per-frame loop of every block,
     // on the audio thread. Null in the application.
     static void (*frameLoopHook)(bool inFrameLoop);
@@ -411,4 +423,8 @@ private:
     int _portBatchPosition = 0;
 
     std::uint32_t _noiseSeed = 1;
+
+    PhraseRecorder* _phraseRecorder = nullptr;
+    FourTrackEngine* _fourTrack = nullptr;
+    CountIn* _countIn = nullptr;
 };
