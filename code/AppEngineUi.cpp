@@ -1,6 +1,7 @@
-// AppEngineUi: the engine's changes forwarded to the widgets (see the header).
+// AppEngineUi: the engine's changes forwarded to the interface (see the header).
 #include "AppEngineUi.h"
 
+#include "AppInterface.h"
 #include "ui/BPMButton.h"
 #include "ui/Wheels.h"
 
@@ -11,12 +12,6 @@ void AppEngineUi::showWheelValues(float modulation, float bend)
         _views.modulation->showValue(modulation);
     if (_views.pitch && _views.pitch->alpha() != 0.0f)
         _views.pitch->showValue(bend);
-}
-
-void AppEngineUi::holdChanged(bool on)
-{
-    if (_views.hold)
-        _views.hold->storeValue(on ? 1.0f : 0.0f);
 }
 
 void AppEngineUi::clockTick(double timestamp)
@@ -36,3 +31,12 @@ void AppEngineUi::clockStop()
     if (_views.tempo)
         _views.tempo->onClockStop();
 }
+
+void AppEngineUi::holdChanged(bool on)
+{
+    shellSetHoldTriggerState(on);
+    if (_views.hold)
+        _views.hold->storeValue(on ? 1.0f : 0.0f);
+}
+
+void AppEngineUi::programChangeRequested(int program) { programRequest.post(program); }

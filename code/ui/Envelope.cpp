@@ -5,7 +5,8 @@
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
-#include "ui/LearnLabel.h"
+#include "ui/Label.h"
+#include "ui/WidgetImages.h"
 #include "ui/Window.h"
 
 #include <algorithm>
@@ -47,13 +48,6 @@ bool within(Point p, Point c, float radius)
 } // namespace
 
 Envelope::Envelope(const ViewRect& frame) : View(frame, 1.0f) {}
-
-Envelope::~Envelope()
-{
-    delete _title;
-    delete _zoomTitle;
-    delete _zoomParams;
-}
 
 void Envelope::bindEngine(Synth* synth)
 {
@@ -147,7 +141,10 @@ void Envelope::load()
     static const char* const kCaptions[4] = {"A", "D", "S", "R"};
     for (int i = 0; i < 4; ++i) {
         const std::string name = _name + kSuffixes[i];
-        View* label = makeLearnLabel(name.c_str(), kCaptions[i], ViewRect{2.0f + 57.0f * float(i), 75, 53, 32});
+        View* label = new CCLabel(ViewRect{2.0f + 57.0f * float(i), 75, 53, 32}, 0.0f);
+        label->_name = name;
+        label->_text = kCaptions[i];
+        label->_color = ViewColor{1.0f, 1.0f, 1.0f};
         addChild(label);
         if (mainWindow)
             mainWindow->addMidiLearnView(label);
@@ -236,23 +233,14 @@ void Envelope::drawZoomed()
     if (!lay || index < 0 || !mainGraphics)
         return;
     const bool large = lay->deviceClass() == 0;
-    if (!_title) {
-        _title = new Image(lay->imagePath(117 + index));
-        // The small screen has no zoom title or parameter pictures.
-        if (large) {
-            static const char* const kZoomTitles[3] = {"graphics/UI/ModMatrix/Pro_ModZoomTitleAmp.png",
-                                                       "graphics/UI/ModMatrix/Pro_ModZoomTitleFilter.png",
-                                                       "graphics/UI/ModMatrix/Pro_ModZoomTitleMod.png"};
-            _zoomTitle = new Image(kZoomTitles[index]);
-            _zoomParams = new Image("graphics/UI/ModMatrix/Pro_ModZoomParams.png");
-        }
-    }
     Graphics& g = *mainGraphics;
-    _title->draw(lay->point(kZoomedId));
-    if (_zoomTitle)
-        _zoomTitle->draw(Point{657.0f, -20.0f});
-    if (_zoomParams)
-        _zoomParams->draw(Point{730.0f, 56.5f});
+    if (Image* title = widgetImages.envelopeTitles[index])
+        title->draw(lay->point(kZoomedId));
+    // The small screen has no zoom title or parameter pictures: they stay null there.
+    if (Image* zoomTitle = widgetImages.envelopeZoom[1 + index])
+        zoomTitle->draw(Point{657.0f, -20.0f});
+    if (Image* params = widgetImages.envelopeZoom[0])
+        params->draw(Point{730.0f, 56.5f});
     DrawState& state = g.state();
     state.r = 0.0f;
     state.g = 0.8f;

@@ -28,7 +28,6 @@ public:
 
     // Name and caption are set by the builder (view name, _text).
     explicit Envelope(const ViewRect& frame);
-    ~Envelope() override;
 
     // The four stages, each 0..1 (S runs downward: 0 at the top). Stores them, writes the
     // engine group of this envelope's name and requests a repaint. No callback. Any thread.
@@ -44,7 +43,8 @@ public:
     // Main thread, once the pages exist: the engine whose settings this envelope writes (by
     // its name; other names write nothing). Null: nothing is written.
     void bindEngine(Synth* synth);
-    // The layout the zoom reads (default: Layout::instance()).
+    // The layout the zoom reads (default: Layout::instance()). The zoom's pictures are the
+    // shared widget pictures (WidgetImages).
     void setLayout(const Layout* layout) { _layout = layout; }
 
     float attack() const { return _a.load(std::memory_order_relaxed); }
@@ -80,7 +80,4 @@ private:
     std::atomic<float>* _engine[4] = {};  // attack, decay, sustain, release; null = unbound
     float _minDecay = 0.0f;               // 0.19 for the modulation envelope
     const Layout* _layout = nullptr;
-    Image* _title = nullptr;       // owned, made on the first zoomed draw
-    Image* _zoomTitle = nullptr;   // owned; the large screen only
-    Image* _zoomParams = nullptr;  // owned; the large screen only
 };

@@ -9,16 +9,28 @@
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
-#include "ui/LearnLabel.h"
+#include "ui/Label.h"
 #include "ui/Window.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 XYPad::OriginCcSender XYPad::sendPadOriginCcs = nullptr;
 
 namespace {
+
+// A MIDI-learn caption: alpha 0 until learn mode shows it, white, red text.
+View* makeLearnLabel(const std::string& name, const char* caption, const ViewRect& frame)
+{
+    View* label = new CCLabel(frame, 0.0f);
+    label->_name = name;
+    label->_text = caption;
+    label->_color = ViewColor{1.0f, 1.0f, 1.0f};
+    label->_textColor = ViewColor{1.0f, 0.0f, 0.0f};
+    return label;
+}
 
 constexpr float kTwoPi = 6.28318530717958647692f;
 constexpr float kFingerReach = 32.0f;
@@ -355,7 +367,6 @@ void XYPad::load()
         for (const LabelSpec& spec : {LabelSpec{"cc:ox", "Origin X", {46, 46, 64, 32}},
                                       LabelSpec{"cc:oy", "Origin Y", {122, 46, 64, 32}}}) {
             View* label = makeLearnLabel(spec.name, spec.caption, spec.frame);
-            label->_textColor = ViewColor{1.0f, 0.0f, 0.0f};
             label->_fontSize = 20.0f;
             addChild(label);
             if (mainWindow)

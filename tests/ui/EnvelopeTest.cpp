@@ -6,6 +6,7 @@
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
 #include "ui/Envelope.h"
+#include "ui/WidgetImages.h"
 
 #include <gtest/gtest.h>
 
@@ -173,21 +174,40 @@ TEST_F(EnvelopeTest, DoubleTapZoomsAndUnzooms)
         EXPECT_EQ(v->alpha(), 1.0f) << v->_name;
 }
 
-TEST_F(EnvelopeTest, TheSmallScreenZoomHasNoZoomPictures)
+TEST_F(EnvelopeTest, TheZoomShowsTheSharedPicturesThatTheScreenHas)
 {
+    const WidgetImages saved = widgetImages;
     struct Case {
         const Layout* layout;
-        std::size_t pictures;  // the curve, the title, and on the large screen two more
+        bool zoomPictures;  // the small screen has none
+        float numbersX;
     };
-    for (const Case& c : {Case{&large, 4u}, Case{&small, 2u}}) {
+    for (const Case& c : {Case{&large, true, 747}, Case{&small, false, 536}}) {
         WidgetHarness own(1366, 1024);
+        widgetImages = WidgetImages();
+        const char* titles[3] = {"title-amp", "title-fil", "title-env"};
+        for (int i = 0; i < 3; ++i)
+            widgetImages.envelopeTitles[i] = own.picture(titles[i], 100, 20);
+        if (c.zoomPictures) {
+            widgetImages.envelopeZoom[0] = own.picture("zoom-params", 50, 200);
+            for (int i = 0; i < 3; ++i)
+                widgetImages.envelopeZoom[1 + i] = own.picture(std::string("zoom-") + titles[i], 100, 20);
+        }
         Envelope* e = own.add<Envelope>(ViewRect{48, 45, 229, 109}, "env:adsr");
         e->setLayout(c.layout);
         own.frame();
         own.tap(Point{100, 60}, 2);
         ASSERT_TRUE(e->zoomed());
-        EXPECT_EQ(own.frame().pictures.size(), c.pictures);
+        const WidgetFrame f = own.frame();
+        EXPECT_EQ(f.picturesNamed("title-env").size(), 1u);
+        EXPECT_TRUE(f.picturesNamed("title-amp").empty());
+        EXPECT_EQ(f.picturesNamed("zoom-params").size(), c.zoomPictures ? 1u : 0u);
+        EXPECT_EQ(f.picturesNamed("zoom-title-env").size(), c.zoomPictures ? 1u : 0u);
+        const DrawnText* a = f.text("0");
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->point.x, e->_frame.x + c.numbersX);
     }
+    widgetImages = saved;
 }
 
 TEST_F(EnvelopeTest, LoadMakesTheStageLabelsOnce)
@@ -205,7 +225,7 @@ TEST_F(EnvelopeTest, SetValueFromAnotherThreadWhileTheMainThreadDraws)
     Envelope* e = env[0];
     std::atomic<bool> done{false};
     std::thread incoming([&] {
-        for (int i = 0; i <= 2000; ++i)
+        for (int i = 0; i <= 100000; ++i)
             e->setValue(float(i % 100) / 100.0f, 0.5f, 1.0f - float(i % 50) / 50.0f, 0.25f);
         done = true;
     });

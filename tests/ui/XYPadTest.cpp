@@ -394,10 +394,13 @@ TEST(ClipSegment, CutsToTheRectangleOrRejects)
 
 namespace {
 
+// The pad at (100, 50), 400 x 300, in a harness window.
+XYPad* addPad(WidgetHarness& h) { return h.add<XYPad>(ViewRect{100, 50, 400, 300}, "pad:xy"); }
+
 TEST(XYPadDrawing, OnePictureOnEachPathPointAndTheScopeOnlyWhenAsked)
 {
     WidgetHarness h(1366, 1024);
-    auto* pad = h.add<XYPad>(ViewRect{100, 50, 400, 300}, "pad:xy");
+    XYPad* pad = addPad(h);
     std::atomic<float> scope{0.0f};
     pad->bindEngine(&h.synth(), nullptr, nullptr, &scope, Point{100, 50});
     h.frame();
@@ -436,7 +439,7 @@ TEST(XYPadDrawing, OnePictureOnEachPathPointAndTheScopeOnlyWhenAsked)
 TEST(XYPadDrawing, ScopeStaysOffUnderAModalPopup)
 {
     WidgetHarness h(1366, 1024);
-    auto* pad = h.add<XYPad>(ViewRect{100, 50, 400, 300}, "pad:xy");
+    XYPad* pad = addPad(h);
     std::atomic<float> scope{1.0f};
     pad->bindEngine(&h.synth(), nullptr, nullptr, &scope, Point{100, 50});
     h.frame();
@@ -455,7 +458,7 @@ TEST(XYPadDrawing, ScopeStaysOffUnderAModalPopup)
 TEST(XYPadDrawing, AFingerThroughTheWindowDragsTheOriginFromWhereItIs)
 {
     WidgetHarness h(1366, 1024);
-    auto* pad = h.add<XYPad>(ViewRect{100, 50, 400, 300}, "pad:xy");
+    XYPad* pad = addPad(h);
     pad->bindEngine(&h.synth(), nullptr, nullptr, nullptr, Point{100, 50});
     h.frame();
     pad->setValue(0.5f, 0.5f);
@@ -511,6 +514,62 @@ TEST(TrailDrawing, DotsFadeWithAgeAndTheRibbonNarrowsToTheOldest)
     lone.draw(engineLock, 1, 1, 1);
     EXPECT_TRUE(mainGraphics->images().empty());
     EXPECT_EQ(h.gl.countNamed("drawArrays"), 0u);
+}
+
+} // namespace
+
+#include "dsp/EngineTestSupport.h"
+#include "dsp/MidiEvent.h"
+
+namespace {
+
+double rms(const std::vector<float>& samples, std::size_t from)
+{
+    double sum = 0.0;
+    for (std::size_t i = from; i < samples.size(); ++i)
+        sum += double(samples[i]) * samples[i];
+    return std::sqrt(sum / double(samples.size() - from));
+}
+
+// A held note through a bound pad: the slots of the table grow louder from top to bottom, so
+// dragging the origin down while the note sounds makes it louder.
+TEST(XYPadEngine, DraggingTheOriginWhileANoteSoundsMovesItThroughTheSlots)
+{
+    using namespace enginetest;
+    resetAudioRatesToDefaults();
+    std::vector<std::int16_t> table = makeSineTable(1.0f);
+    using L = TimbreTableLayout;
+    for (int level = 0; level < L::kLevels; ++level)
+        for (int slot = 0; slot < L::kSlots; ++slot)
+            for (int i = 0; i < L::kFrames * L::kRowLength; ++i) {
+                std::int16_t& s = table[std::size_t(level * L::kLevelSize + slot * L::kFrames * L::kRowLength + i)];
+                s = std::int16_t(float(s) * float(slot + 1) / 10.0f);
+            }
+    auto synth = std::make_unique<Synth>();
+    synth->timbreTable = table.data();
+    setPlainPatch(*synth);
+    XYPad pad(ViewRect{0, 0, 400, 400});
+    pad.bindEngine(synth.get(), nullptr, nullptr, nullptr, Point{});
+    pad.setValue(0.5f, 0.0f);  // top: slot 0, the quietest
+    EngineBinding binding;
+    binding.pad = &pad;
+    synth->bind(binding);
+
+    auto* on = new SynthEventNoteOn;
+    on->noteId = 1;
+    on->note = 57;
+    on->velocity = 1.0f;
+    synth->postEvent(on);
+    const double before = rms(renderBlocks(*synth, 200), 2 * NStep * 100);
+    EXPECT_NEAR(synth->voices[0].slotPosition, 0.0f, 1.0f);
+
+    // The finger drags the origin to the bottom edge (the voice ramps there over a buffer).
+    pad.onTouchBegin(0, 0.0, Point{200, 10}, TouchInfo{}, 1);
+    pad.onTouchMove(0, 0.0, Point{200, 500}, TouchInfo{});
+    const double after = rms(renderBlocks(*synth, 200), 2 * NStep * 100);
+    EXPECT_NEAR(synth->voices[0].slotPosition, 8192.0f, 1.0f);
+    EXPECT_GT(before, 0.0);
+    EXPECT_GT(after, 5.0 * before);
 }
 
 } // namespace
