@@ -24,6 +24,7 @@
 #include "platform/LoopbackMidiPort.h"
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
+#include "platform/SongImport.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -154,6 +155,8 @@ void App::init(int width, int height) {
 
 void App::frame(double time) {
   shellFlushTriggerStates();
+  // What the import worker posted: status texts, finished clips and pastes, failures.
+  drainSongImport();
   if (!renderingEnabled) return;
   ProfileScope frameScope("frame");
   ProfileScope gfxScope("gfx");
