@@ -213,7 +213,13 @@ void shellFlushTriggerStates() {
 }
 
 void shellLogTabView(const std::string& tabName) {
-  // No usage analytics leave this program; the displayed tab is noted in the system log.
+  // No usage analytics leave this program; the displayed tab is noted in the system log, once
+  // per change (the tab groups call this every frame while a tab is held).
+  static std::string lastTab;
+  static bool logged = false;
+  if (logged && tabName == lastTab) return;
+  logged = true;
+  lastTab = tabName;
   systemLog("Displayed tab %s", tabName.c_str());
 }
 
@@ -226,6 +232,6 @@ void shellShowAudioCopy(const std::string& path) {
 void shellShowAudioPaste(int target) {
   if (gDelegate) gDelegate->showAudioPaste(target);
 }
-void shellAudioShareExport(const std::string&, const std::string&) {
-  notThereYet("AudioShare export");
+void shellAudioShareExport(const std::string& path, const std::string& name) {
+  if (gDelegate) gDelegate->audioShareExport(path, name);
 }

@@ -1,4 +1,5 @@
 // The desktop shell's event loop.
+#include "platform/SdlClipboard.h"
 #include "platform/SdlShell.h"
 
 #include "platform/AppDelegate.h"
@@ -117,6 +118,8 @@ int runDesktop(const ProgramOptions& options) {
     parts.setKeyboardOn = [](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); };
     parts.seedGiven = options.seedGiven;
     parts.seed = options.seed;
+    parts.clipboard = std::make_unique<SdlClipboard>();
+    parts.desktop = desktopSessionRunning();
     AppDelegate delegate(std::move(parts));
     if (!delegate.didFinishLaunching()) {
       status = 1;

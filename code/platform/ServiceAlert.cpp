@@ -17,7 +17,10 @@ void closeAndRun(View* button, const std::string& arg) {
 }  // namespace
 
 void showServiceAlert(const std::string& title, void (*onClose)()) {
-  std::printf("Tessaro: %s\n", title.c_str());
+  std::string line = title;
+  for (char& c : line)
+    if (c == '\n') c = ' ';
+  std::printf("Tessaro: %s\n", line.c_str());
   if (!sharedAlertPopup) {
     if (onClose) onClose();
     return;
