@@ -2,8 +2,10 @@
 // audio block, and the small operations of the shell and the host triggers.
 #include "App.h"
 
+#include "AppEngineUi.h"
 #include "AppInterface.h"
 #include "DocumentsLayout.h"
+#include "EngineBinder.h"
 #include "dsp/EngineRates.h"
 #include "dsp/Synth.h"
 #include "font/FontSet.h"
@@ -14,6 +16,7 @@
 #include "dsp/AudioRender.h"
 #include "screens/ScaleTable.h"
 #include "ui/AutoRelease.h"
+#include "ui/BPMButton.h"
 #include "ui/Console.h"
 #include "ui/ScaleSlider.h"
 #include "ui/View.h"
@@ -44,6 +47,9 @@ MidiOutput* midiOut = nullptr;
 bool useLoopbackMidi = false;
 
 namespace {
+// What the engine changes in widgets (wheel display, MIDI clock); bound in App::init.
+AppEngineUi appEngineUi;
+
 MidiOutput* createMidiOutput() {
   return (useLoopbackMidi ? MidiOutput::createLoopback(LoopbackMidiBus::shared())
                           : MidiOutput::createSystem("Tessaro"))
@@ -121,6 +127,7 @@ void App::init(int width, int height) {
   // 14. The engine, and the render chain the device's callback drives.
   mainSynth = new Synth();
   mainSynth->setMidiInput(midiIn);
+  mainSynth->setMidiOut(midiOut);
   setBlockRenderFunction(
       [](void*, float* buffer, int frames) { appRenderAudio(buffer, frames); }, nullptr);
   // 15. The pages (buildAllPages): come with the synth pages. Until they set every control's
@@ -129,6 +136,9 @@ void App::init(int width, int height) {
   mainSynth->setTimbreFolders(_fileSystem->documentsRoot(), _fileSystem->cachesRoot());
   applyPlainPatch(*mainSynth);
   mainSynth->loadTimbres();
+  // The engine reads the tempo, the sync switches and the wheels through pointers resolved
+  // here, once, before audio starts (null while the pages are missing).
+  appEngineUi.setViews(bindEngine(*mainSynth, *mainWindow, &appEngineUi));
   // 16. One note started and released at once, before audio runs, so that the engine's
   //     first real note does not meet a never-used voice.
   {
@@ -174,18 +184,8 @@ void App::frame(double time) {
   mainGraphics->flush();
   drawVoiceTrails();
   // Overlays: each drawn at its absolute place, over everything.
-  mainWindow->setOverlayPass(true);
-  for (View* view : mainWindow->overlays()) {
-    const Point origin = view->absoluteOrigin();
-    const ViewRect home = view->_frame;
-    view->_frame.x = origin.x;
-    view->_frame.y = origin.y;
-    view->drawTree(time);
-    view->_frame.x = home.x;
-    view->_frame.y = home.y;
-  }
+  mainWindow->drawOverlays(time);
   mainGraphics->flush();
-  mainWindow->setOverlayPass(false);
 }
 
 void App::renderAudio(float* buffer, int frames) { mainSynth->render(buffer, frames); }
@@ -203,8 +203,11 @@ void App::setBackgroundAudio(bool on) { backgroundAudio = on; }
 
 void App::audioFormatChanged() {
   // The tempo button re-derives the count-in, recorder and four-track lengths from the new
-  // rate, and the phrase recorder re-allocates its buffer (allocated outside the engine lock,
-  // swapped inside it, the old one freed after): both come with their subsystems.
+  // rate.
+  if (auto* tempo = mainWindow ? dynamic_cast<BPMButton*>(mainWindow->findView("pad:bpm")) : nullptr)
+    tempo->applyTempo();
+  // The phrase recorder re-allocates its buffer (allocated outside the engine lock,
+  // swapped inside it, the old one freed after): comes with the recorder.
 }
 
 void App::openMidiOutput() {

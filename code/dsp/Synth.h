@@ -76,7 +76,12 @@ public:
     Synth& operator=(const Synth&) = delete;
 
     // Main thread, before audio starts (or with the audio stopped).
-    void bind(const EngineBinding& binding) { _binding = binding; }
+    void bind(const EngineBinding& binding)
+    {
+        _binding = binding;
+        _modWheelJumps = binding.modWheelJumps ? binding.modWheelJumps->load() : 0;
+        _pitchWheelJumps = binding.pitchWheelJumps ? binding.pitchWheelJumps->load() : 0;
+    }
     const EngineBinding& binding() const { return _binding; }
     void setMidiOut(MidiOutSink* sink) { _midiOut = sink; }
     MidiOutSink* midiOut() const { return _midiOut; }
@@ -354,6 +359,9 @@ private:
     // The wheels' smoothers (0.08 per block), following the bound widgets' targets.
     OnePole _modWheel;
     OnePole _pitchWheel;
+    // The wheels' jump counts seen by the last block (EngineBinding).
+    unsigned _modWheelJumps = 0;
+    unsigned _pitchWheelJumps = 0;
 
     // 20. Mutexes.
     Mutex _eventMutex;  // the injected-MIDI queue carries its own mutex
