@@ -7,6 +7,8 @@
 #include "platform/FileCopy.h"
 #include "platform/ServiceAlert.h"
 #include "platform/SongImport.h"
+#include "ui/FilePopup.h"
+#include "ui/ImportBrowser.h"
 #include "ui/TextFieldReturn.h"
 
 #include <cstdio>
@@ -15,6 +17,19 @@
 
 namespace {
 constexpr double kBatteryPeriodSeconds = 300.0;
+
+// $XDG_MUSIC_DIR, else ~/Music ("" without a home).
+std::string musicFolder() {
+  const char* music = std::getenv("XDG_MUSIC_DIR");
+  if (music && music[0] == '/') return music;
+  const char* home = std::getenv("HOME");
+  return home && home[0] == '/' ? std::string(home) + "/Music" : std::string();
+}
+
+void answerFromBrowser(const std::string& path) {
+  if (auto* shell = dynamic_cast<AppDelegate*>(sharedAppDelegate())) shell->answerPicker(path);
+}
+void cancelFromBrowser() { answerFromBrowser(""); }
 }  // namespace
 
 AppDelegate::AppDelegate(AppDelegateParts parts)
@@ -146,7 +161,13 @@ void AppDelegate::showMediaPicker() {
     return;
   }
   _pickerOpen = true;
-  std::printf("Tessaro: choose a song to import ('pick FILE' in a headless script).\n");
+  std::vector<ImportPlace> places;
+  const std::string music = musicFolder();
+  if (!music.empty()) places.push_back({"Music", music});
+  places.push_back({"Clipboard", clipboardFolder(documentsDir)});
+  places.push_back({"Export", exportFolder(documentsDir)});
+  if (!showImportBrowser(sharedFilePopup, places, answerFromBrowser, cancelFromBrowser))
+    std::printf("Tessaro: choose a song to import ('pick FILE' in a headless script).\n");
 }
 
 void AppDelegate::answerPicker(const std::string& file) {
@@ -156,6 +177,7 @@ void AppDelegate::answerPicker(const std::string& file) {
     return;
   }
   _pickerOpen = false;
+  closeImportBrowser(sharedFilePopup);
   if (file.empty()) {
     appImportCancelled();
     return;
