@@ -2,6 +2,7 @@
 #include "platform/ServiceAlert.h"
 
 #include "ui/AlertPopup.h"
+#include "ui/Button.h"
 
 #include <cstdio>
 
@@ -27,4 +28,6 @@ void showServiceAlert(const std::string& title, void (*onClose)()) {
   }
   gPendingClose = onClose;
   AlertPopup::show(sharedAlertPopup, 0, "", title, "Ok", onClose ? closeAndRun : nullptr);
+  // CANCEL closes the message too, with the same follow-up.
+  if (onClose) sharedAlertPopup->_cancel->_callback = closeAndRun;
 }

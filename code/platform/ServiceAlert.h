@@ -4,6 +4,6 @@
 
 #include <string>
 
-// Shows `title` with an "Ok" button; `onClose` (may be empty) runs when OK closes it, or at
+// Shows `title` with an "Ok" button; `onClose` (may be empty) runs when OK or CANCEL closes it, or at
 // once when there is no alert to show. Main thread.
 void showServiceAlert(const std::string& title, void (*onClose)() = nullptr);

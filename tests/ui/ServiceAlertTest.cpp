@@ -42,11 +42,15 @@ TEST(ServiceAlert, BluetoothNoteThenThePortRefreshWhenClosed) {
   rig.alert->_ok->_callback(rig.alert->_ok, "");
   EXPECT_EQ(gRefreshes, 1);
   EXPECT_FALSE(rig.alert->isVisible());
+  showBluetoothMidiPairing();
+  rig.alert->_cancel->_callback(rig.alert->_cancel, "");
+  EXPECT_EQ(gRefreshes, 2);
+  EXPECT_FALSE(rig.alert->isVisible());
   // A later alert without a close action keeps OK's plain closing.
   showServiceAlert("Nothing to paste");
   EXPECT_TRUE(rig.alert->isVisible());
   rig.alert->_ok->_callback(rig.alert->_ok, "");
-  EXPECT_EQ(gRefreshes, 1);
+  EXPECT_EQ(gRefreshes, 2);
   EXPECT_FALSE(rig.alert->isVisible());
 }
 
