@@ -11,6 +11,7 @@
 #include "platform/SongImport.h"
 #include "platform/SystemLog.h"
 #include "ui/View.h"
+#include "support/ToneFiles.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -20,41 +21,6 @@
 #include <vector>
 
 namespace {
-
-void writeTone(const std::string& path, int rate, int channels, int frames, double hz) {
-  SF_INFO info{};
-  info.samplerate = rate;
-  info.channels = channels;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(f, nullptr);
-  std::vector<float> b(size_t(frames) * size_t(channels));
-  for (int i = 0; i < frames; ++i)
-    for (int c = 0; c < channels; ++c) b[size_t(i) * channels + c] = float(0.4 * std::sin(2 * M_PI * hz * i / rate));
-  sf_writef_float(f, b.data(), frames);
-  sf_close(f);
-}
-
-// Frames and upward zero crossings per second of the left channel.
-struct Clip {
-  int rate = 0, channels = 0, frames = 0;
-  double hz = 0;
-};
-Clip readClip(const std::string& path) {
-  WavReadFile in(path);
-  Clip c{in.sampleRate(), in.channelCount(), in.frameCount(), 0};
-  std::vector<int16_t> s(size_t(c.frames) * size_t(c.channels));
-  in.read(s.data(), int(s.size()));
-  int crossings = 0, first = -1, last = -1;
-  for (int i = c.frames / 8 + 1; i < c.frames - c.frames / 8; ++i)
-    if (s[size_t(i - 1) * 2] < 0 && s[size_t(i) * 2] >= 0) {
-      if (first < 0) first = i;
-      last = i;
-      ++crossings;
-    }
-  c.hz = crossings > 1 ? (crossings - 1) * double(c.rate) / (last - first) : 0;
-  return c;
-}
 
 bool exists(const std::string& path) {
   struct stat st {};
@@ -145,8 +111,8 @@ TEST(PlatformServices, PickedSongsBecomeClipsAtTheEngineRate) {
   HeadlessRig rig;
   LAUNCH_OR_SKIP(rig);
   AppDelegate& shell = rig.runner->delegate();
-  writeTone(rig.dir.file("stereo48k.wav"), 48000, 2, 72000, 1000.0);
-  writeTone(rig.dir.file("mono22k.wav"), 22050, 1, 33075, 1000.0);
+  writeToneFile(rig.dir.file("stereo48k.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 72000, 1000.0);
+  writeToneFile(rig.dir.file("mono22k.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, 33075, 1000.0);
   const std::string clip = cachesDir + "_clipboard.wav";
 
   struct Case {
@@ -161,11 +127,11 @@ TEST(PlatformServices, PickedSongsBecomeClipsAtTheEngineRate) {
     EXPECT_FALSE(shell.pickerOpen());
     rig.runner->runFrames(1);  // the import ends before this frame
     EXPECT_FALSE(songImport().running());
-    const Clip got = readClip(clip);
+    const DecodedWav got(clip);
     EXPECT_EQ(got.rate, int(SR));
     EXPECT_EQ(got.channels, 2);
-    EXPECT_NEAR(got.frames, c.seconds * SR, 3.0);
-    EXPECT_NEAR(got.hz, 1000.0, 2.0);
+    EXPECT_NEAR(got.frames(), c.seconds * SR, 3.0);
+    EXPECT_NEAR(got.frequency(0), 1000.0, 2.0);
   }
 
   // A pick before the picker opens answers the next one; a cancel imports nothing.
@@ -200,7 +166,7 @@ TEST(PlatformServices, PasteGoesWhereTheLastRequestCameFrom) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("Nothing to paste"), std::string::npos);
   EXPECT_FALSE(songImport().running());
 
-  writeTone(rig.dir.file("take.wav"), 44100, 1, 4410, 440.0);
+  writeToneFile(rig.dir.file("take.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 4410, 440.0);
   appAudioCopy(rig.dir.file("take.wav"));  // into "clipboard", its URI on the desktop clipboard
   const std::vector<std::string> copies = listClipboardCopies(documentsDir + "clipboard");
   ASSERT_EQ(copies.size(), 1u);
@@ -228,7 +194,7 @@ TEST(PlatformServices, PasteGoesWhereTheLastRequestCameFrom) {
 TEST(PlatformServices, SharingExportAndUploadLandInExport) {
   HeadlessRig rig;
   LAUNCH_OR_SKIP(rig);
-  writeTone(cachesDir + "_clipboard.wav", 44100, 2, 441, 440.0);
+  writeToneFile(cachesDir + "_clipboard.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 441, 440.0);
   appAudioShareExport(cachesDir + "_clipboard.wav", "Mixdown");
   appAudioShareExport(cachesDir + "_clipboard.wav", "Mixdown");
   EXPECT_TRUE(exists(documentsDir + "export/Mixdown.wav"));

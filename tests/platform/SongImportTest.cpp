@@ -4,6 +4,7 @@
 
 #include "dsp/wavFile.h"
 #include "support/TempDir.h"
+#include "support/ToneFiles.h"
 #include "support/WavBytes.h"
 
 #include <gtest/gtest.h>
@@ -17,66 +18,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-// Writes `frames` of a sine at `hz` (channel c at amplitude 0.5 / (c + 1)) through libsndfile.
-void writeTone(const std::string& path, int format, int rate, int channels, int frames,
-               double hz = 1000.0) {
-  SF_INFO info{};
-  info.samplerate = rate;
-  info.channels = channels;
-  info.format = format;
-  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
-  std::vector<float> buffer(size_t(frames) * size_t(channels));
-  for (int i = 0; i < frames; ++i)
-    for (int c = 0; c < channels; ++c)
-      buffer[size_t(i) * channels + c] =
-          float(0.5 / (c + 1) * std::sin(2.0 * kPi * hz * i / rate));
-  ASSERT_EQ(sf_writef_float(f, buffer.data(), frames), frames);
-  sf_close(f);
-}
-
-struct Decoded {
-  int rate = 0, channels = 0, bits = 0;
-  std::vector<int16_t> samples;  // interleaved
-  int frames() const { return channels ? int(samples.size()) / channels : 0; }
-};
-
-// Reads the result with the app's own WAV reader: what the four-track will read.
-Decoded readResult(const std::string& path) {
-  Decoded d;
-  WavReadFile in(path);
-  d.rate = in.sampleRate();
-  d.channels = in.channelCount();
-  d.bits = in.bitsPerSample();
-  d.samples.resize(size_t(in.frameCount()) * size_t(d.channels));
-  const int got = in.read(d.samples.data(), int(d.samples.size()));
-  d.samples.resize(size_t(got));
-  return d;
-}
-
-// Frequency of one channel by upward zero crossings over the middle of the sound.
-double frequencyOf(const Decoded& d, int channel) {
-  const int n = d.frames();
-  int crossings = 0, first = -1, last = -1;
-  for (int i = n / 8 + 1; i < n - n / 8; ++i) {
-    const int16_t a = d.samples[size_t(i - 1) * 2 + channel], b = d.samples[size_t(i) * 2 + channel];
-    if (a < 0 && b >= 0) {
-      if (first < 0) first = i;
-      last = i;
-      ++crossings;
-    }
-  }
-  return crossings > 1 ? double(crossings - 1) * d.rate / double(last - first) : 0.0;
-}
-
-double peakOf(const Decoded& d, int channel) {
-  int peak = 0;
-  for (int i = 0; i < d.frames(); ++i) peak = std::max(peak, std::abs(int(d.samples[size_t(i) * 2 + channel])));
-  return peak / 32768.0;
-}
 
 std::string readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -113,24 +54,24 @@ TEST(SongImport, ConvertsEveryFormatToSixteenBitStereoAtTheEngineRate) {
     SCOPED_TRACE(c.name);
     const int frames = c.rate * 3 / 2;  // 1.5 s: several chunks
     const std::string source = dir.file(c.name);
-    writeTone(source, c.format, c.rate, c.channels, frames);
+    writeToneFile(source, c.format, c.rate, c.channels, frames);
     const std::string before = readBytes(source);
     const std::string target = dir.file("_clipboard.wav");
     std::string reason;
     ASSERT_TRUE(transcodeToWav(source, target, c.targetRate, nullptr, reason)) << reason;
 
-    const Decoded d = readResult(target);
+    const DecodedWav d(target);
     EXPECT_EQ(d.rate, c.targetRate);
     EXPECT_EQ(d.channels, 2);
     EXPECT_EQ(d.bits, 16);
     const double expected = double(frames) * c.targetRate / c.rate;
     const int chunks = (frames + kImportChunkFrames - 1) / kImportChunkFrames;
     EXPECT_NEAR(d.frames(), expected, chunks + 1.0);
-    EXPECT_NEAR(frequencyOf(d, 0), 1000.0, 2.0);
-    EXPECT_NEAR(frequencyOf(d, 1), 1000.0, 2.0);
+    EXPECT_NEAR(d.frequency(0), 1000.0, 2.0);
+    EXPECT_NEAR(d.frequency(1), 1000.0, 2.0);
     // Mono goes to both channels; of more, the first two are kept (0.5 and 0.25 loud).
-    EXPECT_NEAR(peakOf(d, 0), 0.5, 0.03);
-    EXPECT_NEAR(peakOf(d, 1), c.channels == 1 ? 0.5 : 0.25, 0.03);
+    EXPECT_NEAR(d.peak(0), 0.5, 0.03);
+    EXPECT_NEAR(d.peak(1), c.channels == 1 ? 0.5 : 0.25, 0.03);
     EXPECT_EQ(readBytes(source), before) << "the source was changed";
     EXPECT_FALSE(exists(target + ".part"));
   }
@@ -139,10 +80,10 @@ TEST(SongImport, ConvertsEveryFormatToSixteenBitStereoAtTheEngineRate) {
 TEST(SongImport, SameRateSixteenBitIsCopiedSampleForSample) {
   TempDir dir;
   const std::string source = dir.file("in.wav");
-  writeTone(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 40000);
+  writeToneFile(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 40000);
   std::string reason;
   ASSERT_TRUE(transcodeToWav(source, dir.file("out.wav"), 48000, nullptr, reason)) << reason;
-  const Decoded in = readResult(source), out = readResult(dir.file("out.wav"));
+  const DecodedWav in(source), out(dir.file("out.wav"));
   EXPECT_EQ(out.samples, in.samples);
 }
 
@@ -150,7 +91,7 @@ TEST(SongImport, ProgressStartsAtZeroGrowsPerChunkAndStaysBelowHundred) {
   TempDir dir;
   const std::string source = dir.file("long.wav");
   const int frames = kImportChunkFrames * 300 + 5;  // 301 chunks: the last share rounds to 100
-  writeTone(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, frames);
+  writeToneFile(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, frames);
   std::vector<int> percents;
   std::string reason;
   ASSERT_TRUE(transcodeToWav(
@@ -173,7 +114,7 @@ TEST(SongImport, ProgressStartsAtZeroGrowsPerChunkAndStaysBelowHundred) {
 TEST(SongImport, BrokenInputsFailWithAReasonAndLeaveNoFile) {
   TempDir dir;
   // A real FLAC cut in half.
-  writeTone(dir.file("whole.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2, 200000);
+  writeToneFile(dir.file("whole.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2, 200000);
   const std::string flac = readBytes(dir.file("whole.flac"));
   dir.write("cut.flac", flac.substr(0, flac.size() / 2));
   std::mt19937 random(7);
@@ -227,7 +168,7 @@ TEST(SongImport, OversizedOutputIsRefusedBeforeWriting) {
 
 TEST(SongImport, WorkerPostsTheTextsInOrderThenItsOutcome) {
   TempDir dir;
-  writeTone(dir.file("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, 40000);
+  writeToneFile(dir.file("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, 40000);
   dir.write("bad.wav", "not a sound");
   SongImport import;
   ASSERT_TRUE(import.start(dir.file("a.wav"), dir.file("out.wav"), 44100, ImportPurpose::FourTrackClip));
@@ -252,5 +193,5 @@ TEST(SongImport, WorkerPostsTheTextsInOrderThenItsOutcome) {
   EXPECT_EQ(last.purpose, ImportPurpose::PasteRecorder);
   EXPECT_EQ(last.source, dir.file("bad.wav"));
   // The earlier result stays where it was.
-  EXPECT_EQ(readResult(dir.file("out.wav")).rate, 44100);
+  EXPECT_EQ(DecodedWav(dir.file("out.wav")).rate, 44100);
 }
