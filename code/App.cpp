@@ -9,6 +9,7 @@
 #include "dsp/EngineRates.h"
 #include "dsp/Synth.h"
 #include "font/FontSet.h"
+#include "gfx/GlApi.h"
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
@@ -22,16 +23,18 @@
 #include "ui/View.h"
 #include "ui/WidgetImages.h"
 #include "ui/Window.h"
+#include "ui/XYPad.h"
 #include "util/FileSystem.h"
 #include "util/Profiler.h"
-#include "platform/LoopbackMidiPort.h"
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
 #include "platform/SongImport.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 
 App* mainApp = nullptr;
 bool renderingEnabled = false;
@@ -44,18 +47,6 @@ Synth* mainSynth = nullptr;
 Profiler* mainProfiler = nullptr;
 MidiInput* midiIn = nullptr;
 MidiOutput* midiOut = nullptr;
-bool useLoopbackMidi = false;
-
-namespace {
-// What the engine changes in widgets (wheel display, MIDI clock); bound in App::init.
-AppEngineUi appEngineUi;
-
-MidiOutput* createMidiOutput() {
-  return (useLoopbackMidi ? MidiOutput::createLoopback(LoopbackMidiBus::shared())
-                          : MidiOutput::createSystem("Tessaro"))
-      .release();
-}
-}  // namespace
 
 void startRendering() { renderingEnabled = true; }
 void stopRendering() { renderingEnabled = false; }
@@ -92,6 +83,8 @@ App::App(const std::string& resourceDir, const std::string& documentsDir,
   cleanDocFolder();
 }
 
+App::~App() = default;
+
 // The order of start-up is fixed: each subsystem may use the ones made before it. Steps whose
 // subsystem is not part of the program yet are marked where they belong.
 void App::init(int width, int height) {
@@ -111,12 +104,10 @@ void App::init(int width, int height) {
   // 9. The count-in: comes with the recorder.
   // 10. The MIDI input client and its virtual port (the back end keeps 1024 messages and
   //     ignores system exclusive and active sensing, keeping timing).
-  midiIn = (useLoopbackMidi ? MidiInput::createLoopback(LoopbackMidiBus::shared())
-                            : MidiInput::createSystem("Tessaro"))
-               .release();
+  if (!midiIn) midiIn = MidiInput::createSystem(kMidiClientName).release();
   if (midiIn->available()) midiIn->openVirtualPort(kVirtualMidiPortName);
   // 11. The MIDI output client, unless openMidiOutput made it already; no port opened here.
-  if (!midiOut) midiOut = createMidiOutput();
+  if (!midiOut) midiOut = MidiOutput::createSystem(kMidiClientName).release();
   // 12. The widget pictures.
   loadWidgetImages(Layout::instance() ? Layout::instance()->deviceClass() : 1);
   // 13. The root window.
@@ -138,7 +129,9 @@ void App::init(int width, int height) {
   mainSynth->loadTimbres();
   // The engine reads the tempo, the sync switches and the wheels through pointers resolved
   // here, once, before audio starts (null while the pages are missing).
-  appEngineUi.setViews(bindEngine(*mainSynth, *mainWindow, &appEngineUi));
+  // They also tell the app about hold and program changes.
+  _engineUi = std::make_unique<AppEngineUi>();
+  _engineUi->setViews(bindEngine(*mainSynth, *mainWindow, _engineUi.get()));
   // 16. One note started and released at once, before audio runs, so that the engine's
   //     first real note does not meet a never-used voice.
   {
@@ -165,6 +158,14 @@ void App::init(int width, int height) {
 
 void App::frame(double time) {
   shellFlushTriggerStates();
+  if (mainSynth) mainSynth->movePostedOverflow();
+  // A MIDI program change, recorded by the engine on the audio thread: the preset loads here,
+  // on the main thread, once per request.
+  if (_engineUi) {
+    const int program = _engineUi->programRequest.take();
+    if (program >= 0)
+      std::printf("Tessaro: MIDI program change %d: presets are not available in this version.\n", program);
+  }
   // What the import worker posted: status texts, finished clips and pastes, failures.
   drainSongImport();
   if (!renderingEnabled) return;
@@ -210,8 +211,13 @@ void App::audioFormatChanged() {
   // swapped inside it, the old one freed after): comes with the recorder.
 }
 
+void App::adoptMidiClients(std::unique_ptr<MidiInput> input, std::unique_ptr<MidiOutput> output) {
+  if (input) midiIn = input.release();
+  if (output) midiOut = output.release();
+}
+
 void App::openMidiOutput() {
-  if (!midiOut) midiOut = createMidiOutput();
+  if (!midiOut) midiOut = MidiOutput::createSystem(kMidiClientName).release();
   if (midiOut->available()) midiOut->openVirtualPort(kVirtualMidiPortName);
 }
 
@@ -283,9 +289,26 @@ void App::drawVoiceTrails() {
     return;
   }
   if (!xyPadDrawn) return;
-  // The voice trails are drawn in an additive pass here: they come with the XY pad.
-  mainGraphics->flushImagesAdditive();
   xyPadDrawn = false;
+  auto* pad = dynamic_cast<XYPad*>(mainWindow ? mainWindow->findView("pad:xy") : nullptr);
+  if (!pad || !mainSynth) return;
+  // One short hold of the engine lock copies every sounding voice's trail; the drawing
+  // happens after it is released.
+  Point points[Synth::kVoices][Trail::kCapacity];
+  int counts[Synth::kVoices] = {};
+  {
+    std::lock_guard<Mutex> hold(mainSynth->eventMutex());
+    for (int i = 0; i < Synth::kVoices; ++i)
+      counts[i] = mainSynth->voices[i].isRendering() ? pad->trail(i).copyPoints(points[i]) : 0;
+  }
+  GlApi& g = gl();
+  g.enable(GL_BLEND);
+  g.blendFunc(GL_ONE, GL_ONE);
+  for (int i = 0; i < Synth::kVoices; ++i) {
+    const Voice& v = mainSynth->voices[i];
+    if (counts[i] > 0) pad->trail(i).drawPoints(points[i], counts[i], v.trailRed, v.trailGreen, v.trailBlue);
+  }
+  mainGraphics->flushImagesAdditive();
 }
 
 void updateRecorderProgress() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class AppEngineUi;
 class FileSystem;
 class Image;
 class MidiInput;
@@ -19,6 +20,7 @@ class App {
   // The three roots end in "/". Main thread, once, before any view exists.
   App(const std::string& resourceDir, const std::string& documentsDir,
       const std::string& cachesDir);
+  ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
@@ -35,6 +37,11 @@ class App {
   void setBackgroundAudio(bool on);
   // After the rate globals changed; may run while the device renders.
   void audioFormatChanged();
+  // The MIDI clients the shell chose (the system's MIDI, or the in-process loopback bus of a
+  // headless run), handed over after construction and before openMidiOutput and init; they
+  // become midiIn and midiOut and are never destroyed. A client not handed is made on the
+  // system's MIDI when first needed.
+  void adoptMidiClients(std::unique_ptr<MidiInput> input, std::unique_ptr<MidiOutput> output);
   void openMidiOutput();
   void cleanDocFolder();
   void loadRecorderWav(const std::string& path);
@@ -57,6 +64,8 @@ class App {
   void drawVoiceTrails();
 
   FileSystem& fileSystem() { return *_fileSystem; }
+  // Null before App::init.
+  AppEngineUi* engineUi() { return _engineUi.get(); }
 
   // Closes the MIDI input and output ports (after the audio device stopped), before the
   // program leaves main.
@@ -69,6 +78,8 @@ class App {
 
  private:
   std::unique_ptr<FileSystem> _fileSystem;
+  // What the engine tells the interface, and the matrix it runs while no matrix widget exists.
+  std::unique_ptr<AppEngineUi> _engineUi;
   // The documents folder carries the ownership marker: its stray entries may be cleaned.
   bool _documentsOwned = false;
 };
@@ -92,10 +103,8 @@ extern Profiler* mainProfiler;
 // The MIDI input client (App::init) and output client (App::openMidiOutput).
 extern MidiInput* midiIn;
 extern MidiOutput* midiOut;
-// Set by a headless shell before appCreate: MIDI goes over the in-process loopback bus
-// instead of the system's MIDI.
-extern bool useLoopbackMidi;
-// The name of the virtual ports of both clients.
+// The client name of both MIDI clients and the name of their virtual ports.
+inline constexpr const char* kMidiClientName = "Tessaro";
 inline constexpr const char* kVirtualMidiPortName = "Tessaro [virtual]";
 
 void startRendering();

@@ -213,12 +213,10 @@ void shellFlushTriggerStates() {
 }
 
 void shellLogTabView(const std::string& tabName) {
-  // No usage analytics leave this program; the displayed tab is noted in the system log, once
-  // per change (the tab groups call this every frame while a tab is held).
+  // No usage analytics leave this program; the displayed tab is noted in the system log.
+  // The tab bar calls this every frame while a tab is held: only a new name is written.
   static std::string lastTab;
-  static bool logged = false;
-  if (logged && tabName == lastTab) return;
-  logged = true;
+  if (tabName == lastTab) return;
   lastTab = tabName;
   systemLog("Displayed tab %s", tabName.c_str());
 }

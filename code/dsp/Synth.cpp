@@ -122,8 +122,10 @@ Synth::Synth() : _hostClock(&monotonicNanoseconds)
 
 Synth::~Synth()
 {
-    for (MidiEvent* event : eventQueue)
+    while (MidiEvent* event = eventQueue.pop())
         delete event;
+    for (std::size_t i = _overflowHead; i < _overflow.size(); ++i)
+        delete _overflow[i];
 }
 
 SmoothedParam* Synth::param(const std::string& viewName) const

@@ -15,6 +15,7 @@
 
 #include "dsp/Effects.h"
 #include "dsp/EngineBinding.h"
+#include "dsp/EventRing.h"
 #include "dsp/MidiEvent.h"
 #include "dsp/MidiInputQueue.h"
 #include "dsp/MidiInputRules.h"
@@ -33,10 +34,10 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class MidiOutSink;
 
@@ -52,11 +53,20 @@ struct HeldNote {
     bool stylus = false;
 };
 
-// A point of the recorded XY path.
+// A point of the recorded XY path: x and y relative to the pad's origin, in points; z 0..1.
+// Each coordinate is one relaxed atomic: the pad edits the path on the main thread while the
+// audio thread reads it.
 struct XyPathPoint {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
+    std::atomic<float> x{0.0f};
+    std::atomic<float> y{0.0f};
+    std::atomic<float> z{0.0f};
+
+    void set(float px, float py, float pz)
+    {
+        x.store(px, std::memory_order_relaxed);
+        y.store(py, std::memory_order_relaxed);
+        z.store(pz, std::memory_order_relaxed);
+    }
 };
 
 class Synth {
@@ -92,8 +102,15 @@ public:
     void render(float* out, int frames);
 
     // ---- note events ----
-    // Any thread; takes effect at the next block. The engine takes ownership.
+    // Any thread; takes effect at the next block. The engine takes ownership. Posting never
+    // allocates under the event mutex: when the fixed queue is full the event waits, in order,
+    // in the posters' overflow list (outside the engine lock), which the next post or
+    // movePostedOverflow moves in. Nothing posted is ever dropped.
     void postEvent(MidiEvent* event);
+    // Main thread, once per frame: moves waiting overflow events into the queue.
+    void movePostedOverflow();
+    // Events waiting outside the queue (posters' side).
+    std::size_t postedOverflowCount();
     // Audio thread, start of the block (before the engine lock).
     void processEvents();
     // Audio thread (events, MIDI input).
@@ -185,8 +202,8 @@ public:
     std::atomic<bool> channelPressurePending{false};
     // 2. Hold (latch), "scl:hold". Written by applyMode.
     std::atomic<bool> hold{false};
-    // 3. Event queue (guarded by the event mutex).
-    std::deque<MidiEvent*> eventQueue;
+    // 3. Event queue (guarded by the event mutex): fixed storage, made with the engine.
+    EventRing eventQueue;
     // 4. Inter-app connected.
     std::atomic<bool> interAppConnected{false};
     // 5. Injected MIDI queue (a fixed ring with its own mutex).
@@ -232,10 +249,22 @@ public:
     HeldNote heldNotes[kHeldNoteCapacity];
     int heldNoteCount = 0;
     int latestNoteId = 0;
-    // 15. Recorded XY path (the pad reads and writes it; presets save it).
+    // 15. Recorded XY path (the pad reads and writes it; presets save it). At most
+    // kMaxPathPoints are used. Writers (main thread) go through the operations below, so the
+    // audio thread never sees a count that covers an unwritten point.
+    static constexpr int kMaxPathPoints = kPathPoints - 1;
     XyPathPoint path[kPathPoints];
-    int pathCount = 0;
+    std::atomic<int> pathCount{0};
     int pathPlayPosition = 0;
+    // Main thread. Appends a point (the point first, then the count); false when full.
+    bool appendPathPoint(float x, float y, float z);
+    // Main thread. Removes point `index`, the others keep their order (the count is lowered
+    // first, then the rest moves down). Out of range: nothing.
+    void removePathPoint(int index);
+    // Main thread. No points; point 0 zeroed (an empty path plays point 0 as stored).
+    void clearPath();
+    // Any thread: the count, always within 0..kMaxPathPoints.
+    int pathSize() const;
     // 16. Mode flags.
     std::atomic<bool> scaleLock{false};
     std::atomic<bool> mono{true};
@@ -365,6 +394,14 @@ private:
 
     // 20. Mutexes.
     Mutex _eventMutex;  // the injected-MIDI queue carries its own mutex
+
+    // Events posted while the queue was full, oldest first from _overflowHead. Guarded by
+    // _postMutex, which only posters take (never the audio thread); the list grows outside the
+    // event mutex and is emptied without freeing, so moving it in allocates nothing.
+    void moveOverflowLocked();
+    Mutex _postMutex;
+    std::vector<MidiEvent*> _overflow;
+    std::size_t _overflowHead = 0;
 
     // MIDI input port and the batch read from it (audio thread only).
     MidiInputSource* _midiInput = nullptr;

@@ -241,7 +241,9 @@ TEST(PlatformServices, ManualOpensThroughTheLauncherOrShowsItsPath) {
 TEST(PlatformServices, TabViewIsLoggedOnlyWhenItChanges) {
   std::vector<std::string> lines;
   setSystemLogSink([&](const std::string& l) { lines.push_back(l); });
-  for (const char* tab : {"osc", "osc", "osc", "env", "env", "osc"}) shellLogTabView(tab);
+  // Names no other test shows, so the last logged name of an earlier test does not count.
+  for (const char* tab : {"svc-osc", "svc-osc", "svc-osc", "svc-env", "svc-env", "svc-osc"})
+    shellLogTabView(tab);
   setSystemLogSink(nullptr);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].find("osc"), std::string::npos);
