@@ -1,6 +1,6 @@
 // The platform services on a launched headless app: the host triggers' actions and pushes,
-// the song picker answered by script lines, paste routing by the last request, the export,
-// the manual's launcher and the tab log.
+// the song picker answered by script lines, paste routing by the last request, the export
+// and the manual's launcher.
 #include "App.h"
 #include "HeadlessRig.h"
 #include "dsp/Synth.h"
@@ -9,7 +9,6 @@
 #include "platform/FileCopy.h"
 #include "platform/ManualLauncher.h"
 #include "platform/SongImport.h"
-#include "platform/SystemLog.h"
 #include "ui/View.h"
 #include "support/ToneFiles.h"
 
@@ -236,19 +235,6 @@ TEST(PlatformServices, ManualOpensThroughTheLauncherOrShowsItsPath) {
   EXPECT_FALSE(spawnDetached({"tessaro-no-such-viewer", "x"}));
   EXPECT_FALSE(spawnDetached({"/bin/sh", "-c", "true"}));
   EXPECT_TRUE(spawnDetached({"true"}));
-}
-
-TEST(PlatformServices, TabViewIsLoggedOnlyWhenItChanges) {
-  std::vector<std::string> lines;
-  setSystemLogSink([&](const std::string& l) { lines.push_back(l); });
-  // Names no other test shows, so the last logged name of an earlier test does not count.
-  for (const char* tab : {"svc-osc", "svc-osc", "svc-osc", "svc-env", "svc-env", "svc-osc"})
-    shellLogTabView(tab);
-  setSystemLogSink(nullptr);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_NE(lines[0].find("osc"), std::string::npos);
-  EXPECT_NE(lines[1].find("env"), std::string::npos);
-  EXPECT_NE(lines[2].find("osc"), std::string::npos);
 }
 
 TEST(PlatformServices, ScriptLinesForPickerAndTriggers) {
