@@ -150,7 +150,8 @@ bool runChunk(lua_State* L, const char* data, size_t size, const std::string& na
         collectIfRefused(L, true);
         return false;
     }
-    collectIfRefused(L, false);
+    // The garbage of one file does not wait for the next: the state stays near its live size.
+    collectIfRefused(L, true);
     return true;
 }
 
