@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -14,14 +13,6 @@ bool fail(std::string* error, const std::string& what, const std::string& path, 
     if (error)
         *error = what + " " + path + ": " + std::strerror(code);
     return false;
-}
-
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 } // namespace
 
@@ -69,11 +60,7 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
         ::unlink(temporary.c_str());
         return fail(error, "cannot replace", path, code);
     }
-    // The rename itself is made durable by syncing the folder; a failure here loses nothing.
-    const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    // The folder is not synced: after a crash the name holds the old file or the new one,
+    // both whole, which is all a document needs (and it halves the cost of a save).
     return true;
 }
