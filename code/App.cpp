@@ -2,11 +2,14 @@
 // audio block, and the small operations of the shell and the host triggers.
 #include "App.h"
 
+#include "AppEngineUi.h"
 #include "AppInterface.h"
 #include "DocumentsLayout.h"
+#include "EngineBinder.h"
 #include "dsp/EngineRates.h"
 #include "dsp/Synth.h"
 #include "font/FontSet.h"
+#include "gfx/GlApi.h"
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
@@ -15,11 +18,13 @@
 #include "dsp/AudioRender.h"
 #include "screens/ScaleTable.h"
 #include "ui/AutoRelease.h"
+#include "ui/BPMButton.h"
 #include "ui/Console.h"
 #include "ui/ScaleSlider.h"
 #include "ui/View.h"
 #include "ui/WidgetImages.h"
 #include "ui/Window.h"
+#include "ui/XYPad.h"
 #include "util/FileSystem.h"
 #include "util/Profiler.h"
 #include "platform/LoopbackMidiPort.h"
@@ -29,6 +34,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 
 App* mainApp = nullptr;
 bool renderingEnabled = false;
@@ -44,6 +50,9 @@ MidiOutput* midiOut = nullptr;
 bool useLoopbackMidi = false;
 
 namespace {
+// What the engine changes in widgets (wheel display, MIDI clock); bound in App::init.
+AppEngineUi appEngineUi;
+
 MidiOutput* createMidiOutput() {
   return (useLoopbackMidi ? MidiOutput::createLoopback(LoopbackMidiBus::shared())
                           : MidiOutput::createSystem("Tessaro"))
@@ -122,6 +131,7 @@ void App::init(int width, int height) {
   // 14. The engine, and the render chain the device's callback drives.
   mainSynth = new Synth();
   mainSynth->setMidiInput(midiIn);
+  mainSynth->setMidiOut(midiOut);
   setBlockRenderFunction(
       [](void*, float* buffer, int frames) { appRenderAudio(buffer, frames); }, nullptr);
   // 15. The pages (buildAllPages): come with the synth pages. Until they set every control's
@@ -130,6 +140,9 @@ void App::init(int width, int height) {
   mainSynth->setTimbreFolders(_fileSystem->documentsRoot(), _fileSystem->cachesRoot());
   applyPlainPatch(*mainSynth);
   mainSynth->loadTimbres();
+  // The engine reads the tempo, the sync switches and the wheels through pointers resolved
+  // here, once, before audio starts (null while the pages are missing).
+  appEngineUi.setViews(bindEngine(*mainSynth, *mainWindow, &appEngineUi));
   // 16. One note started and released at once, before audio runs, so that the engine's
   //     first real note does not meet a never-used voice.
   {
@@ -173,18 +186,8 @@ void App::frame(double time) {
   mainGraphics->flush();
   drawVoiceTrails();
   // Overlays: each drawn at its absolute place, over everything.
-  mainWindow->setOverlayPass(true);
-  for (View* view : mainWindow->overlays()) {
-    const Point origin = view->absoluteOrigin();
-    const ViewRect home = view->_frame;
-    view->_frame.x = origin.x;
-    view->_frame.y = origin.y;
-    view->drawTree(time);
-    view->_frame.x = home.x;
-    view->_frame.y = home.y;
-  }
+  mainWindow->drawOverlays(time);
   mainGraphics->flush();
-  mainWindow->setOverlayPass(false);
 }
 
 void App::renderAudio(float* buffer, int frames) { mainSynth->render(buffer, frames); }
@@ -202,8 +205,11 @@ void App::setBackgroundAudio(bool on) { backgroundAudio = on; }
 
 void App::audioFormatChanged() {
   // The tempo button re-derives the count-in, recorder and four-track lengths from the new
-  // rate, and the phrase recorder re-allocates its buffer (allocated outside the engine lock,
-  // swapped inside it, the old one freed after): both come with their subsystems.
+  // rate.
+  if (auto* tempo = mainWindow ? dynamic_cast<BPMButton*>(mainWindow->findView("pad:bpm")) : nullptr)
+    tempo->applyTempo();
+  // The phrase recorder re-allocates its buffer (allocated outside the engine lock,
+  // swapped inside it, the old one freed after): comes with the recorder.
 }
 
 void App::openMidiOutput() {
@@ -279,9 +285,26 @@ void App::drawVoiceTrails() {
     return;
   }
   if (!xyPadDrawn) return;
-  // The voice trails are drawn in an additive pass here: they come with the XY pad.
-  mainGraphics->flushImagesAdditive();
   xyPadDrawn = false;
+  auto* pad = dynamic_cast<XYPad*>(mainWindow ? mainWindow->findView("pad:xy") : nullptr);
+  if (!pad || !mainSynth) return;
+  // One short hold of the engine lock copies every sounding voice's trail; the drawing
+  // happens after it is released.
+  Point points[Synth::kVoices][Trail::kCapacity];
+  int counts[Synth::kVoices] = {};
+  {
+    std::lock_guard<Mutex> hold(mainSynth->eventMutex());
+    for (int i = 0; i < Synth::kVoices; ++i)
+      counts[i] = mainSynth->voices[i].isRendering() ? pad->trail(i).copyPoints(points[i]) : 0;
+  }
+  GlApi& g = gl();
+  g.enable(GL_BLEND);
+  g.blendFunc(GL_ONE, GL_ONE);
+  for (int i = 0; i < Synth::kVoices; ++i) {
+    const Voice& v = mainSynth->voices[i];
+    if (counts[i] > 0) pad->trail(i).drawPoints(points[i], counts[i], v.trailRed, v.trailGreen, v.trailBlue);
+  }
+  mainGraphics->flushImagesAdditive();
 }
 
 void updateRecorderProgress() {

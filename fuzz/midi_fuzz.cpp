@@ -1,12 +1,14 @@
 // Fuzz target: random MIDI byte streams through both input queues (the host's injected queue
-// and a loopback input port) into Synth::handleMidiMessage and the block render.
-// Fails on a crash, a hang, or an output sample that is not finite or beyond full scale.
+// and a loopback input port) into Synth::handleMidiMessage and the block render, with MIDI clock,
+// start and stop driving a tempo button. Fails on a crash, a hang, an output sample that is not
+// finite or beyond full scale, or a tempo outside 60..240.
 #include "dsp/EngineRates.h"
 #include "dsp/ModMatrixCells.h"
 #include "dsp/Synth.h"
 #include "platform/LoopbackMidiPort.h"
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
+#include "ui/BPMButton.h"
 
 #include <cmath>
 #include <cstdint>
@@ -18,8 +20,19 @@ namespace {
 
 struct Sink : EngineUiSink {
     int programs = 0;
+    BPMButton* tempo = nullptr;
     void programChangeRequested(int) override { ++programs; }
+    void clockTick(double t) override { tempo->onClockTick(t); }
+    void clockStart() override { tempo->onClockStart(); }
+    void clockStop() override { tempo->onClockStop(); }
 };
+
+void checkTempo(const BPMButton& button)
+{
+    const float t = button.tempo();
+    if (!(t >= 60.0f && t <= 240.0f))
+        std::abort();
+}
 
 void checkBlock(const std::vector<float>& block)
 {
@@ -36,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     auto synth = std::make_unique<Synth>();
     Sink sink;
+    BPMButton button(ViewRect{0.0f, 0.0f, 100.0f, 40.0f});
+    sink.tempo = &button;
     ModMatrixCells matrix;
     std::atomic<float> tempo{static_cast<float>(data[2]) * 2.0f}; // 0..510: outside the button's range too
     std::atomic<float> lfoSync{static_cast<float>(data[3] & 1)};
@@ -87,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (++sinceRender >= 8 || (m[1] & 0x40)) {
             synth->render(block.data(), NStep);
             checkBlock(block);
+            checkTempo(button);
             sinceRender = 0;
         }
     }

@@ -47,6 +47,7 @@ public:
     virtual void controlChange(int /*channel*/, int /*controller*/, int /*value*/) {}
     virtual void clockTick(double /*timestamp*/) {}
     virtual void clockStart() {}
+    virtual void clockStop() {}
     virtual void bendRangeFromRpn() {}
     virtual void midiInActivity() {}
     virtual void programChangeRequested(int /*program*/) {}
@@ -58,6 +59,10 @@ struct EngineBinding {
     const std::atomic<float>* delaySync = nullptr;  // "bpm:delay", synced when not 0
     const std::atomic<float>* pitchWheel = nullptr; // "pit", the wheel's bend target -1..1
     const std::atomic<float>* modWheel = nullptr;   // "mod", the wheel's target 0..1
+    // Raised by a wheel whose touch begin sets its value as well as its target: when the count
+    // changed since the last block, the engine's smoother jumps to the target instead of gliding.
+    const std::atomic<unsigned>* pitchWheelJumps = nullptr;
+    const std::atomic<unsigned>* modWheelJumps = nullptr;
     ModMatrixRows* matrix = nullptr;                // "matrix"
     XyPadModulator* pad = nullptr;                  // "pad:xy"
     EngineUiSink* ui = nullptr;

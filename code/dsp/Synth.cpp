@@ -270,13 +270,23 @@ void Synth::prepareControllers()
     // 4. Wheels: each steps its smoother once per block.
     float mod = 0.0f;
     float pitch = 0.0f;
+    // A wheel whose touch began since the last block starts from its target (no glide).
+    auto follow = [](OnePole& wheel, const std::atomic<float>* target, const std::atomic<unsigned>* jumps,
+                     unsigned& seen) {
+        const unsigned count = jumps ? jumps->load(std::memory_order_acquire) : seen;
+        wheel.target = target->load(std::memory_order_relaxed);
+        if (count != seen) {
+            seen = count;
+            wheel.value = wheel.target;
+        }
+    };
     if (_binding.modWheel) {
-        _modWheel.target = _binding.modWheel->load(std::memory_order_relaxed);
+        follow(_modWheel, _binding.modWheel, _binding.modWheelJumps, _modWheelJumps);
         _modWheel.step();
         mod = _modWheel.value;
     }
     if (_binding.pitchWheel) {
-        _pitchWheel.target = _binding.pitchWheel->load(std::memory_order_relaxed);
+        follow(_pitchWheel, _binding.pitchWheel, _binding.pitchWheelJumps, _pitchWheelJumps);
         const float p = _pitchWheel.value;  // the value before the step
         _pitchWheel.step();
         pitch = p < 0.0f ? -p * p : p * p;  // a squared curve keeps the centre fine

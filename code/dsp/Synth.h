@@ -52,11 +52,20 @@ struct HeldNote {
     bool stylus = false;
 };
 
-// A point of the recorded XY path.
+// A point of the recorded XY path: x and y relative to the pad's origin, in points; z 0..1.
+// Each coordinate is one relaxed atomic: the pad edits the path on the main thread while the
+// audio thread reads it.
 struct XyPathPoint {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
+    std::atomic<float> x{0.0f};
+    std::atomic<float> y{0.0f};
+    std::atomic<float> z{0.0f};
+
+    void set(float px, float py, float pz)
+    {
+        x.store(px, std::memory_order_relaxed);
+        y.store(py, std::memory_order_relaxed);
+        z.store(pz, std::memory_order_relaxed);
+    }
 };
 
 class Synth {
@@ -76,7 +85,12 @@ public:
     Synth& operator=(const Synth&) = delete;
 
     // Main thread, before audio starts (or with the audio stopped).
-    void bind(const EngineBinding& binding) { _binding = binding; }
+    void bind(const EngineBinding& binding)
+    {
+        _binding = binding;
+        _modWheelJumps = binding.modWheelJumps ? binding.modWheelJumps->load() : 0;
+        _pitchWheelJumps = binding.pitchWheelJumps ? binding.pitchWheelJumps->load() : 0;
+    }
     const EngineBinding& binding() const { return _binding; }
     void setMidiOut(MidiOutSink* sink) { _midiOut = sink; }
     MidiOutSink* midiOut() const { return _midiOut; }
@@ -227,10 +241,22 @@ public:
     HeldNote heldNotes[kHeldNoteCapacity];
     int heldNoteCount = 0;
     int latestNoteId = 0;
-    // 15. Recorded XY path (the pad reads and writes it; presets save it).
+    // 15. Recorded XY path (the pad reads and writes it; presets save it). At most
+    // kMaxPathPoints are used. Writers (main thread) go through the operations below, so the
+    // audio thread never sees a count that covers an unwritten point.
+    static constexpr int kMaxPathPoints = kPathPoints - 1;
     XyPathPoint path[kPathPoints];
-    int pathCount = 0;
+    std::atomic<int> pathCount{0};
     int pathPlayPosition = 0;
+    // Main thread. Appends a point (the point first, then the count); false when full.
+    bool appendPathPoint(float x, float y, float z);
+    // Main thread. Removes point `index`, the others keep their order (the count is lowered
+    // first, then the rest moves down). Out of range: nothing.
+    void removePathPoint(int index);
+    // Main thread. No points; point 0 zeroed (an empty path plays point 0 as stored).
+    void clearPath();
+    // Any thread: the count, always within 0..kMaxPathPoints.
+    int pathSize() const;
     // 16. Mode flags.
     std::atomic<bool> scaleLock{false};
     std::atomic<bool> mono{true};
@@ -354,6 +380,9 @@ private:
     // The wheels' smoothers (0.08 per block), following the bound widgets' targets.
     OnePole _modWheel;
     OnePole _pitchWheel;
+    // The wheels' jump counts seen by the last block (EngineBinding).
+    unsigned _modWheelJumps = 0;
+    unsigned _pitchWheelJumps = 0;
 
     // 20. Mutexes.
     Mutex _eventMutex;  // the injected-MIDI queue carries its own mutex

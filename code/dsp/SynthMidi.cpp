@@ -110,8 +110,12 @@ void Synth::handleMidiMessage(const std::uint8_t bytes[3], double timestamp)
         releaseAllVoices();
         clearHeldNotes();
         resetting.store(false, std::memory_order_relaxed);
-        if (status == 0xFA && ui)
-            ui->clockStart();
+        if (ui) {
+            if (status == 0xFA)
+                ui->clockStart();
+            else
+                ui->clockStop();
+        }
         return;
     }
     if (status >= 0xF0)

@@ -1,8 +1,8 @@
 // Push buttons.
 #include "ui/Button.h"
 
-#include "gfx/Graphics.h"
 #include "gfx/Image.h"
+#include "ui/DrawColor.h"
 #include "ui/WidgetImages.h"
 
 void SimpleButton::onTouchBegin(int, double, Point, const TouchInfo&, unsigned)
@@ -21,16 +21,11 @@ void SimpleButton::onTouchEnd(int, double, Point, const TouchInfo&)
 void SimpleButton::draw(double)
 {
     Graphics& g = *mainGraphics;
-    DrawState& s = g.state();
-    s.r = _backgroundColor.r;
-    s.g = _backgroundColor.g;
-    s.b = _backgroundColor.b;
+    setDrawColor(_backgroundColor);
     if (_image)
         _image->drawScaled({0.0f, 0.0f}, _frame.w / float(_image->width()), _frame.h / float(_image->height()));
-    s.r = _textColor.r;
-    s.g = _textColor.g;
-    s.b = _textColor.b;
-    s.a = 1.0f;
+    setDrawColor(_textColor);
+    g.state().a = 1.0f;
     g.setFontSize(int(_fontSize));
     g.drawTextAligned({_frame.w * 0.5f, _frame.h * 0.5f}, _text, true, true);
 }

@@ -1,15 +1,12 @@
 // Static text widgets.
 #include "ui/Label.h"
 
-#include "gfx/Graphics.h"
+#include "ui/DrawColor.h"
 
 void Label::draw(double)
 {
     Graphics& g = *mainGraphics;
-    DrawState& s = g.state();
-    s.r = _textColor.r;
-    s.g = _textColor.g;
-    s.b = _textColor.b;
+    setDrawColor(_textColor);
     g.setFontSize(int(_fontSize));
     g.drawTextAligned({0.0f, 0.0f}, _text, _text.size() <= kMaxCentredLength, true);
 }
@@ -17,10 +14,7 @@ void Label::draw(double)
 void CCLabel::draw(double)
 {
     Graphics& g = *mainGraphics;
-    DrawState& s = g.state();
-    s.r = 1.0f;
-    s.g = 0.0f;
-    s.b = 0.0f;
+    setDrawColor({1.0f, 0.0f, 0.0f});
     g.setFontSize(15);
     g.drawTextAligned({_frame.w * 0.5f, -15.0f}, _text, true, true);
 }

@@ -203,8 +203,11 @@ void Window::drawAtAbsoluteOrigin(View* view, double frameTime)
 void Window::drawOverlays(double frameTime)
 {
     _overlayPass = true;
-    for (View* view : _overlays)
+    // Drawn from a copy: an overlay may leave the set while it draws (a closing drop-down list).
+    _overlaysDrawn.assign(_overlays.begin(), _overlays.end());
+    for (View* view : _overlaysDrawn)
         drawAtAbsoluteOrigin(view, frameTime);
+    _overlaysDrawn.clear();
     _overlayPass = false;
 }
 

@@ -124,6 +124,7 @@ public:
     int _rebuildCount = 0;
     bool _overlayPass = false; // raised by the app while it draws the overlays
     std::unordered_map<std::string, View*> _nameCache;
+    std::vector<View*> _overlaysDrawn; // drawOverlays' copy of the set; keeps its capacity
 
 private:
     void drawAtAbsoluteOrigin(View* view, double frameTime);

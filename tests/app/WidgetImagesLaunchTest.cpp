@@ -3,6 +3,7 @@
 #include "HeadlessRig.h"
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
+#include "gfx/Layout.h"
 #include "ui/WidgetImages.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,9 @@ TEST_P(WidgetImagesLaunch, StartUpLoadsTheSharedPictures) {
   options.widthPoints = screen.widthPoints;
   options.scale = screen.scale;
   LAUNCH_OR_SKIP(rig, options);
+  // The screen class is set by the first launch of the process (ctest runs each test alone).
+  if (Layout::instance()->deviceClass() != (screen.zoomPictures ? 0 : 1))
+    GTEST_SKIP() << "an earlier launch in this process chose the other screen class";
   const WidgetImages& w = widgetImages;
   ASSERT_NE(dotImage, nullptr);
   ASSERT_NE(dotPathImage, nullptr);

@@ -20,6 +20,7 @@ struct RecordingUi : EngineUiSink {
     std::vector<Cc> ccs;
     std::vector<double> clockTicks;
     int clockStarts = 0;
+    int clockStops = 0;
     int rpnShown = 0;
     int activity = 0;
     std::vector<int> programs;
@@ -28,6 +29,7 @@ struct RecordingUi : EngineUiSink {
     void controlChange(int channel, int controller, int value) override { ccs.push_back({channel, controller, value}); }
     void clockTick(double t) override { clockTicks.push_back(t); }
     void clockStart() override { ++clockStarts; }
+    void clockStop() override { ++clockStops; }
     void bendRangeFromRpn() override { ++rpnShown; }
     void midiInActivity() override { ++activity; }
     void programChangeRequested(int program) override
@@ -238,8 +240,8 @@ TEST(SynthMidi, PolyPressureReachesTheVoiceOnItsChannel)
 
 TEST(SynthMidi, StartStopAndAllNotesOffReleaseEverything)
 {
-    struct Case { uint8_t s, d1; int starts; };
-    const Case cases[] = {{0xFA, 0, 1}, {0xFC, 0, 0}, {0xB0, 120, 0}};
+    struct Case { uint8_t s, d1; int starts, stops; };
+    const Case cases[] = {{0xFA, 0, 1, 0}, {0xFC, 0, 0, 1}, {0xB0, 120, 0, 0}};
     for (const Case& c : cases) {
         MidiFixture f;
         f.send(0x90, 60, 100);
@@ -248,6 +250,7 @@ TEST(SynthMidi, StartStopAndAllNotesOffReleaseEverything)
         EXPECT_EQ(f.soundingVoices(), 0) << int(c.s);
         EXPECT_EQ(f.voiceWithId(60), nullptr);
         EXPECT_EQ(f.ui.clockStarts, c.starts);
+        EXPECT_EQ(f.ui.clockStops, c.stops);
         EXPECT_FALSE(f.synth->resetting.load());
         f.send(0x90, 67, 100); // notes play again afterwards
         EXPECT_EQ(f.soundingVoices(), 1);

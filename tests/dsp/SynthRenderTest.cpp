@@ -116,6 +116,42 @@ TEST_F(SynthRender, WheelsAreSmoothedOncePerBlock)
     EXPECT_NEAR(ui.shownBend, -1.0f, 1e-3f);
 }
 
+TEST_F(SynthRender, WheelJumpCountMakesTheSmootherStartAtTheTarget)
+{
+    // A wheel's touch begin sets value and target together: the next block reads the target at
+    // once; a plain target change (a move) glides.
+    std::atomic<float> modWheel{0.0f};
+    std::atomic<float> pitchWheel{0.0f};
+    std::atomic<unsigned> modJumps{7};
+    std::atomic<unsigned> pitchJumps{3};
+    FakeUi ui;
+    EngineBinding binding;
+    binding.modWheel = &modWheel;
+    binding.pitchWheel = &pitchWheel;
+    binding.modWheelJumps = &modJumps;
+    binding.pitchWheelJumps = &pitchJumps;
+    binding.ui = &ui;
+    synth.bind(binding); // counts already raised before the bind are not jumps
+    renderBlocks(synth, 1);
+    EXPECT_EQ(ui.shownModulation, 0.0f);
+
+    modWheel = 0.5f;
+    renderBlocks(synth, 1);
+    EXPECT_FLOAT_EQ(ui.shownModulation, 0.04f); // glides
+
+    modWheel = 1.0f;
+    ++modJumps;
+    pitchWheel = -0.5f;
+    ++pitchJumps;
+    renderBlocks(synth, 1);
+    EXPECT_FLOAT_EQ(ui.shownModulation, 1.0f);
+    EXPECT_FLOAT_EQ(synth.voiceBend[0], -0.25f); // the value before the step is the target already
+
+    modWheel = 0.0f; // a move after the jump glides again
+    renderBlocks(synth, 1);
+    EXPECT_FLOAT_EQ(ui.shownModulation, 0.92f);
+}
+
 TEST_F(SynthRender, MissingWheelsReadAsZero)
 {
     renderBlocks(synth, 2);

@@ -54,18 +54,13 @@ const DrawnText* WidgetFrame::text(const std::string& s) const
 }
 
 WidgetHarness::WidgetHarness(int width, int height)
-    : _previousGl(currentGlApi()), _previousGraphics(mainGraphics), _previousWindow(mainWindow),
-      _previousSynth(mainSynth), _previousFonts(mainFontSet), _previousCc(setCcOutSink(&cc)),
-      _previousScale(screenScale)
+    : _gl(width, height), _previousWindow(mainWindow), _previousSynth(mainSynth), _previousFonts(mainFontSet),
+      _previousCc(setCcOutSink(&cc))
 {
-    setGlApi(&gl);
-    sharedFramebuffer = 0;
-    invalidateTextureBindCache();
-    batchTexture = -1;
-    screenScale = 1.0f;
-    _graphics = std::make_unique<Graphics>(width, height);
-    mainGraphics = _graphics.get();
-    _graphics->setTextLog(&_texts);
+    _gl.graphics->setTextLog(&_texts);
+    // No typeface until loadFont: one left by an earlier app launch in the process would add
+    // glyph quads to every frame's pictures.
+    mainFontSet = nullptr;
 
     mainWindow = nullptr;
     _window = std::make_unique<Window>(width, height);
@@ -92,12 +87,6 @@ WidgetHarness::~WidgetHarness()
     mainFontSet = _previousFonts;
     _fonts.reset();
     _pictures.clear();
-    mainGraphics = _previousGraphics;
-    _graphics.reset();
-    screenScale = _previousScale;
-    sharedFramebuffer = 0;
-    invalidateTextureBindCache();
-    setGlApi(_previousGl);
     setCcOutSink(_previousCc);
 }
 
@@ -173,7 +162,7 @@ WidgetFrame WidgetHarness::frame()
     _window->render(_now);
 
     WidgetFrame f;
-    for (const DeferredImage& im : _graphics->images()) {
+    for (const DeferredImage& im : _gl.graphics->images()) {
         DrawnPicture p;
         const auto it = _pictureNames.find({im.texture, {im.u, im.v}});
         if (it != _pictureNames.end())
@@ -185,13 +174,13 @@ WidgetFrame WidgetHarness::frame()
         p.state = im.state;
         f.pictures.push_back(p);
     }
-    f.rects = _graphics->rects();
-    f.lines = _graphics->lines();
-    f.pathLines = _graphics->pathLines();
-    f.taperedLines = _graphics->taperedLines();
-    f.paths = _graphics->paths();
+    f.rects = _gl.graphics->rects();
+    f.lines = _gl.graphics->lines();
+    f.pathLines = _gl.graphics->pathLines();
+    f.taperedLines = _gl.graphics->taperedLines();
+    f.paths = _gl.graphics->paths();
     f.texts = _texts;
-    _graphics->flush();
+    _gl.graphics->flush();
     _texts.clear();
     _now += kFrameSeconds;
     return f;

@@ -23,6 +23,7 @@
 
 #include "dsp/EngineBinding.h"
 #include "dsp/MidiOutSink.h"
+#include "gfx/GfxTestSupport.h"
 #include "gfx/GlApi.h"
 #include "gfx/Graphics.h"
 #include "ui/CcOut.h"
@@ -145,9 +146,13 @@ public:
     // Events posted to mainSynth since the last call, in order; the caller owns them.
     std::vector<std::unique_ptr<MidiEvent>> takeEvents();
 
+private:
+    RecordedGl _gl; // first made, last gone: everything below draws through it
+
+public:
     Window& window() { return *_window; }
     Synth& synth() { return *_synth; }
-    RecordingGlApi gl;
+    RecordingGlApi& gl = _gl.api;
     RecordingMidiOutSink midi; // mainSynth->midiOut()
     RecordingUiSink ui;        // the engine binding's interface sink
     RecordingCcOut cc;         // sendCcForParam
@@ -156,7 +161,6 @@ private:
     void post(std::unique_ptr<Command> command);
 
     double _now = 1.0;
-    std::unique_ptr<Graphics> _graphics;
     std::unique_ptr<Window> _window;
     std::unique_ptr<Synth> _synth;
     std::unique_ptr<FontSet> _fonts;
@@ -165,11 +169,8 @@ private:
     std::map<std::pair<const void*, std::pair<float, float>>, std::string> _pictureNames;
     std::vector<DrawnText> _texts;
 
-    GlApi* _previousGl;
-    Graphics* _previousGraphics;
     Window* _previousWindow;
     Synth* _previousSynth;
     FontSet* _previousFonts;
     CcOutSink* _previousCc;
-    float _previousScale;
 };

@@ -3,9 +3,9 @@
 #include "support/AllocationCounter.h"
 #include "support/WidgetHarness.h"
 
-#include <gtest/gtest.h>
-
+#include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 
 #include "App.h"
 #include "dsp/MidiEvent.h"
@@ -85,6 +85,21 @@ TEST(WidgetHarness, TouchesReachTheViewThroughTheWindowWithStampsAndOptions)
     // A begin outside every view reaches none.
     h.tap({900, 10});
     EXPECT_EQ(p->log.size(), 3u);
+
+    // A drag: begin, evenly spaced moves, end at the target; a tap carries its tap count.
+    p->log.clear();
+    h.drag({112, 222}, {112, 262}, 4);
+    h.tap({112, 222}, 2);
+    std::vector<std::string> kinds;
+    std::vector<float> ys;
+    for (const TouchRecord& r : p->log) {
+        kinds.push_back(r.kind);
+        ys.push_back(r.local.y);
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"begin", "move", "move", "move", "move", "end", "begin", "end"}));
+    // Points pass the screen projection, as the shell's do: equal up to rounding.
+    EXPECT_THAT(ys, testing::Pointwise(testing::FloatNear(1e-3f), std::vector<float>{2, 12, 22, 32, 42, 42, 2, 2}));
+    EXPECT_EQ(p->log[6].taps, 2u);
 }
 
 TEST(WidgetHarness, FrameShowsNamedPicturesAndTextsBeforeTheFlushAndAdvancesTheClock)

@@ -1,0 +1,32 @@
+// AppEngineUi: the engine's changes forwarded to the widgets (see the header).
+#include "AppEngineUi.h"
+
+#include "ui/BPMButton.h"
+#include "ui/Wheels.h"
+
+void AppEngineUi::showWheelValues(float modulation, float bend)
+{
+    // Only a visible wheel shows what the engine applies.
+    if (_views.modulation && _views.modulation->alpha() != 0.0f)
+        _views.modulation->showValue(modulation);
+    if (_views.pitch && _views.pitch->alpha() != 0.0f)
+        _views.pitch->showValue(bend);
+}
+
+void AppEngineUi::clockTick(double timestamp)
+{
+    if (_views.tempo)
+        _views.tempo->onClockTick(timestamp);
+}
+
+void AppEngineUi::clockStart()
+{
+    if (_views.tempo)
+        _views.tempo->onClockStart();
+}
+
+void AppEngineUi::clockStop()
+{
+    if (_views.tempo)
+        _views.tempo->onClockStop();
+}

@@ -1,0 +1,21 @@
+// The app's EngineUiSink: what the engine changes in widgets. Its widget pointers are set once
+// on the main thread, when the engine is bound, so the audio thread never looks a view up.
+#pragma once
+
+#include "EngineBinder.h"
+#include "dsp/EngineBinding.h"
+
+class AppEngineUi : public EngineUiSink {
+public:
+    // Main thread, before audio starts.
+    void setViews(const EngineViews& views) { _views = views; }
+
+    // Audio thread.
+    void showWheelValues(float modulation, float bend) override;
+    void clockTick(double timestamp) override;
+    void clockStart() override;
+    void clockStop() override;
+
+private:
+    EngineViews _views;
+};

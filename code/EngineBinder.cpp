@@ -1,0 +1,51 @@
+// Resolving the engine's views (see the header).
+#include "EngineBinder.h"
+
+#include "dsp/EngineBinding.h"
+#include "dsp/Synth.h"
+#include "ui/BPMButton.h"
+#include "ui/Wheels.h"
+#include "ui/Window.h"
+
+EngineViews findEngineViews(Window& window)
+{
+    EngineViews views;
+    views.tempo = dynamic_cast<BPMButton*>(window.findView("pad:bpm"));
+    views.delaySync = window.findView("bpm:delay");
+    views.lfoSync = window.findView("bpm:mlfo");
+    views.pitch = dynamic_cast<PitchWheel*>(window.findView("pit"));
+    views.modulation = dynamic_cast<ModWheel*>(window.findView("mod"));
+    return views;
+}
+
+EngineBinding engineBindingFor(const EngineViews& views, EngineUiSink* ui)
+{
+    EngineBinding binding;
+    if (views.tempo)
+        binding.tempo = views.tempo->tempoPointer();
+    if (views.delaySync)
+        binding.delaySync = views.delaySync->valuePointer();
+    if (views.lfoSync)
+        binding.lfoSync = views.lfoSync->valuePointer();
+    if (views.pitch) {
+        binding.pitchWheel = views.pitch->targetPointer();
+        binding.pitchWheelJumps = views.pitch->jumpPointer();
+    }
+    if (views.modulation) {
+        binding.modWheel = views.modulation->targetPointer();
+        binding.modWheelJumps = views.modulation->jumpPointer();
+    }
+    binding.ui = ui;
+    return binding;
+}
+
+EngineViews bindEngine(Synth& synth, Window& window, EngineUiSink* ui)
+{
+    const EngineViews views = findEngineViews(window);
+    // Keep what other parts of the interface bound (the matrix, the XY pad).
+    EngineBinding binding = engineBindingFor(views, ui);
+    binding.matrix = synth.binding().matrix;
+    binding.pad = synth.binding().pad;
+    synth.bind(binding);
+    return views;
+}
