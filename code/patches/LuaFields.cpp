@@ -98,14 +98,10 @@ float getFloatField(lua_State* L, const char* name)
     return float(value);
 }
 
-std::string getStringField(lua_State* L, const char* name)
+namespace {
+// The value just pushed for `name`, type-checked as a string and popped.
+std::string takeCheckedString(lua_State* L, const char* name)
 {
-    if (!name) {
-        std::string result = lua_isstring(L, -1) ? textAtTop(L) : std::string();
-        lua_pop(L, 1);
-        return result;
-    }
-    pushFieldOrNil(L, name);
     if (!lua_isstring(L, -1)) {
         presetWarning(L, "'%s' needs a string!\n", name);
         return std::string();
@@ -114,17 +110,23 @@ std::string getStringField(lua_State* L, const char* name)
     lua_pop(L, 1);
     return result;
 }
+} // namespace
+
+std::string getStringField(lua_State* L, const char* name)
+{
+    if (!name) {
+        std::string result = lua_isstring(L, -1) ? textAtTop(L) : std::string();
+        lua_pop(L, 1);
+        return result;
+    }
+    pushFieldOrNil(L, name);
+    return takeCheckedString(L, name);
+}
 
 std::string getGlobalString(lua_State* L, const char* name)
 {
     lua_getfield(L, LUA_GLOBALSINDEX, name);
-    if (!lua_isstring(L, -1)) {
-        presetWarning(L, "'%s' needs a string!\n", name);
-        return std::string();
-    }
-    std::string result = textAtTop(L);
-    lua_pop(L, 1);
-    return result;
+    return takeCheckedString(L, name);
 }
 
 void pushGlobal(lua_State* L, const char* name) { lua_getfield(L, LUA_GLOBALSINDEX, name); }

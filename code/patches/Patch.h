@@ -104,3 +104,35 @@ struct Patch {
     float delayFeedback = 0.0f;
     float delayMix = 0.0f;
 };
+
+// The module sections of a preset: one key of a section to one widget, in file and apply
+// order. `integer` keys are written and read as integers.
+struct PatchModuleControl {
+    const char* section;
+    const char* key;
+    const char* widget;
+    bool integer;
+    float Patch::*value;
+};
+inline constexpr PatchModuleControl kPatchModuleControls[] = {
+    {"filter", "mode", "fil:hp", true, &Patch::filterMode},
+    {"filter", "cutoff", "fil:cutoff", false, &Patch::filterCutoff},
+    {"filter", "resonance", "fil:res", false, &Patch::filterResonance},
+    {"filter", "amount", "fil:amt", false, &Patch::filterAmount},
+    {"filter", "drive", "fil:drive", false, &Patch::filterDrive},
+    {"path", "sync", "bpm:path", true, &Patch::pathSync},
+    {"path", "mode", "pth:ping", true, &Patch::pathMode},
+    {"path", "rate", "pth:rate", false, &Patch::pathRate},
+    {"orbit", "sync", "bpm:orbit", true, &Patch::orbitSync},
+    {"orbit", "rate", "lfo:rate", false, &Patch::orbitRate},
+    {"orbit", "xAmount", "lfo:amtx", false, &Patch::orbitXAmount},
+    {"orbit", "yAmount", "lfo:amty", false, &Patch::orbitYAmount},
+    {"thick", "crush", "amp:crush", false, &Patch::crush},
+    {"thick", "drive", "amp:drive", false, &Patch::thickDrive},
+    {"thick", "detune", "uni:detune", false, &Patch::detune},
+    {"thick", "unison", "uni:num", true, &Patch::unison},
+    {"delay", "sync", "bpm:delay", true, &Patch::delaySync},
+    {"delay", "time", "del:time", false, &Patch::delayTime},
+    {"delay", "feedback", "del:feed", false, &Patch::delayFeedback},
+    {"delay", "mix", "del:mix", false, &Patch::delayMix},
+};

@@ -41,24 +41,8 @@ void applyPatch(const Patch& patch, PatchTarget& target)
     for (int row = 0; row < kPatchMatrixRows; ++row)
         target.setMatrixRow(row, patch.matrix[row]);
 
-    struct Control {
-        const char* name;
-        float Patch::*value;
-    };
-    static const Control kModules[] = {
-        {"fil:hp", &Patch::filterMode},     {"fil:cutoff", &Patch::filterCutoff},
-        {"fil:res", &Patch::filterResonance}, {"fil:amt", &Patch::filterAmount},
-        {"fil:drive", &Patch::filterDrive}, {"bpm:path", &Patch::pathSync},
-        {"pth:ping", &Patch::pathMode},     {"pth:rate", &Patch::pathRate},
-        {"bpm:orbit", &Patch::orbitSync},   {"lfo:rate", &Patch::orbitRate},
-        {"lfo:amtx", &Patch::orbitXAmount}, {"lfo:amty", &Patch::orbitYAmount},
-        {"amp:crush", &Patch::crush},       {"amp:drive", &Patch::thickDrive},
-        {"uni:detune", &Patch::detune},     {"uni:num", &Patch::unison},
-        {"bpm:delay", &Patch::delaySync},   {"del:time", &Patch::delayTime},
-        {"del:feed", &Patch::delayFeedback}, {"del:mix", &Patch::delayMix},
-    };
-    for (const Control& c : kModules)
-        target.setControl(c.name, patch.*(c.value));
+    for (const PatchModuleControl& c : kPatchModuleControls)
+        target.setControl(c.widget, patch.*(c.value));
 
     target.loadTimbres();
     target.resetTrails();

@@ -50,13 +50,17 @@ std::optional<PatchPoint> readCursor(lua_State* L, Point scale)
     return PatchPoint{float(xy[0]) * scale.x, float(xy[1]) * scale.y};
 }
 
+// Entries of a path list looked at, at most: a table holding only t[1], t[2], t[4], ...
+// t[2^29] has a length of 2^29, which must not become a loop of that many steps.
+constexpr int kMaxPathEntriesScanned = 4 * kPatchPathPoints;
+
 // The list "path" of the section on top: at most kPatchPathPoints points; entries that are
 // not tables of finite numbers are skipped.
 std::vector<PatchPathPoint> readPath(lua_State* L, bool withWidth, Point scale)
 {
     std::vector<PatchPathPoint> path;
     pushField(L, "path");
-    const int length = listLength(L);
+    const int length = std::min(listLength(L), kMaxPathEntriesScanned);
     for (int i = 1; i <= length && int(path.size()) < kPatchPathPoints; ++i) {
         pushIndex(L, i);
         double v[3] = {0.0, 0.0, 0.0};
@@ -127,7 +131,9 @@ void readPreset(lua_State* L, Patch& patch, const PresetReadOptions& options)
         patch.glide = getFloatField(L, "glide");
         pushField(L, "keyboard");
         double keys[2];
-        patch.keyboardValid = finiteEntries(L, 2, keys) && keys[0] >= 0.0 && keys[1] <= 1e6 && keys[0] <= 1e6;
+        // Whole-range checks against the keyboard come when applying; here only what an int holds.
+        patch.keyboardValid = finiteEntries(L, 2, keys) && keys[0] >= 0.0 && keys[0] <= 1e6 &&
+                              keys[1] >= 0.0 && keys[1] <= 1e6;
         patch.keyboardFirst = patch.keyboardValid ? int(keys[0]) : 0;
         patch.keyboardEnd = patch.keyboardValid ? int(keys[1]) : 0;
         popValues(L, 1);
@@ -193,35 +199,16 @@ void readPreset(lua_State* L, Patch& patch, const PresetReadOptions& options)
     popValues(L, 1);
     popValues(L, 1);
 
-    pushSection(L, "filter");
-    patch.filterMode = intValue(L, "mode");
-    patch.filterCutoff = getFloatField(L, "cutoff");
-    patch.filterResonance = getFloatField(L, "resonance");
-    patch.filterAmount = getFloatField(L, "amount");
-    patch.filterDrive = getFloatField(L, "drive");
-    popValues(L, 1);
-    pushSection(L, "path");
-    patch.pathSync = intValue(L, "sync");
-    patch.pathMode = intValue(L, "mode");
-    patch.pathRate = getFloatField(L, "rate");
-    popValues(L, 1);
-    pushSection(L, "orbit");
-    patch.orbitSync = intValue(L, "sync");
-    patch.orbitRate = getFloatField(L, "rate");
-    patch.orbitXAmount = getFloatField(L, "xAmount");
-    patch.orbitYAmount = getFloatField(L, "yAmount");
-    popValues(L, 1);
-    pushSection(L, "thick");
-    patch.crush = getFloatField(L, "crush");
-    patch.thickDrive = getFloatField(L, "drive");
-    patch.detune = getFloatField(L, "detune");
-    patch.unison = intValue(L, "unison");
-    popValues(L, 1);
-    pushSection(L, "delay");
-    patch.delaySync = intValue(L, "sync");
-    patch.delayTime = getFloatField(L, "time");
-    patch.delayFeedback = getFloatField(L, "feedback");
-    patch.delayMix = getFloatField(L, "mix");
+    const char* section = nullptr;
+    for (const PatchModuleControl& c : kPatchModuleControls) {
+        if (!section || std::strcmp(section, c.section) != 0) {
+            if (section)
+                popValues(L, 1);
+            section = c.section;
+            pushSection(L, section);
+        }
+        patch.*(c.value) = c.integer ? intValue(L, c.key) : getFloatField(L, c.key);
+    }
     popValues(L, 1);
 
     // From version 0.3 the path comes with its widths from "xy2"; older files keep "xy".

@@ -237,6 +237,20 @@ TEST(PresetFormat, PathKeepsAtMost256GoodPointsAndNamesAreStrings)
     EXPECT_EQ(read.patch.timbres[3], "");
 }
 
+TEST(PresetFormat, SparsePathWithAHugeLengthIsNotWalkedToItsEnd)
+{
+    // Four entries, then [5], [10], [20] ... [5 * 2^26] placed in the hash part: Lua reports a
+    // length of 335544320 for this list. Only the first entries are looked at.
+    std::string text = "preset = { version = 0.3, xy2 = { path = { {1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {4, 1, 0}";
+    for (long key = 5; key <= 5L << 26; key *= 2)
+        text += ", [" + std::to_string(key) + "] = {" + std::to_string(key) + ", 1, 0}";
+    text += " } } }";
+    const Parsed read = parseText(text);
+    ASSERT_TRUE(read.ok);
+    ASSERT_EQ(read.patch.path.size(), 12u); // 1 to 5, then 10, 20 ... 640
+    EXPECT_EQ(read.patch.path.back().x, 640.0f);
+}
+
 TEST(PresetFormat, KeyboardRangeMustBeTwoNumbers)
 {
     struct Case {
