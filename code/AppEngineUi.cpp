@@ -1,6 +1,7 @@
-// AppEngineUi: the engine's changes forwarded to the widgets (see the header).
+// AppEngineUi: the engine's changes forwarded to the interface (see the header).
 #include "AppEngineUi.h"
 
+#include "AppInterface.h"
 #include "ui/BPMButton.h"
 #include "ui/Wheels.h"
 
@@ -30,3 +31,7 @@ void AppEngineUi::clockStop()
     if (_views.tempo)
         _views.tempo->onClockStop();
 }
+
+void AppEngineUi::holdChanged(bool on) { shellSetHoldTriggerState(on); }
+
+void AppEngineUi::programChangeRequested(int program) { programRequest.post(program); }

@@ -1,9 +1,10 @@
-// The app's EngineUiSink: what the engine changes in widgets. Its widget pointers are set once
-// on the main thread, when the engine is bound, so the audio thread never looks a view up.
+// The app's EngineUiSink: what the engine changes in the interface. Its widget pointers are set
+// once on the main thread, when the engine is bound, so the audio thread never looks a view up.
 #pragma once
 
 #include "EngineBinder.h"
 #include "dsp/EngineBinding.h"
+#include "dsp/ProgramChangeRequest.h"
 
 class AppEngineUi : public EngineUiSink {
 public:
@@ -15,6 +16,12 @@ public:
     void clockTick(double timestamp) override;
     void clockStart() override;
     void clockStop() override;
+    // Thread of Synth::setHold: the host's hold trigger follows (marked without a lock).
+    void holdChanged(bool on) override;
+    // Audio thread (MIDI input): recorded for App::frame, which loads on the main thread.
+    void programChangeRequested(int program) override;
+
+    ProgramChangeRequest programRequest;
 
 private:
     EngineViews _views;
