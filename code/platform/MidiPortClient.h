@@ -26,8 +26,8 @@ public:
             return {};
         return _backend->portNames(_lastError);
     }
-    // Main thread. -1 for a name containing "Off"; else the first port whose name contains name
-    // (an empty name matches the first port); 0 when nothing matches.
+    // Main thread. -1 for "Off" and when nothing matches; else the first port whose name
+    // contains name (an empty name matches the first port).
     int findPort(std::string_view name) { return findMidiPortByName(portNames(), name); }
     // Main thread. Closes any opened port first. False (with lastError) when the library refuses.
     bool openPort(int index, const std::string& portName = "Tessaro")
