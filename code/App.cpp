@@ -9,6 +9,7 @@
 #include "dsp/EngineRates.h"
 #include "dsp/Synth.h"
 #include "font/FontSet.h"
+#include "gfx/GlApi.h"
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
@@ -22,6 +23,7 @@
 #include "ui/View.h"
 #include "ui/WidgetImages.h"
 #include "ui/Window.h"
+#include "ui/XYPad.h"
 #include "util/FileSystem.h"
 #include "util/Profiler.h"
 #include "platform/LoopbackMidiPort.h"
@@ -31,6 +33,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 
 App* mainApp = nullptr;
 bool renderingEnabled = false;
@@ -280,9 +283,26 @@ void App::drawVoiceTrails() {
     return;
   }
   if (!xyPadDrawn) return;
-  // The voice trails are drawn in an additive pass here: they come with the XY pad.
-  mainGraphics->flushImagesAdditive();
   xyPadDrawn = false;
+  auto* pad = dynamic_cast<XYPad*>(mainWindow ? mainWindow->findView("pad:xy") : nullptr);
+  if (!pad || !mainSynth) return;
+  // One short hold of the engine lock copies every sounding voice's trail; the drawing
+  // happens after it is released.
+  Point points[Synth::kVoices][Trail::kCapacity];
+  int counts[Synth::kVoices] = {};
+  {
+    std::lock_guard<Mutex> hold(mainSynth->eventMutex());
+    for (int i = 0; i < Synth::kVoices; ++i)
+      counts[i] = mainSynth->voices[i].isRendering() ? pad->trail(i).copyPoints(points[i]) : 0;
+  }
+  GlApi& g = gl();
+  g.enable(GL_BLEND);
+  g.blendFunc(GL_ONE, GL_ONE);
+  for (int i = 0; i < Synth::kVoices; ++i) {
+    const Voice& v = mainSynth->voices[i];
+    if (counts[i] > 0) pad->trail(i).drawPoints(points[i], counts[i], v.trailRed, v.trailGreen, v.trailBlue);
+  }
+  mainGraphics->flushImagesAdditive();
 }
 
 void updateRecorderProgress() {

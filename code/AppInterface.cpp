@@ -214,6 +214,10 @@ void shellFlushTriggerStates() {
 
 void shellLogTabView(const std::string& tabName) {
   // No usage analytics leave this program; the displayed tab is noted in the system log.
+  // The tab bar calls this every frame while a tab is held: only a new name is written.
+  static std::string lastTab;
+  if (tabName == lastTab) return;
+  lastTab = tabName;
   systemLog("Displayed tab %s", tabName.c_str());
 }
 

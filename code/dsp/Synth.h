@@ -52,11 +52,20 @@ struct HeldNote {
     bool stylus = false;
 };
 
-// A point of the recorded XY path.
+// A point of the recorded XY path: x and y relative to the pad's origin, in points; z 0..1.
+// Each coordinate is one relaxed atomic: the pad edits the path on the main thread while the
+// audio thread reads it.
 struct XyPathPoint {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
+    std::atomic<float> x{0.0f};
+    std::atomic<float> y{0.0f};
+    std::atomic<float> z{0.0f};
+
+    void set(float px, float py, float pz)
+    {
+        x.store(px, std::memory_order_relaxed);
+        y.store(py, std::memory_order_relaxed);
+        z.store(pz, std::memory_order_relaxed);
+    }
 };
 
 class Synth {
@@ -232,10 +241,22 @@ public:
     HeldNote heldNotes[kHeldNoteCapacity];
     int heldNoteCount = 0;
     int latestNoteId = 0;
-    // 15. Recorded XY path (the pad reads and writes it; presets save it).
+    // 15. Recorded XY path (the pad reads and writes it; presets save it). At most
+    // kMaxPathPoints are used. Writers (main thread) go through the operations below, so the
+    // audio thread never sees a count that covers an unwritten point.
+    static constexpr int kMaxPathPoints = kPathPoints - 1;
     XyPathPoint path[kPathPoints];
-    int pathCount = 0;
+    std::atomic<int> pathCount{0};
     int pathPlayPosition = 0;
+    // Main thread. Appends a point (the point first, then the count); false when full.
+    bool appendPathPoint(float x, float y, float z);
+    // Main thread. Removes point `index`, the others keep their order (the count is lowered
+    // first, then the rest moves down). Out of range: nothing.
+    void removePathPoint(int index);
+    // Main thread. No points; point 0 zeroed (an empty path plays point 0 as stored).
+    void clearPath();
+    // Any thread: the count, always within 0..kMaxPathPoints.
+    int pathSize() const;
     // 16. Mode flags.
     std::atomic<bool> scaleLock{false};
     std::atomic<bool> mono{true};

@@ -28,15 +28,21 @@ namespace {
 
 using namespace enginetest;
 
-TEST(EngineAllocation, FrameLoopNeverAllocates)
+// A polyphonic engine with a plain patch over a sine table (the table outlives the engine).
+void preparePolySynth(Synth& synth, const std::vector<std::int16_t>& table)
 {
     resetAudioRatesToDefaults();
-    const auto table = makeSineTable();
-    Synth synth;
     synth.timbreTable = table.data();
     synth.mono = false;
     synth.legato = false;
     setPlainPatch(synth);
+}
+
+TEST(EngineAllocation, FrameLoopNeverAllocates)
+{
+    const auto table = makeSineTable();
+    Synth synth;
+    preparePolySynth(synth, table);
     FakeMatrix matrix;
     FakePad pad;
     EngineBinding binding;
@@ -94,4 +100,89 @@ TEST(EngineAllocation, DetectorCatchesAnAllocationInsideTheLoop)
     delete g_probe;
     g_frameLoopAllocations = 0;
 }
+}  // namespace
+
+#include "ui/ModMatrix.h"
+#include "ui/MultiBox.h"
+#include "ui/XYPad.h"
+
+#include <memory>
+
+namespace {
+
+using namespace enginetest;
+
+// The whole block (events, the locked preamble with the pad's modulation and the matrix rows,
+// and the frame loop) with the real widgets bound: a 255-point path, orbit and path running,
+// every matrix row routed.
+TEST(EngineAllocation, WholeBlockWithThePadAndTheMatrixNeverAllocates)
+{
+    const auto table = makeSineTable();
+    Synth synth;
+    preparePolySynth(synth, table);
+
+    XYPad pad(ViewRect{0, 0, 400, 400});
+    std::atomic<float> orbitSync{0.0f}, pathSync{1.0f};
+    pad.bindEngine(&synth, &orbitSync, &pathSync, nullptr, Point{10, 10});
+    for (int i = 0; i < Synth::kMaxPathPoints; ++i)
+        synth.appendPathPoint(std::sin(float(i)) * 100.0f, std::cos(float(i)) * 100.0f, float(i % 10) / 10.0f);
+    synth.setParamFromControl("lfo:rate", 0.3f);
+    synth.setParamFromControl("lfo:amtx", 0.5f);
+    synth.setParamFromControl("lfo:amty", 0.5f);
+    synth.setParamFromControl("pth:rate", 0.6f);
+
+    ModMatrix matrix(ViewRect{0, 0, 384, 225});
+    std::vector<std::unique_ptr<View>> cells;
+    const std::vector<std::string> items[3] = {
+        {"off", "lfo", "mod", "position-x"}, {"off", "pressure", "velocity"}, {"off", "filter-frequency", "path-rate"}};
+    for (int r = 0; r < ModMatrix::kRows; ++r) {
+        for (int k = 0; k < 3; ++k) {
+            auto box = std::make_unique<MultiBox>(ViewRect{0, 0, 10, 10});
+            box->_items = items[k];
+            box->storeValue(float(1 + (r + k) % 2));
+            matrix.setCell(r, 2 * k, box.get());
+            cells.push_back(std::move(box));
+        }
+        for (int column : {1, 3}) {
+            auto knob = std::make_unique<View>(ViewRect{0, 0, 10, 10});
+            knob->storeValue(0.8f);
+            matrix.setCell(r, column, knob.get());
+            cells.push_back(std::move(knob));
+        }
+    }
+
+    EngineBinding binding;
+    binding.matrix = &matrix;
+    binding.pad = &pad;
+    synth.bind(binding);
+
+    std::vector<float> out(2 * NStep);
+    long allocations = 0;
+    for (int block = 0; block < 300; ++block) {
+        if (block % 7 == 0) {
+            auto* on = new SynthEventNoteOn;
+            on->noteId = 1 + block % 9;
+            on->note = 40 + block % 30;
+            on->velocity = 0.8f;
+            synth.postEvent(on);
+        }
+        if (block % 11 == 0) {
+            auto* off = new SynthEventNoteOff;
+            off->noteId = 1 + block % 9;
+            synth.postEvent(off);
+        }
+        cells[0]->storeValue(float(block % 4));  // a chooser being dragged
+        alloccount::reset();
+        alloccount::start("an engine block");
+        synth.render(out.data(), NStep);
+        alloccount::stop();
+        allocations += alloccount::count();
+    }
+    EXPECT_EQ(allocations, 0);
+    int trailPoints = 0;  // the pad really ran: its trails filled
+    for (int v = 0; v < XYPad::kVoices; ++v)
+        trailPoints += pad.trail(v).size();
+    EXPECT_GT(trailPoints, 0);
+}
+
 }  // namespace
