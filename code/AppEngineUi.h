@@ -15,6 +15,9 @@ public:
     void clockTick(double timestamp) override;
     void clockStart() override;
     void clockStop() override;
+    // A CC for the CC mapping: only queued here, applied by App::frame on the main thread.
+    void controlChange(int channel, int controller, int value) override;
+    void midiInActivity() override;
 
 private:
     EngineViews _views;

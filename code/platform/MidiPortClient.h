@@ -37,6 +37,20 @@ public:
         portChanged();
         return ok;
     }
+    // Main thread. Under one hold of the port lock: closes the opened port, finds name as
+    // findPort does and opens that port. Returns the index opened, or -1 (port closed) when
+    // nothing matches or the library refuses (lastError says why).
+    int reopenPortByName(std::string_view name, const std::string& portName = "Tessaro")
+    {
+        std::lock_guard<std::mutex> lock(_portMutex);
+        std::vector<std::string> names;
+        if (_backend)
+            names = _backend->portNames(_lastError);
+        const int index = findMidiPortByName(names, name);
+        const bool ok = reopenMidiPort(_backend.get(), index, portName, _reason, _lastError);
+        portChanged();
+        return ok ? index : -1;
+    }
     bool openVirtualPort(const std::string& portName)
     {
         std::lock_guard<std::mutex> lock(_portMutex);
