@@ -1,6 +1,7 @@
-// AppEngineUi: the engine's changes forwarded to the widgets (see the header).
+// AppEngineUi: the engine's changes forwarded to the interface (see the header).
 #include "AppEngineUi.h"
 
+#include "AppInterface.h"
 #include "screens/CcParams.h"
 #include "screens/MidiLights.h"
 #include "ui/BPMButton.h"
@@ -42,3 +43,7 @@ void AppEngineUi::midiInActivity()
 {
     flashMidiIn();
 }
+
+void AppEngineUi::holdChanged(bool on) { shellSetHoldTriggerState(on); }
+
+void AppEngineUi::programChangeRequested(int program) { programRequest.post(program); }

@@ -1,9 +1,10 @@
-// The app's EngineUiSink: what the engine changes in widgets. Its widget pointers are set once
-// on the main thread, when the engine is bound, so the audio thread never looks a view up.
+// The app's EngineUiSink: what the engine changes in the interface. Its widget pointers are set
+// once on the main thread, when the engine is bound, so the audio thread never looks a view up.
 #pragma once
 
 #include "EngineBinder.h"
 #include "dsp/EngineBinding.h"
+#include "dsp/ProgramChangeRequest.h"
 
 class AppEngineUi : public EngineUiSink {
 public:
@@ -18,6 +19,12 @@ public:
     // A CC for the CC mapping: only queued here, applied by App::frame on the main thread.
     void controlChange(int channel, int controller, int value) override;
     void midiInActivity() override;
+    // Thread of Synth::setHold: the host's hold trigger follows (marked without a lock).
+    void holdChanged(bool on) override;
+    // Audio thread (MIDI input): recorded for App::frame, which loads on the main thread.
+    void programChangeRequested(int program) override;
+
+    ProgramChangeRequest programRequest;
 
 private:
     EngineViews _views;

@@ -39,13 +39,32 @@ EngineBinding engineBindingFor(const EngineViews& views, EngineUiSink* ui)
     return binding;
 }
 
+namespace {
+// Four rows that route nothing: the matrix step while no matrix widget exists, so the fixed
+// pitch-bend route (MIDI pitch bend with a bend range) still moves the voices.
+class EmptyModMatrix : public ModMatrixRows {
+public:
+    void readRows(ModMatrixRow out[kNumModRows]) const override
+    {
+        for (int i = 0; i < kNumModRows; ++i)
+            out[i] = ModMatrixRow{};
+    }
+};
+EmptyModMatrix emptyModMatrix;
+} // namespace
+
 EngineViews bindEngine(Synth& synth, Window& window, EngineUiSink* ui)
 {
     const EngineViews views = findEngineViews(window);
-    // Keep what other parts of the interface bound (the matrix, the XY pad).
     EngineBinding binding = engineBindingFor(views, ui);
-    binding.matrix = synth.binding().matrix;
-    binding.pad = synth.binding().pad;
+    // The matrix and the XY pad: the window's widgets, else what was bound before (tests bind
+    // their own), else the empty matrix.
+    binding.matrix = dynamic_cast<ModMatrixRows*>(window.findView("matrix"));
+    if (!binding.matrix)
+        binding.matrix = synth.binding().matrix ? synth.binding().matrix : &emptyModMatrix;
+    binding.pad = dynamic_cast<XyPadModulator*>(window.findView("pad:xy"));
+    if (!binding.pad)
+        binding.pad = synth.binding().pad;
     synth.bind(binding);
     return views;
 }
