@@ -19,6 +19,7 @@
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
 #include "gfx/ResourcePath.h"
+#include "patches/LuaState.h"
 #include "dsp/AudioRender.h"
 #include "screens/CcParams.h"
 #include "screens/MidiLights.h"
@@ -38,6 +39,7 @@
 #include "util/Profiler.h"
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
+#include "platform/SongImport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -107,7 +109,8 @@ void App::init(int width, int height) {
   mainProfiler = new Profiler();
   // 5. The scale table.
   mainScaleTable = new ScaleTable();
-  // 6. The shared Lua state: comes with the preset files.
+  // 6. The shared Lua state that reads every user file (sandboxed, no library opened).
+  mainLuaState = createLuaState();
   // 7. The phrase recorder, stopped, overdub off (which marks the host's overdub trigger).
   recorderPanel = new RecorderPanelViews();
   mainPhraseRecorder = new PhraseRecorder();
@@ -188,6 +191,8 @@ void App::frame(double time) {
     if (program >= 0)
       std::printf("Tessaro: MIDI program change %d: presets are not available in this version.\n", program);
   }
+  // What the import worker posted: status texts, finished clips and pastes, failures.
+  drainSongImport();
   if (!renderingEnabled) return;
   ProfileScope frameScope("frame");
   ProfileScope gfxScope("gfx");
