@@ -16,6 +16,9 @@ public:
     void clockTick(double timestamp) override;
     void clockStart() override;
     void clockStop() override;
+    // A CC for the CC mapping: only queued here, applied by App::frame on the main thread.
+    void controlChange(int channel, int controller, int value) override;
+    void midiInActivity() override;
     // Thread of Synth::setHold: the host's hold trigger (marked without a lock) and the
     // "scl:hold" switch follow; the switch takes the value only, since its callback is what
     // sets the hold.
@@ -25,10 +28,8 @@ public:
 
     ProgramChangeRequest programRequest;
 
-    // Still the sink's no-op defaults, each coming with its subsystem: the MIDI-in light
-    // (midiInActivity, with the MIDI activity lights), a mapped Control Change
-    // (controlChange, with CC mapping) and "setup:bend" showing "RPN" (bendRangeFromRpn, with
-    // the setup page).
+    // Still the sink's no-op default, coming with the setup page: "setup:bend" showing "RPN"
+    // (bendRangeFromRpn).
 
 private:
     EngineViews _views;
