@@ -13,6 +13,12 @@ void AppEngineUi::showWheelValues(float modulation, float bend)
         _views.pitch->showValue(bend);
 }
 
+void AppEngineUi::holdChanged(bool on)
+{
+    if (_views.hold)
+        _views.hold->storeValue(on ? 1.0f : 0.0f);
+}
+
 void AppEngineUi::clockTick(double timestamp)
 {
     if (_views.tempo)

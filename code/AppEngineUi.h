@@ -10,6 +10,9 @@ public:
     // Main thread, before audio starts.
     void setViews(const EngineViews& views) { _views = views; }
 
+    // The "scl:hold" switch follows the engine's hold (its value only: the switch's callback
+    // is what set the hold). Thread of Synth::setHold.
+    void holdChanged(bool on) override;
     // Audio thread.
     void showWheelValues(float modulation, float bend) override;
     void clockTick(double timestamp) override;
