@@ -9,6 +9,7 @@
 #include "screens/PageRows.h"
 #include "screens/Pages.h"
 #include "screens/ParamCallback.h"
+#include "screens/SetupPage.h"
 #include "ui/AlertPopup.h"
 #include "ui/BPMButton.h"
 #include "ui/Button.h"
@@ -162,7 +163,7 @@ View* buildTabBar()
     bar->addChild(buildModPage());
     bar->addChild(buildScalePage());
     bar->addChild(makePage(131)); // buildFourTrackPage: comes with the four-track
-    bar->addChild(makePage(162)); // buildSetupPage: comes with the setup page
+    bar->addChild(buildSetupPage());
     return bar;
 }
 

@@ -3,6 +3,7 @@
 
 #include "screens/Callbacks.h"
 #include "screens/ParamCallback.h"
+#include "screens/SetupPage.h"
 
 #include <cxxabi.h>
 
@@ -67,6 +68,7 @@ const char* callbackName(ViewCallback callback)
         ENTRY(emptyCallback),          ENTRY(recorderPlayCallback),   ENTRY(recorderRecordCallback),
         ENTRY(recorderOverdubCallback), ENTRY(recorderClearCallback), ENTRY(recorderExportCallback),
         ENTRY(recorderPasteCallback),  ENTRY(scaleSelectCallback),    ENTRY(scaleRootCallback),
+        ENTRY(setupTabCallback),       ENTRY(viewManualCallback),     ENTRY(bluetoothMidiCallback),
     };
 #undef ENTRY
     for (const Entry& e : kEntries)
