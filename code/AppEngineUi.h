@@ -19,6 +19,11 @@ public:
     void clockStart() override;
     void clockStop() override;
 
+    // Still the sink's no-op defaults, each coming with its subsystem: the MIDI-in light
+    // (midiInActivity, with the MIDI activity lights), a mapped Control Change
+    // (controlChange, with CC mapping), "setup:bend" showing "RPN" (bendRangeFromRpn, with the
+    // setup page) and a program change (programChangeRequested, with the preset files).
+
 private:
     EngineViews _views;
 };

@@ -5,11 +5,11 @@
 #include "AppInterface.h"
 #include "dsp/MidiEvent.h"
 #include "dsp/Synth.h"
-#include "gfx/Image.h"
 #include "gfx/Layout.h"
 #include "screens/Callbacks.h"
 #include "screens/PageRows.h"
 #include "screens/Pages.h"
+#include "screens/PictureSwitch.h"
 #include "ui/AudioInfo.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -33,17 +33,11 @@ constexpr int kMultiBoxRowHeight = 28;
 
 // ---- picture switches: the on picture of element N, the off picture of N + 1 ----
 
-// The pictures stay for the life of the interface, like the views that show them.
-Image* picture(int id) { return new Image(Layout::instance()->imagePath(id)); }
-
 template <int N>
 void pictureSwitch(View* v)
 {
-    auto* s = static_cast<Switch*>(v);
-    s->_onImage = picture(N);
-    s->_offImage = picture(N + 1);
-    s->_frame.w = float(s->_onImage->width());
-    s->_frame.h = float(s->_onImage->height());
+    const Layout& layout = *Layout::instance();
+    setSwitchPictures(v, layout.imagePath(N).c_str(), layout.imagePath(N + 1).c_str());
 }
 
 // Shows "on" while held and goes back to "off" when lifted (press sets 1, release flips).

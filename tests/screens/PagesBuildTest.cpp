@@ -11,6 +11,9 @@
 #include "support/TreeSnapshot.h"
 #include "ui/AlertPopup.h"
 #include "ui/FilePopup.h"
+#include "ui/ModMatrix.h"
+#include "ui/TableWithCategories.h"
+#include "ui/XYPad.h"
 #include "ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -132,11 +135,33 @@ TEST_P(PagesBuild, ModStripsToggleTwiceRestores)
 TEST_P(PagesBuild, EngineIsBoundToItsViews)
 {
     const EngineBinding& b = mainSynth->binding();
-    EXPECT_EQ(b.tempo != nullptr, true);
+    EXPECT_NE(b.tempo, nullptr);
     EXPECT_EQ(b.delaySync, find("bpm:delay")->valuePointer());
+    EXPECT_EQ(b.lfoSync, find("bpm:mlfo")->valuePointer());
     EXPECT_NE(b.pitchWheel, nullptr);
     EXPECT_NE(b.modWheel, nullptr);
+    EXPECT_EQ(b.matrix, dynamic_cast<ModMatrixRows*>(find("matrix")));
+    EXPECT_EQ(b.pad, dynamic_cast<XyPadModulator*>(find("pad:xy")));
+    EXPECT_NE(b.matrix, nullptr);
+    EXPECT_NE(b.pad, nullptr);
     EXPECT_NE(b.ui, nullptr);
+    EXPECT_EQ(mainSynth->timbreFinder, dynamic_cast<TimbreFinder*>(find("pad:tab")));
+    EXPECT_NE(mainSynth->timbreFinder, nullptr);
+}
+
+TEST_P(PagesBuild, HoldSwitchAndEngineFollowEachOther)
+{
+    View* hold = find("scl:hold");
+    ASSERT_NE(hold, nullptr);
+    // The switch's callback holds the engine (queued, run by the audio between two blocks).
+    hold->setValue(1.0f);
+    rig.runner->runFrames(2);
+    EXPECT_TRUE(mainSynth->hold.load());
+    // The host's hold trigger reaches the engine, and the switch shows it without calling back.
+    appSetHold(false);
+    rig.runner->runFrames(2);
+    EXPECT_FALSE(mainSynth->hold.load());
+    EXPECT_EQ(hold->value(), 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScreens, PagesBuild, ::testing::Values(Screen{1024, 1}, Screen{1366, 0}),

@@ -4,6 +4,8 @@
 #include "screens/Callbacks.h"
 #include "screens/ParamCallback.h"
 #include "screens/SetupPage.h"
+#include "ui/AlertPopup.h"
+#include "ui/ScaleEditor.h"
 
 #include <cxxabi.h>
 
@@ -69,6 +71,7 @@ const char* callbackName(ViewCallback callback)
         ENTRY(recorderOverdubCallback), ENTRY(recorderClearCallback), ENTRY(recorderExportCallback),
         ENTRY(recorderPasteCallback),  ENTRY(scaleSelectCallback),    ENTRY(scaleRootCallback),
         ENTRY(setupTabCallback),       ENTRY(viewManualCallback),     ENTRY(bluetoothMidiCallback),
+        ENTRY(closePopupCallback),     ENTRY(onScaleNoteSwitch),
     };
 #undef ENTRY
     for (const Entry& e : kEntries)
