@@ -1,6 +1,8 @@
 // AppEngineUi: the engine's changes forwarded to the widgets (see the header).
 #include "AppEngineUi.h"
 
+#include "screens/CcParams.h"
+#include "screens/MidiLights.h"
 #include "ui/BPMButton.h"
 #include "ui/Wheels.h"
 
@@ -35,4 +37,14 @@ void AppEngineUi::clockStop()
 {
     if (_views.tempo)
         _views.tempo->onClockStop();
+}
+
+void AppEngineUi::controlChange(int, int controller, int value)
+{
+    incomingCcQueue.push(controller, value);
+}
+
+void AppEngineUi::midiInActivity()
+{
+    flashMidiIn();
 }

@@ -18,6 +18,9 @@ public:
     void clockTick(double timestamp) override;
     void clockStart() override;
     void clockStop() override;
+    // A CC for the CC mapping: only queued here, applied by App::frame on the main thread.
+    void controlChange(int channel, int controller, int value) override;
+    void midiInActivity() override;
 
     // Still the sink's no-op defaults, each coming with its subsystem: the MIDI-in light
     // (midiInActivity, with the MIDI activity lights), a mapped Control Change

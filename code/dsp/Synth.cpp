@@ -1,6 +1,8 @@
 // Synth: construction, the block render and the preamble's control-rate work.
 #include "dsp/Synth.h"
 
+#include "util/Clock.h"
+
 #include "dsp/DenormalGuard.h"
 #include "dsp/EngineRates.h"
 #include "dsp/TimbreTable.h"
@@ -56,9 +58,7 @@ const char* const kDefaultTimbres[8] = {"VocoderSwp", "TunedNoise", "SawPhase", 
 
 std::uint64_t monotonicNanoseconds()
 {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(ts.tv_nsec);
+    return hostNanoseconds();
 }
 
 }  // namespace

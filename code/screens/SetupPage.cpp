@@ -3,13 +3,15 @@
 
 #include "App.h"
 #include "AppInterface.h"
-#include "dsp/MidiEvent.h"
-#include "dsp/Synth.h"
+#include "dsp/EngineRates.h"
 #include "gfx/Layout.h"
 #include "screens/Callbacks.h"
+#include "screens/CcMapping.h"
+#include "screens/MidiPorts.h"
 #include "screens/PageRows.h"
 #include "screens/Pages.h"
 #include "screens/PictureSwitch.h"
+#include "screens/SetupCallbacks.h"
 #include "ui/AudioInfo.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -18,8 +20,6 @@
 #include "ui/Table.h"
 #include "ui/TableRandomCategories.h"
 #include "util/FileSystem.h"
-
-SetupPageViews setupPageViews;
 
 namespace {
 
@@ -62,11 +62,8 @@ void portList(View* v)
     t->_backgroundColor = kBlack;
     t->setAlpha(1.0f);
     t->_scroll.visibleRows = Layout::instance()->deviceClass() == 0 ? 6 : 4;
-    // Filled by refreshMidiInList / refreshMidiOutList once the port handling is in; until
-    // then the list offers its first entry alone, selected.
-    t->_items = {"Off"};
-    t->setValue(0.0f);
 }
+
 
 void midiLight(View* v)
 {
@@ -126,6 +123,19 @@ void beepSwitch(View* v)
 }
 void sampleRateBox(View* v) { choiceBox(v, {"44100 Hz", "48000 Hz", "88200 Hz", "96000 Hz"}); }
 void bufferSizeBox(View* v) { choiceBox(v, {"128", "256", "512", "1024"}); }
+
+// The row of `table` holding `wanted`, else `fallback`.
+int rowOf(int (*table)(int), int wanted, int fallback)
+{
+    for (int i = 0; i < 4; ++i)
+        if (table(i) == wanted)
+            return i;
+    return fallback;
+}
+// The two boxes start on what the audio session is to be asked for: 44100 Hz and 256 frames,
+// unless the command line asked for another rate or size, which the callbacks then keep.
+void requestedRate(View* v) { v->setValue(float(rowOf(sampleRateForIndex, preferredSampleRate, 0))); }
+void requestedBufferSize(View* v) { v->setValue(float(rowOf(bufferSizeForIndex, preferredBufferSize, 1))); }
 void smallInfoText(View* v)
 {
     v->_fontSize = 12.0f;
@@ -146,28 +156,26 @@ View* makeSubPage(int rectId, float alpha)
     return page;
 }
 
-// The callbacks marked "port handling" come with the MIDI port handling, the CC mapping and
-// the MIDI settings; until then those widgets hold their values without effect.
 void addMidiRows(View* page)
 {
-    const PageRow rows[] = {
+    static const PageRow rows[] = {
         {nullptr, "", pictureOf(168)},
         switchRow("", 169, momentarySwitch<169>, bluetoothMidiCallback),
-        switchRow("", 171, momentarySwitch<171>, nullptr), // refreshPortsCallback: port handling
-        {make<Table>, "midi:in", rectOf(187), portList, nullptr}, // midiInCallback: port handling
+        switchRow("", 171, momentarySwitch<171>, refreshPortsCallback),
+        {make<Table>, "midi:in", rectOf(187), portList, midiInCallback},
         {make<Label>, "lab:in", rectOf(189), midiLight},
-        {make<Table>, "midi:out", rectOf(190), portList, nullptr}, // midiOutCallback: port handling
-        switchRow("", 181, pictureSwitch<181>, nullptr),                // mapCcsCallback
-        switchRow("setup:load", 173, pictureSwitch<173>, nullptr),      // bendFromPresetCallback
-        switchRow("", 183, momentarySwitch<183>, nullptr),              // mappingChooserCallback
+        {make<Table>, "midi:out", rectOf(190), portList, midiOutCallback},
+        switchRow("", 181, pictureSwitch<181>, mapCcsCallback),
+        switchRow("setup:load", 173, pictureSwitch<173>, bendFromPresetCallback),
+        switchRow("", 183, momentarySwitch<183>, mappingChooserCallback),
         {make<Label>, "lab:out", rectOf(192), midiLight},
-        switchRow("", 185, momentarySwitch<185>, nullptr),              // panicCallback
-        {make<MultiBox>, "chanOut", rectOf(191), channelOutBox, nullptr}, // midiChannelOutCallback
-        {make<MultiBox>, "chanIn", rectOf(188), channelInBox, nullptr},   // midiChannelInCallback
-        {make<MultiBox>, "setup:bend", rectOf(193), bendBox, nullptr},    // bendRangeCallback
-        switchRow("setup:chan", 175, pictureSwitch<175>, nullptr),  // sendChannelPressureCallback
-        switchRow("setup:poly", 177, pictureSwitch<177>, nullptr),  // sendPolyPressureCallback
-        switchRow("setup:vel", 179, pictureSwitch<179>, nullptr, 1.0f), // sendVelocityCallback
+        switchRow("", 185, momentarySwitch<185>, panicCallback),
+        {make<MultiBox>, "chanOut", rectOf(191), channelOutBox, midiChannelOutCallback},
+        {make<MultiBox>, "chanIn", rectOf(188), channelInBox, midiChannelInCallback},
+        {make<MultiBox>, "setup:bend", rectOf(193), bendBox, bendRangeCallback},
+        switchRow("setup:chan", 175, pictureSwitch<175>, sendChannelPressureCallback),
+        switchRow("setup:poly", 177, pictureSwitch<177>, sendPolyPressureCallback),
+        switchRow("setup:vel", 179, pictureSwitch<179>, sendVelocityCallback, 1.0f),
     };
     addRows(page, rows);
 }
@@ -186,15 +194,15 @@ void addPresetRows(View* page)
 
 void addConfigurationRows(View* page)
 {
-    const PageRow rows[] = {
+    static const PageRow rows[] = {
         {nullptr, "", pictureOf(203)},
-        switchRow("setup:bg", 204, pictureSwitch<204>, nullptr),          // backgroundAudioCallback
-        switchRow("setup:beep", 206, beepSwitch, nullptr),                // beepCallback
-        {make<MultiBox>, "audio:samplerate", rectOf(212), sampleRateBox, nullptr, 0.0f}, // sampleRateCallback
+        switchRow("setup:bg", 204, pictureSwitch<204>, backgroundAudioCallback),
+        switchRow("setup:beep", 206, beepSwitch, beepCallback),
+        {make<MultiBox>, "audio:samplerate", rectOf(212), sampleRateBox, sampleRateCallback, kNoStart, requestedRate},
         {make<AudioInfo>, "audio:info", rectOf(214), smallInfoText},
         switchRow("setup:strips", 208, pictureSwitch<208>, toggleModStrips),
-        switchRow("setup:scope", 210, pictureSwitch<210>, nullptr),       // scopeCallback
-        {make<MultiBox>, "audio:buffersize", rectOf(213), bufferSizeBox, nullptr, 1.0f}, // bufferSizeCallback
+        switchRow("setup:scope", 210, pictureSwitch<210>, scopeCallback),
+        {make<MultiBox>, "audio:buffersize", rectOf(213), bufferSizeBox, bufferSizeCallback, kNoStart, requestedBufferSize},
         {make<Label>, "version", rectOf(215), versionText},
     };
     addRows(page, rows);
@@ -217,16 +225,6 @@ void hiddenTabButton(View* v)
     v->_drawSelf = false; // a touch area over the tab drawn in the page picture
 }
 
-// Releases every voice and empties the held-note list between two blocks.
-class ReleaseVoicesEvent : public MidiEvent {
-public:
-    void execute(Synth& synth) override
-    {
-        synth.releaseAllVoices();
-        synth.clearHeldNotes();
-    }
-};
-
 } // namespace
 
 float setupTabPitch() { return Layout::instance()->deviceClass() == 1 ? 92.0f : 137.0f; }
@@ -240,40 +238,21 @@ ViewRect setupTabFrame(int k)
 
 View* buildSetupPage()
 {
-    setupPageViews = {};
     View* page = makePage(162);
-    void (*const addSubPage[kSetupSubPageCount])(View*) = {addMidiRows, addPresetRows, addConfigurationRows,
+    void (*const addSubPage[kSetupSubPages])(View*) = {addMidiRows, addPresetRows, addConfigurationRows,
                                                            addManualRows};
-    const int subPageRects[kSetupSubPageCount] = {164, 165, 166, 167};
-    for (int k = 0; k < kSetupSubPageCount; ++k) {
+    const int subPageRects[kSetupSubPages] = {164, 165, 166, 167};
+    for (int k = 0; k < kSetupSubPages; ++k) {
         View* subPage = makeSubPage(subPageRects[k], k == 0 ? 1.0f : 0.0f);
         addSubPage[k](subPage);
         page->addChild(subPage);
-        setupPageViews.subPages[k] = subPage;
+        setupSubPages[k] = subPage;
     }
-    for (int k = 0; k < kSetupSubPageCount; ++k) {
+    for (int k = 0; k < kSetupSubPages; ++k) {
         const ViewRect frame = setupTabFrame(k);
-        setupPageViews.tabButtons[k] = makeRow(
+        setupTabButtons[k] = makeRow(
             {make<SimpleButton>, "", frameOf(frame.x, frame.y, frame.w, frame.h), hiddenTabButton, setupTabCallback},
             page);
     }
     return page;
 }
-
-void setupTabCallback(View* view, const std::string&)
-{
-    for (int k = 0; k < kSetupSubPageCount; ++k) {
-        if (View* subPage = setupPageViews.subPages[k])
-            subPage->setAlpha(view != nullptr && view == setupPageViews.tabButtons[k] ? 1.0f : 0.0f);
-    }
-    appSaveConfiguration();
-}
-
-void viewManualCallback(View*, const std::string&)
-{
-    if (mainSynth)
-        mainSynth->postEvent(new ReleaseVoicesEvent);
-    shellOpenManual();
-}
-
-void bluetoothMidiCallback(View*, const std::string&) { shellConfigureBluetoothMidi(); }

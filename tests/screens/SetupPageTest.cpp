@@ -10,6 +10,7 @@
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
 #include "platform/HeadlessScript.h"
+#include "screens/SetupCallbacks.h"
 #include "screens/SetupPage.h"
 #include "support/WidgetHarness.h"
 #include "ui/HTabGroup.h"
@@ -104,7 +105,7 @@ protected:
 
     HTabGroup* tabBar()
     {
-        View* page = setupPageViews.subPages[0]->_parent;
+        View* page = setupSubPages[0]->_parent;
         return dynamic_cast<HTabGroup*>(page->_parent);
     }
 
@@ -119,8 +120,8 @@ protected:
     int visibleSubPage()
     {
         int shown = -1;
-        for (int k = 0; k < kSetupSubPageCount; ++k) {
-            if (setupPageViews.subPages[k]->alpha() != 0.0f) {
+        for (int k = 0; k < kSetupSubPages; ++k) {
+            if (setupSubPages[k]->alpha() != 0.0f) {
                 EXPECT_EQ(shown, -1) << "two sub-pages shown: " << shown << " and " << k;
                 shown = k;
             }
@@ -134,20 +135,20 @@ protected:
 
 TEST_P(SetupPage, SubPagesThenTabButtonsSpacedByTheScreensPitch)
 {
-    View* page = setupPageViews.subPages[0]->_parent;
+    View* page = setupSubPages[0]->_parent;
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->_children.size(), 8u);
     EXPECT_FALSE(page->_drawSelf);
     const LayoutRect first = Layout::instance()->rect(163);
     const float pitch = GetParam().deviceClass == 1 ? 92.0f : 137.0f;
     EXPECT_EQ(setupTabPitch(), pitch);
-    for (int k = 0; k < kSetupSubPageCount; ++k) {
+    for (int k = 0; k < kSetupSubPages; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(page->_children[std::size_t(k)], setupPageViews.subPages[k]);
-        EXPECT_EQ(page->_children[std::size_t(4 + k)], setupPageViews.tabButtons[k]);
-        EXPECT_FALSE(setupPageViews.subPages[k]->_drawSelf);
-        EXPECT_EQ(setupPageViews.subPages[k]->alpha(), k == 0 ? 1.0f : 0.0f);
-        const View* button = setupPageViews.tabButtons[k];
+        EXPECT_EQ(page->_children[std::size_t(k)], setupSubPages[k]);
+        EXPECT_EQ(page->_children[std::size_t(4 + k)], setupTabButtons[k]);
+        EXPECT_FALSE(setupSubPages[k]->_drawSelf);
+        EXPECT_EQ(setupSubPages[k]->alpha(), k == 0 ? 1.0f : 0.0f);
+        const View* button = setupTabButtons[k];
         EXPECT_FALSE(button->_drawSelf); // a touch area over the page picture's tab
         EXPECT_EQ(button->_callback, setupTabCallback);
         EXPECT_FLOAT_EQ(button->_frame.x, first.x);
@@ -199,12 +200,12 @@ TEST_P(SetupPage, SwitchesShowTheirPicturePairAndStartValues)
         {2, 210, false, 0}, {3, 217, true, 0},
     };
     const Layout& layout = *Layout::instance();
-    std::vector<Switch*> switches[kSetupSubPageCount];
-    for (int k = 0; k < kSetupSubPageCount; ++k)
-        for (View* child : setupPageViews.subPages[k]->_children)
+    std::vector<Switch*> switches[kSetupSubPages];
+    for (int k = 0; k < kSetupSubPages; ++k)
+        for (View* child : setupSubPages[k]->_children)
             if (auto* s = dynamic_cast<Switch*>(child))
                 switches[k].push_back(s);
-    std::size_t next[kSetupSubPageCount] = {};
+    std::size_t next[kSetupSubPages] = {};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.element);
         ASSERT_LT(next[c.subPage], switches[c.subPage].size());
@@ -224,7 +225,7 @@ TEST_P(SetupPage, SwitchesShowTheirPicturePairAndStartValues)
         EXPECT_EQ(s->_pressSetsOne, c.momentary);
         EXPECT_EQ(s->value(), c.start);
     }
-    for (int k = 0; k < kSetupSubPageCount; ++k)
+    for (int k = 0; k < kSetupSubPages; ++k)
         EXPECT_EQ(next[k], switches[k].size()) << "sub-page " << k << " has more switches";
 }
 
@@ -256,7 +257,7 @@ TEST_P(SetupPage, ListsLabelsAndTexts)
 TEST_P(SetupPage, TabCallbackShowsExactlyTheCallersSubPage)
 {
     for (int k : {2, 0, 3, 3, 1}) {
-        setupTabCallback(setupPageViews.tabButtons[k], "");
+        setupTabCallback(setupTabButtons[k], "");
         EXPECT_EQ(visibleSubPage(), k);
     }
 }
@@ -265,7 +266,7 @@ TEST_P(SetupPage, TouchesOnTheTabBarAndTheTabButtonsShowEachSubPage)
 {
     HTabGroup* bar = tabBar();
     ASSERT_NE(bar, nullptr);
-    View* page = setupPageViews.subPages[0]->_parent;
+    View* page = setupSubPages[0]->_parent;
     ASSERT_EQ(bar->_children.size(), 6u);
     EXPECT_EQ(bar->_children[5], page);
     script("frames 2\n");
@@ -279,7 +280,7 @@ TEST_P(SetupPage, TouchesOnTheTabBarAndTheTabButtonsShowEachSubPage)
     std::vector<std::vector<unsigned char>> shots;
     for (int k : {1, 2, 3, 0}) {
         SCOPED_TRACE(k);
-        tap(centreOnScreen(setupPageViews.tabButtons[k]));
+        tap(centreOnScreen(setupTabButtons[k]));
         EXPECT_EQ(visibleSubPage(), k);
         const std::string path = rig.dir.file("setup" + std::to_string(k) + ".png");
         std::string error;
@@ -292,8 +293,8 @@ TEST_P(SetupPage, TouchesOnTheTabBarAndTheTabButtonsShowEachSubPage)
         ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
         EXPECT_EQ(image.width, unsigned(Layout::instance()->screenWidth() * 1)); // scale 1
         // Only the sub-page area: the rest of the screen is the same on every shot.
-        const ViewRect area = setupPageViews.subPages[k]->_frame;
-        const Point origin = centreOnScreen(setupPageViews.subPages[k]);
+        const ViewRect area = setupSubPages[k]->_frame;
+        const Point origin = centreOnScreen(setupSubPages[k]);
         const int x0 = int(origin.x - area.w * 0.5f), y0 = int(origin.y - area.h * 0.5f);
         std::vector<unsigned char> crop;
         for (int y = y0; y < y0 + int(area.h) && y < int(image.height); ++y)
@@ -308,15 +309,15 @@ TEST_P(SetupPage, TouchesOnTheTabBarAndTheTabButtonsShowEachSubPage)
 
 TEST_P(SetupPage, ManualAndBluetoothButtonsReachTheShell)
 {
-    setupTabCallback(setupPageViews.tabButtons[0], "");
+    setupTabCallback(setupTabButtons[0], "");
     script("frames 1\n");
     tap(setupTabOnBar());
     ShellSwap swap;
-    View* bluetooth = setupPageViews.subPages[0]->_children[1];
+    View* bluetooth = setupSubPages[0]->_children[1];
     tap(centreOnScreen(bluetooth));
     EXPECT_EQ(bluetooth->value(), 0.0f); // momentary: back to off once lifted
-    setupTabCallback(setupPageViews.tabButtons[3], "");
-    tap(centreOnScreen(setupPageViews.subPages[3]->_children[1]));
+    setupTabCallback(setupTabButtons[3], "");
+    tap(centreOnScreen(setupSubPages[3]->_children[1]));
     EXPECT_EQ(swap.shell.calls, (std::vector<std::string>{"configureBluetoothMidi", "openManual"}));
 }
 
