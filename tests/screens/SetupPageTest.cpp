@@ -6,10 +6,12 @@
 #include "AppInterface.h"
 #include "app/HeadlessRig.h"
 #include "dsp/MidiEvent.h"
+#include "dsp/SmoothedParam.h"
 #include "dsp/Synth.h"
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
 #include "platform/HeadlessScript.h"
+#include "screens/CcParams.h"
 #include "screens/SetupCallbacks.h"
 #include "screens/SetupPage.h"
 #include "support/WidgetHarness.h"
@@ -319,6 +321,34 @@ TEST_P(SetupPage, ManualAndBluetoothButtonsReachTheShell)
     setupTabCallback(setupTabButtons[3], "");
     tap(centreOnScreen(setupSubPages[3]->_children[1]));
     EXPECT_EQ(swap.shell.calls, (std::vector<std::string>{"configureBluetoothMidi", "openManual"}));
+}
+
+// Learn mode from the page: MAP CCS on, a touch on the cutoff knob, and the next controller
+// that arrives on the MIDI input is bound to it; once learn mode is off that controller moves
+// the knob and the engine's cutoff.
+TEST_P(SetupPage, MapCcsTouchesThenAControllerBindsTheTouchedKnob)
+{
+    tap(setupTabOnBar());
+    View* mapCcs = setupSubPages[0]->_children[6];
+    ASSERT_EQ(mapCcs->_callback, mapCcsCallback);
+    tap(centreOnScreen(mapCcs));
+    ASSERT_TRUE(window->midiLearn());
+    View* cutoff = find("fil:cutoff");
+    ASSERT_NE(cutoff, nullptr);
+    tap(centreOnScreen(cutoff));
+    script("midi B0 14 40\nframes 2\n");
+    EXPECT_EQ(ccForParam("fil:cutoff"), 20);
+
+    tap(centreOnScreen(mapCcs));
+    ASSERT_FALSE(window->midiLearn());
+    const SmoothedParam* param = mainSynth->param("fil:cutoff");
+    ASSERT_NE(param, nullptr);
+    script("midi B0 14 7F\nframes 2\n");
+    EXPECT_FLOAT_EQ(cutoff->value(), 1.0f);
+    EXPECT_FLOAT_EQ(param->baseTarget(), param->maximum());
+    script("midi B0 14 00\nframes 2\n");
+    EXPECT_FLOAT_EQ(cutoff->value(), 0.0f);
+    EXPECT_FLOAT_EQ(param->baseTarget(), param->minimum());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScreens, SetupPage, ::testing::Values(Screen{1024, 1}, Screen{1366, 0}),
