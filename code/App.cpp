@@ -3,10 +3,14 @@
 #include "App.h"
 
 #include "AppEngineUi.h"
-#include "AppEngineUi.h"
 #include "AppInterface.h"
 #include "DocumentsLayout.h"
 #include "EngineBinder.h"
+#include "RecorderPanelViews.h"
+#include "dsp/CountIn.h"
+#include "dsp/PhraseRecorder.h"
+#include "fourtrack/FourTrack.h"
+#include "screens/ModulePanels.h"
 #include "dsp/EngineRates.h"
 #include "dsp/Synth.h"
 #include "font/FontSet.h"
@@ -30,12 +34,14 @@
 #include "ui/Window.h"
 #include "ui/XYPad.h"
 #include "util/FileSystem.h"
+#include "util/Mutex.h"
+#include "util/OptionalLock.h"
 #include "util/Profiler.h"
-#include "platform/LoopbackMidiPort.h"
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
@@ -51,18 +57,6 @@ Synth* mainSynth = nullptr;
 Profiler* mainProfiler = nullptr;
 MidiInput* midiIn = nullptr;
 MidiOutput* midiOut = nullptr;
-bool useLoopbackMidi = false;
-
-namespace {
-// What the engine changes in widgets (wheel display, MIDI clock); bound in App::init.
-AppEngineUi appEngineUi;
-
-MidiOutput* createMidiOutput() {
-  return (useLoopbackMidi ? MidiOutput::createLoopback(LoopbackMidiBus::shared())
-                          : MidiOutput::createSystem("Tessaro"))
-      .release();
-}
-}  // namespace
 
 void startRendering() { renderingEnabled = true; }
 void stopRendering() { renderingEnabled = false; }
@@ -83,6 +77,8 @@ App::App(const std::string& resourceDir, const std::string& documentsDir,
   cleanDocFolder();
 }
 
+App::~App() = default;
+
 // The order of start-up is fixed: each subsystem may use the ones made before it. Steps whose
 // subsystem is not part of the program yet are marked where they belong.
 void App::init(int width, int height) {
@@ -97,17 +93,21 @@ void App::init(int width, int height) {
   // 5. The scale table.
   mainScaleTable = new ScaleTable();
   // 6. The shared Lua state: comes with the preset files.
-  // 7. The phrase recorder: comes with the recorder (a toggle view missing now is skipped).
-  // 8. The clip recorder: comes with the four-track.
-  // 9. The count-in: comes with the recorder.
+  // 7. The phrase recorder, stopped, overdub off (which marks the host's overdub trigger).
+  recorderPanel = new RecorderPanelViews();
+  mainPhraseRecorder = new PhraseRecorder();
+  mainPhraseRecorder->setPanel(recorderPanel);
+  mainPhraseRecorder->setLoop(false);
+  // 8. The clip recorder: comes with the clip recording.
+  // 9. The count-in: inactive, 4 beats, owned by the recorder.
+  mainCountIn = new CountIn();
+  mainPhraseRecorder->setCountIn(mainCountIn);
   // 10. The MIDI input client and its virtual port (the back end keeps 1024 messages and
   //     ignores system exclusive and active sensing, keeping timing).
-  midiIn = (useLoopbackMidi ? MidiInput::createLoopback(LoopbackMidiBus::shared())
-                            : MidiInput::createSystem("Tessaro"))
-               .release();
+  if (!midiIn) midiIn = MidiInput::createSystem(kMidiClientName).release();
   if (midiIn->available()) midiIn->openVirtualPort(kVirtualMidiPortName);
   // 11. The MIDI output client, unless openMidiOutput made it already; no port opened here.
-  if (!midiOut) midiOut = createMidiOutput();
+  if (!midiOut) midiOut = MidiOutput::createSystem(kMidiClientName).release();
   // 12. The widget pictures.
   loadWidgetImages(Layout::instance() ? Layout::instance()->deviceClass() : 1);
   // 13. The root window.
@@ -119,6 +119,7 @@ void App::init(int width, int height) {
   mainSynth = new Synth();
   mainSynth->setMidiInput(midiIn);
   mainSynth->setMidiOut(midiOut);
+  mainPhraseRecorder->setEngineLock(&mainSynth->eventMutex());
   setBlockRenderFunction(
       [](void*, float* buffer, int frames) { appRenderAudio(buffer, frames); }, nullptr);
   // 15. The pages, every control's start value reaching the engine through its callback; then
@@ -127,11 +128,18 @@ void App::init(int width, int height) {
   //     loads its own, so that notes sound.
   mainSynth->setTimbreFolders(_fileSystem->documentsRoot(), _fileSystem->cachesRoot());
   buildAllPages();
-  {
-    static AppEngineUi engineUi;
-    engineUi.setViews(bindEngine(*mainSynth, *mainWindow, &engineUi));
-  }
+  // The mode switches the start values queued (mono, legato, hold) run now, while no audio
+  // runs: run in the first block instead, their release would cut a note arriving in it.
+  mainSynth->processEvents();
+  // The phrase recorder drives the RECORD panel's toggles; the engine runs the recorders.
+  setRecorderToggles(recorderToggles.play, recorderToggles.record, recorderToggles.overdub);
+  mainSynth->setRecorders(mainPhraseRecorder, mainFourTrack, mainCountIn);
   mainSynth->loadTimbres();
+  // The engine reads the tempo, the sync switches, the wheels, the matrix and the pad through
+  // pointers resolved here, once, before audio starts; the sink tells the app and the widgets
+  // about hold and program changes.
+  _engineUi = std::make_unique<AppEngineUi>();
+  _engineUi->setViews(bindEngine(*mainSynth, *mainWindow, _engineUi.get()));
   // 16. One note started and released at once, before audio runs, so that the engine's
   //     first real note does not meet a never-used voice.
   {
@@ -161,6 +169,14 @@ void App::init(int width, int height) {
 
 void App::frame(double time) {
   shellFlushTriggerStates();
+  if (mainSynth) mainSynth->movePostedOverflow();
+  // A MIDI program change, recorded by the engine on the audio thread: the preset loads here,
+  // on the main thread, once per request.
+  if (_engineUi) {
+    const int program = _engineUi->programRequest.take();
+    if (program >= 0)
+      std::printf("Tessaro: MIDI program change %d: presets are not available in this version.\n", program);
+  }
   if (!renderingEnabled) return;
   ProfileScope frameScope("frame");
   ProfileScope gfxScope("gfx");
@@ -197,15 +213,32 @@ void App::setBackgroundAudio(bool on) { backgroundAudio = on; }
 
 void App::audioFormatChanged() {
   // The tempo button re-derives the count-in, recorder and four-track lengths from the new
-  // rate.
+  // rate (without the button, the engine's tempo does); the recorder's buffer is replaced
+  // (allocated outside the engine lock, swapped inside it, the old one freed after).
   if (auto* tempo = mainWindow ? dynamic_cast<BPMButton*>(mainWindow->findView("pad:bpm")) : nullptr)
     tempo->applyTempo();
-  // The phrase recorder re-allocates its buffer (allocated outside the engine lock,
-  // swapped inside it, the old one freed after): comes with the recorder.
+  else if (mainSynth)
+    applyTempo(mainSynth->tempo());
+  if (mainPhraseRecorder) mainPhraseRecorder->resize();
+}
+
+void App::applyTempo(float bpm) {
+  if (mainCountIn) {
+    // The count-in's beat length is read by the audio thread.
+    OptionalLock lock(mainSynth ? &mainSynth->eventMutex() : nullptr);
+    mainCountIn->applyTempo(bpm);
+  }
+  if (mainPhraseRecorder) mainPhraseRecorder->applyTempo(bpm);
+  if (mainFourTrack) mainFourTrack->setTempo(bpm);
+}
+
+void App::adoptMidiClients(std::unique_ptr<MidiInput> input, std::unique_ptr<MidiOutput> output) {
+  if (input) midiIn = input.release();
+  if (output) midiOut = output.release();
 }
 
 void App::openMidiOutput() {
-  if (!midiOut) midiOut = createMidiOutput();
+  if (!midiOut) midiOut = MidiOutput::createSystem(kMidiClientName).release();
   if (midiOut->available()) midiOut->openVirtualPort(kVirtualMidiPortName);
 }
 
@@ -218,20 +251,54 @@ void App::closeMidiPorts() {
 
 void App::cleanDocFolder() { cleanDocumentsFolder(*_fileSystem, _documentsOwned); }
 
-void App::loadRecorderWav(const std::string&) {
-  // Loads a pasted sound into the phrase recorder: comes with the recorder.
+void App::loadRecorderWav(const std::string& path) {
+  if (!mainPhraseRecorder || mainPhraseRecorder->loadWav(path) < 0) return;
+  // The play toggle's callback starts the loop; without the toggle, it starts here.
+  recorderPanel->set(RecorderPanel::kPlay, true);
+  if (mainPhraseRecorder->state() != PhraseRecorder::kPlaying) recorderTogglePlay();
+}
+
+bool App::exportRecorderLoop() {
+  if (!mainPhraseRecorder || mainPhraseRecorder->playLength() == 0) return false;
+  const std::string path = _fileSystem->cachesPath("_clipboard.wav");
+  if (!mainPhraseRecorder->exportLoop(path, int(SR))) return false;
+  appAudioCopy(path);
+  return true;
 }
 
 void App::pasteToFourTrack(const std::string&) {
   // Hands a pasted sound to the four-track: comes with the four-track.
 }
 
-// The phrase recorder's transport (play, record after a count-in, overdub, clear) comes with
-// the recorder and the count-in.
-void App::recorderTogglePlay() {}
-void App::recorderToggleRecord() {}
-void App::setRecorderOverdub(bool) {}
-void App::recorderClear() {}
+// The phrase recorder's transport: play, record after a count-in, overdub, clear.
+void App::recorderTogglePlay() {
+  if (!mainPhraseRecorder) return;
+  mainPhraseRecorder->togglePlay();
+  mainCountIn->stop();
+}
+
+void App::recorderToggleRecord() {
+  if (!mainPhraseRecorder) return;
+  {
+    std::lock_guard<Mutex> lock(mainSynth->eventMutex());
+    mainCountIn->start(CountIn::kRecorder);
+  }
+  mainPhraseRecorder->toggleRecord();
+}
+
+void App::setRecorderOverdub(bool on) {
+  if (mainPhraseRecorder) mainPhraseRecorder->setLoop(on);
+}
+
+void App::recorderClear() {
+  if (!mainPhraseRecorder) return;
+  mainPhraseRecorder->stop();
+  mainCountIn->stop();
+}
+
+void App::setRecorderToggles(Toggle* play, Toggle* record, Toggle* overdub) {
+  if (recorderPanel) recorderPanel->setToggles(play, record, overdub);
+}
 
 void App::setScaleLock(bool on) {
   if (mainSynth) mainSynth->scaleLock.store(on);
@@ -302,5 +369,23 @@ void App::drawVoiceTrails() {
 }
 
 void updateRecorderProgress() {
-  // "rec:busy" and "rec:play" follow the phrase recorder: they come with the recorder.
+  PhraseRecorder* recorder = mainPhraseRecorder;
+  if (!recorder) return;
+  // A recording that filled the buffer ends here, on the main thread, as record would: the
+  // record toggle's callback ends it, or (without the toggle) the recorder's own operation.
+  if (recorder->takeFullRequest() && recorder->state() == PhraseRecorder::kRecording) {
+    if (mainApp->recorderPanel) mainApp->recorderPanel->set(RecorderPanel::kRecord, false);
+    if (recorder->state() == PhraseRecorder::kRecording) mainApp->recorderToggleRecord();
+  }
+  if (mainApp->recorderPanel) mainApp->recorderPanel->showBlink(recorder->blinkPicture());
+  View* busy = mainWindow ? mainWindow->findView("rec:busy") : nullptr;
+  View* play = mainWindow ? mainWindow->findView("rec:play") : nullptr;
+  if (busy) busy->storeValue(0.0f);
+  if (play) play->storeValue(0.0f);
+  const int length = recorder->playLength();
+  if (recorder->state() == PhraseRecorder::kRecording) {
+    if (busy) busy->storeValue(float(recorder->recordedCount()) / float(recorder->capacity()));
+  } else if (recorder->gainTarget() != 0.0f && length != 0) {
+    if (play) play->storeValue(float(recorder->position()) / float(length));
+  }
 }

@@ -7,18 +7,22 @@
 #include <memory>
 #include <string>
 
+class AppEngineUi;
 class FileSystem;
 class Image;
 class MidiInput;
 class MidiOutput;
 class Synth;
 class Profiler;
+class RecorderPanelViews;
+class Toggle;
 
 class App {
  public:
   // The three roots end in "/". Main thread, once, before any view exists.
   App(const std::string& resourceDir, const std::string& documentsDir,
       const std::string& cachesDir);
+  ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
@@ -35,6 +39,11 @@ class App {
   void setBackgroundAudio(bool on);
   // After the rate globals changed; may run while the device renders.
   void audioFormatChanged();
+  // The MIDI clients the shell chose (the system's MIDI, or the in-process loopback bus of a
+  // headless run), handed over after construction and before openMidiOutput and init; they
+  // become midiIn and midiOut and are never destroyed. A client not handed is made on the
+  // system's MIDI when first needed.
+  void adoptMidiClients(std::unique_ptr<MidiInput> input, std::unique_ptr<MidiOutput> output);
   void openMidiOutput();
   void cleanDocFolder();
   void loadRecorderWav(const std::string& path);
@@ -44,6 +53,14 @@ class App {
   void recorderToggleRecord();
   void setRecorderOverdub(bool on);
   void recorderClear();
+  // The RECORD panel's export: writes the loop to "_clipboard.wav" in the caches folder and
+  // copies it to the audio clipboard. False (nothing written) with an empty loop.
+  bool exportRecorderLoop();
+  // The panel builder hands over the RECORD toggles (any may be null).
+  void setRecorderToggles(Toggle* play, Toggle* record, Toggle* overdub);
+  // The tempo reaches the count-in, the phrase recorder and the four-track (the tempo
+  // button, a sample-rate change). Main thread.
+  void applyTempo(float bpm);
   void setScaleLock(bool on);
   void previousPreset();
   void nextPreset();
@@ -57,6 +74,8 @@ class App {
   void drawVoiceTrails();
 
   FileSystem& fileSystem() { return *_fileSystem; }
+  // Null before App::init.
+  AppEngineUi* engineUi() { return _engineUi.get(); }
 
   // Closes the MIDI input and output ports (after the audio device stopped), before the
   // program leaves main.
@@ -66,9 +85,12 @@ class App {
   Image* batteryImages[32];
   float batteryLevel;        // the last level the platform reported (0..1, -1 none)
   float shownBatteryLevel;   // the level the icon shows; moves 5 % of the gap per frame
+  RecorderPanelViews* recorderPanel = nullptr;  // the RECORD toggles and host triggers
 
  private:
   std::unique_ptr<FileSystem> _fileSystem;
+  // What the engine tells the interface, and the matrix it runs while no matrix widget exists.
+  std::unique_ptr<AppEngineUi> _engineUi;
   // The documents folder carries the ownership marker: its stray entries may be cleaned.
   bool _documentsOwned = false;
 };
@@ -92,10 +114,8 @@ extern Profiler* mainProfiler;
 // The MIDI input client (App::init) and output client (App::openMidiOutput).
 extern MidiInput* midiIn;
 extern MidiOutput* midiOut;
-// Set by a headless shell before appCreate: MIDI goes over the in-process loopback bus
-// instead of the system's MIDI.
-extern bool useLoopbackMidi;
-// The name of the virtual ports of both clients.
+// The client name of both MIDI clients and the name of their virtual ports.
+inline constexpr const char* kMidiClientName = "Tessaro";
 inline constexpr const char* kVirtualMidiPortName = "Tessaro [virtual]";
 
 void startRendering();

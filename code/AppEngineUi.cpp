@@ -1,6 +1,7 @@
-// AppEngineUi: the engine's changes forwarded to the widgets (see the header).
+// AppEngineUi: the engine's changes forwarded to the interface (see the header).
 #include "AppEngineUi.h"
 
+#include "AppInterface.h"
 #include "screens/CcParams.h"
 #include "screens/MidiLights.h"
 #include "ui/BPMButton.h"
@@ -13,12 +14,6 @@ void AppEngineUi::showWheelValues(float modulation, float bend)
         _views.modulation->showValue(modulation);
     if (_views.pitch && _views.pitch->alpha() != 0.0f)
         _views.pitch->showValue(bend);
-}
-
-void AppEngineUi::holdChanged(bool on)
-{
-    if (_views.hold)
-        _views.hold->storeValue(on ? 1.0f : 0.0f);
 }
 
 void AppEngineUi::clockTick(double timestamp)
@@ -48,3 +43,12 @@ void AppEngineUi::midiInActivity()
 {
     flashMidiIn();
 }
+
+void AppEngineUi::holdChanged(bool on)
+{
+    shellSetHoldTriggerState(on);
+    if (_views.hold)
+        _views.hold->storeValue(on ? 1.0f : 0.0f);
+}
+
+void AppEngineUi::programChangeRequested(int program) { programRequest.post(program); }

@@ -4,6 +4,7 @@
 #include "App.h"
 #include "dsp/EngineRates.h"
 #include "dsp/Synth.h"
+#include "fourtrack/FourTrack.h"
 #include "gfx/Layout.h"
 #include "platform/SystemLog.h"
 #include "ui/AlertPopup.h"
@@ -110,12 +111,14 @@ void appSetAcceleration(float x, float y, float z) {
   mainSynth->accelTargetZ.store(z);
 }
 
-void appUpdateFourTrackDisplay(const std::string&) {
-  // Four-track status text and clip import: come with the four-track.
+void appUpdateFourTrackDisplay(const std::string& text) {
+  if (!mainFourTrack) return;
+  // "done" (an imported clip is ready) reaches FourTrack::onClipImported with clip editing.
+  if (text != "done") mainFourTrack->setStatus(text);
 }
 
 void appImportCancelled() {
-  // Clears the four-track's import target track: comes with the four-track.
+  if (mainFourTrack) mainFourTrack->onImportCancelled();
 }
 
 int appCheckAudioCopyRate() {

@@ -48,12 +48,28 @@ EngineBinding engineBindingFor(const EngineViews& views, EngineUiSink* ui)
     return binding;
 }
 
+namespace {
+// Four rows that route nothing: the matrix step while no matrix widget exists, so the fixed
+// pitch-bend route (MIDI pitch bend with a bend range) still moves the voices.
+class EmptyModMatrix : public ModMatrixRows {
+public:
+    void readRows(ModMatrixRow out[kNumModRows]) const override
+    {
+        for (int i = 0; i < kNumModRows; ++i)
+            out[i] = ModMatrixRow{};
+    }
+};
+EmptyModMatrix emptyModMatrix;
+} // namespace
+
 EngineViews bindEngine(Synth& synth, Window& window, EngineUiSink* ui)
 {
     const EngineViews views = findEngineViews(window);
     EngineBinding binding = engineBindingFor(views, ui);
+    // The matrix and the XY pad: the window's widgets, else what was bound before (tests bind
+    // their own), else the empty matrix.
     if (!binding.matrix)
-        binding.matrix = synth.binding().matrix;
+        binding.matrix = synth.binding().matrix ? synth.binding().matrix : &emptyModMatrix;
     if (!binding.pad)
         binding.pad = synth.binding().pad;
     if (views.pad)

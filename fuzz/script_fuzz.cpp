@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case ScriptOp::TouchBegin:
       case ScriptOp::TouchMove:
       case ScriptOp::TouchEnd:
-        if (c.count < 0 || c.count > kMaxScriptFinger || c.pressure < 0 || c.pressure > 1)
+        if (c.count < 0 || c.count > kMaxScriptFinger || c.force < 0 || c.force > 1 ||
+            !(c.altitude >= 0 && c.altitude <= kPenUprightAltitude + 1e-4f))
           std::abort();
         break;
       case ScriptOp::Midi:

@@ -1,6 +1,8 @@
 // Synth: construction, the block render and the preamble's control-rate work.
 #include "dsp/Synth.h"
 
+#include "dsp/CountIn.h"
+#include "dsp/PhraseRecorder.h"
 #include "util/Clock.h"
 
 #include "dsp/DenormalGuard.h"
@@ -122,8 +124,10 @@ Synth::Synth() : _hostClock(&monotonicNanoseconds)
 
 Synth::~Synth()
 {
-    for (MidiEvent* event : eventQueue)
+    while (MidiEvent* event = eventQueue.pop())
         delete event;
+    for (std::size_t i = _overflowHead; i < _overflow.size(); ++i)
+        delete _overflow[i];
 }
 
 SmoothedParam* Synth::param(const std::string& viewName) const
@@ -231,8 +235,11 @@ void Synth::render(float* out, int frames)
 
     // 12. Tempo-synced delay time.
     applyDelaySync();
-    // 13. "dsp:sampler": HOOK(fourtrack): FourTrack::updateTrackGains.
-    // 14. "dsp:voices": HOOK(fourtrack): zero the clip-record buffer.
+    // 13. "dsp:sampler": the four-track's gains.
+    if (_fourTrack)
+        _fourTrack->updateTrackGains();
+    // 14. "dsp:voices": the clip recorder's block buffer is zeroed here (it comes with the
+    //     clip recorder).
 
     if (frameLoopHook)
         frameLoopHook(true);
@@ -242,7 +249,8 @@ void Synth::render(float* out, int frames)
     if (frameLoopHook)
         frameLoopHook(false);
 
-    // 21. HOOK(fourtrack): while recording, ClipRecorder::pushSamples(clip buffer, frames).
+    // 21. While the four-track records, the block goes to the clip recorder here
+    //     (ClipRecorder::pushSamples, with the clip recorder).
     publishVoiceDisplay();
     _eventMutex.unlock();
 }
@@ -523,10 +531,24 @@ void Synth::renderFrames(float* out, int frames)
             float r = _chunkRight[f];
             // 17. The timbre preview.
             renderTimbrePreview(l, r);
-            // 18. HOOK(recorder): PhraseRecorder::process turns (l, r) into the recorder frame.
-            // 19. HOOK(fourtrack): mix = recorder frame + FourTrack::processFrame x level; while
-            //     recording, write the mix (recordAll) or the recorder frame to the clip buffer.
-            // 20. HOOK(recorder): CountIn::process adds the click.
+            // 18. The phrase recorder turns the frame into its output frame.
+            float frame[2] = {l, r};
+            if (_phraseRecorder)
+                _phraseRecorder->process(frame);
+            // 19. The four-track's playback, at its level. While it records, the mix
+            //     (Record All) or the recorder frame goes to the clip recorder's block buffer
+            //     here (with the clip recorder).
+            if (_fourTrack) {
+                float track[2];
+                _fourTrack->processFrame(track, frame);
+                frame[0] += track[0];
+                frame[1] += track[1];
+            }
+            // 20. The count-in's click.
+            if (_countIn)
+                _countIn->process(frame);
+            l = frame[0];
+            r = frame[1];
             chunkOut[2 * f] = outputStage(l);
             chunkOut[2 * f + 1] = outputStage(r);
         }

@@ -15,6 +15,8 @@
 
 #include "dsp/Effects.h"
 #include "dsp/EngineBinding.h"
+#include "dsp/EventRing.h"
+#include "dsp/FourTrackEngine.h"
 #include "dsp/MidiEvent.h"
 #include "dsp/MidiInputQueue.h"
 #include "dsp/MidiInputRules.h"
@@ -33,12 +35,14 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+class CountIn;
 class MidiOutSink;
+class PhraseRecorder;
 
 // One entry of the held-note list (mono legato).
 struct HeldNote {
@@ -101,8 +105,15 @@ public:
     void render(float* out, int frames);
 
     // ---- note events ----
-    // Any thread; takes effect at the next block. The engine takes ownership.
+    // Any thread; takes effect at the next block. The engine takes ownership. Posting never
+    // allocates under the event mutex: when the fixed queue is full the event waits, in order,
+    // in the posters' overflow list (outside the engine lock), which the next post or
+    // movePostedOverflow moves in. Nothing posted is ever dropped.
     void postEvent(MidiEvent* event);
+    // Main thread, once per frame: moves waiting overflow events into the queue.
+    void movePostedOverflow();
+    // Events waiting outside the queue (posters' side).
+    std::size_t postedOverflowCount();
     // Audio thread, start of the block (before the engine lock).
     void processEvents();
     // Audio thread (events, MIDI input).
@@ -194,8 +205,8 @@ public:
     std::atomic<bool> channelPressurePending{false};
     // 2. Hold (latch), "scl:hold". Written by applyMode.
     std::atomic<bool> hold{false};
-    // 3. Event queue (guarded by the event mutex).
-    std::deque<MidiEvent*> eventQueue;
+    // 3. Event queue (guarded by the event mutex): fixed storage, made with the engine.
+    EventRing eventQueue;
     // 4. Inter-app connected.
     std::atomic<bool> interAppConnected{false};
     // 5. Injected MIDI queue (a fixed ring with its own mutex).
@@ -344,6 +355,15 @@ public:
     // else the table entry of the range index.
     float bendRangeSemitones() const;
 
+    // ---- recorders: the phrase recorder (step 18), the four-track (13, 19), the count-in
+    //      (20). Main thread, before audio starts; any may be null. ----
+    void setRecorders(PhraseRecorder* recorder, FourTrackEngine* fourTrack, CountIn* countIn)
+    {
+        _phraseRecorder = recorder;
+        _fourTrack = fourTrack;
+        _countIn = countIn;
+    }
+
     // Test hook: called with true before and false after the per-frame loop of every block,
     // on the audio thread. Null in the application.
     static void (*frameLoopHook)(bool inFrameLoop);
@@ -387,6 +407,14 @@ private:
     // 20. Mutexes.
     Mutex _eventMutex;  // the injected-MIDI queue carries its own mutex
 
+    // Events posted while the queue was full, oldest first from _overflowHead. Guarded by
+    // _postMutex, which only posters take (never the audio thread); the list grows outside the
+    // event mutex and is emptied without freeing, so moving it in allocates nothing.
+    void moveOverflowLocked();
+    Mutex _postMutex;
+    std::vector<MidiEvent*> _overflow;
+    std::size_t _overflowHead = 0;
+
     // MIDI input port and the batch read from it (audio thread only).
     MidiInputSource* _midiInput = nullptr;
     static constexpr int kPortBatch = 64;
@@ -395,4 +423,8 @@ private:
     int _portBatchPosition = 0;
 
     std::uint32_t _noiseSeed = 1;
+
+    PhraseRecorder* _phraseRecorder = nullptr;
+    FourTrackEngine* _fourTrack = nullptr;
+    CountIn* _countIn = nullptr;
 };

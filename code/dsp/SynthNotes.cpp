@@ -3,6 +3,7 @@
 #include "dsp/Synth.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 // A glide of the sounding voice to a held note.
@@ -24,22 +25,50 @@ void Synth::postEvent(MidiEvent* event)
 {
     if (!event)
         return;
+    std::lock_guard<Mutex> posting(_postMutex);
     _eventMutex.lock();
-    eventQueue.push_back(event);
+    moveOverflowLocked();
+    // Behind events still waiting, so the order of posting holds.
+    const bool queued = _overflowHead == _overflow.size() && eventQueue.push(event);
     _eventMutex.unlock();
+    if (!queued)
+        _overflow.push_back(event);  // may allocate: outside the engine lock
+}
+
+void Synth::movePostedOverflow()
+{
+    std::lock_guard<Mutex> posting(_postMutex);
+    if (_overflowHead == _overflow.size())
+        return;
+    _eventMutex.lock();
+    moveOverflowLocked();
+    _eventMutex.unlock();
+}
+
+std::size_t Synth::postedOverflowCount()
+{
+    std::lock_guard<Mutex> posting(_postMutex);
+    return _overflow.size() - _overflowHead;
+}
+
+void Synth::moveOverflowLocked()
+{
+    while (_overflowHead < _overflow.size() && eventQueue.push(_overflow[_overflowHead]))
+        ++_overflowHead;
+    if (_overflowHead == _overflow.size()) {
+        _overflow.clear();  // keeps its storage
+        _overflowHead = 0;
+    }
 }
 
 void Synth::processEvents()
 {
     for (;;) {
         _eventMutex.lock();
-        if (eventQueue.empty()) {
-            _eventMutex.unlock();
-            return;
-        }
-        MidiEvent* event = eventQueue.front();
-        eventQueue.pop_front();
+        MidiEvent* event = eventQueue.pop();
         _eventMutex.unlock();
+        if (!event)
+            return;
         event->execute(*this);  // outside the lock: a note start may take it
         delete event;
     }

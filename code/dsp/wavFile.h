@@ -27,6 +27,9 @@ public:
     int bitsPerSample() const { return _bitsPerSample; }
     int sampleRate() const { return static_cast<int>(_sampleRate); }
     int frameCount() const;
+    // Byte offset of the first sample in the file, and the data chunk's size as claimed.
+    long dataOffset() const { return _dataOffset; }
+    uint32_t dataSize() const { return _dataSize; }
 
 private:
     void readHeader(const std::string& path);

@@ -32,7 +32,8 @@ bool AppDelegate::didFinishLaunching() {
   appCreate();
   if (_parts.seedGiven) std::srand(_parts.seed);
   _trace.push_back("appCreate");
-  // 4. The MIDI output client and its virtual port.
+  // 4. The MIDI clients the shell chose; the output client's virtual port.
+  mainApp->adoptMidiClients(std::move(_parts.midiInput), std::move(_parts.midiOutput));
   mainApp->openMidiOutput();
   _trace.push_back("openMidiOutput");
   // 5. The GL view and its renderer, which initialises the core (App::init).
@@ -67,6 +68,8 @@ bool AppDelegate::didFinishLaunching() {
 }
 
 void AppDelegate::willResignActive() {
+  // Touches still down would never see their end: their notes would hang.
+  _glView->endAllTouches();
   appSaveConfiguration();
   stopRendering();
   _parts.surface->finish();
@@ -90,7 +93,10 @@ void AppDelegate::didBecomeActive() {
 
 void AppDelegate::willTerminate() {
   _accelerometerOn = false;
-  if (_glView) _glView->stopAnimation();
+  if (_glView) {
+    _glView->endAllTouches();
+    _glView->stopAnimation();
+  }
   // The routing service's resources are cleared here once it exists.
 }
 

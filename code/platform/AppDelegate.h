@@ -8,6 +8,8 @@
 #include "platform/GlView.h"
 #include "platform/HiddenTextField.h"
 #include "platform/LifeCycle.h"
+#include "platform/MidiInput.h"
+#include "platform/MidiOutput.h"
 
 #include <functional>
 #include <memory>
@@ -22,6 +24,9 @@ struct AppDelegateParts {
   std::unique_ptr<AudioDevice> audioDevice;     // SDL or offline
   std::function<float()> readBatteryLevel;      // 0..1, or -1 when there is none
   std::function<void(bool)> setKeyboardOn;      // the platform's text input on or off
+  // The MIDI clients the shell chose (system ports or the loopback bus), handed to the app.
+  std::unique_ptr<MidiInput> midiInput;
+  std::unique_ptr<MidiOutput> midiOutput;
   bool seedGiven = false;                       // --seed: replaces the start-up seed
   uint32_t seed = 0;
 };

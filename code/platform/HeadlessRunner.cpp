@@ -36,7 +36,10 @@ bool HeadlessRunner::launch(std::string& error) {
   parts.readBatteryLevel = [this] { return _battery; };
   parts.seedGiven = _options.seedGiven;
   parts.seed = _options.seed;
-  useLoopbackMidi = true;
+  // MIDI over the in-process loopback bus, stamped on the run's own clock.
+  parts.midiInput = MidiInput::createLoopback(LoopbackMidiBus::shared(),
+                                              [frames = _frames] { return double(*frames) / 60.0; });
+  parts.midiOutput = MidiOutput::createLoopback(LoopbackMidiBus::shared());
   _delegate = std::make_unique<AppDelegate>(std::move(parts));
   if (!_delegate->didFinishLaunching()) {
     error = "the app could not start";
@@ -65,7 +68,7 @@ void HeadlessRunner::runFrames(long long count) {
     }
     _delegate->glView().displayRefresh();
     _device->advanceDisplayFrame();
-    ++_frame;
+    ++*_frames;
     _delegate->pollBatteryTimer(now());
   }
 }
@@ -120,21 +123,27 @@ void HeadlessRunner::portMidi(const std::vector<uint8_t>& bytes) {
   });
 }
 
+namespace {
+// A script touch with a force is a pen whose largest force is 1.
+PenReading scriptPen(const ScriptCommand& c) {
+  PenReading pen;
+  pen.stylus = c.stylus;
+  pen.force = c.force;
+  pen.maximumForce = 1.0f;
+  pen.altitude = c.altitude;
+  return pen;
+}
+}  // namespace
+
 bool HeadlessRunner::execute(const ScriptCommand& c, std::string& error) {
   AudioIO* audio = _delegate->audio();
   LifeCycle& life = _delegate->lifeCycle();
   GlView& view = _delegate->glView();
   switch (c.op) {
     case ScriptOp::Frames: runFrames(c.count); break;
-    case ScriptOp::TouchBegin:
-      view.touchBegan(uint64_t(c.count), c.x, c.y, c.pressure, c.inclination, c.stylus, 1);
-      break;
-    case ScriptOp::TouchMove:
-      view.touchMoved(uint64_t(c.count), c.x, c.y, c.pressure, c.inclination, c.stylus);
-      break;
-    case ScriptOp::TouchEnd:
-      view.touchEnded(uint64_t(c.count), c.x, c.y, c.pressure, c.inclination, c.stylus);
-      break;
+    case ScriptOp::TouchBegin: view.touchBegan(uint64_t(c.count), c.x, c.y, scriptPen(c)); break;
+    case ScriptOp::TouchMove: view.touchMoved(uint64_t(c.count), c.x, c.y, scriptPen(c)); break;
+    case ScriptOp::TouchEnd: view.touchEnded(uint64_t(c.count), c.x, c.y, scriptPen(c)); break;
     case ScriptOp::Text: _delegate->textField().type(c.text); break;
     case ScriptOp::Backspace: _delegate->textField().deleteBackward(); break;
     case ScriptOp::Return: _delegate->textField().returnKey(); break;

@@ -37,7 +37,7 @@ class HeadlessRunner {
   AppDelegate& delegate() { return *_delegate; }
   OfflineAudioDevice& device() { return *_device; }
   // Script time in seconds: frames run / 60.
-  double now() const { return double(_frame) / 60.0; }
+  double now() const { return double(*_frames) / 60.0; }
 
  private:
   void hostMidi(const std::vector<uint8_t>& bytes);
@@ -49,7 +49,8 @@ class HeadlessRunner {
   std::unique_ptr<AppDelegate> _delegate;
   std::unique_ptr<WavOutFile> _wav;
   float _battery = -1.0f;
-  long long _frame = 0;
+  // Frames run. Shared with the MIDI input's clock, which the app keeps after this runner.
+  std::shared_ptr<long long> _frames = std::make_shared<long long>(0);
   bool _quit = false;
   bool _finished = false;
 };

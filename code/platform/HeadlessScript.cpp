@@ -74,22 +74,22 @@ std::string parseLine(const std::string& line, ScriptCommand& cmd) {
   }
   if (name == "touch") {
     if (w.size() < 5 || w.size() > 7)
-      return "'touch' wants begin|move|end SLOT X Y [PRESSURE [INCLINATION]]";
+      return "'touch' wants begin|move|end FINGER X Y [FORCE [ALTITUDE]]";
     if (w[1] == "begin") cmd.op = ScriptOp::TouchBegin;
     else if (w[1] == "move") cmd.op = ScriptOp::TouchMove;
     else if (w[1] == "end") cmd.op = ScriptOp::TouchEnd;
     else return "'touch' wants begin, move or end, not '" + w[1] + "'";
     if (!parseIntStrict(w[2], 0, kMaxScriptFinger, n))
-      return "touch slot must be a whole number from 0 to 255";
+      return "touch finger must be a whole number from 0 to 255";
     cmd.count = n;
     if (!parseFloatStrict(w[3], cmd.x) || !parseFloatStrict(w[4], cmd.y))
       return "touch point X Y must be numbers";
-    if (w.size() >= 6 && (!parseFloatStrict(w[5], cmd.pressure) || cmd.pressure < 0 ||
-                          cmd.pressure > 1))
-      return "touch pressure must be a number from 0 to 1";
+    if (w.size() >= 6 && (!parseFloatStrict(w[5], cmd.force) || cmd.force < 0 || cmd.force > 1))
+      return "pen force must be a number from 0 to 1";
     cmd.stylus = w.size() >= 6;
-    if (w.size() == 7 && !parseFloatStrict(w[6], cmd.inclination))
-      return "touch inclination must be a number";
+    if (w.size() == 7 && (!parseFloatStrict(w[6], cmd.altitude) || cmd.altitude < 0 ||
+                          cmd.altitude > kPenUprightAltitude + 1e-4f))
+      return "pen altitude must be an angle in radians from 0 (flat) to 1.5708 (upright)";
     return "";
   }
   if (name == "text") {

@@ -1,13 +1,15 @@
 // Headless script: the command list that drives a windowless run, parsed up front line by line.
 #pragma once
 
+#include "platform/PenInput.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 enum class ScriptOp {
   Frames,         // frames N
-  TouchBegin,     // touch begin SLOT X Y [PRESSURE [INCLINATION]]
+  TouchBegin,     // touch begin FINGER X Y [FORCE [ALTITUDE]]  (a force makes it a pen)
   TouchMove,
   TouchEnd,
   Text,           // text STRING (the rest of the line)
@@ -33,8 +35,11 @@ struct ScriptCommand {
   int line = 0;         // 1-based line number in the script
   long long count = 0;  // frames, touch finger, route-change reason, format-change rate
   float x = 0, y = 0, z = 0;        // touch point / acceleration
-  float pressure = 0, inclination = 0;
-  bool stylus = false;              // touch with a pressure given: a pen
+  // A pen touch (a force given): its force as a fraction of the largest (0..1) and its altitude
+  // angle in radians (0 flat, pi/2 upright, the default); the GL view turns them into pressure
+  // and inclination.
+  float force = 0, altitude = kPenUprightAltitude;
+  bool stylus = false;
   float level = 0;                  // battery
   std::string text;                 // text / screenshot path
   std::vector<uint8_t> bytes;       // midi / host-midi

@@ -2,6 +2,7 @@
 #include "platform/LoopbackMidiPort.h"
 
 #include <algorithm>
+#include <chrono>
 
 std::shared_ptr<LoopbackMidiBus> LoopbackMidiBus::shared()
 {
@@ -53,8 +54,16 @@ void LoopbackMidiBus::unlisten(LoopbackMidiIn* input)
                      _listeners.end());
 }
 
-LoopbackMidiIn::LoopbackMidiIn(std::shared_ptr<LoopbackMidiBus> bus) : _bus(std::move(bus))
+LoopbackMidiIn::LoopbackMidiIn(std::shared_ptr<LoopbackMidiBus> bus, std::function<double()> clock)
+    : _bus(std::move(bus)), _clock(std::move(clock))
 {
+}
+
+double LoopbackMidiIn::now() const
+{
+    if (_clock)
+        return _clock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 LoopbackMidiIn::~LoopbackMidiIn()
@@ -124,7 +133,7 @@ void LoopbackMidiIn::receive(const uint8_t* bytes, std::size_t size)
     Queued q{};
     std::copy(bytes, bytes + size, q.bytes);
     q.size = static_cast<uint8_t>(size);
-    q.time = std::chrono::steady_clock::now();
+    q.time = now();
     std::lock_guard<std::mutex> lock(_mutex);
     if (_count >= kQueueLimit)
         return; // a full queue drops new messages, as the system back end does
@@ -141,10 +150,17 @@ bool LoopbackMidiIn::readMessage(std::vector<uint8_t>& bytes, double& deltaSecon
     _head = (_head + 1) % kQueueLimit;
     --_count;
     bytes.assign(q.bytes, q.bytes + q.size);
-    deltaSeconds = _haveLast ? std::chrono::duration<double>(q.time - _lastTime).count() : 0.0;
+    deltaSeconds = _haveLast ? q.time - _lastTime : 0.0;
     _lastTime = q.time;
     _haveLast = true;
     return true;
+}
+
+bool LoopbackMidiIn::lastMessageTime(double& seconds) const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    seconds = _lastTime;
+    return _haveLast;
 }
 
 LoopbackMidiOut::LoopbackMidiOut(std::shared_ptr<LoopbackMidiBus> bus) : _bus(std::move(bus))

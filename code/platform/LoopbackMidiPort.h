@@ -9,7 +9,7 @@
 
 #include "platform/MidiPortBackend.h"
 
-#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,7 +48,9 @@ class LoopbackMidiIn final : public MidiInBackend {
 public:
     static constexpr std::size_t kQueueLimit = 1024;
 
-    explicit LoopbackMidiIn(std::shared_ptr<LoopbackMidiBus> bus);
+    // `clock` stamps each message as it arrives (seconds); empty: the monotonic host clock. A
+    // headless run passes its own frame clock, so the stamps are the same every run.
+    explicit LoopbackMidiIn(std::shared_ptr<LoopbackMidiBus> bus, std::function<double()> clock = {});
     ~LoopbackMidiIn() override;
 
     const char* apiName() const override { return "loopback"; }
@@ -58,6 +60,7 @@ public:
     void closePort() override;
     bool isPortOpen() const override;
     bool readMessage(std::vector<uint8_t>& bytes, double& deltaSeconds) override;
+    bool lastMessageTime(double& seconds) const override;
 
     // Called by the bus on the sender's thread.
     void receive(const uint8_t* bytes, std::size_t size);
@@ -66,9 +69,12 @@ private:
     struct Queued {
         uint8_t bytes[3];
         uint8_t size;
-        std::chrono::steady_clock::time_point time;
+        double time; // seconds on the input's clock
     };
+    double now() const;
+
     std::shared_ptr<LoopbackMidiBus> _bus;
+    std::function<double()> _clock;
     mutable std::mutex _mutex;
     Queued _ring[kQueueLimit]; // fixed ring: reading never frees memory
     std::size_t _head = 0;
@@ -76,7 +82,7 @@ private:
     std::string _virtualName;
     bool _connected = false;
     bool _haveLast = false;
-    std::chrono::steady_clock::time_point _lastTime;
+    double _lastTime = 0.0;
 };
 
 class LoopbackMidiOut final : public MidiOutBackend {

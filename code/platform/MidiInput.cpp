@@ -26,18 +26,21 @@ std::unique_ptr<MidiInput> MidiInput::createSystem(const std::string& clientName
     return std::make_unique<MidiInput>(std::move(backend), reason);
 }
 
-std::unique_ptr<MidiInput> MidiInput::createLoopback(std::shared_ptr<LoopbackMidiBus> bus)
+std::unique_ptr<MidiInput> MidiInput::createLoopback(std::shared_ptr<LoopbackMidiBus> bus,
+                                                     std::function<double()> clock)
 {
-    return std::make_unique<MidiInput>(std::make_unique<LoopbackMidiIn>(std::move(bus)), std::string());
+    return std::make_unique<MidiInput>(std::make_unique<LoopbackMidiIn>(std::move(bus), clock), std::string(),
+                                       clock);
 }
 
-MidiInput::MidiInput(std::unique_ptr<MidiInBackend> backend, std::string unavailableReason)
-    : MidiPortClient(std::move(backend), std::move(unavailableReason))
+MidiInput::MidiInput(std::unique_ptr<MidiInBackend> backend, std::string unavailableReason,
+                     std::function<double()> clock)
+    : MidiPortClient(std::move(backend), std::move(unavailableReason)), _clock(std::move(clock))
 {
     _scratch.reserve(1024); // a short message never grows it; long ones are filtered by the back end
 }
 
-double MidiInput::nowSeconds()
+double MidiInput::hostSeconds()
 {
     // Host time (the monotonic clock since boot), not time since the program started: the tempo
     // button's clock tracking keeps ticks within 1 % of their mean, which only works when the
@@ -54,7 +57,9 @@ int MidiInput::readMessages(MidiMessage* out, int maxCount)
     double delta = 0.0;
     while (count < maxCount && _backend->readMessage(_scratch, delta)) {
         if (!_anchored) {
-            _absoluteSeconds = nowSeconds();
+            // At the message's own arrival where the back end knows it, else at this read.
+            if (!_backend->lastMessageTime(_absoluteSeconds))
+                _absoluteSeconds = nowSeconds();
             _anchored = true;
         } else if (delta > 0.0) {
             _absoluteSeconds += delta;

@@ -8,13 +8,15 @@
 // no ports.
 //
 // Time stamps: the library gives each message the time since the previous one; this wrapper adds
-// them up into absolute seconds, anchored to the host clock (seconds since boot) at the first
-// message read, which the tempo button's clock tracking needs.
+// them up into absolute seconds, anchored to the host clock (seconds since boot; a headless run's
+// frame clock for its loopback input) at the first message read, which the tempo button's clock
+// tracking needs.
 #pragma once
 
 #include "dsp/MidiInputSource.h"
 #include "platform/MidiPortClient.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,11 +30,15 @@ public:
     // System MIDI (ALSA, then JACK where a server runs). On failure the input is unavailable and
     // one line with the reason is printed (once per process, shared with MidiOutput).
     static std::unique_ptr<MidiInput> createSystem(const std::string& clientName);
-    // In-process loopback for tests and the headless mode.
-    static std::unique_ptr<MidiInput> createLoopback(std::shared_ptr<LoopbackMidiBus> bus);
+    // In-process loopback for tests and the headless mode. `clock` (seconds; empty: the host
+    // clock) stamps the messages and anchors the absolute time stamps: a headless run passes
+    // its frame clock, so MIDI clock ticks give the same tempo every run.
+    static std::unique_ptr<MidiInput> createLoopback(std::shared_ptr<LoopbackMidiBus> bus,
+                                                     std::function<double()> clock = {});
 
-    // backend may be null: the input is then unavailable for the given reason.
-    MidiInput(std::unique_ptr<MidiInBackend> backend, std::string unavailableReason);
+    // backend may be null: the input is then unavailable for the given reason. `clock` as above.
+    MidiInput(std::unique_ptr<MidiInBackend> backend, std::string unavailableReason,
+              std::function<double()> clock = {});
 
     // Audio thread: see MidiInputSource.
     int readMessages(MidiMessage* out, int maxCount) override;
@@ -41,8 +47,10 @@ protected:
     void portChanged() override { _anchored = false; }
 
 private:
-    static double nowSeconds();
+    static double hostSeconds();
+    double nowSeconds() const { return _clock ? _clock() : hostSeconds(); }
 
+    std::function<double()> _clock;
     std::vector<uint8_t> _scratch; // reused by the audio thread; sized once
     double _absoluteSeconds = 0.0;
     bool _anchored = false;

@@ -27,6 +27,9 @@ public:
     // Next queued message: bytes (replaced) and seconds since the previous message (0 for the
     // first). False when the queue is empty. Allocates nothing when bytes has enough capacity.
     virtual bool readMessage(std::vector<uint8_t>& bytes, double& deltaSeconds) = 0;
+    // The arrival time of the message last read, in seconds on the clock the input wrapper
+    // anchors to, when the back end knows it (the loopback does; RtMidi gives deltas only).
+    virtual bool lastMessageTime(double& /*seconds*/) const { return false; }
 };
 
 class MidiOutBackend : public MidiPortBackend {

@@ -167,7 +167,7 @@ std::string programUsageText(const std::string& programName) {
          "  --seed N                 seed of the random generator\n"
          "\n"
          "Script commands, one per line ('#' starts a comment line):\n"
-         "  frames N | touch begin|move|end SLOT X Y [PRESSURE [INCLINATION]] | text STRING\n"
+         "  frames N | touch begin|move|end FINGER X Y [FORCE [ALTITUDE]] | text STRING\n"
          "  backspace | return | midi HEX... | host-midi HEX... | screenshot FILE\n"
          "  resign | activate | background | foreground | route-change REASON | media-reset\n"
          "  format-change HZ | accel X Y Z | battery LEVEL | quit\n";

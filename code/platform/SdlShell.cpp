@@ -1,6 +1,7 @@
 // The desktop shell's event loop.
 #include "platform/SdlShell.h"
 
+#include "App.h"
 #include "platform/AppDelegate.h"
 #include "platform/Battery.h"
 #include "platform/FramePacer.h"
@@ -13,7 +14,9 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -23,6 +26,28 @@ uint64_t fingerTouchId(const SDL_TouchFingerEvent& f) {
   return (uint64_t(f.touchId) << 32) ^ uint64_t(f.fingerId) ^ (uint64_t(1) << 63);
 }
 
+// SDL reports no pen type; a touch device whose name says it is a pen or stylus is taken as
+// one, with its pressure as the force (SDL scales it to 0..1). SDL gives no altitude: upright.
+bool isPenDevice(SDL_TouchID touchId) {
+  const int count = SDL_GetNumTouchDevices();
+  for (int i = 0; i < count; ++i) {
+    if (SDL_GetTouchDevice(i) != touchId) continue;
+    std::string name = SDL_GetTouchName(i) ? SDL_GetTouchName(i) : "";
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return name.find("pen") != std::string::npos || name.find("stylus") != std::string::npos;
+  }
+  return false;
+}
+
+PenReading fingerPen(const SDL_TouchFingerEvent& f) {
+  PenReading pen;
+  if (!isPenDevice(f.touchId)) return pen;
+  pen.stylus = true;
+  pen.force = f.pressure;
+  pen.maximumForce = 1.0f;
+  return pen;
+}
+
 struct Desktop {
   SdlSurface& surface;
   AppDelegate& delegate;
@@ -30,6 +55,16 @@ struct Desktop {
     DeviceAudioSession* s = delegate.audioSession();
     if (!s || s->onNullDevice()) return 0;
     return static_cast<SdlAudioDevice&>(s->realDevice()).deviceId();
+  }
+
+  // The button came up where no release reached us (outside the window, capture refused):
+  // the mouse touch ends at its last point.
+  void endMouseTouchIfReleased() {
+    GlView& view = delegate.glView();
+    if (!view.touchIsDown(kMouseTouchId)) return;
+    if (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) return;
+    view.endTouchAtLastPoint(kMouseTouchId);
+    SDL_CaptureMouse(SDL_FALSE);
   }
 
   // Returns false when the program should quit.
@@ -42,34 +77,49 @@ struct Desktop {
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: return false;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            view.endAllTouches();
+            SDL_CaptureMouse(SDL_FALSE);
+            break;
           case SDL_WINDOWEVENT_HIDDEN:
-          case SDL_WINDOWEVENT_MINIMIZED: life.enterBackground(); break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            view.endAllTouches();
+            life.enterBackground();
+            break;
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_RESTORED: life.becomeActive(); break;
+          case SDL_WINDOWEVENT_ENTER: endMouseTouchIfReleased(); break;
           default: break;
         }
         break;
       case SDL_FINGERDOWN:
-        view.touchBegan(fingerTouchId(e.tfinger), e.tfinger.x * w, e.tfinger.y * h, 0, 0, false, 1);
+        view.touchBegan(fingerTouchId(e.tfinger), e.tfinger.x * w, e.tfinger.y * h, fingerPen(e.tfinger));
         break;
       case SDL_FINGERMOTION:
-        view.touchMoved(fingerTouchId(e.tfinger), e.tfinger.x * w, e.tfinger.y * h, 0, 0, false);
+        view.touchMoved(fingerTouchId(e.tfinger), e.tfinger.x * w, e.tfinger.y * h, fingerPen(e.tfinger));
         break;
       case SDL_FINGERUP:
-        view.touchEnded(fingerTouchId(e.tfinger), e.tfinger.x * w, e.tfinger.y * h, 0, 0, false);
+        view.touchEnded(fingerTouchId(e.tfinger), e.tfinger.x * w, e.tfinger.y * h, fingerPen(e.tfinger));
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-          view.touchBegan(kMouseTouchId, float(e.button.x), float(e.button.y), 0, 0, false,
-                          e.button.clicks);
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+          // Captured, so the release arrives even when the button comes up outside the window.
+          SDL_CaptureMouse(SDL_TRUE);
+          view.touchBegan(kMouseTouchId, float(e.button.x), float(e.button.y), {}, e.button.clicks);
+        }
         break;
       case SDL_MOUSEMOTION:
-        if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID)
-          view.touchMoved(kMouseTouchId, float(e.motion.x), float(e.motion.y), 0, 0, false);
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (e.motion.state & SDL_BUTTON_LMASK)
+          view.touchMoved(kMouseTouchId, float(e.motion.x), float(e.motion.y));
+        else
+          endMouseTouchIfReleased();
         break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-          view.touchEnded(kMouseTouchId, float(e.button.x), float(e.button.y), 0, 0, false);
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+          view.touchEnded(kMouseTouchId, float(e.button.x), float(e.button.y));
+          SDL_CaptureMouse(SDL_FALSE);
+        }
         break;
       case SDL_TEXTINPUT: delegate.textField().insert(e.text.text); break;
       case SDL_KEYDOWN:
@@ -115,6 +165,8 @@ int runDesktop(const ProgramOptions& options) {
     parts.audioDevice = std::make_unique<SdlAudioDevice>();
     parts.readBatteryLevel = [] { return readBatteryLevel(); };
     parts.setKeyboardOn = [](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); };
+    parts.midiInput = MidiInput::createSystem(kMidiClientName);
+    parts.midiOutput = MidiOutput::createSystem(kMidiClientName);
     parts.seedGiven = options.seedGiven;
     parts.seed = options.seed;
     AppDelegate delegate(std::move(parts));

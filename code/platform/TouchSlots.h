@@ -18,6 +18,7 @@ class TouchSlots {
   // Frees the touch's slot; returns the slot it had, or -1.
   int release(uint64_t touchId);
   int activeCount() const;
+  bool inUse(int slot) const { return slot >= 0 && slot < kTouchSlotCount && _used[slot]; }
   void clear();
 
  private:

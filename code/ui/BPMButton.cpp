@@ -1,6 +1,8 @@
 // BPMButton: drag, tap tempo, MIDI clock and the button's drawing (see the header).
 #include "ui/BPMButton.h"
 
+#include "App.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -48,9 +50,9 @@ void BPMButton::setTempo(float bpm)
 void BPMButton::applyTempo()
 {
     _appliedTempo = tempo();
-    // HOOK(recorder): CountIn::updateBeatLength() and PhraseRecorder::updateBeatLength(), which
-    // read the tempo from this button.
-    // HOOK(fourtrack): FourTrack::setTempo(tempo()).
+    // The count-in, the phrase recorder and the four-track take the new tempo.
+    if (mainApp)
+        mainApp->applyTempo(_appliedTempo);
 }
 
 void BPMButton::onTouchBegin(int, double time, Point local, const TouchInfo&, unsigned)

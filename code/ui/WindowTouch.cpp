@@ -9,6 +9,7 @@
 //   event  | slot state      | effect
 //   begin  | empty           | routed; the accepting view is stored, touched, focused
 //   begin  | 7 touches held  | refused: slot stays empty, its moves and end do nothing
+//   begin  | holds a view    | the held touch ends there first (onTouchEnd), then routed as new
 //   move   | holds a view    | onTouchMove with the point local to the view's current frame
 //   end    | holds a view    | onTouchEnd; slot emptied, touched flag cleared, focus kept
 #include "ui/Window.h"
@@ -34,6 +35,10 @@ View* Window::touchBegan(int slot, double time, Point point, const TouchInfo& in
 {
     if (!validSlot(slot))
         return nullptr;
+    // A begin on a slot that still holds a touch (its end was lost on the way): that touch ends
+    // first, so its view does not stay touched and the active count stays true.
+    if (_touchSlots[std::size_t(slot)])
+        touchEnded(slot, time, point, info);
 
     if (_modalPopup && _modalPopup != findView("pad:root")) {
         View* popup = _modalPopup;

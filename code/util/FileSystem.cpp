@@ -89,8 +89,17 @@ int copyFileAtPath(const std::string& source, const std::string& target)
         close(in);
         return -1;
     }
-    const int out = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, info.st_mode & 07777);
+    // Opened without truncating: when the target is the source itself (the same path, or a hard
+    // link to it), truncating would empty the file before a single byte is read.
+    const int out = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, info.st_mode & 07777);
     if (out < 0) {
+        close(in);
+        return -1;
+    }
+    struct stat targetInfo{};
+    if (fstat(out, &targetInfo) != 0 || (targetInfo.st_dev == info.st_dev && targetInfo.st_ino == info.st_ino) ||
+        ftruncate(out, 0) != 0) {
+        close(out);
         close(in);
         return -1;
     }
@@ -132,19 +141,26 @@ int copyFileAtPath(const std::string& source, const std::string& target)
 
 int copyTreeAtPath(const std::string& source, const std::string& target, const std::string* exclusionFolder)
 {
+    // Nothing is written through a link on the target side: a link there could point anywhere.
+    if (kindOf(target) == EntryKind::Link)
+        return -1;
     makeDirectoriesAtPath(target, 1);
+    int result = 0;
     forEachEntry(source, [&](const std::string& name, const std::string& child, EntryKind kind) {
+        const std::string targetChild = target + "/" + name;
         if (kind == EntryKind::Directory) {
-            if (name[0] != '.')
-                copyTreeAtPath(child, target + "/" + name, exclusionFolder);
+            if (name[0] != '.' && copyTreeAtPath(child, targetChild, exclusionFolder) != 0)
+                result = -1;
         } else if (kind == EntryKind::File) {
-            if (!(exclusionFolder && treeContainsName(*exclusionFolder, name)))
-                copyFileAtPath(child, target + "/" + name);
+            if (kindOf(targetChild) == EntryKind::Link)
+                result = -1;
+            else if (!(exclusionFolder && treeContainsName(*exclusionFolder, name)))
+                copyFileAtPath(child, targetChild);
         }
         // Links and special files are never copied.
         return true;
     });
-    return 0;
+    return result;
 }
 
 int renamePath(const std::string& oldPath, const std::string& newPath)
@@ -161,6 +177,9 @@ int removeFileAtPath(const std::string& path)
 
 int removeTreeAtPath(const std::string& path)
 {
+    // A link is removed as itself, never descended into, also when it is the path given.
+    if (kindOf(path) == EntryKind::Link)
+        return unlink(path.c_str()) == 0 ? 0 : -1;
     int result = 0;
     const bool opened = forEachEntry(path, [&](const std::string&, const std::string& child, EntryKind kind) {
         if (kind == EntryKind::Missing)

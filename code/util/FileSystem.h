@@ -12,16 +12,20 @@
 
 bool pathIsFile(const std::string& path);
 bool pathIsDirectory(const std::string& path);
-// Copies data, permissions and times; overwrites an existing target. 0 on success, -1 on failure.
+// Copies data, permissions and times; overwrites an existing target. 0 on success, -1 on failure
+// (also when the target is the source file itself, under its own or another name: untouched).
 int copyFileAtPath(const std::string& source, const std::string& target);
 // Copies the folder tree (folders starting with "." skipped, links skipped). With an
-// exclusion folder, files whose names occur anywhere below it are not copied. Returns 0.
+// exclusion folder, files whose names occur anywhere below it are not copied. Returns 0;
+// -1 when the target, or a folder or file on the target side, is a link: nothing is written
+// through it (the rest is still copied). Failures of single file copies are not reported.
 int copyTreeAtPath(const std::string& source, const std::string& target, const std::string* exclusionFolder = nullptr);
 // 0 on success, -1 on failure.
 int renamePath(const std::string& oldPath, const std::string& newPath);
 // Unlinks one file; "." and ".." are refused with -1.
 int removeFileAtPath(const std::string& path);
 // Deletes a folder and everything below it; 0 on success, else the first failure (-1).
+// A link, given as the path or met below it, is unlinked itself, never followed.
 int removeTreeAtPath(const std::string& path);
 // Creates the folder with intermediates. force 0 and an existing folder: -1, nothing done.
 // Otherwise 1 when the folder exists afterwards, 0 when creating it failed.

@@ -80,22 +80,22 @@ TEST(AppLaunch, TouchesReachTheWindowQueueAndRunAtTheNextFrame) {
   HeadlessRunner& r = *rig.runner;
   r.runFrames(1);
   GlView& view = r.delegate().glView();
-  view.touchBegan(7, 100, 100, 0, 0, false, 1);
-  view.touchMoved(7, 110, 100, 0, 0, false);
+  view.touchBegan(7, 100, 100);
+  view.touchMoved(7, 110, 100);
   EXPECT_EQ(mainWindow->queuedCommands(), 2u);
   r.runFrames(1);
   EXPECT_EQ(mainWindow->queuedCommands(), 0u);
-  view.touchEnded(7, 110, 100, 0, 0, false);
+  view.touchEnded(7, 110, 100);
   r.runFrames(1);
   EXPECT_EQ(mainWindow->activeTouches(), 0);
 
   // Sixteen fingers hold every slot; the seventeenth never reaches the window.
-  for (uint64_t f = 0; f < 17; ++f) view.touchBegan(100 + f, 10.0f + f, 10, 0, 0, false, 1);
+  for (uint64_t f = 0; f < 17; ++f) view.touchBegan(100 + f, 10.0f + f, 10);
   EXPECT_EQ(mainWindow->queuedCommands(), 16u);
-  view.touchMoved(116, 20, 20, 0, 0, false);
-  view.touchEnded(116, 20, 20, 0, 0, false);
+  view.touchMoved(116, 20, 20);
+  view.touchEnded(116, 20, 20);
   EXPECT_EQ(mainWindow->queuedCommands(), 16u);
-  for (uint64_t f = 0; f < 16; ++f) view.touchEnded(100 + f, 10, 10, 0, 0, false);
+  for (uint64_t f = 0; f < 16; ++f) view.touchEnded(100 + f, 10, 10);
   r.runFrames(1);
   EXPECT_EQ(mainWindow->activeTouches(), 0);
   EXPECT_EQ(view.touchSlots().activeCount(), 0);
@@ -272,4 +272,24 @@ TEST(AppLaunch, PortAndHostMidiStartEngineNotes) {
     for (const Voice& v : mainSynth->voices) sounding = sounding || v.note == c.note;
     EXPECT_TRUE(sounding) << c.note;
   }
+}
+
+TEST(AppLaunch, ScriptMidiIsStampedOnTheRunsFrameClock) {
+  HeadlessRig rig;
+  LAUNCH_OR_SKIP(rig);
+  HeadlessRunner& r = *rig.runner;
+  std::string error;
+  ScriptCommand tick;
+  tick.op = ScriptOp::Midi;
+  tick.bytes = {0xF8};
+  // Read straight after each line, before a frame lets the engine poll the port.
+  r.runFrames(12);
+  ASSERT_TRUE(r.execute(tick, error));
+  MidiMessage got[2];
+  ASSERT_EQ(midiIn->readMessages(got, 2), 1);
+  EXPECT_DOUBLE_EQ(got[0].timestamp, 12.0 / 60.0);
+  r.runFrames(6);
+  ASSERT_TRUE(r.execute(tick, error));
+  ASSERT_EQ(midiIn->readMessages(got, 2), 1);
+  EXPECT_DOUBLE_EQ(got[0].timestamp, 18.0 / 60.0);
 }

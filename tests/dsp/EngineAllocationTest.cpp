@@ -2,6 +2,8 @@
 // inside its per-frame loop fails the test. The test program's allocation counter counts only
 // allocations on a thread that is inside the loop, so the rest of the suite is unaffected.
 #include "EngineTestSupport.h"
+#include "dsp/PhraseRecorder.h"
+#include "fourtrack/FourTrackFixture.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest-spi.h>
@@ -80,6 +82,45 @@ TEST(EngineAllocation, FrameLoopNeverAllocates)
     }
     Synth::frameLoopHook = nullptr;
     EXPECT_EQ(g_frameLoopAllocations, 0);
+}
+
+TEST(EngineAllocation, LoopingTracksAndAnOverdubbingRecorderAllocateNothing)
+{
+    fourtracktest::FourTrackRig rig;
+    const std::string name = rig.writeClip("c", fourtracktest::pcm16(2, 88200, [](int k) { return int16_t(k % 2000); }));
+    for (int t = 0; t < FourTrack::kNumTracks; ++t) {
+        // Clips on both sides of the loop start, so the crossfade reader changes clips.
+        rig.addClip(t, name, 0.0f, 0.5f);
+        rig.addClip(t, name, 0.5f, 0.5f);
+        rig.track(t)->looped.store(true);
+        rig.track(t)->loopStart->position = 0.5f;
+        rig.track(t)->loopEnd->position = 0.75f + 0.05f * float(t);
+    }
+    rig.fourTrack->onPlay();
+    PhraseRecorder recorder;
+    recorder.beatsBeforeRecording = 0;
+    recorder.toggleRecord();
+    const auto table = makeSineTable();
+    Synth synth;
+    synth.timbreTable = table.data();
+    setPlainPatch(synth);
+    synth.setRecorders(&recorder, rig.fourTrack.get(), &rig.countIn);
+    rig.countIn.start(CountIn::kRecorder);
+    synth.noteOn(note(1, 60));
+
+    Synth::frameLoopHook = &frameLoopFlag;
+    alloccount::reset();
+    g_frameLoopAllocations = 0;
+    std::vector<float> out(2 * NStep);
+    for (int block = 0; block < 2000; ++block) {
+        if (block == 200)
+            recorder.toggleRecord();  // the recording loops, overdubbing
+        synth.render(out.data(), NStep);
+    }
+    Synth::frameLoopHook = nullptr;
+    EXPECT_EQ(g_frameLoopAllocations, 0);
+    EXPECT_EQ(recorder.state(), PhraseRecorder::kPlaying);
+    EXPECT_TRUE(recorder.overdub());
 }
 
 }  // namespace
@@ -186,3 +227,21 @@ TEST(EngineAllocation, WholeBlockWithThePadAndTheMatrixNeverAllocates)
 }
 
 }  // namespace
+
+TEST(EngineAllocation, PostingEventsAllocatesNothingWhileTheQueueHasRoom)
+{
+    // The events are made first; posting them must not grow any storage under the engine lock.
+    Synth synth;
+    std::vector<MidiEvent*> events;
+    for (std::size_t i = 0; i < EventRing::kCapacity; ++i) {
+        auto* off = new SynthEventNoteOff;
+        off->noteId = static_cast<int>(i);
+        events.push_back(off);
+    }
+    const long allocations = allocationsDuring([&] {
+        for (MidiEvent* e : events)
+            synth.postEvent(e);
+    });
+    EXPECT_EQ(allocations, 0);
+    EXPECT_TRUE(synth.eventQueue.full());
+}

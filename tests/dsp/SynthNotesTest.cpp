@@ -326,3 +326,39 @@ TEST_F(SynthNotes, MidiOutEventsWithoutAnOutputDoNothing)
 }
 
 }  // namespace
+
+TEST_F(SynthNotes, AFullQueueKeepsLaterEventsInOrderAndDropsNoRelease)
+{
+    auto post = [&](MidiEvent* e) { synth.postEvent(e); };
+    auto noteOnEvent = [](int id, int pitch) {
+        auto* on = new SynthEventNoteOn;
+        on->noteId = id;
+        on->note = pitch;
+        on->velocity = 1.0f;
+        return on;
+    };
+    auto noteOffEvent = [](int id) {
+        auto* off = new SynthEventNoteOff;
+        off->noteId = id;
+        return off;
+    };
+    post(noteOnEvent(1, 60));
+    // Fill the queue past its capacity with releases of a note that is not playing.
+    for (std::size_t i = 0; i < EventRing::kCapacity + 50; ++i)
+        post(noteOffEvent(999));
+    post(noteOffEvent(1));
+    post(noteOnEvent(2, 64));
+    EXPECT_EQ(synth.postedOverflowCount(), 53u);
+
+    // One block takes what the queue holds; the rest waits outside, in order.
+    enginetest::renderBlocks(synth, 1);
+    EXPECT_GE(voiceOf(1), 0);
+    EXPECT_EQ(voiceOf(2), -1);
+    // The frame moves the waiting events in; the release and the later note follow.
+    synth.movePostedOverflow();
+    EXPECT_EQ(synth.postedOverflowCount(), 0u);
+    enginetest::renderBlocks(synth, 1);
+    EXPECT_EQ(voiceOf(1), -1);
+    EXPECT_GE(voiceOf(2), 0);
+    EXPECT_TRUE(synth.eventQueue.empty());
+}

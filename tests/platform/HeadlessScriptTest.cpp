@@ -37,11 +37,11 @@ TEST(HeadlessScript, ReadsEveryCommand) {
   EXPECT_EQ(cmds[0].line, 3);
   EXPECT_EQ(cmds[1].op, ScriptOp::TouchBegin);
   EXPECT_FLOAT_EQ(cmds[1].x, 100);
-  EXPECT_FLOAT_EQ(cmds[1].pressure, 0);
+  EXPECT_FLOAT_EQ(cmds[1].force, 0);
   EXPECT_EQ(cmds[2].op, ScriptOp::TouchMove);
-  EXPECT_FLOAT_EQ(cmds[2].pressure, 0.5f);
+  EXPECT_FLOAT_EQ(cmds[2].force, 0.5f);
   EXPECT_EQ(cmds[3].op, ScriptOp::TouchEnd);
-  EXPECT_FLOAT_EQ(cmds[3].inclination, 0.25f);
+  EXPECT_FLOAT_EQ(cmds[3].altitude, 0.25f);
   EXPECT_EQ(cmds[4].op, ScriptOp::Text);
   EXPECT_EQ(cmds[4].text, "hello world");
   EXPECT_EQ(cmds[5].op, ScriptOp::Backspace);
@@ -81,6 +81,8 @@ TEST(HeadlessScript, UnknownOrMalformedLineGivesItsNumber) {
       {"touch begin 0 1 y\n", 1},
       {"touch begin 0 1 1 2\n", 1},
       {"touch begin 0 1 1 nan\n", 1},
+      {"touch begin 0 1 1 0.5 -0.1\n", 1},
+      {"touch begin 0 1 1 0.5 1.6\n", 1},
       {"text\n", 1},
       {"midi\n", 1},
       {"midi 9G\n", 1},

@@ -147,3 +147,29 @@ TEST(MidiSystem, CreatingTheSystemClientsNeverThrows)
 }
 
 } // namespace
+
+TEST(LoopbackMidi, AGivenClockStampsTheMessagesExactly)
+{
+    auto bus = std::make_shared<LoopbackMidiBus>();
+    double now = 2.0;
+    std::unique_ptr<MidiInput> in = MidiInput::createLoopback(bus, [&now] { return now; });
+    std::unique_ptr<MidiOutput> out = MidiOutput::createLoopback(bus);
+    ASSERT_TRUE(in->openVirtualPort("Tessaro [virtual]"));
+    ASSERT_TRUE(out->openPort(out->findPort("Tessaro [virtual]")));
+    const uint8_t tick = 0xF8;
+    // Clock ticks 1/48 s apart (120 beats per minute, 24 ticks a beat), read in two batches.
+    for (int i = 0; i < 3; ++i) {
+        out->send(&tick, 1);
+        now += 1.0 / 48.0;
+    }
+    std::vector<MidiMessage> got = drain(*in);
+    now += 1.0;
+    out->send(&tick, 1);
+    const std::vector<MidiMessage> later = drain(*in);
+    got.insert(got.end(), later.begin(), later.end());
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_DOUBLE_EQ(got[0].timestamp, 2.0);
+    EXPECT_DOUBLE_EQ(got[1].timestamp, 2.0 + 1.0 / 48.0);
+    EXPECT_DOUBLE_EQ(got[2].timestamp, 2.0 + 2.0 / 48.0);
+    EXPECT_DOUBLE_EQ(got[3].timestamp, 2.0 + 3.0 / 48.0 + 1.0);
+}

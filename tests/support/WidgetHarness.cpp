@@ -189,8 +189,11 @@ WidgetFrame WidgetHarness::frame()
 std::vector<std::unique_ptr<MidiEvent>> WidgetHarness::takeEvents()
 {
     std::vector<std::unique_ptr<MidiEvent>> out;
-    for (MidiEvent* event : _synth->eventQueue)
-        out.emplace_back(event);
-    _synth->eventQueue.clear();
+    // In posting order: the queue, then whatever waited outside it while it was full.
+    do {
+        _synth->movePostedOverflow();
+        while (MidiEvent* event = _synth->eventQueue.pop())
+            out.emplace_back(event);
+    } while (_synth->postedOverflowCount() > 0);
     return out;
 }

@@ -423,3 +423,29 @@ TEST(WindowFindViewDeathTest, LookupFromAnotherThreadIsCaught)
         "main thread only");
 }
 #endif
+
+TEST_F(WindowTouch, BeginOnAHeldSlotEndsTheHeldTouchFirst)
+{
+    View* first = add("first", &window, {0, 0, 100, 100});
+    add("second", &window, {200, 0, 100, 100});
+    ASSERT_EQ(begin(0, 10, 10), first);
+    // The same slot begins again without an end: the first view is released, then touched anew.
+    ASSERT_EQ(begin(0, 20, 20), first);
+    EXPECT_EQ(window.activeTouches(), 1);
+    ASSERT_EQ(touchLog.size(), 3u);
+    EXPECT_EQ(touchLog[1].view, "first");
+    EXPECT_EQ(touchLog[1].kind, "end");
+    EXPECT_EQ(touchLog[2].kind, "begin");
+    // Another view on the same slot: the first ends and is free for a later touch.
+    EXPECT_EQ(begin(0, 210, 10)->_name, "second");
+    EXPECT_FALSE(first->_touched);
+    EXPECT_EQ(window.activeTouches(), 1);
+    EXPECT_EQ(begin(1, 10, 10), first);
+
+    // Seven lost releases on one finger no longer use up the touch limit.
+    ProbeView* keys = add("keys", &window, {0, 400, 1024, 300});
+    keys->_multiTouch = true;
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(begin(5, 10.0f + i, 500), keys);
+    EXPECT_EQ(window.activeTouches(), 3);
+}

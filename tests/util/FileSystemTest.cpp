@@ -135,3 +135,58 @@ TEST(FileSystem, SafePathComponents)
     for (const auto& c : cases)
         EXPECT_EQ(isSafePathComponent(c.name), c.safe) << "name: " << c.name;
 }
+
+TEST(FileSystem, RemoveTreeOnALinkUnlinksOnlyTheLink)
+{
+    TempDir dir;
+    dir.write("outside/precious.txt", "keep me");
+    dir.write("docs/kept", "x");
+    ASSERT_EQ(symlink("../outside", dir.file("docs/stray").c_str()), 0);
+    EXPECT_EQ(removeTreeAtPath(dir.file("docs/stray")), 0);
+    EXPECT_EQ(dir.read("outside/precious.txt"), "keep me");
+    EXPECT_EQ(listDirectoryAtPath(dir.file("docs"), false), std::vector<std::string>{"kept"});
+}
+
+TEST(FileSystem, CopyTreeWritesNothingThroughATargetLink)
+{
+    struct Case {
+        const char* name;
+        const char* linkAt;     // a link to "outside", relative to the test folder
+        const char* target;     // the copy's target, relative to the test folder
+    };
+    const Case cases[] = {
+        {"the target itself", "dst", "dst"},
+        {"a folder below the target", "dst/sub", "dst"},
+        {"a file below the target", "dst/a.txt", "dst"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.write("src/a.txt", "new");
+        dir.write("src/sub/b.txt", "new");
+        dir.write("outside/a.txt", "old");
+        dir.write("outside/b.txt", "old");
+        ASSERT_EQ(makeDirectoriesAtPath(dir.file("dst"), 1), 1);
+        if (std::string(c.linkAt) == "dst") {
+            ASSERT_EQ(rmdir(dir.file("dst").c_str()), 0);
+        }
+        ASSERT_EQ(symlink(dir.file("outside").c_str(), dir.file(c.linkAt).c_str()), 0);
+        EXPECT_EQ(copyTreeAtPath(dir.file("src"), dir.file(c.target)), -1);
+        EXPECT_EQ(dir.read("outside/a.txt"), "old");
+        EXPECT_EQ(dir.read("outside/b.txt"), "old");
+    }
+}
+
+TEST(FileSystem, CopyFileOntoItselfFailsAndKeepsTheData)
+{
+    TempDir dir;
+    dir.write("a.txt", "precious");
+    ASSERT_EQ(link(dir.file("a.txt").c_str(), dir.file("hard.txt").c_str()), 0);
+    EXPECT_EQ(copyFileAtPath(dir.file("a.txt"), dir.file("a.txt")), -1);
+    EXPECT_EQ(copyFileAtPath(dir.file("a.txt"), dir.file("hard.txt")), -1);
+    EXPECT_EQ(dir.read("a.txt"), "precious");
+    // An ordinary copy still replaces a longer target completely.
+    dir.write("b.txt", "a much longer text than the source");
+    EXPECT_EQ(copyFileAtPath(dir.file("a.txt"), dir.file("b.txt")), 0);
+    EXPECT_EQ(dir.read("b.txt"), "precious");
+}

@@ -1,0 +1,148 @@
+// Four-track benchmark: CPU time per second of audio (44.1 kHz, blocks of 128 frames) of four
+// tracks looping short clips with the crossfade active, with 8 and 100 clips per track,
+// alone and under the engine's block with four sounding voices.
+#include "dsp/CountIn.h"
+#include "dsp/EngineRates.h"
+#include "dsp/Synth.h"
+#include "dsp/TimbreTable.h"
+#include "fourtrack/Clip.h"
+#include "fourtrack/FourTrack.h"
+#include "fourtrack/FourTrackTiming.h"
+#include "fourtrack/LoopMarker.h"
+#include "fourtrack/Track.h"
+#include "util/FileSystem.h"
+#include "util/Mutex.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+double threadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+void writeClipFile(const std::string& path, int frames)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        std::exit(1);
+    auto u32 = [f](uint32_t v) { std::fwrite(&v, 4, 1, f); };
+    auto u16 = [f](uint16_t v) { std::fwrite(&v, 2, 1, f); };
+    std::fwrite("RIFF", 1, 4, f);
+    u32(36 + uint32_t(frames) * 4);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(44100);
+    u32(44100 * 4);
+    u16(4);
+    u16(16);
+    std::fwrite("data", 1, 4, f);
+    u32(uint32_t(frames) * 4);
+    for (int i = 0; i < frames; ++i) {
+        const int16_t s = int16_t(std::lround(12000.0 * std::sin(i * 0.05)));
+        std::fwrite(&s, 2, 1, f);
+        std::fwrite(&s, 2, 1, f);
+    }
+    std::fclose(f);
+}
+
+struct Scenario {
+    int clipsPerTrack;
+    bool withSynth;
+};
+
+void run(const Scenario& s, const std::string& caches, const std::vector<int16_t>& table, double audioSeconds)
+{
+    resetAudioRatesToDefaults();
+    Mutex lock;
+    CountIn countIn;
+    FourTrack fourTrack(ViewRect{}, caches, &lock, &countIn);
+    writeClipFile(fourTrack.workingFolder() + "/clip.wav", 11025);  // a quarter bar at 120 BPM
+    // The clips lie one after another, a quarter bar each; each track loops over the last
+    // bar of them, so the crossfade reads a different clip than the main reader and every
+    // lookup walks most of the list.
+    const float clipBars = 0.25f;
+    for (int t = 0; t < FourTrack::kNumTracks; ++t) {
+        Track* track = fourTrack.addTrack(new Track(0));
+        for (int c = 0; c < s.clipsPerTrack; ++c)
+            fourTrack.addClip(track, new Clip(fourTrack.workingFolder(), "/clip.wav", c * clipBars, clipBars));
+        const float end = s.clipsPerTrack * clipBars;
+        track->loopStart->position = end - 1.0f + 0.1f * t;
+        track->loopEnd->position = end - 0.05f * t;
+        track->looped.store(true);
+        track->playhead = track->loopStart->position;
+        track->pan.store(0.25f * t);
+    }
+    fourTrack.onPlay();
+
+    Synth synth;
+    synth.timbreTable = table.data();
+    synth.setParamFromControl("vol", 1.0f);
+    synth.setParamFromControl("fil:cutoff", 1.0f);
+    synth.setParamFromControl("amp:crush", 1.0f);
+    synth.mono = false;
+    if (s.withSynth) {
+        for (int v = 0; v < 4; ++v) {
+            NoteStart n;
+            n.noteId = v + 1;
+            n.note = 48 + 7 * v;
+            n.velocity = 1.0f;
+            synth.noteOn(n);
+        }
+    }
+    synth.setRecorders(nullptr, &fourTrack, nullptr);
+
+    const int block = 128;
+    const int blocks = int(audioSeconds * SR / block);
+    std::vector<float> out(2 * block);
+    auto bestOfThree = [&] {
+        double best = 1e9;
+        for (int r = 0; r < 3; ++r) {
+            const double start = threadCpuSeconds();
+            for (int b = 0; b < blocks; ++b)
+                synth.render(out.data(), block);
+            best = std::min(best, threadCpuSeconds() - start);
+        }
+        return best;
+    };
+    const double best = bestOfThree();
+    // The same engine block without the four-track: the difference is what the tracks add.
+    synth.setRecorders(nullptr, nullptr, nullptr);
+    const double bare = bestOfThree();
+    std::printf("%3d clips/track, %-15s engine block %6.3f ms CPU per s of audio, without the tracks %6.3f: "
+                "the four tracks add %.3f ms\n",
+                s.clipsPerTrack, s.withSynth ? "4 voices:" : "no voice:", best / audioSeconds * 1000.0,
+                bare / audioSeconds * 1000.0, (best - bare) / audioSeconds * 1000.0);
+}
+
+}  // namespace
+
+int main()
+{
+    char pattern[] = "/tmp/tessaro-fourtrack-bench-XXXXXX";
+    if (!mkdtemp(pattern))
+        return 1;
+    const std::string caches = std::string(pattern) + "/";
+    std::vector<int16_t> table(TimbreTableLayout::kTotalSize);
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = int16_t(std::lround(20000.0 * std::sin((i % 1024) * 2.0 * M_PI / 1024.0)));
+    const double seconds = 10.0;
+    std::printf("Four-track: four looping tracks with the crossfade active, 44.1 kHz, %g s of audio (best of 3)\n",
+                seconds);
+    for (Scenario s : {Scenario{8, false}, Scenario{100, false}, Scenario{8, true}, Scenario{100, true}})
+        run(s, caches, table, seconds);
+    removeTreeAtPath(pattern);
+    return 0;
+}

@@ -1,0 +1,53 @@
+// Clip: one stretch of sound on a track, playing a frame range of one clip file.
+//
+// The clip keeps its start and its length in bars in the spare rectangle (x the start, w the
+// length). It owns its player, which is null when the clip has no file name; a player whose
+// file was missing or unreadable plays silence.
+//
+// Threads: main thread, except that the audio thread reads the start, the length and the
+// player inside the engine lock; changes to them are made under that lock.
+#pragma once
+
+#include "ui/View.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+class SamplerNode;
+
+// Counts every change of a clip's start or length and of a track's clip list, so that the
+// audio thread's cached clip lookups know when to walk the list again.
+extern std::atomic<unsigned> clipGeometryEdits;
+
+class Clip : public View {
+public:
+    // folder + name is the clip file ("/trk%d_clip%d.wav"); an empty name makes no player.
+    // A negative startFrame or endFrame plays the whole file.
+    Clip(const std::string& folder, const std::string& name, float startBars, float lengthBars,
+         int startFrame = -1, int endFrame = -1);
+    ~Clip() override;
+
+    float start() const { return _spare.x; }
+    float length() const { return _spare.w; }
+    // Under the engine lock while the clip is on a track. Always through these (not the
+    // spare rectangle directly): they tell the tracks' lookups.
+    void setStart(float bars)
+    {
+        _spare.x = bars;
+        clipGeometryEdits.fetch_add(1, std::memory_order_relaxed);
+    }
+    void setLength(float bars)
+    {
+        _spare.w = bars;
+        clipGeometryEdits.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    SamplerNode* player() const { return _player.get(); }
+    // Main thread, once the clip left its track (and the track's readers let go of it under
+    // the engine lock): frees the player and its share of the file's mapping.
+    void releasePlayer();
+
+private:
+    std::unique_ptr<SamplerNode> _player;
+};

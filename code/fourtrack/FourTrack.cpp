@@ -1,0 +1,404 @@
+// FourTrack: transport, timing, project reset and the per-frame mix of the four tracks.
+#include "fourtrack/FourTrack.h"
+
+#include "dsp/EngineRates.h"
+#include "fourtrack/Clip.h"
+#include "fourtrack/FourTrackTiming.h"
+#include "fourtrack/LoopMarker.h"
+#include "fourtrack/SamplerNode.h"
+#include "fourtrack/Timeline.h"
+#include "fourtrack/Track.h"
+#include "ui/AlertPopup.h"
+#include "util/FileSystem.h"
+#include "util/OptionalLock.h"
+
+#include <cmath>
+#include <cstdio>
+
+FourTrack* mainFourTrack = nullptr;
+
+namespace {
+// The shared alert, or (before the main page built it) the title on standard output.
+void sharedAlert(const char* title, const char* button)
+{
+    if (sharedAlertPopup)
+        AlertPopup::show(sharedAlertPopup, 0, "", title, button, nullptr);
+    else
+        std::printf("%s\n", title);
+}
+}  // namespace
+
+FourTrack::FourTrack(const ViewRect& frame, const std::string& cachesRoot, Mutex* engineLock, CountIn* countIn)
+    : View(frame, 1.0f),
+      levelCoeff(1.0f - std::exp(-100.0f / SR)),
+      showAlert(sharedAlert),
+      _cachesRoot(cachesRoot),
+      _engineLock(engineLock),
+      _countIn(countIn)
+{
+    _backgroundColor = ViewColor{1.0f, 1.0f, 1.0f};
+    mainFourTrack = this;
+    if (_countIn) {
+        _countIn->gain = 1.0f;
+        _countIn->gainTarget.store(1.0f);
+        _countIn->setListener(this);
+    }
+    masterGainCoeff = 1.0f - std::exp(-100.0f / SR);
+    computeBarTiming(fourTrackBpm);
+    clearWorkingFolder();
+}
+
+FourTrack::~FourTrack()
+{
+    if (_countIn)
+        _countIn->setListener(nullptr);
+    if (mainFourTrack == this)
+        mainFourTrack = nullptr;
+}
+
+Track* FourTrack::addTrack(Track* track)
+{
+    if (trackCount >= kNumTracks)
+        return track;
+    track->index = trackCount;
+    tracks[trackCount++] = track;
+    addChild(track);
+    return track;
+}
+
+void FourTrack::setTimeline(Timeline* ruler)
+{
+    timeline = ruler;
+    addChild(ruler);
+}
+
+// ---- lights ------------------------------------------------------------------------------------
+
+void FourTrack::setLit(TransportButton b, bool lit)
+{
+    if (lit)
+        _lights.fetch_or(1u << b, std::memory_order_relaxed);
+    else
+        _lights.fetch_and(~(1u << b), std::memory_order_relaxed);
+}
+
+void FourTrack::resetLights() { _lights.store(0, std::memory_order_relaxed); }
+
+void FourTrack::showLights()
+{
+    // A switch draws the picture of its value.
+    for (int b = 0; b < kNumTransportButtons; ++b) {
+        if (buttons[b])
+            buttons[b]->storeValue(isLit(TransportButton(b)) ? 1.0f : 0.0f);
+    }
+}
+
+void FourTrack::draw(double frameTime)
+{
+    showLights();
+    --statusFrames;
+    View::draw(frameTime);
+}
+
+void FourTrack::setStatus(const std::string& text)
+{
+    statusText = text;
+    statusFrames = kStatusFrames;
+}
+
+// ---- transport ---------------------------------------------------------------------------------
+
+void FourTrack::onPlay()
+{
+    {
+        OptionalLock lock(_engineLock);
+        const int s = state.load();
+        if (s == Playing || s == Recording || (s == Paused && previousState.load() == Recording)) {
+            stopLocked();
+        } else {
+            masterGainTarget.store(1.0f);
+            resetLights();
+            setLit(kPlayButton, true);
+            state.store(Playing);
+            previousState.store(-1);
+        }
+    }
+    // The clip recorder's writer is joined here, outside the lock, once it exists.
+    showLights();
+}
+
+void FourTrack::onPause()
+{
+    {
+        OptionalLock lock(_engineLock);
+        setLit(kPauseButton, false);
+        const int s = state.load();
+        if (s == Paused) {
+            masterGainTarget.store(1.0f);
+            state.store(previousState.load());
+            previousState.store(-1);
+        } else if (s == Playing || s == Recording || s == RecordRequested) {
+            masterGainTarget.store(0.0f);
+            previousState.store(s);
+            state.store(Paused);
+            transportBlinkCounter.store(0);
+        }
+    }
+    showLights();
+}
+
+void FourTrack::stop()
+{
+    {
+        OptionalLock lock(_engineLock);
+        stopLocked();
+    }
+    showLights();
+}
+
+void FourTrack::stopLocked()
+{
+    if (_countIn)
+        _countIn->stop();
+    // A recording in progress (state or previousState Recording, a track armed) is finished
+    // here by the clip recorder: stop flag, writer join, the armed track's clip.
+    masterGainTarget.store(0.0f);
+    resetLights();
+    setLit(kStopButton, true);
+    state.store(Stopped);
+    previousState.store(-1);
+}
+
+void FourTrack::onRecord()
+{
+    if (state.load() == Recording) {
+        setLit(kRecordButton, true);
+        showLights();
+        return;
+    }
+    if (armedTrack.load() < 0) {
+        setLit(kRecordButton, false);
+        showLights();
+        if (showAlert)
+            showAlert("Must arm a track", "Ok");
+        return;
+    }
+    {
+        OptionalLock lock(_engineLock);
+        resetLights();
+        setLit(kRecordButton, true);
+        state.store(RecordRequested);
+        previousState.store(-1);
+        transportBlinkCounter.store(0);
+        if (_countIn)
+            _countIn->start(CountIn::kFourTrack);  // with no count-in beats, records at once
+        masterGainTarget.store(1.0f);
+    }
+    showLights();
+}
+
+void FourTrack::startRecording()
+{
+    if (armedTrack.load(std::memory_order_relaxed) < 0)
+        return;
+    resetLights();
+    setLit(kRecordButton, true);
+    state.store(Recording, std::memory_order_relaxed);
+    previousState.store(-1, std::memory_order_relaxed);
+    // The clip file's name, its writer thread and the growing placeholder clip come with the
+    // clip recorder.
+}
+
+void FourTrack::onRewind()
+{
+    OptionalLock lock(_engineLock);
+    seekLocked(0.0);
+    scrollOffset = 0.0f;
+}
+
+// ---- seeking -----------------------------------------------------------------------------------
+
+Clip* FourTrack::findClipAt(const Track* track, float t) const { return track->findClipAt(t); }
+
+bool FourTrack::snapOn() const { return snapToggle && snapToggle->value() > 0.0f; }
+
+void FourTrack::seekLocked(double t)
+{
+    if (timeline)
+        timeline->setTime(t);
+    for (Track* track : tracks) {
+        if (track)
+            track->seekLocked(t);
+    }
+}
+
+void Timeline::seek(double t)
+{
+    if (_owner->snapOn())
+        t = double(int(t * 4.0 + 0.5)) / 4.0;
+    OptionalLock lock(_owner->engineLock());
+    _owner->seekLocked(t);
+}
+
+// ---- clips -------------------------------------------------------------------------------------
+
+void FourTrack::addClip(Track* track, Clip* clip)
+{
+    OptionalLock lock(_engineLock);
+    track->addClipLocked(clip);
+}
+
+void FourTrack::removeClip(Track* track, Clip* clip)
+{
+    {
+        OptionalLock lock(_engineLock);
+        track->removeClipLocked(clip);
+        if (keptClip == clip)
+            keptClip = nullptr;
+        if (selectedClip == clip)
+            selectedClip = nullptr;
+    }
+    clip->releasePlayer();
+}
+
+// ---- timing and project ------------------------------------------------------------------------
+
+void FourTrack::setTempo(float bpm)
+{
+    if (!(bpm > 0.0f) || !std::isfinite(bpm))
+        return;
+    {
+        OptionalLock lock(_engineLock);  // the audio thread steps the playheads by the bar length
+        computeBarTiming(bpm);
+    }
+    for (Track* track : tracks) {
+        if (track)
+            track->needsRedraw = true;
+    }
+}
+
+void FourTrack::clearWorkingFolder()
+{
+    const std::string folder = workingFolder();
+    removeTreeAtPath(folder);
+    makeDirectoriesAtPath(folder, 0);
+}
+
+void FourTrack::resetProject(bool cleanup)
+{
+    // 1. A running transport stops (finishing a recording).
+    if (state.load() != Stopped)
+        stop();
+    {
+        OptionalLock lock(_engineLock);
+        // 2. Song position and playheads to 0.
+        seekLocked(0.0);
+        // 4.
+        clipCounter = 0;
+        state.store(Stopped);
+        previousState.store(3);
+        soloTrack.store(-1);
+        armedTrack.store(-1);
+        selectedClip = nullptr;
+        scrollOffset = 0.0f;
+        pixelsPerBar = 32.0f;
+        keptClip = nullptr;
+        importTrack = nullptr;
+        rendering.store(false);
+        mixTarget = 0;
+        recordAll.store(false);
+        followSong = false;
+        // 5. The click at full gain again (the metronome knob keeps its value).
+        if (_countIn) {
+            _countIn->gain = 1.0f;
+            _countIn->gainTarget.store(1.0f);
+        }
+    }
+    // 3. The working folder, emptied after the lock (file work stays outside it).
+    if (cleanup)
+        clearWorkingFolder();
+    // 6. Every track cleared: clips removed, settings back to their start.
+    for (Track* track : tracks) {
+        if (!track)
+            continue;
+        while (!track->clips().empty())
+            removeClip(track, static_cast<Clip*>(track->clips().back()));
+        OptionalLock lock(_engineLock);
+        track->volume.store(1.0f);
+        track->pan.store(0.5f);
+        track->muted.store(false);
+        track->soloed.store(false);
+        track->armed.store(false);
+        track->looped.store(false);
+        track->loopStart->position = 0.0f;
+        track->loopEnd->position = 4.0f;
+        track->nextClipX = 0;
+        track->recordingClip = nullptr;
+        track->needsRedraw = true;
+    }
+}
+
+// ---- engine side -------------------------------------------------------------------------------
+
+void FourTrack::updateTrackGains()
+{
+    masterGainCoeff = 0.01f;
+    const int s = state.load(std::memory_order_relaxed);
+    if (s != Playing && s != Recording)
+        return;
+    const int solo = soloTrack.load(std::memory_order_relaxed);
+    for (Track* track : tracks) {
+        if (track)
+            track->updateGainTargets(solo);
+    }
+}
+
+void FourTrack::processFrame(float out[2], const float in[2])
+{
+    // While a mix-down renders, it renders here instead (it comes with the mix-down).
+    mixFrame(out, in);
+    out[0] *= level;
+    out[1] *= level;
+}
+
+void FourTrack::mixFrame(float out[2], const float in[2])
+{
+    // 1. The armed track's meter shows the live input.
+    const int armed = armedTrack.load(std::memory_order_relaxed);
+    if (armed >= 0 && armed < kNumTracks && tracks[armed]) {
+        tracks[armed]->meterLeftTarget = std::fabs(in[0]);
+        tracks[armed]->meterRightTarget = std::fabs(in[1]);
+    }
+    // 2. Mixing runs while playing or recording, and while a fade still runs.
+    const int s = state.load(std::memory_order_relaxed);
+    const float target = masterGainTarget.load(std::memory_order_relaxed);
+    const bool mixing = s == Playing || s == Recording || std::fabs(target - masterGain) > 0.0001f;
+    // 3., 4. Each track's frame and its meters (the tracks are independent of each other).
+    float mixLeft = 0.0f, mixRight = 0.0f;
+    const double step = invSamplesPerBar;
+    for (Track* track : tracks) {
+        if (!track)
+            continue;
+        float meterLeftTarget = track->meterLeftTarget;
+        float meterRightTarget = track->meterRightTarget;
+        if (mixing) {
+            float l, r;
+            track->renderFrame(step, l, r);
+            meterLeftTarget += std::fabs(l);
+            meterRightTarget += std::fabs(r);
+            mixLeft += l;
+            mixRight += r;
+        }
+        track->meterLeft += track->meterLeftCoeff * (meterLeftTarget - track->meterLeft);
+        track->meterRight += track->meterRightCoeff * (meterRightTarget - track->meterRight);
+        track->meterLeftTarget = 0.0f;
+        track->meterRightTarget = 0.0f;
+    }
+    if (mixing && timeline)
+        timeline->setTime(timeline->time() + step);
+    // 5.-7. Master fade (stepped before use) and the playback level.
+    masterGain += masterGainCoeff * (target - masterGain);
+    level += levelCoeff * (levelTarget.load(std::memory_order_relaxed) - level);
+    out[0] = mixLeft * masterGain;
+    out[1] = mixRight * masterGain;
+}

@@ -1,0 +1,148 @@
+// FourTrack: the four-track recorder's root view and the one owner of its state: the four
+// tracks, the ruler, the transport and its buttons, the project's name and working folder.
+//
+// Transport (main thread): onPlay, onPause, stop, onRecord, onRewind. The engine calls
+// updateTrackGains once per block and processFrame once per frame (FourTrackEngine); the
+// count-in calls startRecording when it ends (CountInListener).
+//
+// Threads: the transport, seek and the project reset change what the audio thread reads
+// (playheads, current clips, the song position) under the engine lock, briefly; the
+// `...Locked` forms assume the caller holds it. state, previousState, armedTrack,
+// soloTrack, the gain targets and the button lights are atomics. The audio thread never
+// touches a widget: startRecording changes the lights' state, and the main thread shows it
+// on the buttons (showLights, every frame).
+//
+// Ownership: the tracks and the ruler are children (views are never freed); each clip owns
+// its player. Exactly one FourTrack exists (mainFourTrack); it is never destroyed while the
+// app runs.
+#pragma once
+
+#include "dsp/CountIn.h"
+#include "dsp/FourTrackEngine.h"
+#include "ui/View.h"
+
+#include <atomic>
+#include <string>
+
+class Clip;
+class Mutex;
+class Timeline;
+class Track;
+
+enum TransportState : int {
+    Playing = 0,
+    Recording = 1,
+    Paused = 2,
+    Stopped = 3,
+    RecordRequested = 4,
+};
+
+enum TransportButton : int { kPauseButton, kPlayButton, kRecordButton, kStopButton, kNumTransportButtons };
+
+class FourTrack : public View, public FourTrackEngine, public CountInListener {
+public:
+    static constexpr int kNumTracks = 4;
+    static constexpr int kStatusFrames = 120;
+
+    // cachesRoot ends in "/". Empties the working folder under it.
+    FourTrack(const ViewRect& frame, const std::string& cachesRoot, Mutex* engineLock, CountIn* countIn);
+    ~FourTrack() override;
+
+    // The rows and the ruler, as the page's load builds them (each track takes trackCount as
+    // its index). Main thread, before audio reads them.
+    Track* addTrack(Track* track);
+    void setTimeline(Timeline* ruler);
+
+    // ---- transport (main thread) ----
+    void onPlay();
+    void onPause();
+    void stop();
+    // Engine lock held (a mix-down's end on the audio thread).
+    void stopLocked();
+    void onRecord();
+    void onRewind();
+    // Audio thread (count-in end) or the caller of CountIn::start: RecordRequested becomes
+    // Recording. The clip file and its writer come with the clip recorder.
+    void startRecording() override;
+
+    // ---- timing and project (main thread) ----
+    void setTempo(float bpm);
+    void resetProject(bool cleanup);
+    void clearWorkingFolder();
+    // The folder clips live in: caches root + projectDir.
+    std::string workingFolder() const { return _cachesRoot + projectDir; }
+    // Status line: text shown for 120 frames.
+    void setStatus(const std::string& text);
+    // The music-library import was cancelled.
+    void onImportCancelled() { importTrack = nullptr; }
+
+    // ---- clips (main thread) ----
+    void addClip(Track* track, Clip* clip);
+    // Takes the clip off its track under the lock, then frees its player.
+    void removeClip(Track* track, Clip* clip);
+    Clip* findClipAt(const Track* track, float t) const;
+    // Engine lock held: song position and every playhead to t, clips seeked (no snap).
+    void seekLocked(double t);
+    bool snapOn() const;
+
+    // ---- engine side (audio thread, engine lock held) ----
+    void updateTrackGains() override;
+    // The mix at the playback level `level`.
+    void processFrame(float out[2], const float in[2]) override;
+    // The mix before the playback level (the mix-down also renders through it).
+    void mixFrame(float out[2], const float in[2]);
+    bool recordingTransport() const override { return state.load(std::memory_order_relaxed) == Recording; }
+    bool recordsAll() const override { return recordAll.load(std::memory_order_relaxed); }
+
+    // ---- lights ----
+    bool isLit(TransportButton b) const { return (_lights.load(std::memory_order_relaxed) >> b) & 1u; }
+    // Main thread, every frame: the buttons show the lights' state.
+    void showLights();
+
+    void draw(double frameTime) override;
+
+    Mutex* engineLock() const { return _engineLock; }
+
+    // Fields the Parts name, in their order where they matter.
+    std::atomic<bool> recordAll{false};
+    bool followSong = false;
+    std::string projectDir = "_project";
+    std::string projectName = "Untitled";
+    std::string recordingClipName;
+    float level = 1.0f;
+    std::atomic<float> levelTarget{1.0f};
+    float levelCoeff;
+    std::string statusText;
+    int statusFrames = 0;
+    std::atomic<int> state{Stopped};
+    std::atomic<int> previousState{3};
+    int trackCount = 0;
+    std::atomic<int> soloTrack{-1};
+    std::atomic<int> armedTrack{-1};
+    Clip* keptClip = nullptr;
+    Clip* selectedClip = nullptr;
+    // Transport switches (a Switch shows its on or off picture by its value), null until
+    // the page builds them; the lights skip those.
+    View* buttons[kNumTransportButtons] = {};
+    View* rewindButton = nullptr;
+    View* snapToggle = nullptr;
+    Track* tracks[kNumTracks] = {};
+    Timeline* timeline = nullptr;
+    Track* importTrack = nullptr;
+    std::atomic<bool> rendering{false};
+    int mixTarget = 0;
+    int clipCounter = 0;
+    // Shows the shared alert (title, button).
+    void (*showAlert)(const char* title, const char* button);
+
+private:
+    void setLit(TransportButton b, bool lit);
+    void resetLights();
+
+    std::string _cachesRoot;
+    Mutex* _engineLock;
+    CountIn* _countIn;
+    std::atomic<unsigned> _lights{0};
+};
+
+extern FourTrack* mainFourTrack;

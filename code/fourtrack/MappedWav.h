@@ -1,0 +1,68 @@
+// MappedWav: one clip file mapped whole into memory, read-only, shared by every player of it.
+//
+// A clip file is a 16-bit PCM WAV of one or two channels. The file is mapped with its pages
+// populated at open (main thread), and its descriptor closed at once: the audio thread then
+// reads resident memory only. One mapping exists per file identity (device and inode), held
+// by reference count, so clips of one file share it and a removed clip gives its share back.
+//
+// A file truncated by another program under a live mapping would raise SIGBUS at the next
+// read; a guard installed with the first mapping maps zero pages over the rest of the
+// mapping instead, so the clip plays silence. An unlinked file plays on from its mapping.
+//
+// Threads: open and release on the main thread; frame reads on any thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class MappedWav {
+public:
+    enum OpenResult { kOpened, kMissing, kRejected };
+
+    // Opens (or shares) the mapping of the file at path. kMissing when the file cannot be
+    // opened, kRejected when it is not a 16-bit PCM WAV of 1 or 2 channels or cannot be mapped.
+    static MappedWav* open(const std::string& path, OpenResult* result = nullptr);
+    // Gives one reference back; the last one unmaps.
+    static void release(MappedWav* wav);
+    // Mappings alive (for tests of sharing and release).
+    static int liveCount();
+
+    // Frames the file really holds (never more than its header claims).
+    int frameCount() const { return _frames; }
+    int channels() const { return _channels; }
+
+    // The frame at f, each sample x 1/32767: left, then right (a one-channel file gives the
+    // sample at f and the one after it; its last frame repeats its sample). Offsets are
+    // clamped to the data, so nothing past the file is ever read.
+    void frameAt(int64_t f, float& left, float& right) const
+    {
+        constexpr float kScale = 1.0f / 32767.0f;
+        int64_t offset = _dataOffset + f * _channels * 2;
+        offset = offset < _dataOffset ? _dataOffset : offset > _dataEnd ? _dataEnd : offset;
+        offset &= ~int64_t(1);
+        if (offset < _dataOffset || offset + 2 > _dataEnd) {
+            left = right = 0.0f;
+            return;
+        }
+        const float l = float(sampleAt(_bytes + offset)) * kScale;
+        left = l;
+        right = offset + 4 <= _dataEnd ? float(sampleAt(_bytes + offset + 2)) * kScale : l;
+    }
+
+private:
+    static int16_t sampleAt(const unsigned char* p) { return int16_t(uint16_t(p[0]) | uint16_t(p[1]) << 8); }
+
+    MappedWav() = default;
+    ~MappedWav();
+
+    int _frames = 0;
+    int _channels = 0;
+    const unsigned char* _bytes = nullptr;
+    int64_t _fileLength = 0;
+    int64_t _dataOffset = 0;
+    int64_t _dataEnd = 0;  // end of the sample data within the file
+    uint64_t _device = 0;
+    uint64_t _inode = 0;
+    int _references = 0;
+};

@@ -1,0 +1,30 @@
+// Fuzzes the phrase recorder's WAV loading: any byte string as a pasted file, loaded into a
+// small loop and played once through.
+#include "dsp/EngineRates.h"
+#include "dsp/PhraseRecorder.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::string path = "/tmp/tessaro-recorder-fuzz-" + std::to_string(getpid()) + ".wav";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return 0;
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+    recorderFrames = 4096;
+    PhraseRecorder recorder;
+    const int frames = recorder.loadWav(path);
+    if (frames > recorder.capacity())
+        __builtin_trap();
+    recorder.togglePlay();
+    for (int i = 0; i < 5000; ++i) {
+        float frame[2] = {0.0f, 0.0f};
+        recorder.process(frame);
+    }
+    return 0;
+}
