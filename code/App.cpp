@@ -19,6 +19,7 @@
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
 #include "gfx/ResourcePath.h"
+#include "patches/LuaState.h"
 #include "dsp/AudioRender.h"
 #include "screens/Pages.h"
 #include "screens/CcParams.h"
@@ -39,6 +40,7 @@
 #include "util/Profiler.h"
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
+#include "platform/SongImport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -92,7 +94,8 @@ void App::init(int width, int height) {
   mainProfiler = new Profiler();
   // 5. The scale table.
   mainScaleTable = new ScaleTable();
-  // 6. The shared Lua state: comes with the preset files.
+  // 6. The shared Lua state that reads every user file (sandboxed, no library opened).
+  mainLuaState = createLuaState();
   // 7. The phrase recorder, stopped, overdub off (which marks the host's overdub trigger).
   recorderPanel = new RecorderPanelViews();
   mainPhraseRecorder = new PhraseRecorder();
@@ -177,6 +180,8 @@ void App::frame(double time) {
     if (program >= 0)
       std::printf("Tessaro: MIDI program change %d: presets are not available in this version.\n", program);
   }
+  // What the import worker posted: status texts, finished clips and pastes, failures.
+  drainSongImport();
   if (!renderingEnabled) return;
   ProfileScope frameScope("frame");
   ProfileScope gfxScope("gfx");
