@@ -2,6 +2,8 @@
 // once on the main thread, when the engine is bound, so the audio thread never looks a view up.
 #pragma once
 
+#include <atomic>
+
 #include "EngineBinder.h"
 #include "dsp/EngineBinding.h"
 #include "dsp/ProgramChangeRequest.h"
@@ -27,10 +29,15 @@ public:
     void controlChange(int channel, int controller, int value) override;
     void midiInActivity() override;
 
-    ProgramChangeRequest programRequest;
+    // Audio thread: a bend range came by RPN; only marked here.
+    void bendRangeFromRpn() override;
+    // Main thread, once per frame: after a marked RPN range the "setup:bend" box shows "RPN"
+    // in place of its choice, until a range is chosen in it.
+    void showBendRangeFromRpn(Window& window);
 
-    // Still the sink's no-op default: "setup:bend" showing "RPN" (bendRangeFromRpn).
+    ProgramChangeRequest programRequest;
 
 private:
     EngineViews _views;
+    std::atomic<bool> _bendRangeFromRpn{false};
 };

@@ -351,6 +351,26 @@ TEST_P(SetupPage, MapCcsTouchesThenAControllerBindsTheTouchedKnob)
     EXPECT_FLOAT_EQ(param->baseTarget(), param->minimum());
 }
 
+// A bend range sent by RPN shows "RPN" in the bend box until a range is chosen there, which
+// also gives the box's range back to the engine; the next RPN range shows it again.
+TEST_P(SetupPage, BendBoxShowsRpnUntilARangeIsChosen)
+{
+    auto* bend = dynamic_cast<MultiBox*>(find("setup:bend"));
+    ASSERT_NE(bend, nullptr);
+    const std::string rpnTwelve = "midi B0 65 00\nmidi B0 64 00\nmidi B0 06 0C\nframes 2\n";
+    script("frames 1\n");
+    EXPECT_EQ(bend->_caption, "");
+    script(rpnTwelve);
+    EXPECT_EQ(bend->_caption, "RPN");
+    EXPECT_FLOAT_EQ(mainSynth->rpnBendRange.load(), 12.0f);
+    bend->setValue(6.0f); // "12" chosen in the box
+    EXPECT_EQ(bend->_caption, "");
+    EXPECT_FLOAT_EQ(mainSynth->rpnBendRange.load(), 0.0f);
+    EXPECT_EQ(mainSynth->bendRangeIndex.load(), 6);
+    script(rpnTwelve);
+    EXPECT_EQ(bend->_caption, "RPN");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothScreens, SetupPage, ::testing::Values(Screen{1024, 1}, Screen{1366, 0}),
                          [](const auto& info) { return info.param.deviceClass == 0 ? "Large" : "Small"; });
 
