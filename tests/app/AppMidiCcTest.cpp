@@ -25,17 +25,6 @@ View* control(const std::string& name, ViewRect frame)
     return v;
 }
 
-// The view's centre in window points.
-Point centreOf(const View* view)
-{
-    Point p{view->_frame.w * 0.5f, view->_frame.h * 0.5f};
-    for (const View* v = view; v != nullptr; v = v->_parent) {
-        p.x += v->_frame.x;
-        p.y += v->_frame.y;
-    }
-    return p;
-}
-
 void run(HeadlessRig& rig, const std::string& script)
 {
     std::vector<ScriptCommand> commands;
@@ -66,7 +55,7 @@ TEST(AppMidiCc, ScriptMidiLinesBindInLearnModeAndThenMoveTheControl)
     EXPECT_GT(light->alpha(), 0.2f);
 
     mainWindow->toggleMidiLearn();
-    const Point at = centreOf(cutoff);
+    const Point at = windowCentre(cutoff);
     const std::string x = std::to_string(at.x), y = std::to_string(at.y);
     run(rig, "touch begin 0 " + x + " " + y + "\ntouch end 0 " + x + " " + y + "\nframes 1\n");
     ASSERT_EQ(mainWindow->focusedView(), cutoff);
