@@ -4,7 +4,6 @@
 #include "App.h"
 #include "AppInterface.h"
 #include "dsp/Synth.h"
-#include "gfx/Layout.h"
 #include "screens/ParamCallback.h"
 #include "screens/ScaleTable.h"
 #include "ui/ScaleSlider.h"
@@ -22,10 +21,6 @@ void resolvePageWidgets()
 }
 
 namespace {
-
-// SaveConfiguration: comes with the configuration file; until then a setting lives as long as
-// the run.
-void saveConfiguration() {}
 
 // int(value) as C truncates it; a value that is not a number counts as 0.
 int truncated(float value)
@@ -111,28 +106,6 @@ void correctionCallback(View* view, const std::string&)
 {
     if (pageWidgets.keyboard)
         pageWidgets.keyboard->_correction = view->value();
-}
-
-void toggleModStrips(View*, const std::string&)
-{
-    if (!mainWindow)
-        return;
-    View* pit = mainWindow->findView("pit");
-    View* mod = mainWindow->findView("mod");
-    View* keyboard = mainWindow->findView("scl:top");
-    View* strips = mainWindow->findView("mod:strips");
-    if (!pit || !mod || !keyboard || !strips)
-        return;
-    const bool shown = pit->alpha() != 0.0f;
-    const float alpha = shown ? 0.0f : 1.0f;
-    pit->setAlpha(alpha);
-    mod->setAlpha(alpha);
-    strips->setAlpha(alpha);
-    const LayoutRect r = Layout::instance()->rect(shown ? 81 : 82);
-    keyboard->_frame = {r.x, r.y, r.width, r.height};
-    if (auto* slider = dynamic_cast<ScaleSlider*>(keyboard))
-        slider->fitKeyRange();
-    saveConfiguration();
 }
 
 // ---- preset browsing ----

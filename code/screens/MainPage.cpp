@@ -7,6 +7,7 @@
 #include "fourtrack/FourTrackPage.h"
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
+#include "screens/CCPopup.h"
 #include "screens/Callbacks.h"
 #include "screens/ModulePanels.h"
 #include "screens/PageRows.h"
@@ -149,6 +150,11 @@ View* makeAlertPopup(const ViewRect&)
     return sharedAlertPopup;
 }
 
+View* makeCcPopup(const ViewRect&)
+{
+    return addCcPopup(nullptr, wholeScreen());
+}
+
 View* makeFilePopup(const ViewRect&)
 {
     const std::string documents = mainApp ? mainApp->fileSystem().documentsRoot() : std::string();
@@ -191,7 +197,7 @@ void addMainPage(View* root)
         {make<Switch>, "scl:hold", pointOf(76, 120, 32), holdPictures, holdCallback, 0.0f},
         {makeAlertPopup, "", frameOf(0, 0, 0, 0), hidden},
         {makeFilePopup, "", frameOf(0, 0, 0, 0), hidden},
-        // The CC popup (the whole screen, its panel at rect 161) comes with CC mapping.
+        {makeCcPopup, "", frameOf(0, 0, 0, 0), hidden},
     };
     const std::vector<View*> views = addRows(root, top);
     addPresetPanel(views[1]);

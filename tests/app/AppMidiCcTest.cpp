@@ -44,20 +44,23 @@ TEST(AppMidiCc, ScriptMidiLinesBindInLearnModeAndThenMoveTheControl)
     HeadlessRig rig;
     LAUNCH_OR_SKIP(rig);
     ASSERT_EQ(ccParamCount(), 42); // built at start-up
+    // The FILTER panel's knob and the setup page's light (plain views where the pages are
+    // missing).
     View* cutoff = control("fil:cutoff", ViewRect{500, 300, 60, 60});
+    const float startValue = cutoff->value();
+    const Point origin = cutoff->absoluteOrigin();
+    const std::string centre =
+        std::to_string(origin.x + cutoff->_frame.w / 2) + " " + std::to_string(origin.y + cutoff->_frame.h / 2);
     View* light = control("lab:in", ViewRect{0, 0, 10, 10});
-    cutoff->storeValue(0.0f);
     run(rig, "frames 30\n");
     EXPECT_FLOAT_EQ(light->alpha(), 0.2f); // dark, but never invisible
 
     run(rig, "midi B0 14 7F\nframes 3\n"); // CC 20, bound to nothing yet
-    EXPECT_EQ(cutoff->value(), 0.0f);
+    EXPECT_EQ(cutoff->value(), startValue);
     EXPECT_GT(light->alpha(), 0.2f);
 
     mainWindow->toggleMidiLearn();
-    const Point at = windowCentre(cutoff);
-    const std::string x = std::to_string(at.x), y = std::to_string(at.y);
-    run(rig, "touch begin 0 " + x + " " + y + "\ntouch end 0 " + x + " " + y + "\nframes 1\n");
+    run(rig, "touch begin 0 " + centre + "\ntouch end 0 " + centre + "\nframes 1\n");
     ASSERT_EQ(mainWindow->focusedView(), cutoff);
     run(rig, "midi B0 14 40\nframes 3\n");
     EXPECT_EQ(ccForParam("fil:cutoff"), 20);

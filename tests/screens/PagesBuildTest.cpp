@@ -8,7 +8,9 @@
 #include "dsp/Voice.h"
 #include "platform/HeadlessScript.h"
 #include "gfx/Layout.h"
+#include "screens/CCPopup.h"
 #include "screens/Callbacks.h"
+#include "screens/SetupCallbacks.h"
 #include "screens/ModulePanels.h"
 #include "dsp/CountIn.h"
 #include "dsp/PhraseRecorder.h"
@@ -108,6 +110,10 @@ TEST_P(PagesBuild, StartUpState)
     // The shared popups cover the screen, so that their panels can be answered.
     EXPECT_FLOAT_EQ(sharedAlertPopup->_frame.w, float(Layout::instance()->screenWidth()));
     EXPECT_FLOAT_EQ(sharedFilePopup->_frame.h, float(Layout::instance()->screenHeight()));
+    ASSERT_NE(sharedCcPopup, nullptr);
+    EXPECT_EQ(sharedCcPopup, window->_children.back()); // the last of the main page's children
+    EXPECT_FLOAT_EQ(sharedCcPopup->_frame.w, float(Layout::instance()->screenWidth()));
+    EXPECT_EQ(sharedCcPopup->alpha(), 0.0f);
 }
 
 TEST_P(PagesBuild, ModStripsToggleTwiceRestores)
