@@ -19,6 +19,7 @@
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
 #include "gfx/ResourcePath.h"
+#include "patches/LuaState.h"
 #include "dsp/AudioRender.h"
 #include "screens/ScaleTable.h"
 #include "ui/AutoRelease.h"
@@ -104,7 +105,8 @@ void App::init(int width, int height) {
   mainProfiler = new Profiler();
   // 5. The scale table.
   mainScaleTable = new ScaleTable();
-  // 6. The shared Lua state: comes with the preset files.
+  // 6. The shared Lua state that reads every user file (sandboxed, no library opened).
+  mainLuaState = createLuaState();
   // 7. The phrase recorder, stopped, overdub off (which marks the host's overdub trigger).
   recorderPanel = new RecorderPanelViews();
   mainPhraseRecorder = new PhraseRecorder();
