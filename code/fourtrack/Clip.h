@@ -26,7 +26,8 @@ extern std::atomic<unsigned> clipGeometryEdits;
 
 class Clip : public View {
 public:
-    // folder + name is the clip file ("/trk%d_clip%d.wav"); an empty name makes no player.
+    // folder + name + ".wav" is the clip file (name "/trk%d_clip%d"); an empty name makes no
+    // player.
     // A negative startFrame or endFrame plays the whole file.
     Clip(const std::string& folder, const std::string& name, float startBars, float lengthBars,
          int startFrame = -1, int endFrame = -1);
@@ -48,6 +49,8 @@ public:
     }
 
     SamplerNode* player() const { return _player.get(); }
+    // A player with a readable file (a missing file leaves a silent player).
+    bool hasSound() const;
     // The clip file's base name ("/trk%d_clip%d"); empty for the recording placeholder.
     const std::string& baseName() const { return _name; }
     // The player's frame range (0, 0 without a player).
@@ -76,6 +79,10 @@ public:
     // the engine lock): frees the player and its share of the file's mapping.
     void releasePlayer();
 
+    // The folder the clip file is in.
+    const std::string& folder() const { return _folder; }
+
 private:
+    std::string _folder;
     std::unique_ptr<SamplerNode> _player;
 };

@@ -131,6 +131,8 @@ public:
     void mixFrame(float out[2], const float in[2]);
     bool recordingTransport() const override { return state.load(std::memory_order_relaxed) == Recording; }
     bool recordsAll() const override { return recordAll.load(std::memory_order_relaxed); }
+    // The block's recorded frames to the clip recorder.
+    void recordBlock(const float* samples, int frames) override;
 
     // ---- lights ----
     bool isLit(TransportButton b) const { return (_lights.load(std::memory_order_relaxed) >> b) & 1u; }
@@ -181,8 +183,17 @@ private:
     Mutex* _engineLock;
     CountIn* _countIn;
     std::atomic<unsigned> _lights{0};
-    // The take's name and start, prepared on the main thread at Record.
-    std::string _pendingClipName;
+    // Main thread: the take's file and writer at Record; false when the file failed.
+    bool prepareTake();
+    // Main thread, outside the lock, after a stop: the writer joined, the clip made (or an
+    // unstarted take dropped).
+    void finishTake();
+
+    // The take's track and the clip number it took, fixed at Record.
+    int _takeTrack = -1;
+    int _takeNumber = -1;
+    // Lost samples of the take already reported.
+    int64_t _lostShown = 0;
     std::atomic<double> _recordingStartBar{0.0};
     std::atomic<bool> _takeStarted{false};
 };
