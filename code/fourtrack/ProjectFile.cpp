@@ -89,6 +89,16 @@ bool readInt(lua_State* L, const char* name, int lo, int hi, int& value)
     return true;
 }
 
+// Pushes table field `name`; false when it is there but not a table (nil reads as empty).
+bool pushTable(lua_State* L, const char* name)
+{
+    pushField(L, name);
+    if (lua_isnil(L, -1) || topIsTable(L))
+        return true;
+    std::fprintf(stderr, "project: %s is not a table\n", name);
+    return false;
+}
+
 bool readClip(lua_State* L, ClipRow& clip)
 {
     pushField(L, "name");
@@ -122,8 +132,7 @@ bool readTrack(lua_State* L, TrackRow& track)
         return false;
     }
     track.looped = looped != 0.0;
-    pushField(L, "clips");
-    bool ok = true;
+    bool ok = pushTable(L, "clips");
     for (int k = 0; k < numClips && ok; ++k) {
         const std::string key = "clip" + std::to_string(k);
         pushField(L, key.c_str());
@@ -150,20 +159,18 @@ bool readRows(lua_State* L, ProjectRows& rows)
         std::fprintf(stderr, "project: no project table\n");
         return false;
     }
-    bool ok = true;
-    pushField(L, "global");
-    ok = readNumber(L, "level", 0.0, 1.0, rows.level) && readNumber(L, "metro", 0.0, 1.0, rows.metro);
+    bool ok = pushTable(L, "global");
+    ok = ok && readNumber(L, "level", 0.0, 1.0, rows.level) && readNumber(L, "metro", 0.0, 1.0, rows.metro);
     double snap = 0.0;
     ok = ok && readNumber(L, "snap", 0.0, 1.0, snap) && readNumber(L, "time", 0.0, 1e6, rows.time) &&
          readNumber(L, "timeOffset", -1e6, 1e6, rows.timeOffset) &&
          readNumber(L, "timeScale", 6.0, 256.0, rows.timeScale) && readInt(L, "guid", 0, 0x7fffffff - 1, rows.guid);
     rows.snap = snap != 0.0;
     popValues(L, 1);
-    pushField(L, "tracks");
+    ok = pushTable(L, "tracks") && ok;
     for (int i = 0; i < FourTrack::kNumTracks && ok; ++i) {
         const std::string key = "track" + std::to_string(i);
-        pushField(L, key.c_str());
-        ok = readTrack(L, rows.tracks[i]);
+        ok = pushTable(L, key.c_str()) && readTrack(L, rows.tracks[i]);
         popValues(L, 1);
     }
     popValues(L, 2);
