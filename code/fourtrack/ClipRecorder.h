@@ -67,6 +67,12 @@ public:
     bool full() const { return _full.load(std::memory_order_relaxed); }
     // Most samples the ring held at once since prepare.
     int64_t highWaterSamples() const { return _highWater.load(std::memory_order_relaxed); }
+    // Samples in the ring now.
+    int64_t queuedSamples() const
+    {
+        return int64_t(_head.load(std::memory_order_acquire) - _tail.load(std::memory_order_acquire));
+    }
+    double highWaterSeconds() const { return double(highWaterSamples()) / (2.0 * _sampleRate); }
 
     // Writer thread body (the argument is the recorder).
     static void* writerMain(void* recorder);
