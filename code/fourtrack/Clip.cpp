@@ -12,6 +12,7 @@ Clip::Clip(const std::string& folder, const std::string& name, float startBars, 
     _name = name;
     _spare.x = startBars;
     _spare.w = lengthBars;
+    _color = clipHueColour(hue);
     if (!name.empty())
         _player = std::make_unique<SamplerNode>(this, folder, name + ".wav", startFrame, endFrame);
 }

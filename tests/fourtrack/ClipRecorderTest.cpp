@@ -176,6 +176,16 @@ TEST(ClipRecorder, TakesThroughTheTransportBecomeNumberedClips)
     EXPECT_EQ(rig.fourTrack->clipCounter, 3);
     EXPECT_FALSE(pathIsFile(rig.fourTrack->workingFolder() + "/trk1_clip3.wav"));
     EXPECT_EQ(rig.track(1)->clips().size(), 3u);
+
+    // Record again during a count-in: the first request is dropped and its number reused.
+    rig.fourTrack->onRecord();
+    rig.fourTrack->onRecord();
+    EXPECT_EQ(rig.fourTrack->state.load(), RecordRequested);
+    EXPECT_EQ(rig.fourTrack->recordingClipName, "/trk1_clip3");
+    EXPECT_EQ(rig.fourTrack->clipCounter, 4);
+    rig.fourTrack->stop();
+    EXPECT_EQ(rig.fourTrack->clipCounter, 3);
+    EXPECT_FALSE(pathIsFile(rig.fourTrack->workingFolder() + "/trk1_clip3.wav.part"));
 }
 
 TEST(ClipRecorder, ClearDuringAPausedTakeIsRefusedAndPlayEndsTheTake)
