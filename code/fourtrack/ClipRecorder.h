@@ -33,7 +33,8 @@ public:
     // The largest data chunk a take writes: whole stereo frames up to 2^31 - 1 bytes.
     static constexpr int64_t kMaxDataBytes = 0x7fffffff;
 
-    ClipRecorder();
+    // maxDataBytes: the largest data chunk of a take (whole frames are kept below it).
+    explicit ClipRecorder(int64_t maxDataBytes = kMaxDataBytes);
     // Ends and joins a take still running (its file is kept).
     ~ClipRecorder();
     ClipRecorder(const ClipRecorder&) = delete;
@@ -97,6 +98,7 @@ private:
     std::string _path;
     std::string _tempPath;
     int _sampleRate = 44100;
+    int64_t _maxSamples;
 };
 
 // Made by App::init; never destroyed while the app runs.
