@@ -22,6 +22,9 @@
 #include "gfx/ResourcePath.h"
 #include "patches/LuaState.h"
 #include "dsp/AudioRender.h"
+#include "screens/CcParams.h"
+#include "screens/MidiLights.h"
+#include "screens/MidiSend.h"
 #include "screens/ScaleTable.h"
 #include "ui/AutoRelease.h"
 #include "ui/BPMButton.h"
@@ -164,7 +167,10 @@ void App::init(int width, int height) {
     mainSynth->noteOn(warmUp);
     mainSynth->noteOff(69, -1, false);
   }
-  // 17. The CC parameter table (buildCcParams): comes with CC mapping.
+  // 17. The CC parameter table; it also starts the MIDI lights' fading. Every message queued
+  //     for MIDI out flashes the out light.
+  buildCcParams();
+  midiOut->setActivityHook(&flashMidiOut);
   // 18. The configuration (LoadConfiguration): comes with the configuration file.
   // 19. No channel pressure pending.
   mainSynth->pendingChannelPressure.store(0);
@@ -192,13 +198,13 @@ void App::frame(double time) {
   if (!renderingEnabled) return;
   ProfileScope frameScope("frame");
   ProfileScope gfxScope("gfx");
-  // Pending channel pressure: sent through the MIDI output once it exists; cleared either way.
-  if (mainSynth && mainSynth->channelPressurePending.load()) {
-    mainSynth->pendingChannelPressure.store(0);
-    mainSynth->channelPressurePending.store(false);
-  }
+  // Pending channel pressure: sent when "setup:chan" is on; cleared either way.
+  sendPendingChannelPressure(*mainSynth);
   updateRecorderProgress();
-  // The MIDI activity lights fade here once MIDI output exists.
+  updateMidiLights(*mainWindow);
+  // Control Change received since the last frame moves its controls here, on the main thread,
+  // before the touches of this frame.
+  incomingCcQueue.drain();
   mainWindow->runCommands();
   mainWindow->doLayout();
   mainWindow->render(time);
@@ -255,6 +261,8 @@ void App::openMidiOutput() {
 }
 
 void App::closeMidiPorts() {
+  // What is due within 100 ms still goes out, before the ports close.
+  if (midiOut) midiOut->stopSender();
   if (midiIn) midiIn->closePort();
   if (midiOut) midiOut->closePort();
 }
