@@ -21,6 +21,10 @@
 #include "gfx/ResourcePath.h"
 #include "patches/LuaState.h"
 #include "dsp/AudioRender.h"
+#include "screens/Pages.h"
+#include "screens/CcParams.h"
+#include "screens/MidiLights.h"
+#include "screens/MidiSend.h"
 #include "screens/ScaleTable.h"
 #include "ui/AutoRelease.h"
 #include "ui/BPMButton.h"
@@ -58,22 +62,6 @@ MidiOutput* midiOut = nullptr;
 
 void startRendering() { renderingEnabled = true; }
 void stopRendering() { renderingEnabled = false; }
-
-namespace {
-// The start values of a plain patch: full volume, open filter, no resonance or glide, the
-// crusher at its bypass end. The page builders replace this once they exist.
-void applyPlainPatch(Synth& synth) {
-  struct StartValue {
-    const char* name;
-    float value;
-  };
-  static const StartValue kStartValues[] = {
-      {"vol", 0.8f},       {"fil:cutoff", 1.0f}, {"fil:res", 0.0f},   {"fil:amt", 0.5f},
-      {"fil:drive", 0.5f}, {"scl:glide", 0.0f},  {"amp:crush", 1.0f},
-  };
-  for (const StartValue& v : kStartValues) synth.setParamFromControl(v.name, v.value);
-}
-}  // namespace
 
 App::App(const std::string& resourceDir, const std::string& documentsDir,
          const std::string& cachesDir) {
@@ -137,20 +125,20 @@ void App::init(int width, int height) {
   mainPhraseRecorder->setEngineLock(&mainSynth->eventMutex());
   setBlockRenderFunction(
       [](void*, float* buffer, int frames) { appRenderAudio(buffer, frames); }, nullptr);
-  // 15. The pages (buildAllPages): come with the synth pages. Until they set every control's
-  //     start value through its callback, the engine gets a plain patch and loads its timbres,
-  //     so that notes arriving over MIDI sound.
+  // 15. The pages, every control's start value reaching the engine through its callback; then
+  //     the engine's binding to the views it reads, filled once before audio starts. Loading
+  //     the preset "Default" will load the timbres: until the preset files come, the engine
+  //     loads its own, so that notes sound.
   mainSynth->setTimbreFolders(_fileSystem->documentsRoot(), _fileSystem->cachesRoot());
-  applyPlainPatch(*mainSynth);
-  // The four-track; the pages put it on its tab.
+  buildAllPages();
+  // The four-track; its page comes later, its engine runs now.
   buildFourTrackPage(nullptr, _fileSystem->cachesRoot(), &mainSynth->eventMutex(), mainCountIn);
   mainSynth->setRecorders(mainPhraseRecorder, mainFourTrack, mainCountIn);
-  mainSynth->loadTimbres();
   // The engine reads the tempo, the sync switches and the wheels through pointers resolved
-  // here, once, before audio starts (null while the pages are missing).
-  // They also tell the app about hold and program changes.
+  // here, once, before audio starts. They also tell the app about hold and program changes.
   _engineUi = std::make_unique<AppEngineUi>();
   _engineUi->setViews(bindEngine(*mainSynth, *mainWindow, _engineUi.get()));
+  mainSynth->loadTimbres();
   // 16. One note started and released at once, before audio runs, so that the engine's
   //     first real note does not meet a never-used voice.
   {
@@ -162,7 +150,10 @@ void App::init(int width, int height) {
     mainSynth->noteOn(warmUp);
     mainSynth->noteOff(69, -1, false);
   }
-  // 17. The CC parameter table (buildCcParams): comes with CC mapping.
+  // 17. The CC parameter table; it also starts the MIDI lights' fading. Every message queued
+  //     for MIDI out flashes the out light.
+  buildCcParams();
+  midiOut->setActivityHook(&flashMidiOut);
   // 18. The configuration (LoadConfiguration): comes with the configuration file.
   // 19. No channel pressure pending.
   mainSynth->pendingChannelPressure.store(0);
@@ -190,13 +181,13 @@ void App::frame(double time) {
   if (!renderingEnabled) return;
   ProfileScope frameScope("frame");
   ProfileScope gfxScope("gfx");
-  // Pending channel pressure: sent through the MIDI output once it exists; cleared either way.
-  if (mainSynth && mainSynth->channelPressurePending.load()) {
-    mainSynth->pendingChannelPressure.store(0);
-    mainSynth->channelPressurePending.store(false);
-  }
+  // Pending channel pressure: sent when "setup:chan" is on; cleared either way.
+  sendPendingChannelPressure(*mainSynth);
   updateRecorderProgress();
-  // The MIDI activity lights fade here once MIDI output exists.
+  updateMidiLights(*mainWindow);
+  // Control Change received since the last frame moves its controls here, on the main thread,
+  // before the touches of this frame.
+  incomingCcQueue.drain();
   mainWindow->runCommands();
   mainWindow->doLayout();
   mainWindow->render(time);
@@ -253,6 +244,8 @@ void App::openMidiOutput() {
 }
 
 void App::closeMidiPorts() {
+  // What is due within 100 ms still goes out, before the ports close.
+  if (midiOut) midiOut->stopSender();
   if (midiIn) midiIn->closePort();
   if (midiOut) midiOut->closePort();
 }

@@ -2,6 +2,8 @@
 #include "AppEngineUi.h"
 
 #include "AppInterface.h"
+#include "screens/CcParams.h"
+#include "screens/MidiLights.h"
 #include "ui/BPMButton.h"
 #include "ui/Wheels.h"
 
@@ -12,6 +14,13 @@ void AppEngineUi::showWheelValues(float modulation, float bend)
         _views.modulation->showValue(modulation);
     if (_views.pitch && _views.pitch->alpha() != 0.0f)
         _views.pitch->showValue(bend);
+}
+
+void AppEngineUi::holdChanged(bool on)
+{
+    if (_views.hold)
+        _views.hold->storeValue(on ? 1.0f : 0.0f);
+    shellSetHoldTriggerState(on);
 }
 
 void AppEngineUi::clockTick(double timestamp)
@@ -32,6 +41,14 @@ void AppEngineUi::clockStop()
         _views.tempo->onClockStop();
 }
 
-void AppEngineUi::holdChanged(bool on) { shellSetHoldTriggerState(on); }
-
 void AppEngineUi::programChangeRequested(int program) { programRequest.post(program); }
+
+void AppEngineUi::controlChange(int, int controller, int value)
+{
+    incomingCcQueue.push(controller, value);
+}
+
+void AppEngineUi::midiInActivity()
+{
+    flashMidiIn();
+}
