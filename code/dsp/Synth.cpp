@@ -2,12 +2,11 @@
 #include "dsp/Synth.h"
 
 #include "dsp/CountIn.h"
-#include "dsp/PhraseRecorder.h"
-#include "util/Clock.h"
-
 #include "dsp/DenormalGuard.h"
 #include "dsp/EngineRates.h"
+#include "dsp/PhraseRecorder.h"
 #include "dsp/TimbreTable.h"
+#include "util/Clock.h"
 
 #include <algorithm>
 #include <cmath>
