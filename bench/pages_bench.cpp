@@ -6,6 +6,9 @@
 #include "AppInterface.h"
 #include "gfx/GlApi.h"
 #include "gfx/Graphics.h"
+#include "platform/LoopbackMidiPort.h"
+#include "platform/MidiInput.h"
+#include "platform/MidiOutput.h"
 #include "screens/Pages.h"
 #include "ui/Window.h"
 
@@ -64,9 +67,10 @@ int runScreen(int width)
     resourceDir = TESSARO_BUNDLE_DIR;
     documentsDir = std::string(dir) + "/documents/";
     cachesDir = std::string(dir) + "/caches/";
-    useLoopbackMidi = true;
 
     appCreate();
+    mainApp->adoptMidiClients(MidiInput::createLoopback(LoopbackMidiBus::shared()),
+                              MidiOutput::createLoopback(LoopbackMidiBus::shared()));
     const double init0 = wallSeconds();
     appInit(float(width), float(height));
     const double init1 = wallSeconds();

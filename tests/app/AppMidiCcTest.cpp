@@ -14,8 +14,11 @@
 
 namespace {
 
+// The pages' control of that name, or a stand-in where the pages are not built.
 View* addControl(const std::string& name, ViewRect frame)
 {
+    if (View* page = mainWindow->findView(name))
+        return page;
     View* v = new View(frame);
     v->_name = name;
     mainWindow->addChild(v);
@@ -46,12 +49,16 @@ TEST(AppMidiCc, ScriptMidiLinesBindInLearnModeAndThenMoveTheControl)
     run(rig, "frames 30\n");
     EXPECT_FLOAT_EQ(light->alpha(), 0.2f); // dark, but never invisible
 
+    const float cutoffStart = cutoff->value();
     run(rig, "midi B0 14 7F\nframes 3\n"); // CC 20, bound to nothing yet
-    EXPECT_EQ(cutoff->value(), 0.0f);
+    EXPECT_EQ(cutoff->value(), cutoffStart);
     EXPECT_GT(light->alpha(), 0.2f);
 
     mainWindow->toggleMidiLearn();
-    run(rig, "touch begin 0 530 330\ntouch end 0 530 330\nframes 1\n");
+    const Point at = cutoff->absoluteOrigin();
+    const std::string x = std::to_string(int(at.x + cutoff->_frame.w / 2));
+    const std::string y = std::to_string(int(at.y + cutoff->_frame.h / 2));
+    run(rig, "touch begin 0 " + x + " " + y + "\ntouch end 0 " + x + " " + y + "\nframes 1\n");
     ASSERT_EQ(mainWindow->focusedView(), cutoff);
     run(rig, "midi B0 14 40\nframes 3\n");
     EXPECT_EQ(ccForParam("fil:cutoff"), 20);

@@ -22,13 +22,16 @@ struct CountingView : View {
   TouchInfo lastInfo;
 };
 
-// Two views on the running app's window, taken off again at the end of the test.
+// Two views on the running app's window, taken off again at the end of the test. They go first
+// in the window's list, since an earlier child is offered a touch before the pages.
 struct TwoViews {
   TwoViews() {
     left._name = "test:left";
     right._name = "test:right";
-    mainWindow->addChild(&left);
-    mainWindow->addChild(&right);
+    for (CountingView* view : {&right, &left}) {
+      view->_parent = mainWindow;
+      mainWindow->_children.insert(mainWindow->_children.begin(), view);
+    }
   }
   ~TwoViews() {
     left.removeFromParent();
