@@ -19,7 +19,9 @@
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
 #include "gfx/ResourcePath.h"
+#include "patches/Configuration.h"
 #include "patches/LuaState.h"
+#include "patches/MappingFile.h"
 #include "dsp/AudioRender.h"
 #include "screens/Pages.h"
 #include "screens/CcParams.h"
@@ -154,7 +156,10 @@ void App::init(int width, int height) {
   //     for MIDI out flashes the out light.
   buildCcParams();
   midiOut->setActivityHook(&flashMidiOut);
-  // 18. The configuration (LoadConfiguration): comes with the configuration file.
+  // 18. The configuration, driving the setup page's widgets; the saved ports reopen. The CC
+  //     mapping files are read and written from the mapping chooser.
+  installMappingFiles();
+  LoadConfiguration();
   // 19. No channel pressure pending.
   mainSynth->pendingChannelPressure.store(0);
   mainSynth->channelPressurePending.store(false);
