@@ -3,6 +3,7 @@
 
 #include "App.h"
 #include "AppInterface.h"
+#include "patches/Randomizer.h"
 #include "dsp/Synth.h"
 #include "gfx/Layout.h"
 #include "screens/ParamCallback.h"
@@ -173,7 +174,7 @@ void deletePresetCallback(View*, const std::string&)
 
 void randomPresetCallback(View*, const std::string&)
 {
-    // randomizePreset: comes with the preset randomiser.
+    randomizePreset();
 }
 
 void emptyCallback(View*, const std::string&) {}
