@@ -197,8 +197,12 @@ void MidiOutput::senderLoop()
             progressed = true;
             now = _clock();
         }
-        if (progressed)
+        if (progressed) {
+            // A waiter checks the counts under this mutex: passing through it orders this
+            // notification after any check that came before, so no wake-up is lost.
+            { std::lock_guard<std::mutex> lock(_wakeMutex); }
             _progress.notify_all();
+        }
         if (stopping) {
             const bool queuesEmpty = _mainQueue.empty() && _audioQueue.empty();
             const bool nothingDueInTime = heap.empty() || heap.front().message.due > deadline;
@@ -218,6 +222,7 @@ void MidiOutput::senderLoop()
     while (_mainQueue.pop(m) || _audioQueue.pop(m))
         ++left;
     _dropped.fetch_add(left, std::memory_order_relaxed);
+    { std::lock_guard<std::mutex> lock(_wakeMutex); }
     _progress.notify_all();
 }
 

@@ -23,13 +23,18 @@ void reopen(MidiPortClient<Backend>& midi, View* list, const std::string& name)
 {
     if (!midiEnabled)
         return;
-    if (selectItemByText(list, name) < 0 || name == kOff) {
+    if (selectItemByText(list, name) < 0) {
         selectItemByText(list, kOff);
         midi.closePort();
         return;
     }
+    // Notes held through the old port would never see their note off.
     if (mainSynth)
         mainSynth->postEvent(new SynthEventReleaseAll);
+    if (name == kOff) {
+        midi.closePort();
+        return;
+    }
     if (midi.reopenPortByName(name, kOwnClient) < 0) {
         std::printf("MIDI: cannot open \"%s\": %s\n", name.c_str(), midi.lastError().c_str());
         selectItemByText(list, kOff);

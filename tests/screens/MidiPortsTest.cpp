@@ -134,10 +134,12 @@ TEST_F(MidiPortLists, ChoosingAPortOpensItAndAVanishedPortSelectsOff)
     inList->storeValue(1.0f);
     midiInCallback(inList, "");
     EXPECT_TRUE(in->isPortOpen());
-    inList->storeValue(0.0f); // "Off" closes
+    releasesPosted();
+    inList->storeValue(0.0f); // "Off" closes, releasing what the port was playing
     midiInCallback(inList, "");
     EXPECT_FALSE(in->isPortOpen());
     EXPECT_FLOAT_EQ(inList->value(), 0.0f);
+    EXPECT_EQ(releasesPosted(), 1);
 
     inList->storeValue(7.0f); // a stale row is no choice
     midiInCallback(inList, "");
