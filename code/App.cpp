@@ -86,6 +86,9 @@ App::~App() = default;
 // The order of start-up is fixed: each subsystem may use the ones made before it. Steps whose
 // subsystem is not part of the program yet are marked where they belong.
 void App::init(int width, int height) {
+  // Until the last step, the widget callbacks that save the configuration find this false
+  // (also when an earlier App of the same process finished its start-up).
+  initDone = false;
   // 1. The drawing context.
   mainGraphics = new Graphics(width, height);
   // 2. The font set, at the screen's scale.

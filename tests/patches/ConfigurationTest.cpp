@@ -43,6 +43,10 @@ struct ConfigRig : HeadlessRig {
     ConfigRig() { resetConfigurationState(); }
     ~ConfigRig()
     {
+        // The run ends first: resigning saves the settings as they are.
+        if (runner)
+            runner->finish(error);
+        runner.reset();
         resetCcAssignments();
         resetConfigurationState();
     }
@@ -246,4 +250,55 @@ TEST(Configuration, AFileThatDoesNotLoadIsKeptUntilASettingChanges)
     const std::string written = slurp(rig.configPath());
     EXPECT_NE(written.find("midiChanIn = 3\n"), std::string::npos) << written;
     EXPECT_NE(written.find("{'fil:cutoff', 74}, "), std::string::npos) << written;
+}
+
+TEST(Configuration, SettingsChangedInOneRunAreThereInTheNext)
+{
+    TempDir shared;
+    const std::string docs = shared.file("documents/");
+    const std::string caches = shared.file("caches/");
+    {
+        ConfigRig first;
+        LAUNCH_OR_SKIP(first);
+        // The first run's own folders are left; both runs below share one.
+        first.runner->finish(first.error);
+        first.runner.reset();
+    }
+    // One run: velocity sending off, the wheels shown, MIDI-in channel 5, a CC bound.
+    {
+        ConfigRig rig;
+        ProgramOptions options;
+        options.headless = true;
+        resourceDir = TESSARO_BUNDLE_DIR;
+        documentsDir = docs;
+        cachesDir = caches;
+        resetAudioRatesToDefaults();
+        rig.runner = std::make_unique<HeadlessRunner>(options);
+        ASSERT_TRUE(rig.runner->launch(rig.error)) << rig.error;
+        view("setup:vel")->setValue(0.0f);
+        view("setup:strips")->setValue(1.0f);
+        view("chanIn")->setValue(5.0f);
+        assignCc("fil:cutoff", 74);
+        SaveConfiguration(); // binding by learn mode saves at the next tab touch or resign
+    }
+    resetCcAssignments();
+    const std::string saved = slurp(docs + "global.config");
+    EXPECT_NE(saved.find("midiSendVel = 0\n"), std::string::npos) << saved;
+    // The next run with the same documents.
+    {
+        ConfigRig rig;
+        ProgramOptions options;
+        options.headless = true;
+        documentsDir = docs;
+        cachesDir = caches;
+        rig.runner = std::make_unique<HeadlessRunner>(options);
+        ASSERT_TRUE(rig.runner->launch(rig.error)) << rig.error;
+        EXPECT_EQ(view("setup:vel")->value(), 0.0f);
+        EXPECT_FALSE(mainSynth->midiSendVel.load());
+        EXPECT_NE(view("pit")->alpha(), 0.0f);
+        EXPECT_EQ(view("setup:strips")->value(), 1.0f);
+        EXPECT_EQ(midiChanIn, 5);
+        EXPECT_EQ(int(view("chanIn")->value()), 5);
+        EXPECT_EQ(ccForParam("fil:cutoff"), 74);
+    }
 }
