@@ -4,6 +4,7 @@
 #include "App.h"
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
+#include "screens/CCPopup.h"
 #include "screens/Callbacks.h"
 #include "screens/ModulePanels.h"
 #include "screens/PageRows.h"
@@ -153,6 +154,12 @@ View* makeFilePopup(const ViewRect&)
     return sharedFilePopup;
 }
 
+// The mapping chooser (its panel at rect 161 inside).
+View* makeCcPopup(const ViewRect&)
+{
+    return addCcPopup(nullptr, wholeScreen());
+}
+
 } // namespace
 
 View* buildTabBar()
@@ -186,7 +193,7 @@ void addMainPage(View* root)
         {make<Switch>, "scl:hold", pointOf(76, 120, 32), holdPictures, holdCallback, 0.0f},
         {makeAlertPopup, "", frameOf(0, 0, 0, 0), hidden},
         {makeFilePopup, "", frameOf(0, 0, 0, 0), hidden},
-        // The CC popup (the whole screen, its panel at rect 161) comes with CC mapping.
+        {makeCcPopup, "", frameOf(0, 0, 0, 0), hidden},
     };
     const std::vector<View*> views = addRows(root, top);
     addPresetPanel(views[1]);

@@ -3,7 +3,14 @@
 
 #include "App.h"
 #include "patches/MappingFile.h"
+#include "screens/CCPopup.h"
+#include "screens/CcMapping.h"
 #include "screens/CcParams.h"
+#include "screens/ListItems.h"
+#include "ui/AlertPopup.h"
+#include "ui/Button.h"
+#include "ui/SimpleTextBox.h"
+#include "ui/Table.h"
 
 #include <gtest/gtest.h>
 
@@ -106,4 +113,32 @@ TEST(MappingFile, AMissingOrFailingFileChangesNothing)
     EXPECT_FALSE(loadMapping("missing"));
     EXPECT_FALSE(loadMapping("../global"));
     EXPECT_EQ(ccForParam("fil:cutoff"), 74);
+}
+
+TEST(MappingFile, TheChooserAndItsPromptSaveAndLoadByName)
+{
+    MappingRig rig;
+    LAUNCH_OR_SKIP(rig);
+    ASSERT_NE(sharedCcPopup, nullptr);
+    ASSERT_NE(sharedAlertPopup, nullptr);
+    assignCc("fil:cutoff", 74);
+    mappingChooserCallback(nullptr, "");
+    sharedCcPopup->_save->_callback(sharedCcPopup->_save, "");
+    ASSERT_EQ(mainWindow->modalPopup(), sharedAlertPopup);
+    sharedAlertPopup->_textBox->_text = "My Keys";
+    sharedAlertPopup->_ok->_callback(sharedAlertPopup->_ok, "");
+    EXPECT_EQ(rig.read("My Keys"), "CCs = {{'fil:cutoff', 74}, }\n");
+
+    // Another binding, then the saved map chosen and loaded: it replaces the bindings, and the
+    // settings file keeps them.
+    resetCcAssignments();
+    assignCc("fil:res", 71);
+    mappingChooserCallback(nullptr, "");
+    ASSERT_GE(selectItemByText(sharedCcPopup->_list, "My Keys"), 0);
+    sharedCcPopup->_load->_callback(sharedCcPopup->_load, "");
+    EXPECT_EQ(ccForParam("fil:cutoff"), 74);
+    EXPECT_EQ(ccForParam("fil:res"), 255);
+    std::ifstream in(documentsDir + "global.config");
+    const std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(config.find("CCs = {{'fil:cutoff', 74}, }\n"), std::string::npos) << config;
 }
