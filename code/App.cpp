@@ -10,7 +10,7 @@
 #include "dsp/CountIn.h"
 #include "dsp/PhraseRecorder.h"
 #include "fourtrack/FourTrack.h"
-#include "fourtrack/FourTrackPage.h"
+#include "screens/ModulePanels.h"
 #include "dsp/EngineRates.h"
 #include "dsp/Synth.h"
 #include "font/FontSet.h"
@@ -23,10 +23,10 @@
 #include "patches/LuaState.h"
 #include "patches/MappingFile.h"
 #include "dsp/AudioRender.h"
-#include "screens/Pages.h"
 #include "screens/CcParams.h"
 #include "screens/MidiLights.h"
 #include "screens/MidiSend.h"
+#include "screens/Pages.h"
 #include "screens/ScaleTable.h"
 #include "ui/AutoRelease.h"
 #include "ui/BPMButton.h"
@@ -136,14 +136,18 @@ void App::init(int width, int height) {
   //     loads its own, so that notes sound.
   mainSynth->setTimbreFolders(_fileSystem->documentsRoot(), _fileSystem->cachesRoot());
   buildAllPages();
-  // The four-track; its page comes later, its engine runs now.
-  buildFourTrackPage(nullptr, _fileSystem->cachesRoot(), &mainSynth->eventMutex(), mainCountIn);
+  // The mode switches the start values queued (mono, legato, hold) run now, while no audio
+  // runs: run in the first block instead, their release would cut a note arriving in it.
+  mainSynth->processEvents();
+  // The phrase recorder drives the RECORD panel's toggles; the engine runs the recorders.
+  setRecorderToggles(recorderToggles.play, recorderToggles.record, recorderToggles.overdub);
   mainSynth->setRecorders(mainPhraseRecorder, mainFourTrack, mainCountIn);
-  // The engine reads the tempo, the sync switches and the wheels through pointers resolved
-  // here, once, before audio starts. They also tell the app about hold and program changes.
+  mainSynth->loadTimbres();
+  // The engine reads the tempo, the sync switches, the wheels, the matrix and the pad through
+  // pointers resolved here, once, before audio starts; the sink tells the app and the widgets
+  // about hold and program changes.
   _engineUi = std::make_unique<AppEngineUi>();
   _engineUi->setViews(bindEngine(*mainSynth, *mainWindow, _engineUi.get()));
-  mainSynth->loadTimbres();
   // 16. One note started and released at once, before audio runs, so that the engine's
   //     first real note does not meet a never-used voice.
   {
@@ -196,6 +200,7 @@ void App::frame(double time) {
   // Control Change received since the last frame moves its controls here, on the main thread,
   // before the touches of this frame.
   incomingCcQueue.drain();
+  if (_engineUi) _engineUi->showBendRangeFromRpn(*mainWindow);
   mainWindow->runCommands();
   mainWindow->doLayout();
   mainWindow->render(time);

@@ -2,6 +2,9 @@
 #include "screens/MainPage.h"
 
 #include "App.h"
+#include "dsp/CountIn.h"
+#include "dsp/Synth.h"
+#include "fourtrack/FourTrackPage.h"
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
 #include "screens/CCPopup.h"
@@ -147,6 +150,11 @@ View* makeAlertPopup(const ViewRect&)
     return sharedAlertPopup;
 }
 
+View* makeCcPopup(const ViewRect&)
+{
+    return addCcPopup(nullptr, wholeScreen());
+}
+
 View* makeFilePopup(const ViewRect&)
 {
     const std::string documents = mainApp ? mainApp->fileSystem().documentsRoot() : std::string();
@@ -169,7 +177,9 @@ View* buildTabBar()
     bar->addChild(buildTimbrePage());
     bar->addChild(buildModPage());
     bar->addChild(buildScalePage());
-    bar->addChild(makePage(131)); // buildFourTrackPage: comes with the four-track
+    View* fourTrack = bar->addChild(makePage(131));
+    const std::string caches = mainApp ? mainApp->fileSystem().cachesRoot() : std::string();
+    buildFourTrackPage(fourTrack, caches, mainSynth ? &mainSynth->eventMutex() : nullptr, mainCountIn);
     bar->addChild(buildSetupPage());
     return bar;
 }

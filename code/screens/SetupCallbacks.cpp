@@ -6,9 +6,11 @@
 #include "dsp/EngineRates.h"
 #include "dsp/MidiEvent.h"
 #include "dsp/Synth.h"
+#include "gfx/Layout.h"
 #include "platform/MidiOutput.h"
 #include "screens/MidiPorts.h"
 #include "screens/MidiSend.h"
+#include "ui/ScaleSlider.h"
 #include "ui/Window.h"
 
 #include <cmath>
@@ -169,6 +171,28 @@ void setupTabCallback(View* view, const std::string&)
     for (int k = 0; k < kSetupSubPages; ++k)
         if (setupSubPages[k])
             setupSubPages[k]->setAlpha(setupTabButtons[k] == view ? 1.0f : 0.0f);
+    save();
+}
+
+void toggleModStrips(View*, const std::string&)
+{
+    if (!mainWindow)
+        return;
+    View* pitch = mainWindow->findView("pit");
+    View* modulation = mainWindow->findView("mod");
+    View* strips = mainWindow->findView("mod:strips");
+    auto* keyboard = dynamic_cast<ScaleSlider*>(mainWindow->findView("scl:top"));
+    const bool shown = pitch && pitch->alpha() != 0.0f;
+    for (View* v : {pitch, modulation, strips})
+        if (v)
+            v->setAlpha(shown ? 0.0f : 1.0f);
+    if (keyboard) {
+        if (const Layout* layout = Layout::instance()) {
+            const LayoutRect r = layout->rect(shown ? 81 : 82);
+            keyboard->_frame = ViewRect{r.x, r.y, r.width, r.height};
+        }
+        keyboard->fitKeyRange();
+    }
     save();
 }
 

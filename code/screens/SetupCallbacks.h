@@ -1,5 +1,5 @@
 // The setup page's widget callbacks: MIDI channels and output options, bend range, audio rate
-// and buffer size, background audio, scope, count-in beep, MIDI learn, panic,
+// and buffer size, background audio, scope, count-in beep, the mod strips, MIDI learn, panic,
 // the manual, the port buttons and the sub-page tabs. Each is a plain ViewCallback; the
 // settings callbacks end by saving the configuration. Main thread.
 #pragma once
@@ -39,6 +39,7 @@ void sampleRateCallback(View* view, const std::string& arg);
 void bufferSizeCallback(View* view, const std::string& arg);
 void mapCcsCallback(View* view, const std::string& arg);
 void setupTabCallback(View* view, const std::string& arg);
+void toggleModStrips(View* view, const std::string& arg);
 
 // Without saving.
 void panicCallback(View* view, const std::string& arg);

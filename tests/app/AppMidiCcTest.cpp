@@ -14,11 +14,11 @@
 
 namespace {
 
-// The pages' control of that name, or a stand-in where the pages are not built.
-View* addControl(const std::string& name, ViewRect frame)
+// The page's control of that name, else one added at frame.
+View* control(const std::string& name, ViewRect frame)
 {
-    if (View* page = mainWindow->findView(name))
-        return page;
+    if (View* v = mainWindow->findView(name))
+        return v;
     View* v = new View(frame);
     v->_name = name;
     mainWindow->addChild(v);
@@ -44,21 +44,23 @@ TEST(AppMidiCc, ScriptMidiLinesBindInLearnModeAndThenMoveTheControl)
     HeadlessRig rig;
     LAUNCH_OR_SKIP(rig);
     ASSERT_EQ(ccParamCount(), 42); // built at start-up
-    View* cutoff = addControl("fil:cutoff", ViewRect{500, 300, 60, 60});
-    View* light = addControl("lab:in", ViewRect{0, 0, 10, 10});
+    // The FILTER panel's knob and the setup page's light (plain views where the pages are
+    // missing).
+    View* cutoff = control("fil:cutoff", ViewRect{500, 300, 60, 60});
+    const float startValue = cutoff->value();
+    const Point origin = cutoff->absoluteOrigin();
+    const std::string centre =
+        std::to_string(origin.x + cutoff->_frame.w / 2) + " " + std::to_string(origin.y + cutoff->_frame.h / 2);
+    View* light = control("lab:in", ViewRect{0, 0, 10, 10});
     run(rig, "frames 30\n");
     EXPECT_FLOAT_EQ(light->alpha(), 0.2f); // dark, but never invisible
 
-    const float cutoffStart = cutoff->value();
     run(rig, "midi B0 14 7F\nframes 3\n"); // CC 20, bound to nothing yet
-    EXPECT_EQ(cutoff->value(), cutoffStart);
+    EXPECT_EQ(cutoff->value(), startValue);
     EXPECT_GT(light->alpha(), 0.2f);
 
     mainWindow->toggleMidiLearn();
-    const Point at = cutoff->absoluteOrigin();
-    const std::string x = std::to_string(int(at.x + cutoff->_frame.w / 2));
-    const std::string y = std::to_string(int(at.y + cutoff->_frame.h / 2));
-    run(rig, "touch begin 0 " + x + " " + y + "\ntouch end 0 " + x + " " + y + "\nframes 1\n");
+    run(rig, "touch begin 0 " + centre + "\ntouch end 0 " + centre + "\nframes 1\n");
     ASSERT_EQ(mainWindow->focusedView(), cutoff);
     run(rig, "midi B0 14 40\nframes 3\n");
     EXPECT_EQ(ccForParam("fil:cutoff"), 20);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,21 +23,25 @@ struct CountingView : View {
   TouchInfo lastInfo;
 };
 
-// Two views on the running app's window, taken off again at the end of the test. They go first
-// in the window's list, since an earlier child is offered a touch before the pages.
+// Two views on the running app's window, taken off again at the end of the test. The pages
+// are hidden meanwhile: an earlier sibling is asked first and would take the touches.
 struct TwoViews {
   TwoViews() {
+    for (View* page : mainWindow->_children) {
+      hidden.push_back({page, page->alpha()});
+      page->setAlpha(0.0f);
+    }
     left._name = "test:left";
     right._name = "test:right";
-    for (CountingView* view : {&right, &left}) {
-      view->_parent = mainWindow;
-      mainWindow->_children.insert(mainWindow->_children.begin(), view);
-    }
+    mainWindow->addChild(&left);
+    mainWindow->addChild(&right);
   }
   ~TwoViews() {
     left.removeFromParent();
     right.removeFromParent();
+    for (const auto& [page, alpha] : hidden) page->setAlpha(alpha);
   }
+  std::vector<std::pair<View*, float>> hidden;
   CountingView left{ViewRect{0, 0, 200, 200}};
   CountingView right{ViewRect{300, 0, 200, 200}};
 };

@@ -30,11 +30,6 @@
 
 namespace {
 
-struct Screen {
-    int widthPoints;
-    int deviceClass;
-};
-
 // The shell as the setup page's buttons see it: what they asked for, in order.
 struct RecordingShell : ShellDelegate {
     void openManual() override { calls.push_back("openManual"); }
@@ -59,27 +54,11 @@ struct ShellSwap {
     ShellDelegate* previous;
 };
 
-// The view's centre in window points (the sum of its parents' origins).
-Point centreOnScreen(const View* view)
-{
-    Point p{view->_frame.w * 0.5f, view->_frame.h * 0.5f};
-    for (const View* v = view; v != nullptr; v = v->_parent) {
-        p.x += v->_frame.x;
-        p.y += v->_frame.y;
-    }
-    return p;
-}
-
-class SetupPage : public ::testing::TestWithParam<Screen> {
+class SetupPage : public ::testing::TestWithParam<RigScreen> {
 protected:
     void SetUp() override
     {
-        ProgramOptions options;
-        options.widthPoints = GetParam().widthPoints;
-        options.heightPoints = GetParam().widthPoints == 1366 ? 1024 : 768;
-        LAUNCH_OR_SKIP(rig, options);
-        if (Layout::instance()->deviceClass() != GetParam().deviceClass)
-            GTEST_SKIP() << "an earlier launch in this process fixed the other screen";
+        LAUNCH_ON_SCREEN_OR_SKIP(rig, GetParam());
         window = mainWindow;
     }
 
@@ -282,7 +261,7 @@ TEST_P(SetupPage, TouchesOnTheTabBarAndTheTabButtonsShowEachSubPage)
     std::vector<std::vector<unsigned char>> shots;
     for (int k : {1, 2, 3, 0}) {
         SCOPED_TRACE(k);
-        tap(centreOnScreen(setupTabButtons[k]));
+        tap(windowCentre(setupTabButtons[k]));
         EXPECT_EQ(visibleSubPage(), k);
         const std::string path = rig.dir.file("setup" + std::to_string(k) + ".png");
         std::string error;
@@ -296,7 +275,7 @@ TEST_P(SetupPage, TouchesOnTheTabBarAndTheTabButtonsShowEachSubPage)
         EXPECT_EQ(image.width, unsigned(Layout::instance()->screenWidth() * 1)); // scale 1
         // Only the sub-page area: the rest of the screen is the same on every shot.
         const ViewRect area = setupSubPages[k]->_frame;
-        const Point origin = centreOnScreen(setupSubPages[k]);
+        const Point origin = windowCentre(setupSubPages[k]);
         const int x0 = int(origin.x - area.w * 0.5f), y0 = int(origin.y - area.h * 0.5f);
         std::vector<unsigned char> crop;
         for (int y = y0; y < y0 + int(area.h) && y < int(image.height); ++y)
@@ -316,10 +295,10 @@ TEST_P(SetupPage, ManualAndBluetoothButtonsReachTheShell)
     tap(setupTabOnBar());
     ShellSwap swap;
     View* bluetooth = setupSubPages[0]->_children[1];
-    tap(centreOnScreen(bluetooth));
+    tap(windowCentre(bluetooth));
     EXPECT_EQ(bluetooth->value(), 0.0f); // momentary: back to off once lifted
     setupTabCallback(setupTabButtons[3], "");
-    tap(centreOnScreen(setupSubPages[3]->_children[1]));
+    tap(windowCentre(setupSubPages[3]->_children[1]));
     EXPECT_EQ(swap.shell.calls, (std::vector<std::string>{"configureBluetoothMidi", "openManual"}));
 }
 
@@ -331,15 +310,15 @@ TEST_P(SetupPage, MapCcsTouchesThenAControllerBindsTheTouchedKnob)
     tap(setupTabOnBar());
     View* mapCcs = setupSubPages[0]->_children[6];
     ASSERT_EQ(mapCcs->_callback, mapCcsCallback);
-    tap(centreOnScreen(mapCcs));
+    tap(windowCentre(mapCcs));
     ASSERT_TRUE(window->midiLearn());
     View* cutoff = find("fil:cutoff");
     ASSERT_NE(cutoff, nullptr);
-    tap(centreOnScreen(cutoff));
+    tap(windowCentre(cutoff));
     script("midi B0 14 40\nframes 2\n");
     EXPECT_EQ(ccForParam("fil:cutoff"), 20);
 
-    tap(centreOnScreen(mapCcs));
+    tap(windowCentre(mapCcs));
     ASSERT_FALSE(window->midiLearn());
     const SmoothedParam* param = mainSynth->param("fil:cutoff");
     ASSERT_NE(param, nullptr);
@@ -351,8 +330,28 @@ TEST_P(SetupPage, MapCcsTouchesThenAControllerBindsTheTouchedKnob)
     EXPECT_FLOAT_EQ(param->baseTarget(), param->minimum());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothScreens, SetupPage, ::testing::Values(Screen{1024, 1}, Screen{1366, 0}),
-                         [](const auto& info) { return info.param.deviceClass == 0 ? "Large" : "Small"; });
+// A bend range sent by RPN shows "RPN" in the bend box until a range is chosen there, which
+// also gives the box's range back to the engine; the next RPN range shows it again.
+TEST_P(SetupPage, BendBoxShowsRpnUntilARangeIsChosen)
+{
+    auto* bend = dynamic_cast<MultiBox*>(find("setup:bend"));
+    ASSERT_NE(bend, nullptr);
+    const std::string rpnTwelve = "midi B0 65 00\nmidi B0 64 00\nmidi B0 06 0C\nframes 2\n";
+    script("frames 1\n");
+    EXPECT_EQ(bend->_caption, "");
+    script(rpnTwelve);
+    EXPECT_EQ(bend->_caption, "RPN");
+    EXPECT_FLOAT_EQ(mainSynth->rpnBendRange.load(), 12.0f);
+    bend->setValue(6.0f); // "12" chosen in the box
+    EXPECT_EQ(bend->_caption, "");
+    EXPECT_FLOAT_EQ(mainSynth->rpnBendRange.load(), 0.0f);
+    EXPECT_EQ(mainSynth->bendRangeIndex.load(), 6);
+    script(rpnTwelve);
+    EXPECT_EQ(bend->_caption, "RPN");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothScreens, SetupPage, ::testing::Values(kSmallScreen, kLargeScreen),
+                         [](const auto& info) { return rigScreenName(info.param); });
 
 // The manual button lets go of every sounding note before the manual opens.
 TEST(SetupPageManual, ReleasesTheVoicesBeforeOpeningTheManual)
