@@ -167,6 +167,9 @@ void App::init(int width, int height) {
   //     mapping files are read and written from the mapping chooser.
   installMappingFiles();
   LoadConfiguration();
+  // What its callbacks queued (a port reopened releases every voice) runs now, not in the
+  // first audio block, where it would cut a note arriving there.
+  mainSynth->processEvents();
   // 19. No channel pressure pending.
   mainSynth->pendingChannelPressure.store(0);
   mainSynth->channelPressurePending.store(false);

@@ -162,12 +162,6 @@ View* makeFilePopup(const ViewRect&)
     return sharedFilePopup;
 }
 
-// The mapping chooser (its panel at rect 161 inside).
-View* makeCcPopup(const ViewRect&)
-{
-    return addCcPopup(nullptr, wholeScreen());
-}
-
 } // namespace
 
 View* buildTabBar()
