@@ -1,7 +1,9 @@
 # System libraries, all from Debian (scripts/setup-deps.sh installs them).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-pkg_check_modules(LUA51 REQUIRED IMPORTED_TARGET lua5.1)
+# The C++ build of Lua 5.1 (same package): its errors unwind as C++ exceptions, so code of ours
+# that a Lua error crosses runs its destructors.
+pkg_check_modules(LUA51 REQUIRED IMPORTED_TARGET lua5.1-c++)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(RTMIDI REQUIRED IMPORTED_TARGET rtmidi)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)

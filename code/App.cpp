@@ -9,6 +9,7 @@
 #include "RecorderPanelViews.h"
 #include "dsp/CountIn.h"
 #include "dsp/PhraseRecorder.h"
+#include "fourtrack/ClipRecorder.h"
 #include "fourtrack/FourTrack.h"
 #include "dsp/EngineRates.h"
 #include "dsp/Synth.h"
@@ -18,6 +19,7 @@
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
 #include "gfx/ResourcePath.h"
+#include "patches/LuaState.h"
 #include "dsp/AudioRender.h"
 #include "screens/Pages.h"
 #include "screens/ScaleTable.h"
@@ -88,13 +90,15 @@ void App::init(int width, int height) {
   mainProfiler = new Profiler();
   // 5. The scale table.
   mainScaleTable = new ScaleTable();
-  // 6. The shared Lua state: comes with the preset files.
+  // 6. The shared Lua state that reads every user file (sandboxed, no library opened).
+  mainLuaState = createLuaState();
   // 7. The phrase recorder, stopped, overdub off (which marks the host's overdub trigger).
   recorderPanel = new RecorderPanelViews();
   mainPhraseRecorder = new PhraseRecorder();
   mainPhraseRecorder->setPanel(recorderPanel);
   mainPhraseRecorder->setLoop(false);
-  // 8. The clip recorder: comes with the clip recording.
+  // 8. The clip recorder: idle, its ring allocated once.
+  if (!mainClipRecorder) mainClipRecorder = new ClipRecorder();
   // 9. The count-in: inactive, 4 beats, owned by the recorder.
   mainCountIn = new CountIn();
   mainPhraseRecorder->setCountIn(mainCountIn);
@@ -252,8 +256,8 @@ bool App::exportRecorderLoop() {
   return true;
 }
 
-void App::pasteToFourTrack(const std::string&) {
-  // Hands a pasted sound to the four-track: comes with the four-track.
+void App::pasteToFourTrack(const std::string& path) {
+  if (mainFourTrack) mainFourTrack->onAudioPasted(path);
 }
 
 // The phrase recorder's transport: play, record after a count-in, overdub, clear.

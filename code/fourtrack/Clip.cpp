@@ -7,15 +7,17 @@ std::atomic<unsigned> clipGeometryEdits{0};
 
 Clip::Clip(const std::string& folder, const std::string& name, float startBars, float lengthBars, int startFrame,
            int endFrame)
-    : View(ViewRect{})
+    : View(ViewRect{}), _folder(folder)
 {
     _name = name;
     _spare.x = startBars;
     _spare.w = lengthBars;
     if (!name.empty())
-        _player = std::make_unique<SamplerNode>(this, folder, name, startFrame, endFrame);
+        _player = std::make_unique<SamplerNode>(this, folder, name + ".wav", startFrame, endFrame);
 }
 
 Clip::~Clip() = default;
+
+bool Clip::hasSound() const { return _player && _player->hasSound(); }
 
 void Clip::releasePlayer() { _player.reset(); }

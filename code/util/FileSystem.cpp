@@ -251,6 +251,11 @@ bool isSafePathComponent(const std::string& name)
     return true;
 }
 
+bool isValidDocumentName(const std::string& name)
+{
+    return isSafePathComponent(name) && name[0] != '.';
+}
+
 FileSystem::FileSystem(std::string bundleRoot, std::string documentsRoot, std::string cachesRoot)
     : _bundleRoot(std::move(bundleRoot)), _documentsRoot(std::move(documentsRoot)), _cachesRoot(std::move(cachesRoot))
 {

@@ -40,6 +40,9 @@ bool treeContainsName(const std::string& folder, const std::string& name);
 // True when name (typed by the user or read from a file) can stand as one path
 // component: not empty, not "." or "..", no "/" or "\\", no control characters or NUL.
 bool isSafePathComponent(const std::string& name);
+// A name the user gives a document (a preset, a mapping), typed or taken from a file: a safe
+// path component that does not start with "." (hidden files, and "." names the top category).
+bool isValidDocumentName(const std::string& name);
 
 class FileSystem {
 public:

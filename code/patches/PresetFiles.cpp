@@ -1,0 +1,80 @@
+// Preset files on disk: validated targets, atomic writes, sandboxed reads.
+#include "patches/PresetFiles.h"
+
+#include "patches/LuaFields.h"
+#include "patches/LuaState.h"
+#include "patches/PatchTarget.h"
+#include "patches/PresetFormat.h"
+#include "util/AtomicWrite.h"
+#include "util/FileSystem.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <lua.hpp>
+#include <unistd.h>
+
+std::string presetFilePath(const FileSystem& files, const std::string& category, const std::string& name)
+{
+    if (!isValidDocumentName(name) || (category != "." && !isValidDocumentName(category)))
+        return std::string();
+    return files.documentsPath("presets/" + category + "/" + name + ".preset");
+}
+
+bool writePresetFile(const FileSystem& files, const std::string& category, const std::string& name,
+                     const Patch& patch, Point padScale, std::string* error)
+{
+    const std::string path = presetFilePath(files, category, name);
+    if (path.empty()) {
+        if (error)
+            *error = isValidDocumentName(name) ? "the category \"" + category + "\" cannot hold presets"
+                                               : "a preset name must not be empty, start with \".\", or hold \"/\", \"\\\" or control characters";
+        return false;
+    }
+    Patch named = patch;
+    named.name = name;
+    return writeFileAtomically(path, formatPreset(named, padScale), error);
+}
+
+bool writePresetFileToPath(const std::string& absolutePath, const Patch& patch, Point padScale, std::string* error)
+{
+    if (absolutePath.empty() || absolutePath[0] != '/') {
+        if (error)
+            *error = "not an absolute path: " + absolutePath;
+        return false;
+    }
+    return writeFileAtomically(absolutePath, formatPreset(patch, padScale), error);
+}
+
+PresetReadResult readPresetFile(lua_State* L, const std::string& path, PatchTarget& target, Point padScale)
+{
+    PresetReadResult result;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        result.status = PresetReadStatus::NotOpened;
+        return result;
+    }
+    ::close(fd);
+    result.status = PresetReadStatus::Refused;
+    if (!runLuaFile(L, path, "preset"))
+        return result;
+    Patch patch;
+    PresetReadOptions options;
+    options.padScale = padScale;
+    options.readPitchBendRange = target.pitchBendFromPreset();
+    if (!parsePreset(L, patch, options)) {
+        lua_pushnil(L); // the warning pops one value
+        presetWarning(L, "ERROR %s: the preset could not be read\n", path.c_str());
+        return result;
+    }
+    applyPatch(patch, target);
+    result.status = PresetReadStatus::Applied;
+    result.name = patch.name;
+    return result;
+}
+
+PresetReadResult readPresetFileShared(const std::string& path, PatchTarget& target, Point padScale)
+{
+    return readPresetFile(mainLuaState, path, target, padScale);
+}
