@@ -161,7 +161,9 @@ void FourTrack::load()
     for (const TransportSwitch& s : kSwitches)
         buttons[s.button] = addPictureSwitch<Switch>(bar, s.x, 10.0f, t + s.name + "On.png", t + s.name + "Off.png",
                                                      s.callback);
-    buttons[kStopButton]->storeValue(1.0f);
+    if (state.load() == Stopped)
+        setLit(kStopButton, true);
+    showLights();
 
     auto* level = new GreenBiPolarKnob(frameOf(153));
     level->setValue(1.0f);
