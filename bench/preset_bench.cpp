@@ -79,10 +79,18 @@ int main()
     const std::string text = formatPreset(patch, scale);
     const double format = millisecondsPerCall(200, [&] { (void)formatPreset(patch, scale); });
     const double write = millisecondsPerCall(50, [&] { writePresetFileToPath(path, patch, scale); });
+    // For comparison: the same bytes without the temporary file and the sync.
+    const double plain = millisecondsPerCall(50, [&] {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        const std::string bytes = formatPreset(patch, scale);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    });
     const double read = millisecondsPerCall(200, [&] { readPresetFile(L, path, target, scale); });
     std::printf("preset with %d path points: %zu bytes\n", kPatchPathPoints, text.size());
     std::printf("  format only              %8.3f ms\n", format);
     std::printf("  write (atomic, fsync)    %8.3f ms\n", write);
+    std::printf("  write (plain, no sync)   %8.3f ms\n", plain);
     std::printf("  read (sandbox + parse)   %8.3f ms\n", read);
     std::printf("  write + read             %8.3f ms   (goal < 5 ms)\n", write + read);
 

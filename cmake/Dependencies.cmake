@@ -10,8 +10,11 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(GLESV1 REQUIRED IMPORTED_TARGET glesv1_cm)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(SAMPLERATE REQUIRED IMPORTED_TARGET samplerate)
 
 add_library(tessaro_deps INTERFACE)
 target_link_libraries(tessaro_deps INTERFACE
   PkgConfig::LUA51 PkgConfig::FREETYPE PkgConfig::RTMIDI PkgConfig::SDL2
-  PkgConfig::EGL PkgConfig::GLESV1 PkgConfig::PNG Threads::Threads m)
+  PkgConfig::EGL PkgConfig::GLESV1 PkgConfig::PNG PkgConfig::SNDFILE PkgConfig::SAMPLERATE
+  Threads::Threads m)

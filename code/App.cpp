@@ -37,6 +37,7 @@
 #include "util/Profiler.h"
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
+#include "platform/SongImport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -169,6 +170,8 @@ void App::frame(double time) {
     if (program >= 0)
       std::printf("Tessaro: MIDI program change %d: presets are not available in this version.\n", program);
   }
+  // What the import worker posted: status texts, finished clips and pastes, failures.
+  drainSongImport();
   if (!renderingEnabled) return;
   ProfileScope frameScope("frame");
   ProfileScope gfxScope("gfx");

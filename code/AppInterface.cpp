@@ -236,6 +236,6 @@ void shellShowAudioCopy(const std::string& path) {
 void shellShowAudioPaste(int target) {
   if (gDelegate) gDelegate->showAudioPaste(target);
 }
-void shellAudioShareExport(const std::string&, const std::string&) {
-  notThereYet("AudioShare export");
+void shellAudioShareExport(const std::string& path, const std::string& name) {
+  if (gDelegate) gDelegate->audioShareExport(path, name);
 }

@@ -85,6 +85,11 @@ class ShellDelegate {
   virtual void configureBluetoothMidi() = 0;
   virtual void showAudioCopy(const std::string& path) = 0;
   virtual void showAudioPaste(int target) = 0;
+  // Hands a finished sound to the sharing app (on Linux: the documents' "export" folder).
+  virtual void audioShareExport(const std::string& path, const std::string& name) {
+    (void)path;
+    (void)name;
+  }
   // Pushes one host trigger's state (index in the cell order below, state 0, 1 or 3).
   virtual void setTriggerState(int trigger, int state) = 0;
 };

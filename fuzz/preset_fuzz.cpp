@@ -69,13 +69,8 @@ bool readText(lua_State* L, const std::string& text, Patch& patch)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // The reader's warnings are expected by the thousand.
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
-    return 0;
-}
+// The reader's warnings are expected by the thousand: run with -close_fd_mask=3 to keep them
+// out of the fuzzer's own report.
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,6 +1,7 @@
 // Fuzzes the headless script reader: any bytes as a script. Every accepted command must hold
 // arguments in their documented ranges; a rejected script must name a line inside the text.
 #include "platform/HeadlessScript.h"
+#include "platform/RoutingTriggers.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -35,6 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       case ScriptOp::Frames:
         if (c.count < 0) std::abort();
+        break;
+      case ScriptOp::Trigger:
+        if (!isRoutingTriggerName(c.text)) std::abort();
+        break;
+      case ScriptOp::Pick:  // a file name (never one with a line break), or "" for cancel
+        if (c.text.find('\n') != std::string::npos || c.text == "cancel") std::abort();
         break;
       default:
         break;

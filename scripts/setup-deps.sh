@@ -10,6 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev
   # core libraries
   liblua5.1-0-dev libfreetype-dev libpng-dev
+  # song import: decoding and resampling
+  libsndfile1-dev libsamplerate0-dev
   # MIDI (the JACK dev package keeps apt from pulling the older JACK library)
   librtmidi-dev libjack-jackd2-dev jackd2
   # window, GL ES 1.1, audio device, headless EGL

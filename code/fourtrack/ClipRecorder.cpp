@@ -14,8 +14,6 @@ ClipRecorder* mainClipRecorder = nullptr;
 
 namespace {
 constexpr uint64_t kRingMask = ClipRecorder::kRingSamples - 1;
-// Whole stereo frames only: the data chunk never exceeds this many samples.
-constexpr int64_t kMaxSamples = (ClipRecorder::kMaxDataBytes / 4) * 2;
 // The writer's pass period when the ring was empty.
 constexpr useconds_t kWriterSleepMicros = 1000;
 
@@ -27,7 +25,12 @@ int16_t toSample(float x)
 }
 }  // namespace
 
-ClipRecorder::ClipRecorder() : _ring(new int16_t[kRingSamples]()) {}
+ClipRecorder::ClipRecorder(int64_t maxDataBytes)
+    : _ring(new int16_t[kRingSamples]()),
+      // Whole stereo frames only.
+      _maxSamples((std::min(maxDataBytes, kMaxDataBytes) / 4) * 2)
+{
+}
 
 ClipRecorder::~ClipRecorder()
 {
@@ -106,7 +109,7 @@ bool ClipRecorder::drain(WavOutFile& file)
         return false;
     }
     int64_t n = int64_t(head - tail);
-    const int64_t room = kMaxSamples - _samplesWritten.load(std::memory_order_relaxed);
+    const int64_t room = _maxSamples - _samplesWritten.load(std::memory_order_relaxed);
     if (n > room)
         n = room;
     // In at most two pieces: up to the ring's end, then from its start.

@@ -33,7 +33,8 @@ public:
     // The largest data chunk a take writes: whole stereo frames up to 2^31 - 1 bytes.
     static constexpr int64_t kMaxDataBytes = 0x7fffffff;
 
-    ClipRecorder();
+    // maxDataBytes: the largest data chunk of a take (whole frames are kept below it).
+    explicit ClipRecorder(int64_t maxDataBytes = kMaxDataBytes);
     // Ends and joins a take still running (its file is kept).
     ~ClipRecorder();
     ClipRecorder(const ClipRecorder&) = delete;
@@ -67,6 +68,12 @@ public:
     bool full() const { return _full.load(std::memory_order_relaxed); }
     // Most samples the ring held at once since prepare.
     int64_t highWaterSamples() const { return _highWater.load(std::memory_order_relaxed); }
+    // Samples in the ring now.
+    int64_t queuedSamples() const
+    {
+        return int64_t(_head.load(std::memory_order_acquire) - _tail.load(std::memory_order_acquire));
+    }
+    double highWaterSeconds() const { return double(highWaterSamples()) / (2.0 * _sampleRate); }
 
     // Writer thread body (the argument is the recorder).
     static void* writerMain(void* recorder);
@@ -91,6 +98,7 @@ private:
     std::string _path;
     std::string _tempPath;
     int _sampleRate = 44100;
+    int64_t _maxSamples;
 };
 
 // Made by App::init; never destroyed while the app runs.

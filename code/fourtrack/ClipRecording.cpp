@@ -11,12 +11,11 @@
 
 bool FourTrack::prepareTake()
 {
-    // A paused take ends (into its clip) before the next one begins.
-    if (_takeStarted.load())
+    // An earlier take ends first: a paused one into its clip, one still in its count-in
+    // dropped. The stop halts the count-in under the lock, so the audio thread cannot start
+    // the old take while its recorder is made ready again.
+    if (_takeStarted.load() || (mainClipRecorder && mainClipRecorder->prepared()))
         stop();
-    // A take requested earlier but never started (Record pressed again) is dropped.
-    if (mainClipRecorder && mainClipRecorder->prepared() && !_takeStarted.load())
-        finishTake();
     const int armed = armedTrack.load();
     if (armed < 0 || armed >= kNumTracks || !tracks[armed])
         return false;

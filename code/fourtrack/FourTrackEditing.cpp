@@ -25,6 +25,7 @@ void FourTrack::onClipMenuItem(int item)
                 clip->track->removeClipLocked(clip);
             }
             keptClip = clip;
+            selectedClip = nullptr;  // off the page: its menu no longer applies
         }
         break;
     case 1:  // Copy

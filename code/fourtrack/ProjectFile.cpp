@@ -214,6 +214,8 @@ void applyRows(FourTrack& ft, const ProjectRows& rows)
 {
     if (ft.levelKnob)
         ft.levelKnob->setValue(float(rows.level));
+    else
+        ft.levelTarget.store(float(rows.level * rows.level * rows.level));
     if (ft.metronomeKnob)
         ft.metronomeKnob->setValue(float(rows.metro));
     if (ft.snapToggle)

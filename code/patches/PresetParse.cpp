@@ -3,6 +3,7 @@
 #include "patches/PresetFormat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <lua.hpp>
 
@@ -19,11 +20,12 @@ void pushSection(lua_State* L, const char* name)
     }
 }
 
-// Entry `index` of the table on top as a finite number; nothing is left on the stack.
+// Entry `index` of the table on top as a number a float holds (finite, within the float
+// range); nothing is left on the stack.
 bool finiteEntry(lua_State* L, int index, double& value)
 {
     pushIndex(L, index);
-    const bool ok = topAsFiniteNumber(L, value);
+    const bool ok = topAsFiniteNumber(L, value) && std::isfinite(float(value));
     popValues(L, 1);
     return ok;
 }
@@ -45,9 +47,10 @@ std::optional<PatchPoint> readCursor(lua_State* L, Point scale)
     double xy[2];
     const bool ok = finiteEntries(L, 2, xy);
     popValues(L, 1);
-    if (!ok)
+    const PatchPoint point{float(xy[0]) * scale.x, float(xy[1]) * scale.y};
+    if (!ok || !std::isfinite(point.x) || !std::isfinite(point.y))
         return std::nullopt;
-    return PatchPoint{float(xy[0]) * scale.x, float(xy[1]) * scale.y};
+    return point;
 }
 
 // Entries of a path list looked at, at most: a table holding only t[1], t[2], t[4], ...
@@ -64,8 +67,12 @@ std::vector<PatchPathPoint> readPath(lua_State* L, bool withWidth, Point scale)
     for (int i = 1; i <= length && int(path.size()) < kPatchPathPoints; ++i) {
         pushIndex(L, i);
         double v[3] = {0.0, 0.0, 0.0};
-        if (finiteEntries(L, withWidth ? 3 : 2, v))
-            path.push_back(PatchPathPoint{float(v[0]) * scale.x, float(v[1]) * scale.y, float(v[2])});
+        if (finiteEntries(L, withWidth ? 3 : 2, v)) {
+            const PatchPathPoint point{float(v[0]) * scale.x, float(v[1]) * scale.y, float(v[2])};
+            // Scaling to the large screen may still carry a value near the float limit over it.
+            if (std::isfinite(point.x) && std::isfinite(point.y))
+                path.push_back(point);
+        }
         popValues(L, 1);
     }
     popValues(L, 1);

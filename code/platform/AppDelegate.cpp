@@ -2,13 +2,34 @@
 #include "platform/AppDelegate.h"
 
 #include "App.h"
+#include "platform/AudioExport.h"
+#include "platform/BluetoothMidi.h"
+#include "platform/FileCopy.h"
+#include "platform/ServiceAlert.h"
+#include "platform/SongImport.h"
+#include "ui/FilePopup.h"
+#include "ui/ImportBrowser.h"
 #include "ui/TextFieldReturn.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 constexpr double kBatteryPeriodSeconds = 300.0;
+
+// $XDG_MUSIC_DIR, else ~/Music ("" without a home).
+std::string musicFolder() {
+  const char* music = std::getenv("XDG_MUSIC_DIR");
+  if (music && music[0] == '/') return music;
+  const char* home = std::getenv("HOME");
+  return home && home[0] == '/' ? std::string(home) + "/Music" : std::string();
+}
+
+void answerFromBrowser(const std::string& path) {
+  if (auto* shell = dynamic_cast<AppDelegate*>(sharedAppDelegate())) shell->answerPicker(path);
+}
+void cancelFromBrowser() { answerFromBrowser(""); }
 }  // namespace
 
 AppDelegate::AppDelegate(AppDelegateParts parts)
@@ -16,7 +37,11 @@ AppDelegate::AppDelegate(AppDelegateParts parts)
       _textField(TextFieldOutputs{[](int key) { appKeyPressed(key); },
                                   [] { appKeyBackspace(); },
                                   &onTextFieldReturn,
-                                  _parts.setKeyboardOn}) {}
+                                  _parts.setKeyboardOn}) {
+  if (!_parts.clipboard) _parts.clipboard = std::make_unique<MemoryClipboard>();
+  if (!_parts.wallClock) _parts.wallClock = [] { return (long long)std::time(nullptr); };
+  if (!_parts.launcher) _parts.launcher = spawnDetached;
+}
 
 AppDelegate::~AppDelegate() {
   shutdown();
@@ -51,6 +76,9 @@ bool AppDelegate::didFinishLaunching() {
   _audio = std::make_unique<AudioIO>(
       *_session, [this] { return _life.state() == AppState::Background; }, &appEngineLock);
   _audio->startIO(true);
+  // The host's triggers, made once; the core's trigger states reach them from now on.
+  _triggers.activate();
+  _audio->setTriggerSink(&_triggers);
   _trace.push_back("audio");
   // 8. The routing service's state delegate is set here once it exists.
   // 9. The hidden text field (made with this delegate).
@@ -116,12 +144,85 @@ void AppDelegate::shutdown() {
   if (mainApp) mainApp->closeMidiPorts();
 }
 
-void AppDelegate::openManual() { std::printf("Tessaro: the manual is not available in this version.\n"); }
-void AppDelegate::showSoundCloud() { std::printf("Tessaro: SoundCloud upload is not available in this version.\n"); }
-void AppDelegate::showMediaPicker() { std::printf("Tessaro: importing from the music library is not available in this version.\n"); }
-void AppDelegate::configureBluetoothMidi() { std::printf("Tessaro: Bluetooth MIDI pairing is not available in this version.\n"); }
-void AppDelegate::showAudioCopy(const std::string&) { std::printf("Tessaro: AudioCopy is not available in this version.\n"); }
-void AppDelegate::showAudioPaste(int) { std::printf("Tessaro: AudioPaste is not available in this version.\n"); }
+void AppDelegate::openManual() { openManualFile(resourceDir, _parts.desktop, _parts.launcher); }
+
+void AppDelegate::showSoundCloud() {
+  // No upload leaves this program: the sound is kept in "export" instead.
+  std::string placed, error;
+  const std::string name = "upload-" + fileTimeStamp(_parts.wallClock());
+  if (!exportAudioCopy(documentsDir, cachesDir + "_clipboard.wav", name, placed, error)) {
+    std::printf("Tessaro: %s\n", error.c_str());
+    showServiceAlert("Upload is not available in this version.");
+    return;
+  }
+  showServiceAlert("Upload is not available in this version.\nThe sound was saved as\n" +
+                   placed.substr(placed.rfind('/') + 1) + " in export.");
+}
+
+void AppDelegate::showMediaPicker() {
+  if (_pickPending) {
+    _pickPending = false;
+    _pickerOpen = true;
+    answerPicker(_pendingPick);
+    return;
+  }
+  _pickerOpen = true;
+  std::vector<ImportPlace> places;
+  const std::string music = musicFolder();
+  if (!music.empty()) places.push_back({"Music", music});
+  places.push_back({"Clipboard", clipboardFolder(documentsDir)});
+  places.push_back({"Export", exportFolder(documentsDir)});
+  if (!showImportBrowser(sharedFilePopup, places, answerFromBrowser, cancelFromBrowser))
+    std::printf("Tessaro: choose a song to import ('pick FILE' in a headless script).\n");
+}
+
+void AppDelegate::answerPicker(const std::string& file) {
+  if (!_pickerOpen) {
+    _pickPending = true;
+    _pendingPick = file;
+    return;
+  }
+  _pickerOpen = false;
+  closeImportBrowser(sharedFilePopup);
+  if (file.empty()) {
+    appImportCancelled();
+    return;
+  }
+  startSongImport(file, ImportPurpose::FourTrackClip);
+}
+
+void AppDelegate::configureBluetoothMidi() { showBluetoothMidiPairing(); }
+
+void AppDelegate::showAudioCopy(const std::string& path) {
+  std::string placed, error;
+  if (!copyIntoClipboard(documentsDir, path, _parts.wallClock(), placed, error)) {
+    std::printf("Tessaro: audio copy failed: %s\n", error.c_str());
+    return;
+  }
+  _parts.clipboard->setText(fileUriFor(placed));
+  std::printf("Tessaro: copied to %s\n", placed.c_str());
+}
+
+void AppDelegate::showAudioPaste(int target) {
+  _m4TrackMode = target != 0;
+  const std::string source = chooseAudioToPaste(_parts.clipboard->text(), documentsDir);
+  if (source.empty()) {
+    showServiceAlert("Nothing to paste");
+    return;
+  }
+  startSongImport(source, _m4TrackMode ? ImportPurpose::PasteFourTrack : ImportPurpose::PasteRecorder);
+}
+
+void AppDelegate::audioShareExport(const std::string& path, const std::string& name) {
+  std::string placed, error;
+  if (!exportAudioCopy(documentsDir, path, name, placed, error)) {
+    std::printf("Tessaro: export failed: %s\n", error.c_str());
+    appUpdateFourTrackDisplay("export failed");
+    return;
+  }
+  std::printf("Tessaro: exported to %s\n", placed.c_str());
+  appUpdateFourTrackDisplay("exported " + placed.substr(placed.rfind('/') + 1));
+}
 
 void AppDelegate::resetAudio() {
   if (_audio && !_audio->isInterappConnected()) _audio->resetIO();

@@ -4,10 +4,13 @@
 #pragma once
 
 #include "AppInterface.h"
+#include "platform/AudioClipboard.h"
 #include "platform/AudioIO.h"
 #include "platform/GlView.h"
 #include "platform/HiddenTextField.h"
 #include "platform/LifeCycle.h"
+#include "platform/ManualLauncher.h"
+#include "platform/RoutingTriggers.h"
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
 
@@ -29,6 +32,13 @@ struct AppDelegateParts {
   std::unique_ptr<MidiOutput> midiOutput;
   bool seedGiven = false;                       // --seed: replaces the start-up seed
   uint32_t seed = 0;
+  // The services: the desktop's text clipboard (an in-memory one when null), seconds since
+  // the epoch for copy and upload names (the system clock when empty), whether a desktop
+  // session shows the manual, and how a viewer is started (spawnDetached when empty).
+  std::unique_ptr<DesktopClipboard> clipboard;
+  std::function<long long()> wallClock;
+  bool desktop = false;
+  ProgramLauncher launcher;
 };
 
 // Main thread only.
@@ -69,7 +79,17 @@ class AppDelegate : public ShellDelegate, public LifeCycleTarget {
   void configureBluetoothMidi() override;
   void showAudioCopy(const std::string& path) override;
   void showAudioPaste(int target) override;
+  void audioShareExport(const std::string& path, const std::string& name) override;
   void setTriggerState(int trigger, int state) override;
+
+  // The song picker's answer: a file to import, or "" for cancel. Answers the open picker, or
+  // the next one when none is open.
+  void answerPicker(const std::string& file);
+  bool pickerOpen() const { return _pickerOpen; }
+  // Where the last paste request goes: false the phrase recorder, true the four-track.
+  bool m4TrackMode() const { return _m4TrackMode; }
+  RoutingTriggerRegistry& routingTriggers() { return _triggers; }
+  DesktopClipboard& clipboard() { return *_parts.clipboard; }
 
   GlView& glView() { return *_glView; }
   AudioIO* audio() { return _audio.get(); }
@@ -88,4 +108,9 @@ class AppDelegate : public ShellDelegate, public LifeCycleTarget {
   double _nextBatteryRead = 0;
   bool _accelerometerOn = false;
   std::vector<std::string> _trace;
+  RoutingTriggerRegistry _triggers;
+  bool _m4TrackMode = false;
+  bool _pickerOpen = false;
+  bool _pickPending = false;
+  std::string _pendingPick;
 };

@@ -7,11 +7,17 @@
 #include "dsp/wavFile.h"
 #include "platform/PngWriter.h"
 #include "platform/QuitSignals.h"
+#include "platform/SongImport.h"
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+namespace {
+// 2026-01-01 00:00:00 UTC: the wall clock of every headless run at its start.
+constexpr long long kHeadlessEpoch = 1767225600;
+}  // namespace
 
 HeadlessRunner::HeadlessRunner(const ProgramOptions& options)
     : _options(options), _surface(options.widthPoints, options.heightPoints, options.scale) {}
@@ -36,6 +42,8 @@ bool HeadlessRunner::launch(std::string& error) {
   parts.readBatteryLevel = [this] { return _battery; };
   parts.seedGiven = _options.seedGiven;
   parts.seed = _options.seed;
+  // Copy and upload names from the script's clock, so a run names its files the same way.
+  parts.wallClock = [this] { return kHeadlessEpoch + (long long)now(); };
   // MIDI over the in-process loopback bus, stamped on the run's own clock.
   parts.midiInput = MidiInput::createLoopback(LoopbackMidiBus::shared(),
                                               [frames = _frames] { return double(*frames) / 60.0; });
@@ -66,6 +74,8 @@ void HeadlessRunner::runFrames(long long count) {
       _quit = true;
       break;
     }
+    // A running import or paste ends before the next frame, so every run sees the same frames.
+    songImport().waitUntilIdle();
     _delegate->glView().displayRefresh();
     _device->advanceDisplayFrame();
     ++*_frames;
@@ -169,6 +179,8 @@ bool HeadlessRunner::execute(const ScriptCommand& c, std::string& error) {
       _battery = c.level;
       _delegate->updateBatteryLevel();
       break;
+    case ScriptOp::Pick: _delegate->answerPicker(c.text); break;
+    case ScriptOp::Trigger: _delegate->routingTriggers().press(c.text); break;
     case ScriptOp::Quit: _quit = true; break;
   }
   return true;

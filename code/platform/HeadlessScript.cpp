@@ -2,6 +2,7 @@
 #include "platform/HeadlessScript.h"
 
 #include "platform/ProgramOptions.h"
+#include "platform/RoutingTriggers.h"
 
 #include <cctype>
 
@@ -144,6 +145,21 @@ std::string parseLine(const std::string& line, ScriptCommand& cmd) {
         (cmd.level != -1.0f && (cmd.level < 0 || cmd.level > 1)))
       return "'battery' wants a level from 0 to 1, or -1 for none";
     cmd.op = ScriptOp::Battery;
+    return "";
+  }
+  if (name == "pick" || name == "trigger") {
+    // The argument is the rest of the line (a file or a trigger title may hold spaces).
+    const size_t start = line.find_first_of(" \t");
+    const std::string rest = start == std::string::npos ? "" : trim(line.substr(start + 1));
+    if (name == "pick") {
+      if (rest.empty()) return "'pick' wants a file or 'cancel'";
+      cmd.op = ScriptOp::Pick;
+      cmd.text = rest == "cancel" ? "" : rest;
+      return "";
+    }
+    if (!isRoutingTriggerName(rest)) return "'trigger' wants a host trigger's name, not '" + rest + "'";
+    cmd.op = ScriptOp::Trigger;
+    cmd.text = rest;
     return "";
   }
   return "unknown command '" + name + "'";

@@ -27,6 +27,8 @@ enum class ScriptOp {
   FormatChange,   // format-change HZ
   Accel,          // accel X Y Z
   Battery,        // battery LEVEL
+  Pick,           // pick FILE | pick cancel   (text: the file, empty for cancel)
+  Trigger,        // trigger NAME              (a host trigger by id or title)
   Quit,
 };
 

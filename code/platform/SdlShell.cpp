@@ -1,4 +1,5 @@
 // The desktop shell's event loop.
+#include "platform/SdlClipboard.h"
 #include "platform/SdlShell.h"
 
 #include "App.h"
@@ -169,6 +170,8 @@ int runDesktop(const ProgramOptions& options) {
     parts.midiOutput = MidiOutput::createSystem(kMidiClientName);
     parts.seedGiven = options.seedGiven;
     parts.seed = options.seed;
+    parts.clipboard = std::make_unique<SdlClipboard>();
+    parts.desktop = desktopSessionRunning();
     AppDelegate delegate(std::move(parts));
     if (!delegate.didFinishLaunching()) {
       status = 1;

@@ -262,3 +262,30 @@ TEST(ClipEditing, UndoRestoresTheNumberAndANewTakeReplacesTheOldFileByRename)
     }
     mainClipRecorder = previous;
 }
+
+TEST(ClipEditing, ImportsAndAudioPastesBecomeNumberedClipsAtTheSongPosition)
+{
+    FourTrackRig rig;
+    rig.dir.write("_clipboard.wav", pcm16(2, 44100, [](int) { return int16_t(100); }));
+    rig.dir.write("pasted.wav", pcm16(2, 22050, [](int) { return int16_t(200); }));
+    seek(rig, 1.0);
+    rig.fourTrack->importTrack = rig.track(2);
+    rig.fourTrack->onClipImported();
+    EXPECT_EQ(rig.fourTrack->importTrack, nullptr);
+    EXPECT_EQ(rig.fourTrack->statusText, "transcode complete");
+    rig.fourTrack->onAudioPasted(rig.dir.file("pasted.wav"));  // no paste target yet: ignored
+    rig.fourTrack->pasteTargetTrack = rig.track(2);
+    rig.fourTrack->onAudioPasted(rig.dir.file("missing.wav"));  // a failed copy adds nothing
+    rig.fourTrack->onAudioPasted(rig.dir.file("pasted.wav"));
+    ASSERT_EQ(rig.track(2)->clips().size(), 2u);
+    const Clip* imported = static_cast<const Clip*>(rig.track(2)->clips()[0]);
+    const Clip* pasted = static_cast<const Clip*>(rig.track(2)->clips()[1]);
+    EXPECT_EQ(imported->baseName(), "/trk2_clip0");
+    EXPECT_EQ(pasted->baseName(), "/trk2_clip2");
+    EXPECT_EQ(partsOf(rig.track(2)), (std::vector<Part>{{1.0f, 0.5f, 0, 44100}, {1.5f, 0.25f, 0, 22050}}));
+    EXPECT_TRUE(pathIsFile(rig.fourTrack->workingFolder() + "/trk2_clip2.wav"));
+    EXPECT_FALSE(pathIsFile(rig.fourTrack->workingFolder() + "/trk2_clip1.wav"));
+    // The snapshot taken at the import holds no clip: Undo removes both.
+    ASSERT_TRUE(rig.fourTrack->undo());
+    EXPECT_TRUE(rig.track(2)->clips().empty());
+}

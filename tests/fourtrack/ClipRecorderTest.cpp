@@ -50,7 +50,10 @@ void expectHeader(const std::string& wav, uint32_t rate, uint32_t dataBytes)
 struct RecorderScope {
     ClipRecorder recorder;
     ClipRecorder* previous = mainClipRecorder;
-    RecorderScope() { mainClipRecorder = &recorder; }
+    explicit RecorderScope(int64_t maxDataBytes = ClipRecorder::kMaxDataBytes) : recorder(maxDataBytes)
+    {
+        mainClipRecorder = &recorder;
+    }
     ~RecorderScope() { mainClipRecorder = previous; }
 };
 
@@ -176,6 +179,16 @@ TEST(ClipRecorder, TakesThroughTheTransportBecomeNumberedClips)
     EXPECT_EQ(rig.fourTrack->clipCounter, 3);
     EXPECT_FALSE(pathIsFile(rig.fourTrack->workingFolder() + "/trk1_clip3.wav"));
     EXPECT_EQ(rig.track(1)->clips().size(), 3u);
+
+    // Record again during a count-in: the first request is dropped and its number reused.
+    rig.fourTrack->onRecord();
+    rig.fourTrack->onRecord();
+    EXPECT_EQ(rig.fourTrack->state.load(), RecordRequested);
+    EXPECT_EQ(rig.fourTrack->recordingClipName, "/trk1_clip3");
+    EXPECT_EQ(rig.fourTrack->clipCounter, 4);
+    rig.fourTrack->stop();
+    EXPECT_EQ(rig.fourTrack->clipCounter, 3);
+    EXPECT_FALSE(pathIsFile(rig.fourTrack->workingFolder() + "/trk1_clip3.wav.part"));
 }
 
 TEST(ClipRecorder, ClearDuringAPausedTakeIsRefusedAndPlayEndsTheTake)
@@ -247,4 +260,22 @@ TEST(ClipRecorder, RecordSynthTakesTheSynthAndRecordAllTheMix)
         EXPECT_NEAR(s[s.size() - 2], c.expected * 32767.0f, 2.0f) << c.all;
         EXPECT_NEAR(s[s.size() - 1], c.expected * 32767.0f, 2.0f) << c.all;
     }
+}
+
+TEST(ClipRecorder, AFullFileEndsTheTakeWithWhatFitted)
+{
+    RecorderScope scope(43);  // ten whole frames fit
+    FourTrackRig rig;
+    rig.countIn.beatsBeforeStart = 0;
+    rig.track(0)->onArm();
+    rig.fourTrack->onRecord();
+    const std::vector<float> frames(32, 0.5f);
+    rig.fourTrack->recordBlock(frames.data(), 16);
+    while (!scope.recorder.full())
+        std::this_thread::yield();
+    rig.fourTrack->draw(0.0);  // the page's frame sees the full take and stops it
+    EXPECT_EQ(rig.fourTrack->state.load(), Stopped);
+    EXPECT_EQ(rig.fourTrack->statusText, "recording stopped: the clip file is full");
+    ASSERT_EQ(rig.track(0)->clips().size(), 1u);
+    expectHeader(rig.dir.read(rig.fourTrack->projectDir + "/trk0_clip0.wav"), 44100, 40);
 }

@@ -221,14 +221,14 @@ TEST(PresetFormat, OutOfRangeValuesAreClampedOrSkipped)
 TEST(PresetFormat, PathKeepsAtMost256GoodPointsAndNamesAreStrings)
 {
     std::string text = "preset = { version = 0.3, table = { 'A', 5, {}, true }, xy2 = { cursor = {0/0, 1}, path = {";
-    text += "'junk', {1}, {1, 2, 0/0}, {1/0, 2, 3}, ";
+    text += "'junk', {1}, {1, 2, 0/0}, {1/0, 2, 3}, {1e300, 2, 3}, {1, 2, -1e39}, ";
     for (int i = 0; i < 300; ++i)
         text += "{" + std::to_string(i) + ", 1, 0.5}, ";
     text += "} } }";
     const Parsed read = parseText(text);
     ASSERT_TRUE(read.ok);
     ASSERT_EQ(read.patch.path.size(), 256u);
-    EXPECT_EQ(read.patch.path[0].x, 0.0f); // the four bad entries were skipped
+    EXPECT_EQ(read.patch.path[0].x, 0.0f); // the six bad entries were skipped
     EXPECT_EQ(read.patch.path[255].x, 255.0f);
     EXPECT_FALSE(read.patch.cursor.has_value());
     EXPECT_EQ(read.patch.timbres[0], "A");

@@ -1,0 +1,18 @@
+// Copies a file into a folder under a name that is free, never replacing a file: the bytes go
+// to a hidden temporary file in the folder first, which is then renamed to the first free
+// candidate name without overwriting (renameat2 with RENAME_NOREPLACE).
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Candidate names for attempt 1, 2, 3, ... (a plain name first, then suffixed ones).
+using FreeNameCandidate = std::function<std::string(int attempt)>;
+
+// `folder` is created when missing (its parent must exist). On success `placed` is the new
+// file's path. False with a message naming the file and the reason. Main thread.
+bool copyToFreeName(const std::string& source, const std::string& folder,
+                    const FreeNameCandidate& nameFor, std::string& placed, std::string& error);
+
+// "YYYYMMDD-HHMMSS" of a local time (for copy and upload names).
+std::string fileTimeStamp(long long secondsSinceEpoch);

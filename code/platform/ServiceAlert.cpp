@@ -1,0 +1,33 @@
+// The services' alert: the shared AlertPopup when it exists, else standard output.
+#include "platform/ServiceAlert.h"
+
+#include "ui/AlertPopup.h"
+#include "ui/Button.h"
+
+#include <cstdio>
+
+namespace {
+void (*gPendingClose)() = nullptr;
+
+void closeAndRun(View* button, const std::string& arg) {
+  closePopupCallback(button, arg);
+  void (*run)() = gPendingClose;
+  gPendingClose = nullptr;
+  if (run) run();
+}
+}  // namespace
+
+void showServiceAlert(const std::string& title, void (*onClose)()) {
+  std::string line = title;
+  for (char& c : line)
+    if (c == '\n') c = ' ';
+  std::printf("Tessaro: %s\n", line.c_str());
+  if (!sharedAlertPopup) {
+    if (onClose) onClose();
+    return;
+  }
+  gPendingClose = onClose;
+  AlertPopup::show(sharedAlertPopup, 0, "", title, "Ok", onClose ? closeAndRun : nullptr);
+  // CANCEL closes the message too, with the same follow-up.
+  if (onClose) sharedAlertPopup->_cancel->_callback = closeAndRun;
+}

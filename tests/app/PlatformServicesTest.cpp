@@ -1,0 +1,265 @@
+// The platform services on a launched headless app: the host triggers' actions and pushes,
+// the song picker answered by script lines, paste routing by the last request, the export
+// and the manual's launcher.
+#include "App.h"
+#include "HeadlessRig.h"
+#include "dsp/Synth.h"
+#include "dsp/wavFile.h"
+#include "platform/AudioClipboard.h"
+#include "platform/FileCopy.h"
+#include "platform/ManualLauncher.h"
+#include "platform/SongImport.h"
+#include "ui/View.h"
+#include "support/ToneFiles.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+ScriptCommand line(const std::string& text) {
+  std::vector<ScriptCommand> commands;
+  ScriptError error;
+  EXPECT_TRUE(parseScript(text, commands, error)) << error.message;
+  return commands.empty() ? ScriptCommand{} : commands[0];
+}
+
+}  // namespace
+
+TEST(RoutingTriggers, TenTriggersInTheirOrderWithTitles) {
+  RoutingTriggerRegistry registry;
+  EXPECT_FALSE(registry.press("overdub"));  // nothing before activation
+  registry.activate();
+  registry.activate();
+  std::vector<std::string> titles;
+  for (const RoutingTriggerEntry& t : registry.triggers()) {
+    titles.push_back(t.title);
+    EXPECT_EQ(t.state, 0);
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"", "", "Overdub", "Record Clear", "KB Scale Lock",
+                                             "Previous Preset", "Next Preset", "Hold",
+                                             "Orbit Slower", "Orbit Faster"}));
+  EXPECT_EQ(registry.triggers()[0].systemType, 2);
+  EXPECT_EQ(registry.triggers()[1].systemType, 1);
+  EXPECT_TRUE(isRoutingTriggerName("kb scale lock"));
+  EXPECT_TRUE(isRoutingTriggerName("orbit-faster"));
+  EXPECT_FALSE(isRoutingTriggerName("Orbit"));
+  EXPECT_FALSE(isRoutingTriggerName(""));
+}
+
+TEST(RoutingTriggers, PressesReachTheAppAndStatesComeBackOnTheNextTick) {
+  HeadlessRig rig;
+  LAUNCH_OR_SKIP(rig);
+  RoutingTriggerRegistry& triggers = rig.runner->delegate().routingTriggers();
+  ASSERT_TRUE(triggers.active());
+
+  // A switch turns on from any shown state but 3, and off from 3; the core reports 3/0.
+  ASSERT_TRUE(rig.runner->execute(line("trigger KB Scale Lock"), rig.error));
+  EXPECT_TRUE(mainSynth->scaleLock.load());
+  EXPECT_EQ(triggers.state("scale-lock"), 0);  // pushed at the next display tick
+  rig.runner->runFrames(1);
+  EXPECT_EQ(triggers.state("scale-lock"), 3);
+  ASSERT_TRUE(rig.runner->execute(line("trigger scale-lock"), rig.error));
+  EXPECT_FALSE(mainSynth->scaleLock.load());
+  rig.runner->runFrames(1);
+  EXPECT_EQ(triggers.state("scale-lock"), 0);
+
+  triggers.press("hold");
+  rig.runner->runFrames(1);
+  EXPECT_TRUE(mainSynth->hold.load());
+  // The engine reports hold through the interface's binding; here the report is made by hand.
+  shellSetHoldTriggerState(true);
+  rig.runner->runFrames(1);
+  EXPECT_EQ(triggers.state("hold"), 3);
+  triggers.press("Hold");
+  rig.runner->runFrames(1);
+  EXPECT_FALSE(mainSynth->hold.load());
+
+  // Play and record show 1/0; two marks between ticks push only the later one.
+  shellSetPlayTriggerState(true);
+  shellSetRecordTriggerState(true);
+  shellSetRecordTriggerState(false);
+  rig.runner->runFrames(1);
+  EXPECT_EQ(triggers.state("play"), 1);
+  EXPECT_EQ(triggers.state("record"), 0);
+  shellSetOverdubTriggerState(true);
+  rig.runner->runFrames(1);
+  EXPECT_EQ(triggers.state("overdub"), 3);
+
+  View* rate = new View(ViewRect{0, 0, 10, 10});
+  rate->_name = "lfo:rate";
+  rate->storeValue(0.5f);
+  mainWindow->addChild(rate);
+  triggers.press("Orbit Faster");
+  EXPECT_NEAR(rate->value(), 0.6f, 1e-6);
+  triggers.press("orbit-slower");
+  triggers.press("orbit-slower");
+  EXPECT_NEAR(rate->value(), 0.4f, 1e-6);
+}
+
+TEST(PlatformServices, PickedSongsBecomeClipsAtTheEngineRate) {
+  HeadlessRig rig;
+  LAUNCH_OR_SKIP(rig);
+  AppDelegate& shell = rig.runner->delegate();
+  writeToneFile(rig.dir.file("stereo48k.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 2, 72000, 1000.0);
+  writeToneFile(rig.dir.file("mono22k.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, 33075, 1000.0);
+  const std::string clip = cachesDir + "_clipboard.wav";
+
+  struct Case {
+    const char* file;
+    double seconds;
+  };
+  for (Case c : {Case{"stereo48k.wav", 1.5}, Case{"mono22k.wav", 1.5}}) {
+    SCOPED_TRACE(c.file);
+    shellShowMediaPicker();  // the track menu's Load Clip
+    EXPECT_TRUE(shell.pickerOpen());
+    ASSERT_TRUE(rig.runner->execute(line(std::string("pick ") + rig.dir.file(c.file)), rig.error));
+    EXPECT_FALSE(shell.pickerOpen());
+    rig.runner->runFrames(1);  // the import ends before this frame
+    EXPECT_FALSE(songImport().running());
+    const DecodedWav got(clip);
+    EXPECT_EQ(got.rate, int(SR));
+    EXPECT_EQ(got.channels, 2);
+    EXPECT_NEAR(got.frames(), c.seconds * SR, 3.0);
+    EXPECT_NEAR(got.frequency(0), 1000.0, 2.0);
+  }
+
+  // A pick before the picker opens answers the next one; a cancel imports nothing.
+  ::unlink(clip.c_str());
+  ASSERT_TRUE(rig.runner->execute(line("pick cancel"), rig.error));
+  shellShowMediaPicker();
+  EXPECT_FALSE(shell.pickerOpen());
+  rig.runner->runFrames(1);
+  EXPECT_FALSE(exists(clip));
+
+  // A broken file: the line naming it and the reason, the alert's text, no file.
+  rig.dir.write("broken.flac", "fLaC but nothing else");
+  shellShowMediaPicker();
+  testing::internal::CaptureStdout();
+  shell.answerPicker(rig.dir.file("broken.flac"));
+  rig.runner->runFrames(1);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("cannot import '" + rig.dir.file("broken.flac") + "'"), std::string::npos) << out;
+  EXPECT_NE(out.find("Sorry, this media could not be imported."), std::string::npos) << out;
+  EXPECT_FALSE(exists(clip));
+  EXPECT_FALSE(exists(clip + ".part"));
+}
+
+TEST(PlatformServices, PasteGoesWhereTheLastRequestCameFrom) {
+  HeadlessRig rig;
+  LAUNCH_OR_SKIP(rig);
+  AppDelegate& shell = rig.runner->delegate();
+  ASSERT_EQ(SR, 44100.0f);
+
+  testing::internal::CaptureStdout();
+  appAudioPasteToFourTrack();
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Nothing to paste"), std::string::npos);
+  EXPECT_FALSE(songImport().running());
+
+  writeToneFile(rig.dir.file("take.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 4410, 440.0);
+  appAudioCopy(rig.dir.file("take.wav"));  // into "clipboard", its URI on the desktop clipboard
+  const std::vector<std::string> copies = listClipboardCopies(documentsDir + "clipboard");
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(shell.clipboard().text(), fileUriFor(documentsDir + "clipboard/" + copies[0]));
+
+  // Track menu, then RECORD module: each paste follows its own request.
+  struct Case {
+    void (*request)();
+    bool fourTrack;
+    ImportPurpose purpose;
+  };
+  for (Case c : {Case{appAudioPasteToFourTrack, true, ImportPurpose::PasteFourTrack},
+                 Case{appAudioPasteToRecorder, false, ImportPurpose::PasteRecorder}}) {
+    c.request();
+    EXPECT_EQ(shell.m4TrackMode(), c.fourTrack);
+    songImport().waitUntilIdle();
+    ImportEvent last;
+    songImport().drain([&](const ImportEvent& e) { last = e; });
+    EXPECT_EQ(last.kind, ImportEvent::Done);
+    EXPECT_EQ(last.purpose, c.purpose);
+    EXPECT_EQ(last.source, documentsDir + "clipboard/" + copies[0]);
+  }
+}
+
+TEST(PlatformServices, SharingExportAndUploadLandInExport) {
+  HeadlessRig rig;
+  LAUNCH_OR_SKIP(rig);
+  writeToneFile(cachesDir + "_clipboard.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 441, 440.0);
+  appAudioShareExport(cachesDir + "_clipboard.wav", "Mixdown");
+  appAudioShareExport(cachesDir + "_clipboard.wav", "Mixdown");
+  EXPECT_TRUE(exists(documentsDir + "export/Mixdown.wav"));
+  EXPECT_TRUE(exists(documentsDir + "export/Mixdown (2).wav"));
+
+  testing::internal::CaptureStdout();
+  shellShowSoundCloud();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Upload is not available in this version."), std::string::npos) << out;
+  // The headless wall clock starts at 2026-01-01 00:00:00 UTC.
+  const std::string stamp = fileTimeStamp(1767225600LL + (long long)rig.runner->now());
+  EXPECT_TRUE(exists(documentsDir + "export/upload-" + stamp + ".wav")) << out;
+}
+
+TEST(PlatformServices, ManualOpensThroughTheLauncherOrShowsItsPath) {
+  std::vector<std::vector<std::string>> launched;
+  bool willStart = true;
+  const ProgramLauncher fake = [&](const std::vector<std::string>& argv) {
+    launched.push_back(argv);
+    return willStart;
+  };
+  const std::string bundle = "/opt/tessaro/";
+  EXPECT_TRUE(openManualFile(bundle, true, fake));
+  ASSERT_EQ(launched.size(), 1u);
+  EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", "/opt/tessaro/TessaroManual.pdf"}));
+
+  struct Case {
+    bool desktop, starts;
+    size_t launches;
+  };
+  for (Case c : {Case{false, true, 1}, Case{true, false, 2}}) {
+    willStart = c.starts;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(openManualFile(bundle, c.desktop, fake));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("/opt/tessaro/TessaroManual.pdf"), std::string::npos);
+    EXPECT_EQ(launched.size(), c.launches);
+  }
+  // The real launcher refuses a program that is not installed instead of running a shell.
+  EXPECT_FALSE(spawnDetached({"tessaro-no-such-viewer", "x"}));
+  EXPECT_FALSE(spawnDetached({"/bin/sh", "-c", "true"}));
+  EXPECT_TRUE(spawnDetached({"true"}));
+}
+
+TEST(PlatformServices, ScriptLinesForPickerAndTriggers) {
+  struct Case {
+    const char* text;
+    bool ok;
+    ScriptOp op;
+    const char* arg;
+  };
+  const Case cases[] = {
+      {"pick /music/my song.flac", true, ScriptOp::Pick, "/music/my song.flac"},
+      {"pick cancel", true, ScriptOp::Pick, ""},
+      {"pick ./cancel", true, ScriptOp::Pick, "./cancel"},
+      {"pick", false, ScriptOp::Quit, ""},
+      {"trigger Record Clear", true, ScriptOp::Trigger, "Record Clear"},
+      {"trigger next-preset", true, ScriptOp::Trigger, "next-preset"},
+      {"trigger", false, ScriptOp::Quit, ""},
+      {"trigger launch", false, ScriptOp::Quit, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<ScriptCommand> commands;
+    ScriptError error;
+    EXPECT_EQ(parseScript(c.text, commands, error), c.ok) << c.text;
+    if (!c.ok || commands.size() != 1) continue;
+    EXPECT_EQ(commands[0].op, c.op) << c.text;
+    EXPECT_EQ(commands[0].text, c.arg) << c.text;
+  }
+}
