@@ -21,6 +21,9 @@
 #include "gfx/ResourcePath.h"
 #include "patches/LuaState.h"
 #include "dsp/AudioRender.h"
+#include "screens/CcParams.h"
+#include "screens/MidiLights.h"
+#include "screens/MidiSend.h"
 #include "screens/Pages.h"
 #include "screens/ScaleTable.h"
 #include "ui/AutoRelease.h"
@@ -147,7 +150,10 @@ void App::init(int width, int height) {
     mainSynth->noteOn(warmUp);
     mainSynth->noteOff(69, -1, false);
   }
-  // 17. The CC parameter table (buildCcParams): comes with CC mapping.
+  // 17. The CC parameter table; it also starts the MIDI lights' fading. Every message queued
+  //     for MIDI out flashes the out light.
+  buildCcParams();
+  midiOut->setActivityHook(&flashMidiOut);
   // 18. The configuration (LoadConfiguration): comes with the configuration file.
   // 19. No channel pressure pending.
   mainSynth->pendingChannelPressure.store(0);
@@ -175,13 +181,13 @@ void App::frame(double time) {
   if (!renderingEnabled) return;
   ProfileScope frameScope("frame");
   ProfileScope gfxScope("gfx");
-  // Pending channel pressure: sent through the MIDI output once it exists; cleared either way.
-  if (mainSynth && mainSynth->channelPressurePending.load()) {
-    mainSynth->pendingChannelPressure.store(0);
-    mainSynth->channelPressurePending.store(false);
-  }
+  // Pending channel pressure: sent when "setup:chan" is on; cleared either way.
+  sendPendingChannelPressure(*mainSynth);
   updateRecorderProgress();
-  // The MIDI activity lights fade here once MIDI output exists.
+  updateMidiLights(*mainWindow);
+  // Control Change received since the last frame moves its controls here, on the main thread,
+  // before the touches of this frame.
+  incomingCcQueue.drain();
   mainWindow->runCommands();
   mainWindow->doLayout();
   mainWindow->render(time);
@@ -238,6 +244,8 @@ void App::openMidiOutput() {
 }
 
 void App::closeMidiPorts() {
+  // What is due within 100 ms still goes out, before the ports close.
+  if (midiOut) midiOut->stopSender();
   if (midiIn) midiIn->closePort();
   if (midiOut) midiOut->closePort();
 }

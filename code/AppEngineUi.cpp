@@ -2,6 +2,8 @@
 #include "AppEngineUi.h"
 
 #include "AppInterface.h"
+#include "screens/CcParams.h"
+#include "screens/MidiLights.h"
 #include "ui/BPMButton.h"
 #include "ui/Wheels.h"
 
@@ -37,6 +39,16 @@ void AppEngineUi::clockStop()
 {
     if (_views.tempo)
         _views.tempo->onClockStop();
+}
+
+void AppEngineUi::controlChange(int, int controller, int value)
+{
+    incomingCcQueue.push(controller, value);
+}
+
+void AppEngineUi::midiInActivity()
+{
+    flashMidiIn();
 }
 
 void AppEngineUi::programChangeRequested(int program) { programRequest.post(program); }

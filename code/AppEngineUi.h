@@ -20,6 +20,9 @@ public:
     void clockTick(double timestamp) override;
     void clockStart() override;
     void clockStop() override;
+    // A CC for the CC mapping: only queued here, applied by App::frame on the main thread.
+    void controlChange(int channel, int controller, int value) override;
+    void midiInActivity() override;
     // Audio thread (MIDI input): recorded for App::frame, which loads on the main thread.
     void programChangeRequested(int program) override;
 

@@ -113,27 +113,7 @@ void correctionCallback(View* view, const std::string&)
         pageWidgets.keyboard->_correction = view->value();
 }
 
-void toggleModStrips(View*, const std::string&)
-{
-    if (!mainWindow)
-        return;
-    View* pit = mainWindow->findView("pit");
-    View* mod = mainWindow->findView("mod");
-    View* keyboard = mainWindow->findView("scl:top");
-    View* strips = mainWindow->findView("mod:strips");
-    if (!pit || !mod || !keyboard || !strips)
-        return;
-    const bool shown = pit->alpha() != 0.0f;
-    const float alpha = shown ? 0.0f : 1.0f;
-    pit->setAlpha(alpha);
-    mod->setAlpha(alpha);
-    strips->setAlpha(alpha);
-    const LayoutRect r = Layout::instance()->rect(shown ? 81 : 82);
-    keyboard->_frame = {r.x, r.y, r.width, r.height};
-    if (auto* slider = dynamic_cast<ScaleSlider*>(keyboard))
-        slider->fitKeyRange();
-    saveConfiguration();
-}
+// toggleModStrips lives with the setup page's callbacks (SetupCallbacks).
 
 // ---- preset browsing ----
 // The preset browser and the randomiser come with the preset files: loadPreset with the text

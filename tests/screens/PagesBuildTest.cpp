@@ -7,6 +7,7 @@
 #include "dsp/Synth.h"
 #include "gfx/Layout.h"
 #include "screens/Callbacks.h"
+#include "screens/SetupCallbacks.h"
 #include "screens/ParamCallback.h"
 #include "support/TreeSnapshot.h"
 #include "ui/AlertPopup.h"
