@@ -21,8 +21,31 @@ float waveColumns[kMaxWaveColumns];
 Mutex* engineLock() { return mainFourTrack ? mainFourTrack->engineLock() : nullptr; }
 }  // namespace
 
+void Clip::draw(double frameTime)
+{
+    if (player()) {
+        View::draw(frameTime);
+        return;
+    }
+    // One small white picture for every take, tinted and stretched to the take's size.
+    static Image* block = nullptr;
+    if (!block) {
+        block = new Image(4, 4);
+        block->setClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        if (block->beginRender(true))
+            block->endRender();
+    }
+    if (!mainGraphics)
+        return;
+    DrawState& state = mainGraphics->state();
+    state.r = _color.r, state.g = _color.g, state.b = _color.b;
+    block->drawScaled(Point{0.0f, 0.0f}, _frame.w / 4.0f, _frame.h / 4.0f);
+}
+
 void Clip::load()
 {
+    if (!player())
+        return;  // the growing take draws itself
     if (!_image || !_image->beginRender(true))
         return;
     _image->setFillColor(_color.r, _color.g, _color.b, 1.0f);

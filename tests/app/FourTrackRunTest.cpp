@@ -50,15 +50,15 @@ std::string doubleTap(Point p) { return "frames 30\n" + tap(p) + tap(p); }
 struct Picture {
     std::vector<unsigned char> rgba;
     int w = 0, h = 0;
-    // Mean of r, g and b over a rectangle of points (scale 1).
-    double mean(float x, float y, float w0, float h0) const
+    // Mean of r, g and b (or of one channel 0..2) over a rectangle of points (scale 1).
+    double mean(float x, float y, float w0, float h0, int channel = -1) const
     {
         double sum = 0;
         int n = 0;
         for (int j = int(y); j < int(y + h0) && j < h; ++j)
             for (int i = int(x); i < int(x + w0) && i < w; ++i, ++n) {
                 const unsigned char* p = &rgba[size_t(j * w + i) * 4];
-                sum += (p[0] + p[1] + p[2]) / 3.0;
+                sum += channel < 0 ? (p[0] + p[1] + p[2]) / 3.0 : double(p[channel]);
             }
         return n ? sum / n : -1.0;
     }
@@ -108,6 +108,13 @@ TEST(FourTrackRun, ArmRecordStopSplitCutUndoFromAScript)
     run(rig, tap(centreOf(ft->buttons[kRecordButton])));
     run(rig, "frames 125\nmidi 90 45 7f\nframes 120\nmidi 80 45 00\nframes 5\n");
     EXPECT_EQ(ft->state.load(), Recording);
+    // The growing take: a translucent red block from where it started.
+    ASSERT_NE(track->recordingClip, nullptr);
+    const Picture growing = shot(rig, "fourtrack-recording.png");
+    const Point g = track->recordingClip->absoluteOrigin();
+    const float gw = std::min(track->recordingClip->_frame.w, 40.0f);
+    EXPECT_GT(gw, 20.0f);
+    EXPECT_GT(growing.mean(g.x + 2, g.y + 4, gw - 4, 20, 0), growing.mean(g.x + 2, g.y + 4, gw - 4, 20, 1) + 20.0);
     run(rig, tap(centreOf(ft->buttons[kStopButton])) + "frames 5\n");
     ASSERT_EQ(track->clips().size(), 1u);
     auto* take = static_cast<Clip*>(track->clips()[0]);
