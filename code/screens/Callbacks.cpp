@@ -23,10 +23,6 @@ void resolvePageWidgets()
 
 namespace {
 
-// SaveConfiguration: comes with the configuration file; until then a setting lives as long as
-// the run.
-void saveConfiguration() {}
-
 // int(value) as C truncates it; a value that is not a number counts as 0.
 int truncated(float value)
 {
