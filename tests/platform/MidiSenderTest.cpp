@@ -66,10 +66,12 @@ TEST(MidiSender, SendsInDueTimeOrderAndNeverEarly)
 {
     SenderRig rig;
     std::uint64_t queuedAt = 0;
+    // The delays leave room for a loaded machine: the main thread's send below must come
+    // before the first delayed one falls due, whatever the scheduler does meanwhile.
     std::thread audio([&] {
         queuedAt = hostNanoseconds();
-        rig.out->sendNoteOn(60, 100, 30 * kMs);
-        rig.out->sendControlChange(84, 59, 10 * kMs);
+        rig.out->sendNoteOn(60, 100, 400 * kMs);
+        rig.out->sendControlChange(84, 59, 200 * kMs);
         rig.out->sendNoteOff(59, 0, 0);
     });
     audio.join();
@@ -81,8 +83,8 @@ TEST(MidiSender, SendsInDueTimeOrderAndNeverEarly)
     EXPECT_EQ(sent[1].bytes, (std::vector<int>{0xB0, 1, 5}));
     EXPECT_EQ(sent[2].bytes, (std::vector<int>{0xB0, 84, 59}));
     EXPECT_EQ(sent[3].bytes, (std::vector<int>{0x90, 60, 100}));
-    EXPECT_GE(sent[2].at, queuedAt + 10 * kMs);
-    EXPECT_GE(sent[3].at, queuedAt + 30 * kMs);
+    EXPECT_GE(sent[2].at, queuedAt + 200 * kMs);
+    EXPECT_GE(sent[3].at, queuedAt + 400 * kMs);
 }
 
 TEST(MidiSender, EngineLegatoSendsKeepTheirSpacing)

@@ -74,8 +74,9 @@ TEST_F(CcMapping, PromptNumbers)
     for (const Case& c : cases) {
         int cc = -1;
         EXPECT_EQ(parseCcPromptNumber(c.text, cc), c.number) << c.text;
-        if (c.number)
+        if (c.number) {
             EXPECT_EQ(cc, c.cc) << c.text;
+        }
     }
 }
 

@@ -60,8 +60,9 @@ void expectInvariants(const CcParamTable& t)
     }
     ASSERT_EQ(t.holder(255), nullptr);
     for (int cc = 0; cc < 255; ++cc)
-        if (const CcParam* holder = t.holder(cc))
+        if (const CcParam* holder = t.holder(cc)) {
             ASSERT_EQ(holder->cc, cc);
+        }
 }
 
 TEST_F(CcTable, HoldsTheFortyTwoControlsInFileOrderAndByIdInByteOrder)
