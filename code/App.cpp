@@ -285,8 +285,8 @@ bool App::exportRecorderLoop() {
   return true;
 }
 
-void App::pasteToFourTrack(const std::string& path) {
-  if (mainFourTrack) mainFourTrack->onAudioPasted(path);
+void App::pasteToFourTrack(const std::string&) {
+  // Hands a pasted sound to the four-track: comes with the four-track.
 }
 
 // The phrase recorder's transport: play, record after a count-in, overdub, clear.

@@ -82,6 +82,20 @@ public:
     // The folder the clip file is in.
     const std::string& folder() const { return _folder; }
 
+    // ---- view (ClipView.cpp, main thread) ----
+    // The block in the colour triple and, with a player, its waveform (at most 2048 columns).
+    void load() override;
+    // A clip with a player shows its picture; the growing take (no player) is a plain
+    // translucent rectangle in its colour, so that growing makes no new picture each frame.
+    void draw(double frameTime) override;
+    // A drag moves the clip along the grid (snapped to a quarter bar with snap on) and drops
+    // it on release; a double tap opens the clip menu.
+    void onTouchBegin(int slot, double time, Point local, const TouchInfo& info, unsigned tapCount) override;
+    void onTouchMove(int slot, double time, Point local, const TouchInfo& info) override;
+    void onTouchEnd(int slot, double time, Point local, const TouchInfo& info) override;
+    float touchX = 0.0f, touchY = 0.0f;
+    float savedAlpha = 0.7f;
+
 private:
     std::string _folder;
     std::unique_ptr<SamplerNode> _player;

@@ -79,7 +79,6 @@ void FourTrack::updateRecordingClip()
     if (track->recordingClip) {
         OptionalLock lock(_engineLock);
         track->recordingClip->setLength(float(double(written / 2) / samplesPerBar));
-        track->recordingClip->_needsLayout = true;
     }
     if (!mainClipRecorder)
         return;

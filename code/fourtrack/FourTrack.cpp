@@ -98,8 +98,8 @@ void FourTrack::draw(double frameTime)
 {
     showLights();
     updateRecordingClip();
-    --statusFrames;
     View::draw(frameTime);
+    drawStatusLine();
 }
 
 void FourTrack::setStatus(const std::string& text)

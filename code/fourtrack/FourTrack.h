@@ -140,6 +140,16 @@ public:
     void showLights();
 
     void draw(double frameTime) override;
+    // ---- the page (FourTrackPage.cpp) ----
+    // Builds the page once: meters, menus, tracks, ruler, transport bar, knobs, count-in
+    // selector, options and snap.
+    void load() override;
+    // The growing take's time or the status message, at layout point 158.
+    void drawStatusLine();
+    // The page ignores touches itself; its children take them.
+    void onTouchBegin(int, double, Point, const TouchInfo&, unsigned) override {}
+    CountIn* countIn() const { return _countIn; }
+    bool pageBuilt = false;
 
     Mutex* engineLock() const { return _engineLock; }
 

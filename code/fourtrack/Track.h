@@ -125,6 +125,17 @@ public:
     void onArm();
     void onLoop();
 
+    // ---- view (TrackView.cpp, main thread) ----
+    // The row: volume display, track menu, lane with the loop handles, playhead and clip
+    // container, header with the M, S, R and L switches.
+    void load() override;
+    // Places the playhead, the loop handles and the clips on the bar grid; the meters.
+    void draw(double frameTime) override;
+    View* lane = nullptr;
+    View* header = nullptr;
+    View* playheadMarker = nullptr;
+    View* trackMenu = nullptr;
+
     // The row's controls, built by the page.
     View* volumeSlider = nullptr;
     View* muteSwitch = nullptr;
