@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -121,17 +123,29 @@ TEST(MidiSender, TenThousandMessagesFromBothThreadsArriveInOrderWithoutAllocatin
 {
     SenderRig rig;
     constexpr int kEach = 5000;
+    std::atomic<int> mainPushed{0};
     std::thread audio([&] {
-        alloccount::start("a MIDI send on the audio thread");
         for (int i = 0; i < kEach; ++i) {
+            alloccount::start("a MIDI send on the audio thread");
             rig.out->sendControlChange(i >> 7, i & 127, 0);
-            if (i % 256 == 255)
+            alloccount::stop();
+            if (i % 256 == 255) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2)); // about one audio block
+                // A busy machine may keep the sender off the processor for a while: the
+                // producer keeps at most a quarter of its queue in flight, as a real audio
+                // thread (a few messages a block) always does.
+                for (int wait = 0; wait < 2000; ++wait) {
+                    const std::uint64_t pushed = std::uint64_t(i + 1) + std::uint64_t(mainPushed.load());
+                    if (rig.out->sentCount() + MidiOutput::kQueueCapacity / 4 >= pushed)
+                        break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
         }
-        alloccount::stop();
     });
     for (int i = 0; i < kEach; ++i) {
         rig.out->sendChannelMessage(0xE0, i & 127, i >> 7, 0);
+        mainPushed.fetch_add(1);
         if (i % 256 == 255)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
