@@ -9,8 +9,8 @@
 #include "RecorderPanelViews.h"
 #include "dsp/CountIn.h"
 #include "dsp/PhraseRecorder.h"
+#include "fourtrack/ClipRecorder.h"
 #include "fourtrack/FourTrack.h"
-#include "fourtrack/FourTrackPage.h"
 #include "dsp/EngineRates.h"
 #include "dsp/Synth.h"
 #include "font/FontSet.h"
@@ -24,6 +24,7 @@
 #include "screens/CcParams.h"
 #include "screens/MidiLights.h"
 #include "screens/MidiSend.h"
+#include "screens/Pages.h"
 #include "screens/ScaleTable.h"
 #include "ui/AutoRelease.h"
 #include "ui/BPMButton.h"
@@ -61,22 +62,6 @@ MidiOutput* midiOut = nullptr;
 
 void startRendering() { renderingEnabled = true; }
 void stopRendering() { renderingEnabled = false; }
-
-namespace {
-// The start values of a plain patch: full volume, open filter, no resonance or glide, the
-// crusher at its bypass end. The page builders replace this once they exist.
-void applyPlainPatch(Synth& synth) {
-  struct StartValue {
-    const char* name;
-    float value;
-  };
-  static const StartValue kStartValues[] = {
-      {"vol", 0.8f},       {"fil:cutoff", 1.0f}, {"fil:res", 0.0f},   {"fil:amt", 0.5f},
-      {"fil:drive", 0.5f}, {"scl:glide", 0.0f},  {"amp:crush", 1.0f},
-  };
-  for (const StartValue& v : kStartValues) synth.setParamFromControl(v.name, v.value);
-}
-}  // namespace
 
 App::App(const std::string& resourceDir, const std::string& documentsDir,
          const std::string& cachesDir) {
@@ -116,7 +101,8 @@ void App::init(int width, int height) {
   mainPhraseRecorder = new PhraseRecorder();
   mainPhraseRecorder->setPanel(recorderPanel);
   mainPhraseRecorder->setLoop(false);
-  // 8. The clip recorder: comes with the clip recording.
+  // 8. The clip recorder: idle, its ring allocated once.
+  if (!mainClipRecorder) mainClipRecorder = new ClipRecorder();
   // 9. The count-in: inactive, 4 beats, owned by the recorder.
   mainCountIn = new CountIn();
   mainPhraseRecorder->setCountIn(mainCountIn);
@@ -140,18 +126,17 @@ void App::init(int width, int height) {
   mainPhraseRecorder->setEngineLock(&mainSynth->eventMutex());
   setBlockRenderFunction(
       [](void*, float* buffer, int frames) { appRenderAudio(buffer, frames); }, nullptr);
-  // 15. The pages (buildAllPages): come with the synth pages. Until they set every control's
-  //     start value through its callback, the engine gets a plain patch and loads its timbres,
-  //     so that notes arriving over MIDI sound.
+  // 15. The pages, every control's start value reaching the engine through its callback; then
+  //     the engine's binding to the views it reads, filled once before audio starts. Loading
+  //     the preset "Default" will load the timbres: until the preset files come, the engine
+  //     loads its own, so that notes sound.
   mainSynth->setTimbreFolders(_fileSystem->documentsRoot(), _fileSystem->cachesRoot());
-  applyPlainPatch(*mainSynth);
-  // The four-track; the pages put it on its tab.
-  buildFourTrackPage(nullptr, _fileSystem->cachesRoot(), &mainSynth->eventMutex(), mainCountIn);
+  // The pages; the fifth tab holds the four-track, which the engine reaches from here on.
+  buildAllPages();
   mainSynth->setRecorders(mainPhraseRecorder, mainFourTrack, mainCountIn);
   mainSynth->loadTimbres();
   // The engine reads the tempo, the sync switches and the wheels through pointers resolved
-  // here, once, before audio starts (null while the pages are missing).
-  // They also tell the app about hold and program changes.
+  // here, once, before audio starts. They also tell the app about hold and program changes.
   _engineUi = std::make_unique<AppEngineUi>();
   _engineUi->setViews(bindEngine(*mainSynth, *mainWindow, _engineUi.get()));
   // 16. One note started and released at once, before audio runs, so that the engine's
@@ -282,8 +267,8 @@ bool App::exportRecorderLoop() {
   return true;
 }
 
-void App::pasteToFourTrack(const std::string&) {
-  // Hands a pasted sound to the four-track: comes with the four-track.
+void App::pasteToFourTrack(const std::string& path) {
+  if (mainFourTrack) mainFourTrack->onAudioPasted(path);
 }
 
 // The phrase recorder's transport: play, record after a count-in, overdub, clear.

@@ -16,6 +16,13 @@ void AppEngineUi::showWheelValues(float modulation, float bend)
         _views.pitch->showValue(bend);
 }
 
+void AppEngineUi::holdChanged(bool on)
+{
+    if (_views.hold)
+        _views.hold->storeValue(on ? 1.0f : 0.0f);
+    shellSetHoldTriggerState(on);
+}
+
 void AppEngineUi::clockTick(double timestamp)
 {
     if (_views.tempo)
@@ -43,7 +50,5 @@ void AppEngineUi::midiInActivity()
 {
     flashMidiIn();
 }
-
-void AppEngineUi::holdChanged(bool on) { shellSetHoldTriggerState(on); }
 
 void AppEngineUi::programChangeRequested(int program) { programRequest.post(program); }

@@ -113,8 +113,11 @@ void appSetAcceleration(float x, float y, float z) {
 
 void appUpdateFourTrackDisplay(const std::string& text) {
   if (!mainFourTrack) return;
-  // "done" (an imported clip is ready) reaches FourTrack::onClipImported with clip editing.
-  if (text != "done") mainFourTrack->setStatus(text);
+  // "done": the imported clip is ready.
+  if (text == "done")
+    mainFourTrack->onClipImported();
+  else
+    mainFourTrack->setStatus(text);
 }
 
 void appImportCancelled() {

@@ -14,8 +14,11 @@
 
 namespace {
 
+// The window's own control of that name when the pages built one, else a new one.
 View* addControl(const std::string& name, ViewRect frame)
 {
+    if (View* existing = mainWindow->findView(name))
+        return existing;
     View* v = new View(frame);
     v->_name = name;
     mainWindow->addChild(v);
@@ -43,15 +46,19 @@ TEST(AppMidiCc, ScriptMidiLinesBindInLearnModeAndThenMoveTheControl)
     ASSERT_EQ(ccParamCount(), 42); // built at start-up
     View* cutoff = addControl("fil:cutoff", ViewRect{500, 300, 60, 60});
     View* light = addControl("lab:in", ViewRect{0, 0, 10, 10});
+    const float startValue = cutoff->value();
     run(rig, "frames 30\n");
     EXPECT_FLOAT_EQ(light->alpha(), 0.2f); // dark, but never invisible
 
     run(rig, "midi B0 14 7F\nframes 3\n"); // CC 20, bound to nothing yet
-    EXPECT_EQ(cutoff->value(), 0.0f);
+    EXPECT_EQ(cutoff->value(), startValue);
     EXPECT_GT(light->alpha(), 0.2f);
 
     mainWindow->toggleMidiLearn();
-    run(rig, "touch begin 0 530 330\ntouch end 0 530 330\nframes 1\n");
+    const Point o = cutoff->absoluteOrigin();
+    const std::string at = std::to_string(int(o.x + cutoff->_frame.w / 2)) + " " +
+                           std::to_string(int(o.y + cutoff->_frame.h / 2));
+    run(rig, "touch begin 0 " + at + "\ntouch end 0 " + at + "\nframes 1\n");
     ASSERT_EQ(mainWindow->focusedView(), cutoff);
     run(rig, "midi B0 14 40\nframes 3\n");
     EXPECT_EQ(ccForParam("fil:cutoff"), 20);

@@ -54,11 +54,11 @@ struct FourTrackRig {
 
     Track* track(int i) const { return fourTrack->tracks[i]; }
 
-    // Writes a clip file into the working folder; returns its name ("/name.wav").
+    // Writes a clip file into the working folder; returns its base name ("/name").
     std::string writeClip(const std::string& base, const std::string& bytes) const
     {
         dir.write(fourTrack->projectDir + "/" + base + ".wav", bytes);
-        return "/" + base + ".wav";
+        return "/" + base;
     }
 
     // A clip of the whole file at startBars, lengthBars long, on track i.
