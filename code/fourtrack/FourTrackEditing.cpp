@@ -65,6 +65,12 @@ const char* FourTrack::onProjectMenuItem(int item)
         projectName = "Untitled";
         resetProject(true);
         return nullptr;
+    case 4:
+    case 5:
+    case 6:
+        mixTarget = item - 3;
+        startMixdown();
+        return nullptr;
     case 7:
         recordAll.store(!recordAll.load());
         setStatus(recordAll.load() ? "recording all audio" : "recording only synth");
