@@ -122,6 +122,14 @@ public:
     void followNewClip(Track* track, Clip* clip);
     std::string cachesRoot() const { return _cachesRoot; }
 
+    // ---- named projects (ProjectStore.cpp) ----
+    // The prompt's Save: the name (spaces trimmed) checked, then the save and its status.
+    void onSaveProject(const std::string& text);
+    // The browser's Load: the project read back, or the current work left as it was.
+    void onLoadProject(const std::string& name);
+    // The documents folder (ending in "/"), home of "projects/".
+    std::string documentsRoot;
+
     // Knobs the page builds (null before); the project file reads and sets their values.
     View* levelKnob = nullptr;
     View* metronomeKnob = nullptr;

@@ -4,6 +4,7 @@
 #include "App.h"
 #include "dsp/CountIn.h"
 #include "dsp/Synth.h"
+#include "fourtrack/FourTrack.h"
 #include "fourtrack/FourTrackPage.h"
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
@@ -160,7 +161,10 @@ View* buildFourTrackTab()
 {
     View* page = makePage(131);
     const std::string caches = mainApp ? mainApp->fileSystem().cachesRoot() : std::string();
-    buildFourTrackPage(page, caches, mainSynth ? &mainSynth->eventMutex() : nullptr, mainCountIn);
+    FourTrack* fourTrack =
+        buildFourTrackPage(page, caches, mainSynth ? &mainSynth->eventMutex() : nullptr, mainCountIn);
+    if (fourTrack && mainApp)
+        fourTrack->documentsRoot = mainApp->fileSystem().documentsRoot();
     return page;
 }
 
