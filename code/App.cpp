@@ -9,8 +9,8 @@
 #include "RecorderPanelViews.h"
 #include "dsp/CountIn.h"
 #include "dsp/PhraseRecorder.h"
-#include "fourtrack/ClipRecorder.h"
 #include "fourtrack/FourTrack.h"
+#include "screens/ModulePanels.h"
 #include "dsp/EngineRates.h"
 #include "dsp/Synth.h"
 #include "font/FontSet.h"
@@ -101,8 +101,7 @@ void App::init(int width, int height) {
   mainPhraseRecorder = new PhraseRecorder();
   mainPhraseRecorder->setPanel(recorderPanel);
   mainPhraseRecorder->setLoop(false);
-  // 8. The clip recorder: idle, its ring allocated once.
-  if (!mainClipRecorder) mainClipRecorder = new ClipRecorder();
+  // 8. The clip recorder: comes with the clip recording.
   // 9. The count-in: inactive, 4 beats, owned by the recorder.
   mainCountIn = new CountIn();
   mainPhraseRecorder->setCountIn(mainCountIn);
@@ -131,12 +130,17 @@ void App::init(int width, int height) {
   //     the preset "Default" will load the timbres: until the preset files come, the engine
   //     loads its own, so that notes sound.
   mainSynth->setTimbreFolders(_fileSystem->documentsRoot(), _fileSystem->cachesRoot());
-  // The pages; the fifth tab holds the four-track, which the engine reaches from here on.
   buildAllPages();
+  // The mode switches the start values queued (mono, legato, hold) run now, while no audio
+  // runs: run in the first block instead, their release would cut a note arriving in it.
+  mainSynth->processEvents();
+  // The phrase recorder drives the RECORD panel's toggles; the engine runs the recorders.
+  setRecorderToggles(recorderToggles.play, recorderToggles.record, recorderToggles.overdub);
   mainSynth->setRecorders(mainPhraseRecorder, mainFourTrack, mainCountIn);
   mainSynth->loadTimbres();
-  // The engine reads the tempo, the sync switches and the wheels through pointers resolved
-  // here, once, before audio starts. They also tell the app about hold and program changes.
+  // The engine reads the tempo, the sync switches, the wheels, the matrix and the pad through
+  // pointers resolved here, once, before audio starts; the sink tells the app and the widgets
+  // about hold and program changes.
   _engineUi = std::make_unique<AppEngineUi>();
   _engineUi->setViews(bindEngine(*mainSynth, *mainWindow, _engineUi.get()));
   // 16. One note started and released at once, before audio runs, so that the engine's
@@ -188,6 +192,7 @@ void App::frame(double time) {
   // Control Change received since the last frame moves its controls here, on the main thread,
   // before the touches of this frame.
   incomingCcQueue.drain();
+  if (_engineUi) _engineUi->showBendRangeFromRpn(*mainWindow);
   mainWindow->runCommands();
   mainWindow->doLayout();
   mainWindow->render(time);
@@ -267,8 +272,8 @@ bool App::exportRecorderLoop() {
   return true;
 }
 
-void App::pasteToFourTrack(const std::string& path) {
-  if (mainFourTrack) mainFourTrack->onAudioPasted(path);
+void App::pasteToFourTrack(const std::string&) {
+  // Hands a pasted sound to the four-track: comes with the four-track.
 }
 
 // The phrase recorder's transport: play, record after a count-in, overdub, clear.

@@ -5,7 +5,9 @@
 #include "screens/CcParams.h"
 #include "screens/MidiLights.h"
 #include "ui/BPMButton.h"
+#include "ui/MultiBox.h"
 #include "ui/Wheels.h"
+#include "ui/Window.h"
 
 void AppEngineUi::showWheelValues(float modulation, float bend)
 {
@@ -14,13 +16,6 @@ void AppEngineUi::showWheelValues(float modulation, float bend)
         _views.modulation->showValue(modulation);
     if (_views.pitch && _views.pitch->alpha() != 0.0f)
         _views.pitch->showValue(bend);
-}
-
-void AppEngineUi::holdChanged(bool on)
-{
-    if (_views.hold)
-        _views.hold->storeValue(on ? 1.0f : 0.0f);
-    shellSetHoldTriggerState(on);
 }
 
 void AppEngineUi::clockTick(double timestamp)
@@ -51,4 +46,21 @@ void AppEngineUi::midiInActivity()
     flashMidiIn();
 }
 
+void AppEngineUi::holdChanged(bool on)
+{
+    shellSetHoldTriggerState(on);
+    if (_views.hold)
+        _views.hold->storeValue(on ? 1.0f : 0.0f);
+}
+
 void AppEngineUi::programChangeRequested(int program) { programRequest.post(program); }
+
+void AppEngineUi::bendRangeFromRpn() { _bendRangeFromRpn.store(true, std::memory_order_release); }
+
+void AppEngineUi::showBendRangeFromRpn(Window& window)
+{
+    if (!_bendRangeFromRpn.exchange(false, std::memory_order_acquire))
+        return;
+    if (auto* box = dynamic_cast<MultiBox*>(window.findView("setup:bend")))
+        box->_caption = "RPN";
+}

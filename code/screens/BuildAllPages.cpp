@@ -4,6 +4,7 @@
 #include "gfx/Layout.h"
 #include "screens/Callbacks.h"
 #include "screens/MainPage.h"
+#include "screens/MidiPorts.h"
 #include "screens/PageRows.h"
 #include "screens/ParamCallback.h"
 #include "ui/ScaleSlider.h"
@@ -28,6 +29,8 @@ void buildAllPages()
     // Closing steps.
     if (pageWidgets.keyboard)
         pageWidgets.keyboard->resetKeyRange();
+    // The setup page's port lists: "Off" and the ports, now that the window finds them.
+    refreshMidiPorts();
     // refreshPresetLists, loadPreset("Default") and selectByText("Default") on "pad:presets":
     // come with the preset files. Until then the start values above are the patch and
     // "pad:name" shows "default".

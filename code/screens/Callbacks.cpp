@@ -4,7 +4,6 @@
 #include "App.h"
 #include "AppInterface.h"
 #include "dsp/Synth.h"
-#include "gfx/Layout.h"
 #include "screens/ParamCallback.h"
 #include "screens/ScaleTable.h"
 #include "ui/ScaleSlider.h"
@@ -22,10 +21,6 @@ void resolvePageWidgets()
 }
 
 namespace {
-
-// SaveConfiguration: comes with the configuration file; until then a setting lives as long as
-// the run.
-void saveConfiguration() {}
 
 // int(value) as C truncates it; a value that is not a number counts as 0.
 int truncated(float value)
@@ -113,8 +108,6 @@ void correctionCallback(View* view, const std::string&)
         pageWidgets.keyboard->_correction = view->value();
 }
 
-// toggleModStrips lives with the setup page's callbacks (SetupCallbacks).
-
 // ---- preset browsing ----
 // The preset browser and the randomiser come with the preset files: loadPreset with the text
 // of item int(value), refreshPresetLists, loadInitPreset, askDeletePreset and
@@ -181,16 +174,15 @@ void recorderClearCallback(View*, const std::string&)
 
 void recorderExportCallback(View*, const std::string&)
 {
-    // With a recording in the phrase recorder (play length not 0): its first play-length
-    // frames written to "_clipboard.wav" in the caches folder (WavOutFile at SR, 16 bits,
-    // 2 channels, writeFloats) and handed to appAudioCopy. Comes with the phrase recorder;
-    // until then the recorder is always empty and nothing is written.
+    // With a loop in the phrase recorder: "_clipboard.wav" in the caches folder, handed to
+    // appAudioCopy. An empty recorder writes nothing.
+    if (mainApp)
+        mainApp->exportRecorderLoop();
 }
 
 void recorderPasteCallback(View*, const std::string&)
 {
-    // The phrase recorder's state set to stopped (0) directly, without its stop operation:
-    // comes with the phrase recorder.
+    // The pasted file replaces the loop and leaves the recorder stopped (App::loadRecorderWav).
     appAudioPasteToRecorder();
 }
 

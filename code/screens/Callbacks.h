@@ -28,6 +28,7 @@ void pathEditCallback(View* view, const std::string& arg);   // "pth:edit"
 void pathModeCallback(View* view, const std::string& arg);   // "pth:ping"
 void pathClearCallback(View* view, const std::string& arg);  // the PATH clear button
 void correctionCallback(View* view, const std::string& arg); // "scl:correction"
+// "setup:strips" (toggleModStrips) is with the setup page's callbacks (SetupCallbacks.h).
 
 // ---- preset browsing ----
 void presetSelectCallback(View* view, const std::string& arg);  // "pad:presets"

@@ -8,11 +8,13 @@
 #include "fourtrack/FourTrackPage.h"
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
+#include "screens/CCPopup.h"
 #include "screens/Callbacks.h"
 #include "screens/ModulePanels.h"
 #include "screens/PageRows.h"
 #include "screens/Pages.h"
 #include "screens/ParamCallback.h"
+#include "screens/SetupPage.h"
 #include "ui/AlertPopup.h"
 #include "ui/BPMButton.h"
 #include "ui/Button.h"
@@ -149,23 +151,16 @@ View* makeAlertPopup(const ViewRect&)
     return sharedAlertPopup;
 }
 
+View* makeCcPopup(const ViewRect&)
+{
+    return addCcPopup(nullptr, wholeScreen());
+}
+
 View* makeFilePopup(const ViewRect&)
 {
     const std::string documents = mainApp ? mainApp->fileSystem().documentsRoot() : std::string();
     sharedFilePopup = new FilePopup(wholeScreen(), documents);
     return sharedFilePopup;
-}
-
-// The fifth tab: the four-track's background and its view, driving the engine's tracks.
-View* buildFourTrackTab()
-{
-    View* page = makePage(131);
-    const std::string caches = mainApp ? mainApp->fileSystem().cachesRoot() : std::string();
-    FourTrack* fourTrack =
-        buildFourTrackPage(page, caches, mainSynth ? &mainSynth->eventMutex() : nullptr, mainCountIn);
-    if (fourTrack && mainApp)
-        fourTrack->documentsRoot = mainApp->fileSystem().documentsRoot();
-    return page;
 }
 
 } // namespace
@@ -177,8 +172,13 @@ View* buildTabBar()
     bar->addChild(buildTimbrePage());
     bar->addChild(buildModPage());
     bar->addChild(buildScalePage());
-    bar->addChild(buildFourTrackTab());
-    bar->addChild(makePage(162)); // buildSetupPage: comes with the setup page
+    View* fourTrack = bar->addChild(makePage(131));
+    const std::string caches = mainApp ? mainApp->fileSystem().cachesRoot() : std::string();
+    FourTrack* recorder =
+        buildFourTrackPage(fourTrack, caches, mainSynth ? &mainSynth->eventMutex() : nullptr, mainCountIn);
+    if (recorder && mainApp)
+        recorder->documentsRoot = mainApp->fileSystem().documentsRoot();
+    bar->addChild(buildSetupPage());
     return bar;
 }
 
@@ -201,7 +201,7 @@ void addMainPage(View* root)
         {make<Switch>, "scl:hold", pointOf(76, 120, 32), holdPictures, holdCallback, 0.0f},
         {makeAlertPopup, "", frameOf(0, 0, 0, 0), hidden},
         {makeFilePopup, "", frameOf(0, 0, 0, 0), hidden},
-        // The CC popup (the whole screen, its panel at rect 161) comes with CC mapping.
+        {makeCcPopup, "", frameOf(0, 0, 0, 0), hidden},
     };
     const std::vector<View*> views = addRows(root, top);
     addPresetPanel(views[1]);

@@ -14,11 +14,11 @@
 
 namespace {
 
-// The window's own control of that name when the pages built one, else a new one.
-View* addControl(const std::string& name, ViewRect frame)
+// The page's control of that name, else one added at frame.
+View* control(const std::string& name, ViewRect frame)
 {
-    if (View* existing = mainWindow->findView(name))
-        return existing;
+    if (View* v = mainWindow->findView(name))
+        return v;
     View* v = new View(frame);
     v->_name = name;
     mainWindow->addChild(v);
@@ -44,9 +44,14 @@ TEST(AppMidiCc, ScriptMidiLinesBindInLearnModeAndThenMoveTheControl)
     HeadlessRig rig;
     LAUNCH_OR_SKIP(rig);
     ASSERT_EQ(ccParamCount(), 42); // built at start-up
-    View* cutoff = addControl("fil:cutoff", ViewRect{500, 300, 60, 60});
-    View* light = addControl("lab:in", ViewRect{0, 0, 10, 10});
+    // The FILTER panel's knob and the setup page's light (plain views where the pages are
+    // missing).
+    View* cutoff = control("fil:cutoff", ViewRect{500, 300, 60, 60});
     const float startValue = cutoff->value();
+    const Point origin = cutoff->absoluteOrigin();
+    const std::string centre =
+        std::to_string(origin.x + cutoff->_frame.w / 2) + " " + std::to_string(origin.y + cutoff->_frame.h / 2);
+    View* light = control("lab:in", ViewRect{0, 0, 10, 10});
     run(rig, "frames 30\n");
     EXPECT_FLOAT_EQ(light->alpha(), 0.2f); // dark, but never invisible
 
@@ -55,10 +60,7 @@ TEST(AppMidiCc, ScriptMidiLinesBindInLearnModeAndThenMoveTheControl)
     EXPECT_GT(light->alpha(), 0.2f);
 
     mainWindow->toggleMidiLearn();
-    const Point o = cutoff->absoluteOrigin();
-    const std::string at = std::to_string(int(o.x + cutoff->_frame.w / 2)) + " " +
-                           std::to_string(int(o.y + cutoff->_frame.h / 2));
-    run(rig, "touch begin 0 " + at + "\ntouch end 0 " + at + "\nframes 1\n");
+    run(rig, "touch begin 0 " + centre + "\ntouch end 0 " + centre + "\nframes 1\n");
     ASSERT_EQ(mainWindow->focusedView(), cutoff);
     run(rig, "midi B0 14 40\nframes 3\n");
     EXPECT_EQ(ccForParam("fil:cutoff"), 20);

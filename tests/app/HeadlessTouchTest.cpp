@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,9 +24,14 @@ struct CountingView : View {
   TouchInfo lastInfo;
 };
 
-// Two views on the running app's window, taken off again at the end of the test.
+// Two views on the running app's window, taken off again at the end of the test. The pages
+// are hidden meanwhile: an earlier sibling is asked first and would take the touches.
 struct TwoViews {
   TwoViews() {
+    for (View* page : mainWindow->_children) {
+      hidden.push_back({page, page->alpha()});
+      page->setAlpha(0.0f);
+    }
     left._name = "test:left";
     right._name = "test:right";
     mainWindow->addChild(&left);
@@ -37,7 +43,9 @@ struct TwoViews {
   ~TwoViews() {
     left.removeFromParent();
     right.removeFromParent();
+    for (const auto& [page, alpha] : hidden) page->setAlpha(alpha);
   }
+  std::vector<std::pair<View*, float>> hidden;
   CountingView left{ViewRect{0, 0, 200, 200}};
   CountingView right{ViewRect{300, 0, 200, 200}};
 };
