@@ -97,6 +97,7 @@ TEST(FourTrackRun, ArmRecordStopSplitCutUndoFromAScript)
     const ViewRect& b = bar->_frame;
     run(rig, tap({b.x + 4.5f * (b.w + 20.0f) / 7.0f, b.y + bar->band() / 2.0f}));
     ASSERT_EQ(bar->currentTab(), 4);
+    run(rig, "frames 120\n");  // after start-up, pictures are built a few per frame
     ASSERT_TRUE(ft->pageBuilt);
     Track* track = ft->tracks[0];
     ASSERT_NE(track, nullptr);
