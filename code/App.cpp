@@ -9,6 +9,7 @@
 #include "RecorderPanelViews.h"
 #include "dsp/CountIn.h"
 #include "dsp/PhraseRecorder.h"
+#include "fourtrack/ClipRecorder.h"
 #include "fourtrack/FourTrack.h"
 #include "screens/ModulePanels.h"
 #include "dsp/EngineRates.h"
@@ -101,7 +102,8 @@ void App::init(int width, int height) {
   mainPhraseRecorder = new PhraseRecorder();
   mainPhraseRecorder->setPanel(recorderPanel);
   mainPhraseRecorder->setLoop(false);
-  // 8. The clip recorder: comes with the clip recording.
+  // 8. The clip recorder: idle, its ring allocated once.
+  if (!mainClipRecorder) mainClipRecorder = new ClipRecorder();
   // 9. The count-in: inactive, 4 beats, owned by the recorder.
   mainCountIn = new CountIn();
   mainPhraseRecorder->setCountIn(mainCountIn);

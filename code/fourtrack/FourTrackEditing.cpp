@@ -111,10 +111,13 @@ void FourTrack::followNewClip(Track* track, Clip* clip)
 {
     if (timeline) {
         timeline->seek(clip->start() + clip->length());
-        const float w = (Layout::instance() ? Layout::instance()->rect(145).width : 0.0f) - 1.0f;
-        const double t = timeline->time();
-        if ((t - scrollOffset) * pixelsPerBar - 9.0 > w)
-            scrollOffset = float(t - w / (2.0f * pixelsPerBar));
+        // Past the right edge of the lanes, the song position moves to their middle.
+        if (const Layout* layout = Layout::instance()) {
+            const float w = layout->rect(145).width - 1.0f;
+            const double t = timeline->time();
+            if ((t - scrollOffset) * pixelsPerBar - 9.0 > w)
+                scrollOffset = float(t - w / (2.0f * pixelsPerBar));
+        }
     }
     track->needsRedraw = true;
 }

@@ -10,6 +10,7 @@
 #include "fourtrack/Track.h"
 #include "patches/LuaFields.h"
 #include "patches/LuaState.h"
+#include "patches/PresetFormat.h"
 #include "util/AtomicWrite.h"
 #include "util/FileSystem.h"
 #include "util/OptionalLock.h"
@@ -256,28 +257,6 @@ void applyRows(FourTrack& ft, const ProjectRows& rows)
 
 }  // namespace
 
-std::string escapeProjectString(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\'')
-            out += "\\'";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c < 0x20 || c == 0x7f) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\%03u", unsigned(c));
-            out += code;
-        } else
-            out += ch;
-    }
-    return out;
-}
-
 bool isValidClipName(const std::string& name)
 {
     return name.size() >= 2 && name.size() <= size_t(kMaxClipNameLength) + 1 && name[0] == '/' &&
@@ -287,7 +266,7 @@ bool isValidClipName(const std::string& name)
 std::string projectText(const FourTrack& ft)
 {
     std::string out = "--\n-- Varn Terrane project [Lua version 5.1]\n--\nproject = {\n\tversion = 0.1,\n";
-    out += "\tname = '" + escapeProjectString(ft.projectName) + "',\n";
+    out += "\tname = " + quoteLuaString(ft.projectName) + ",\n";
     out += "\tglobal = {\n\t\tlevel = ";
     appendFixed(out, controlValue(ft.levelKnob, std::cbrt(double(ft.levelTarget.load()))));
     out += ",\n\t\tmetro = ";
@@ -323,8 +302,8 @@ std::string projectText(const FourTrack& ft)
             const Clip* clip = static_cast<const Clip*>(view);
             if (!clip->hasSound())
                 continue;  // the recording placeholder, or a clip whose file was missing
-            clips += "\t\t\t\tclip" + std::to_string(written++) + " = {name = '" + escapeProjectString(clip->baseName()) +
-                     "', origin = ";
+            clips += "\t\t\t\tclip" + std::to_string(written++) + " = {name = " + quoteLuaString(clip->baseName()) +
+                     ", origin = ";
             appendFixed(clips, clip->start());
             clips += ", width = ";
             appendFixed(clips, clip->length());

@@ -29,7 +29,5 @@ bool applyProjectFile(FourTrack& fourTrack, const std::string& path,
                       const std::function<bool()>& beforeApply = nullptr);
 // For the snapshot: false when the file is missing or unusable (nothing changes then).
 bool loadProject(FourTrack& fourTrack, const std::string& name);
-// A Lua string literal body: backslash, quote, line breaks and other control bytes escaped.
-std::string escapeProjectString(const std::string& text);
 // A clip name a project may name: "/" and one safe path component of at most 64 bytes.
 bool isValidClipName(const std::string& name);

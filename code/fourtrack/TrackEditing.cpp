@@ -22,6 +22,18 @@ void showSwitch(View* view, bool on)
     if (view)
         view->storeValue(on ? 1.0f : 0.0f);
 }
+
+// One flag of one track on (or none, with only null), every other track's off, with their
+// switches shown.
+void setExclusive(const Track* only, std::atomic<bool> Track::*flag, View* Track::*button)
+{
+    for (Track* t : mainFourTrack->tracks) {
+        if (!t)
+            continue;
+        (t->*flag).store(t == only);
+        showSwitch(t->*button, t == only);
+    }
+}
 }  // namespace
 
 Clip* Track::addClip(const std::string& name)
@@ -231,13 +243,7 @@ void Track::onSolo()
     FourTrack& ft = *mainFourTrack;
     const bool soloNow = !soloed.load();
     ft.soloTrack.store(soloNow ? index : -1);
-    for (Track* t : ft.tracks) {
-        if (!t)
-            continue;
-        const bool on = soloNow && t == this;
-        t->soloed.store(on);
-        showSwitch(t->soloSwitch, on);
-    }
+    setExclusive(soloNow ? this : nullptr, &Track::soloed, &Track::soloSwitch);
 }
 
 void Track::onArm()
@@ -250,11 +256,5 @@ void Track::onArm()
         ft.stop();
     const bool armNow = !armed.load();
     ft.armedTrack.store(armNow ? index : -1);
-    for (Track* t : ft.tracks) {
-        if (!t)
-            continue;
-        const bool on = armNow && t == this;
-        t->armed.store(on);
-        showSwitch(t->armSwitch, on);
-    }
+    setExclusive(armNow ? this : nullptr, &Track::armed, &Track::armSwitch);
 }

@@ -43,6 +43,8 @@ struct FourTrackRig {
         resetAudioRatesToDefaults();
         masterGain = 0.0f;
         masterGainTarget.store(0.0f);
+        scrollOffset = 0.0f;  // the grid as a fresh project has it
+        pixelsPerBar = 32.0f;
         fourTrack = std::make_unique<FourTrack>(ViewRect{}, dir.path() + "/", &engineLock, &countIn);
         fourTrack->setTempo(120.0f);
         for (int i = 0; i < FourTrack::kNumTracks; ++i)

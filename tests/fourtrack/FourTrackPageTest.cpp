@@ -323,8 +323,9 @@ TEST(FourTrackPage, ClipWaveformHasAColumnAPointUpTo2048AndNoneUnderTwo)
                     xs.insert(call.positions[2 * v]);
         }
         EXPECT_EQ(int(xs.size()), columns);
-        if (columns > 0)
+        if (columns > 0) {
             EXPECT_NEAR(*xs.rbegin(), std::min(width, 2048.0f), 1e-2f);
+        }
     }
     // The block takes the clip's colour: hue 0.3 at alpha 0.7.
     EXPECT_NEAR(clip->_color.r, 0.39915061f, 1e-5f);

@@ -98,7 +98,7 @@ TEST(ProjectFile, NamesAreEscapedAndReadBackExactly)
     const std::string name = "it's \\ a \"take\"\nline\rend\x01";
     rig.fourTrack->projectName = name;
     const std::string text = projectText(*rig.fourTrack);
-    EXPECT_NE(text.find("\tname = 'it\\'s \\\\ a \"take\"\\nline\\013end\\001',\n"), std::string::npos);
+    EXPECT_NE(text.find("\tname = 'it\\'s \\\\ a \"take\"\\nline\\rend\\001',\n"), std::string::npos);
     lua_State* L = createLuaState();
     ASSERT_TRUE(runLuaText(L, text, "project", "project"));
     pushGlobal(L, "project");
