@@ -25,13 +25,8 @@ TrackPopup* popupOf(View* v)
 
 void onTrackVolumeSlider(View* slider, const std::string&)
 {
-    TrackPopup* popup = popupOf(slider);
-    if (!popup || !popup->track || !popup->track->volumeSlider)
-        return;
-    View* display = popup->track->volumeSlider;
-    if (auto* vs = dynamic_cast<VSlider*>(display))
-        showSliderValue(vs, slider->value());
-    display->setValue(slider->value());
+    if (TrackPopup* popup = popupOf(slider))
+        popup->applyVolume();
 }
 
 void onTrackPanKnob(View* knob, const std::string&)

@@ -43,7 +43,6 @@ public:
     float touchDY = 0.0f;
     Track* track;
 
-private:
     // The track's volume display (and through its callback the track's volume) takes the
     // window slider's value.
     void applyVolume();
