@@ -103,4 +103,12 @@ TEST(FourTrackProjectRun, SaveCorruptLoadAndMixFromAScript)
     EXPECT_EQ(ft->statusText, "project could not be read!");
     EXPECT_EQ(ft->projectName, "Song");
     run(rig, "frames 10\n");
+
+    // "Song", the second row, loads.
+    openItem(2);
+    const float row = sharedFilePopup->_projects->rowHeight();
+    run(rig, tap({first.x + 40.0f, first.y + row * 1.5f}));
+    EXPECT_EQ(FilePopup::currentProject, "Song");
+    run(rig, tap(centreOf(sharedFilePopup->_ok)));
+    EXPECT_EQ(ft->statusText, "project successfully loaded!");
 }
