@@ -5,6 +5,7 @@
 #include "dsp/EngineRates.h"
 #include "dsp/Synth.h"
 #include "fourtrack/FourTrack.h"
+#include "patches/Configuration.h"
 #include "gfx/Layout.h"
 #include "platform/SystemLog.h"
 #include "ui/AlertPopup.h"
@@ -96,9 +97,8 @@ void appKeyBackspace() { appKeyPressed(-1); }
 
 void appSavePresetToPath(const std::string&) { notThereYet("saving presets"); }
 void appLoadPresetFromPath(const std::string&) { notThereYet("loading presets"); }
-void appSaveConfiguration() {
-  // SaveConfiguration writes "global.config": comes with the configuration file.
-}
+void appSaveConfiguration() { SaveConfiguration(); }
+void appSaveConfigurationUnlessKept() { saveConfigurationUnlessKept(); }
 
 void appSetBatteryLevel(float level) {
   if (mainApp) mainApp->batteryLevel = level;

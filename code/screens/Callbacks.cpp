@@ -4,6 +4,7 @@
 #include "App.h"
 #include "AppInterface.h"
 #include "dsp/Synth.h"
+#include "patches/Randomizer.h"
 #include "screens/ParamCallback.h"
 #include "screens/ScaleTable.h"
 #include "ui/ScaleSlider.h"
@@ -145,7 +146,7 @@ void deletePresetCallback(View*, const std::string&)
 
 void randomPresetCallback(View*, const std::string&)
 {
-    // randomizePreset: comes with the preset randomiser.
+    randomizePreset();
 }
 
 void emptyCallback(View*, const std::string&) {}

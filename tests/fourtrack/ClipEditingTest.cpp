@@ -74,8 +74,9 @@ TEST(ClipEditing, ALandingClipResolvesWhatLiesUnderIt)
         c->resolveOverlaps();
         EXPECT_EQ(partsOf(rig.track(0), c), row.expected) << row.what;
         for (const View* v : rig.track(0)->clips())
-            if (v != c)
+            if (v != c) {
                 EXPECT_FLOAT_EQ(static_cast<const Clip*>(v)->hue, 0.8f) << row.what;  // parts keep the colour
+            }
         // The landing clip itself is unchanged and stays on the track.
         EXPECT_EQ(partsOf(rig.track(0)).size(), row.expected.size() + 1) << row.what;
         EXPECT_FLOAT_EQ(c->start(), row.a) << row.what;
