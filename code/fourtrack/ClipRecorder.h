@@ -73,6 +73,8 @@ public:
     {
         return int64_t(_head.load(std::memory_order_acquire) - _tail.load(std::memory_order_acquire));
     }
+    // Samples the ring can take now (audio thread: a push of at most this many loses none).
+    int64_t roomSamples() const { return int64_t(kRingSamples) - queuedSamples(); }
     double highWaterSeconds() const { return double(highWaterSamples()) / (2.0 * _sampleRate); }
 
     // Writer thread body (the argument is the recorder).

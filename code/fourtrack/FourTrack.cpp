@@ -99,6 +99,10 @@ void FourTrack::draw(double frameTime)
     showLights();
     updateRecordingClip();
     View::draw(frameTime);
+    showRenderProgress();
+    followSongStep();
+    blinkTransport();
+    completeMixdown();
     drawStatusLine();
 }
 
@@ -370,7 +374,12 @@ void FourTrack::updateTrackGains()
 
 void FourTrack::processFrame(float out[2], const float in[2])
 {
-    // While a mix-down renders, it renders here instead (it comes with the mix-down).
+    // While a mix-down renders, the four-track is silent: its frames go to the mix file.
+    if (rendering.load(std::memory_order_relaxed)) {
+        renderMixFrames();
+        out[0] = out[1] = 0.0f;
+        return;
+    }
     mixFrame(out, in);
     out[0] *= level;
     out[1] *= level;

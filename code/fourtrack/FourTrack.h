@@ -22,12 +22,17 @@
 #include "ui/View.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 class Clip;
+class ClipRecorder;
 class Mutex;
 class Timeline;
 class Track;
+
+// The default hand-over of a finished mix: the upload, the audio copy or the sharing export.
+void handOverMixToShell(int target, const std::string& path, const std::string& name);
 
 enum TransportState : int {
     Playing = 0,
@@ -117,6 +122,14 @@ public:
     void followNewClip(Track* track, Clip* clip);
     std::string cachesRoot() const { return _cachesRoot; }
 
+    // ---- named projects (ProjectStore.cpp) ----
+    // The prompt's Save: the name (spaces trimmed) checked, then the save and its status.
+    void onSaveProject(const std::string& text);
+    // The browser's Load: the project read back, or the current work left as it was.
+    void onLoadProject(const std::string& name);
+    // The documents folder (ending in "/"), home of "projects/".
+    std::string documentsRoot;
+
     // Knobs the page builds (null before); the project file reads and sets their values.
     View* levelKnob = nullptr;
     View* metronomeKnob = nullptr;
@@ -129,6 +142,8 @@ public:
     void processFrame(float out[2], const float in[2]) override;
     // The mix before the playback level (the mix-down also renders through it).
     void mixFrame(float out[2], const float in[2]);
+    // Audio thread, engine lock held: up to 32 mix frames into the writer's ring.
+    void renderMixFrames();
     bool recordingTransport() const override { return state.load(std::memory_order_relaxed) == Recording; }
     bool recordsAll() const override { return recordAll.load(std::memory_order_relaxed); }
     // The block's recorded frames to the clip recorder.
@@ -139,7 +154,38 @@ public:
     // Main thread, every frame: the buttons show the lights' state.
     void showLights();
 
+    // Per frame: the lights, the growing take, the children, the render's progress and end
+    // report, follow song, the blinking buttons and the status line.
     void draw(double frameTime) override;
+    // Follow song: the bar grid scrolls to keep the song position in view while it moves.
+    void followSongStep();
+    // The record button flashes with the count-in's beats; the pause button blinks.
+    void blinkTransport();
+
+    // ---- mix-down (Mixdown.cpp) ----
+    // Main thread: renders bar 0 to the end of the last clip into "_clipboard.wav" in the
+    // caches folder, 32 mix frames per engine frame, behind the "Rendering mix..." alert.
+    void startMixdown();
+    // Engine lock held (audio thread at the end, main thread at Stop): the render ends, the
+    // transport stops. The writer is joined by the main thread (completeMixdown).
+    void finishMixdown();
+    // Main thread: the alert's Stop. Acts only while a render runs.
+    void onStopRender();
+    // Main thread, every frame: the progress status, and once a render ended its file
+    // completed, the alert closed, the report and the hand-over by mixTarget.
+    void showRenderProgress();
+    void completeMixdown();
+    // The file a finished render leaves.
+    std::string mixPath() const { return _cachesRoot + "_clipboard.wav"; }
+    // Hands a finished mix over (target 1 upload, 2 audio copy, 3 sharing export).
+    void (*handOverMix)(int target, const std::string& path, const std::string& name) = handOverMixToShell;
+    std::atomic<float> renderEnd{0.0f};
+    int renderFrameCounter = 0;
+    std::atomic<bool> renderFinished{false};
+    std::atomic<bool> renderCancelled{false};
+    // The render's writer thread and its ring (the audio thread does no file work).
+    std::unique_ptr<ClipRecorder> mixWriter;
+
     // ---- the page (FourTrackPage.cpp) ----
     // Builds the page once: meters, menus, tracks, ruler, transport bar, knobs, count-in
     // selector, options and snap.

@@ -4,6 +4,7 @@
 #include "fourtrack/FourTrackTiming.h"
 #include "fourtrack/LoopMarker.h"
 #include "fourtrack/ProjectFile.h"
+#include "fourtrack/ProjectStore.h"
 #include "fourtrack/Timeline.h"
 #include "fourtrack/Track.h"
 #include "gfx/Layout.h"
@@ -64,6 +65,18 @@ const char* FourTrack::onProjectMenuItem(int item)
     case 1:
         projectName = "Untitled";
         resetProject(true);
+        return nullptr;
+    case 2:
+        showProjectBrowser(*this);
+        return nullptr;
+    case 3:
+        showSaveProjectPrompt(*this);
+        return nullptr;
+    case 4:
+    case 5:
+    case 6:
+        mixTarget = item - 3;
+        startMixdown();
         return nullptr;
     case 7:
         recordAll.store(!recordAll.load());

@@ -5,6 +5,7 @@
 #include "fourtrack/ClipRecorder.h"
 #include "fourtrack/FourTrack.h"
 #include "fourtrack/FourTrackMenus.h"
+#include "fourtrack/FourTrackTiming.h"
 #include "fourtrack/Timeline.h"
 #include "fourtrack/Track.h"
 #include "dsp/EngineRates.h"
@@ -210,6 +211,37 @@ void FourTrack::load()
     snapToggle->_name = "4trk:snap";
 }
 
+void FourTrack::followSongStep()
+{
+    const int s = state.load();
+    if (!followSong || (s != Playing && s != Recording))
+        return;
+    const double t = timeline ? timeline->time() : 0.0;
+    const double x = (t - double(scrollOffset)) * double(pixelsPerBar);
+    const double limit = double(layoutRect(145).width) - 9.0;
+    if (x > limit)
+        scrollOffset += float((x - limit) * 0.001);
+}
+
+void FourTrack::blinkTransport()
+{
+    const int s = state.load();
+    if (s == RecordRequested) {
+        // Lit for the first half of each count-in beat.
+        if (_countIn)
+            setLit(kRecordButton, _countIn->sampleCounter < _countIn->halfBeat);
+    } else {
+        int frames = transportBlinkCounter.load() + 1;
+        if (frames >= 10) {
+            frames = 0;
+            if (s == Paused)
+                setLit(kPauseButton, !isLit(kPauseButton));
+        }
+        transportBlinkCounter.store(frames);
+    }
+    showLights();
+}
+
 void FourTrack::drawStatusLine()
 {
     char line[48] = "";
@@ -218,7 +250,9 @@ void FourTrack::drawStatusLine()
         const int64_t written = mainClipRecorder ? mainClipRecorder->samplesWritten() : 0;
         formatRecordingTime(double(written / 2) / double(SR), line);
     }
-    --statusFrames;
+    // Stops at -1: a counter that ran on would overflow in a long session.
+    if (statusFrames >= 0)
+        --statusFrames;
     Graphics* g = mainGraphics;
     if (!g)
         return;

@@ -336,7 +336,7 @@ bool saveProject(FourTrack& ft, const std::string& name)
     return true;
 }
 
-bool applyProjectFile(FourTrack& ft, const std::string& path)
+bool applyProjectFile(FourTrack& ft, const std::string& path, const std::function<bool()>& beforeApply)
 {
     lua_State* L = projectLuaState();
     if (!L)
@@ -351,7 +351,7 @@ bool applyProjectFile(FourTrack& ft, const std::string& path)
     runProtected(L, [&] { ok = readRows(L, rows); });
     lua_pushnil(L);
     lua_setglobal(L, "project");
-    if (!ok)
+    if (!ok || (beforeApply && !beforeApply()))
         return false;
     ft.resetProject(false);
     applyRows(ft, rows);
@@ -361,7 +361,7 @@ bool applyProjectFile(FourTrack& ft, const std::string& path)
 bool loadProject(FourTrack& ft, const std::string& name)
 {
     if (name != kSnapshotName)
-        return false;  // named projects live in the documents folder (not read here)
+        return false;  // named projects: loadNamedProject
     const std::string file = ft.workingFolder() + "/project.backup";
     if (!pathIsFile(file))
         return false;

@@ -8,6 +8,7 @@
 // Main thread.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class FourTrack;
@@ -22,8 +23,10 @@ std::string projectText(const FourTrack& fourTrack);
 // copied to the documents folder by their caller. False when the file could not be written.
 bool saveProject(FourTrack& fourTrack, const std::string& name);
 // Reads the project text in `path` into the four-track (the reset comes first only when the
-// text is a usable project). False when nothing was applied.
-bool applyProjectFile(FourTrack& fourTrack, const std::string& path);
+// text is a usable project). beforeApply, when given, runs once the text is known usable and
+// may still refuse. False when nothing was applied.
+bool applyProjectFile(FourTrack& fourTrack, const std::string& path,
+                      const std::function<bool()>& beforeApply = nullptr);
 // For the snapshot: false when the file is missing or unusable (nothing changes then).
 bool loadProject(FourTrack& fourTrack, const std::string& name);
 // A clip name a project may name: "/" and one safe path component of at most 64 bytes.

@@ -21,6 +21,7 @@
 class Clip;
 class LoopMarker;
 class SamplerNode;
+class TrackPopup;
 
 // The audio thread's memory of one clip lookup: the clip found for a time and the open
 // interval (lo, hi) around it in which no clip starts or ends, so the answer holds there.
@@ -142,6 +143,8 @@ public:
     View* soloSwitch = nullptr;
     View* armSwitch = nullptr;
     View* loopSwitch = nullptr;
+    // The track window (made by load).
+    TrackPopup* popup = nullptr;
     // The track window's pan knob (setValue fires its callback, which sets pan).
     View* panKnob = nullptr;
 

@@ -7,6 +7,7 @@
 #include "fourtrack/FourTrackPage.h"
 #include "fourtrack/FourTrackTiming.h"
 #include "fourtrack/LoopMarker.h"
+#include "fourtrack/TrackPopup.h"
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
@@ -84,6 +85,11 @@ void Track::load()
         };
         addChild(slider);
         volumeSlider = slider;
+
+        const Point popupAt = layoutPoint(138);
+        popup = new TrackPopup(this, ViewRect{popupAt.x, popupAt.y, 32.0f, h - 1.0f});
+        addChild(popup);
+        popup->build();
 
         trackMenu = addTrackMenu(this);
 
@@ -180,6 +186,10 @@ void Track::draw(double)
         const Point at = layoutPoint(143);
         drawMeter(meterLeft, at, scale);
         drawMeter(meterRight, Point{at.x + 3.0f, at.y}, scale);
+    }
+    if (popup) {
+        popup->leftMeter = meterLeft;
+        popup->rightMeter = meterRight;
     }
 
     for (View* v : clipContainer->_children) {

@@ -4,6 +4,7 @@
 #include "App.h"
 #include "dsp/CountIn.h"
 #include "dsp/Synth.h"
+#include "fourtrack/FourTrack.h"
 #include "fourtrack/FourTrackPage.h"
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
@@ -173,7 +174,10 @@ View* buildTabBar()
     bar->addChild(buildScalePage());
     View* fourTrack = bar->addChild(makePage(131));
     const std::string caches = mainApp ? mainApp->fileSystem().cachesRoot() : std::string();
-    buildFourTrackPage(fourTrack, caches, mainSynth ? &mainSynth->eventMutex() : nullptr, mainCountIn);
+    FourTrack* recorder =
+        buildFourTrackPage(fourTrack, caches, mainSynth ? &mainSynth->eventMutex() : nullptr, mainCountIn);
+    if (recorder && mainApp)
+        recorder->documentsRoot = mainApp->fileSystem().documentsRoot();
     bar->addChild(buildSetupPage());
     return bar;
 }

@@ -1,0 +1,167 @@
+// Named projects: the checked save with its folder swap, the checked load, and the browser
+// and prompt of the project menu.
+#include "fourtrack/ProjectStore.h"
+
+#include "fourtrack/FourTrack.h"
+#include "fourtrack/ProjectFile.h"
+#include "ui/AlertPopup.h"
+#include "ui/FilePopup.h"
+#include "ui/SimpleTextBox.h"
+#include "ui/Table.h"
+#include "ui/Window.h"
+#include "util/FileSystem.h"
+#include "util/NameCheck.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+
+bool exists(const std::string& path)
+{
+    struct stat info{};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// Every plain file of `from` (a project folder holds no folders) into the new folder `to`;
+// a take still being written is left out. False at the first failure.
+bool copyProjectFiles(const std::string& from, const std::string& to)
+{
+    if (makeDirectoriesAtPath(to, 0) != 1)
+        return false;
+    for (const std::string& name : listDirectoryAtPath(from, false)) {
+        const std::string source = from + "/" + name;
+        if (!pathIsFile(source) || (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0))
+            continue;
+        if (copyFileAtPath(source, to + "/" + name) != 0) {
+            std::fprintf(stderr, "project: could not copy %s\n", name.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+void onSaveButton(View* button, const std::string&)
+{
+    closePopupCallback(button, "");
+    if (mainFourTrack && sharedAlertPopup)
+        mainFourTrack->onSaveProject(sharedAlertPopup->_textBox->_text);
+}
+
+void onLoadButton(View* button, const std::string&)
+{
+    closePopupCallback(button, "");
+    if (mainFourTrack)
+        mainFourTrack->onLoadProject(FilePopup::currentProject);
+}
+
+}  // namespace
+
+std::string projectFolder(const FourTrack& ft, const std::string& name)
+{
+    return ft.documentsRoot + "projects/" + name;
+}
+
+bool saveNamedProject(FourTrack& ft, const std::string& name)
+{
+    if (!isUsableUserName(name) || !saveProject(ft, name))
+        return false;
+    const std::string projects = ft.documentsRoot + "projects";
+    if (makeDirectoriesAtPath(projects, 1) != 1)
+        return false;
+    const std::string target = projectFolder(ft, name);
+    const std::string fresh = projects + "/.saving-" + name;
+    const std::string old = projects + "/.replaced-" + name;
+    removeTreeAtPath(fresh);
+    if (!copyProjectFiles(ft.workingFolder(), fresh)) {
+        removeTreeAtPath(fresh);
+        return false;
+    }
+    removeTreeAtPath(old);
+    const bool hadOld = exists(target);
+    if (hadOld && renamePath(target, old) != 0) {
+        removeTreeAtPath(fresh);
+        return false;
+    }
+    if (renamePath(fresh, target) != 0) {
+        if (hadOld)
+            renamePath(old, target);
+        removeTreeAtPath(fresh);
+        return false;
+    }
+    removeTreeAtPath(old);
+    return true;
+}
+
+ProjectLoad loadNamedProject(FourTrack& ft, const std::string& name)
+{
+    if (!isUsableUserName(name) || trimSpaces(name) != name)
+        return ProjectLoad::NotFound;
+    const std::string folder = projectFolder(ft, name);
+    if (!pathIsDirectory(folder))
+        return ProjectLoad::NotFound;
+    // The project comes in beside the working folder first; the current work is dropped only
+    // once the file has been read and checked and every file has arrived.
+    const std::string incoming = ft.workingFolder() + ".loading";
+    bool copied = false;
+    const bool applied = applyProjectFile(ft, folder + "/project.config", [&] {
+        removeTreeAtPath(incoming);
+        if (!copyProjectFiles(folder, incoming)) {
+            removeTreeAtPath(incoming);
+            return false;
+        }
+        copied = true;
+        ft.resetProject(false);
+        removeTreeAtPath(ft.workingFolder());
+        if (renamePath(incoming, ft.workingFolder()) != 0) {
+            ft.clearWorkingFolder();
+            return false;
+        }
+        return true;
+    });
+    if (!applied && !copied)
+        removeTreeAtPath(incoming);
+    return applied ? ProjectLoad::Loaded : ProjectLoad::Unreadable;
+}
+
+void showProjectBrowser(FourTrack& ft)
+{
+    if (!sharedFilePopup)
+        return;
+    FilePopup::show(sharedFilePopup, 1, "", "PROJECTS               SAMPLES", "Load", onLoadButton);
+    if (sharedFilePopup->_projects && sharedFilePopup->_projects->selectByText(ft.projectName) >= 0)
+        FilePopup::currentProject = ft.projectName;
+}
+
+void showSaveProjectPrompt(FourTrack& ft)
+{
+    if (sharedAlertPopup)
+        AlertPopup::show(sharedAlertPopup, 1, ft.projectName, "Save Project As?", "Save", onSaveButton);
+}
+
+void FourTrack::onSaveProject(const std::string& text)
+{
+    const std::string name = trimSpaces(text);
+    if (!isUsableUserName(name))
+        return;  // a name that cannot be one folder saves nothing
+    projectName = name;
+    setStatus(saveNamedProject(*this, name) ? "project successfully saved!" : "save failed");
+}
+
+void FourTrack::onLoadProject(const std::string& name)
+{
+    if (name.empty())
+        return;
+    switch (loadNamedProject(*this, name)) {
+    case ProjectLoad::Loaded:
+        projectName = name;
+        setStatus("project successfully loaded!");
+        break;
+    case ProjectLoad::NotFound:
+        setStatus("project not found!");
+        break;
+    case ProjectLoad::Unreadable:
+        setStatus("project could not be read!");
+        break;
+    }
+}

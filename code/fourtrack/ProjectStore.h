@@ -1,0 +1,24 @@
+// Named four-track projects in the documents folder's "projects" folder: saving the working
+// folder there under a name, and loading one back into the working folder. Main thread.
+//
+// A save never leaves a half-written project: "project.config" is written under a temporary
+// name and renamed, the working folder is copied into a temporary folder beside the target,
+// and that folder is swapped in by rename; the old one goes only after the swap. A load
+// reads and checks the project's file before anything of the current work changes.
+#pragma once
+
+#include <string>
+
+class FourTrack;
+
+enum class ProjectLoad { Loaded, NotFound, Unreadable };
+
+// The project folder for name (a checked name) in the documents folder.
+std::string projectFolder(const FourTrack& fourTrack, const std::string& name);
+// False when any write failed (the old project, when there was one, is intact then).
+bool saveNamedProject(FourTrack& fourTrack, const std::string& name);
+ProjectLoad loadNamedProject(FourTrack& fourTrack, const std::string& name);
+
+// The project menu's "Load project" browser and "Save project as" prompt.
+void showProjectBrowser(FourTrack& fourTrack);
+void showSaveProjectPrompt(FourTrack& fourTrack);

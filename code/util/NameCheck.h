@@ -1,0 +1,13 @@
+// The one check of a name the user gives a project or an exported sound: it becomes a single
+// folder or file name, so it must be one that cannot reach elsewhere or hit a reserved name.
+#pragma once
+
+#include <string>
+
+inline constexpr size_t kMaxUserNameBytes = 100;
+
+// The name without leading and trailing spaces.
+std::string trimSpaces(const std::string& name);
+// True when trimSpaces(name) is not empty, at most 100 bytes, holds no "/", "\", NUL or other
+// control character, and is not ".", ".." or the undo snapshot's reserved "__tmp__".
+bool isUsableUserName(const std::string& name);

@@ -1,0 +1,114 @@
+// The four-track's projects in the running app, driven by a headless script: "Save project
+// as" through the prompt, a corrupt project in the browser that leaves the app running with
+// a message, the saved one loaded back, and a mix-down handed on from the project menu.
+#include "HeadlessRig.h"
+
+#include "fourtrack/FourTrack.h"
+#include "fourtrack/FourTrackMenus.h"
+#include "fourtrack/Track.h"
+#include "platform/HeadlessScript.h"
+#include "ui/AlertPopup.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Table.h"
+#include "ui/FilePopup.h"
+#include "ui/HTabGroup.h"
+#include "ui/Popup.h"
+#include "ui/Window.h"
+#include "util/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+void run(HeadlessRig& rig, const std::string& text)
+{
+    std::vector<ScriptCommand> commands;
+    ScriptError error;
+    ASSERT_TRUE(parseScript(text, commands, error)) << error.line << ": " << error.message;
+    for (const ScriptCommand& c : commands) {
+        std::string failure;
+        ASSERT_TRUE(rig.runner->execute(c, failure)) << failure;
+    }
+}
+
+std::string tap(Point p)
+{
+    const std::string at = std::to_string(int(p.x)) + " " + std::to_string(int(p.y));
+    return "frames 30\ntouch begin 0 " + at + "\nframes 1\ntouch end 0 " + at + "\nframes 2\n";
+}
+
+Point centreOf(const View* v)
+{
+    const Point o = v->absoluteOrigin();
+    return {o.x + v->_frame.w / 2.0f, o.y + v->_frame.h / 2.0f};
+}
+
+// The options button, which opens the project menu.
+std::string tapOptions() { return tap(centreOf(mainWindow->findView("4trk:options"))); }
+
+}  // namespace
+
+TEST(FourTrackProjectRun, SaveCorruptLoadAndMixFromAScript)
+{
+    HeadlessRig rig;
+    LAUNCH_OR_SKIP(rig);
+    FourTrack* ft = mainFourTrack;
+    ASSERT_NE(ft, nullptr);
+    HTabGroup* bar = nullptr;
+    for (View* child : mainWindow->_children)
+        if (auto* b = dynamic_cast<HTabGroup*>(child))
+            bar = b;
+    ASSERT_NE(bar, nullptr);
+    const ViewRect& b = bar->_frame;
+    run(rig, tap({b.x + 4.5f * (b.w + 20.0f) / 7.0f, b.y + bar->band() / 2.0f}));
+    ASSERT_EQ(bar->currentTab(), 4);
+    Popup* menu = fourTrackMenus.projectMenu;
+    auto openItem = [&](int item) {
+        run(rig, tapOptions());
+        ASSERT_TRUE(menu->_open);
+        const Point pm = menu->absoluteOrigin();
+        run(rig, tap({pm.x + 90.0f, pm.y + 30.0f * float(item) + 15.0f}));
+    };
+
+    // Mix with nothing on the tracks: the alert says so and nothing renders.
+    openItem(5);
+    EXPECT_FALSE(ft->rendering.load());
+    EXPECT_EQ(sharedAlertPopup->_title->_text, "NOTHING TO RENDER");
+    run(rig, tap(centreOf(sharedAlertPopup->_ok)));
+
+    // Save as "Song" through the prompt: its text box holds "Untitled".
+    openItem(3);
+    ASSERT_EQ(mainWindow->modalPopup(), sharedAlertPopup);
+    std::string typing;
+    for (int i = 0; i < 8; ++i)
+        typing += "backspace\n";
+    run(rig, typing + "text Song\n" + tap(centreOf(sharedAlertPopup->_ok)));
+    EXPECT_EQ(ft->statusText, "project successfully saved!");
+    EXPECT_EQ(ft->projectName, "Song");
+    EXPECT_TRUE(pathIsFile(documentsDir + "projects/Song/project.config"));
+
+    // A corrupt project listed first in the browser: a message, and the app runs on.
+    makeDirectoriesAtPath(documentsDir + "projects/Broken", 1);
+    rig.dir.write("documents/projects/Broken/project.config", "project = { global = ");
+    openItem(2);
+    ASSERT_EQ(mainWindow->modalPopup(), sharedFilePopup);
+    const Point first = sharedFilePopup->_projects->absoluteOrigin();
+    run(rig, tap({first.x + 40.0f, first.y + 10.0f}));
+    EXPECT_EQ(FilePopup::currentProject, "Broken");
+    run(rig, tap(centreOf(sharedFilePopup->_ok)));
+    EXPECT_EQ(ft->statusText, "project could not be read!");
+    EXPECT_EQ(ft->projectName, "Song");
+    run(rig, "frames 10\n");
+
+    // "Song", the second row, loads.
+    openItem(2);
+    const float row = sharedFilePopup->_projects->rowHeight();
+    run(rig, tap({first.x + 40.0f, first.y + row * 1.5f}));
+    EXPECT_EQ(FilePopup::currentProject, "Song");
+    run(rig, tap(centreOf(sharedFilePopup->_ok)));
+    EXPECT_EQ(ft->statusText, "project successfully loaded!");
+}

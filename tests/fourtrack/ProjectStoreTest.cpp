@@ -1,0 +1,132 @@
+// Named projects: refused names, the save's folder swap, a failed save, a corrupt project that
+// changes nothing, and the snapshot that travels with a saved project.
+#include "FourTrackFixture.h"
+
+#include "fourtrack/ProjectStore.h"
+#include "util/FileSystem.h"
+#include "util/NameCheck.h"
+
+#include <gtest/gtest.h>
+
+using namespace fourtracktest;
+
+namespace {
+
+struct StoreRig : FourTrackRig {
+    StoreRig()
+    {
+        fourTrack->documentsRoot = dir.path() + "/docs/";
+        makeDirectoriesAtPath(dir.path() + "/docs", 1);
+    }
+    Clip* clip(int i, const std::string& base, float start)
+    {
+        const std::string name = writeClip(base, pcm16(2, 88200, [](int) { return int16_t(1000); }));
+        return addClip(i, name, start, 1.0f);
+    }
+    std::string project(const std::string& name) const { return fourTrack->documentsRoot + "projects/" + name; }
+    size_t clipCount() const
+    {
+        size_t n = 0;
+        for (int i = 0; i < FourTrack::kNumTracks; ++i)
+            n += track(i)->clips().size();
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST(ProjectStore, RefusedNamesSaveNothing)
+{
+    StoreRig rig;
+    FourTrack& f = *rig.fourTrack;
+    for (const std::string& name : {std::string(""), std::string("   "), std::string("."), std::string(".."),
+                                    std::string("__tmp__"), std::string(300, 'x'), std::string("a/b"),
+                                    std::string("a\\b"), std::string("So\rng"), std::string("x\0y", 3)}) {
+        f.statusText.clear();
+        f.onSaveProject(name);
+        EXPECT_EQ(f.statusText, "") << name;
+        EXPECT_EQ(f.projectName, "Untitled");
+        EXPECT_FALSE(isUsableUserName(name));
+    }
+    EXPECT_TRUE(listDirectoryAtPath(f.documentsRoot + "projects", false).empty());
+    EXPECT_FALSE(pathIsFile(f.workingFolder() + "/project.backup"));
+    // Spaces around a name are not part of it.
+    f.onSaveProject("  Song ");
+    EXPECT_EQ(f.projectName, "Song");
+    EXPECT_TRUE(pathIsFile(rig.project("Song") + "/project.config"));
+}
+
+TEST(ProjectStore, SavingOverAProjectLeavesNoStaleFileAndAFailedSaveSaysSo)
+{
+    StoreRig rig;
+    FourTrack& f = *rig.fourTrack;
+    rig.clip(0, "trk0_clip0", 0.0f);
+    f.takeSnapshot();
+    f.onSaveProject("Song");
+    EXPECT_EQ(f.statusText, "project successfully saved!");
+    EXPECT_TRUE(pathIsFile(rig.project("Song") + "/project.backup"));
+    EXPECT_TRUE(pathIsFile(rig.project("Song") + "/trk0_clip0.wav"));
+
+    // A new project saved under the same name: the old clip and the old snapshot are gone.
+    f.onProjectMenuItem(1);
+    rig.clip(1, "trk1_clip0", 2.0f);
+    f.onSaveProject("Song");
+    EXPECT_EQ(f.statusText, "project successfully saved!");
+    EXPECT_EQ(listDirectoryAtPath(rig.project("Song"), false),
+              (std::vector<std::string>{"project.config", "trk1_clip0.wav"}));
+    EXPECT_EQ(listDirectoryAtPath(f.documentsRoot + "projects", false), (std::vector<std::string>{"Song"}));
+
+    // A documents folder where no project can be stored.
+    StoreRig broken;
+    broken.dir.write("docs/projects", "not a folder");
+    broken.fourTrack->onSaveProject("Song");
+    EXPECT_EQ(broken.fourTrack->statusText, "save failed");
+    EXPECT_EQ(broken.dir.read("docs/projects"), "not a folder");
+}
+
+TEST(ProjectStore, ACorruptProjectChangesNothingAndASavedOneComesBackWithItsUndo)
+{
+    StoreRig rig;
+    FourTrack& f = *rig.fourTrack;
+    rig.clip(0, "trk0_clip0", 0.0f);
+    f.clipCounter = 1;
+    f.takeSnapshot();  // the snapshot: one clip
+    rig.clip(2, "trk2_clip1", 3.0f);
+    f.clipCounter = 2;
+    f.onSaveProject("Song");
+    ASSERT_EQ(f.statusText, "project successfully saved!");
+
+    // Another project is open; loading a corrupt one leaves it and its files alone.
+    f.onProjectMenuItem(1);
+    rig.clip(1, "trk1_clip0", 1.0f);
+    for (const std::string& text : {std::string("project = {"), std::string("project = 5"),
+                                    std::string("project = {global = {timeScale = 1e9}}"),
+                                    std::string("while true do end")}) {
+        rig.dir.write("docs/projects/Bad/project.config", text);
+        f.onLoadProject("Bad");
+        EXPECT_EQ(f.statusText, "project could not be read!") << text;
+        EXPECT_EQ(rig.clipCount(), 1u);
+        EXPECT_TRUE(pathIsFile(f.workingFolder() + "/trk1_clip0.wav"));
+        EXPECT_EQ(f.projectName, "Untitled");
+    }
+    f.onLoadProject("Missing");
+    EXPECT_EQ(f.statusText, "project not found!");
+    f.onLoadProject("__tmp__");
+    EXPECT_EQ(f.statusText, "project not found!");
+    EXPECT_EQ(rig.clipCount(), 1u);
+
+    // The saved project: both clips, its files in the working folder, and Undo returns to
+    // the snapshot it carried.
+    f.onLoadProject("Song");
+    EXPECT_EQ(f.statusText, "project successfully loaded!");
+    EXPECT_EQ(f.projectName, "Song");
+    EXPECT_EQ(rig.clipCount(), 2u);
+    EXPECT_EQ(rig.track(2)->clips().size(), 1u);
+    EXPECT_FALSE(pathIsFile(f.workingFolder() + "/trk1_clip0.wav"));
+    EXPECT_TRUE(pathIsFile(f.workingFolder() + "/trk2_clip1.wav"));
+    EXPECT_EQ(f.clipCounter, 2);
+    ASSERT_TRUE(f.undo());
+    EXPECT_EQ(rig.clipCount(), 1u);
+    EXPECT_EQ(rig.track(0)->clips().size(), 1u);
+    EXPECT_EQ(f.clipCounter, 1);
+}
