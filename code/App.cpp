@@ -150,6 +150,8 @@ void App::init(int width, int height) {
   // about hold and program changes.
   _engineUi = std::make_unique<AppEngineUi>();
   _engineUi->setViews(bindEngine(*mainSynth, *mainWindow, _engineUi.get()));
+  // The count-in, the phrase recorder and the four-track start at the tempo button's tempo.
+  if (auto* tempo = dynamic_cast<BPMButton*>(mainWindow->findView("pad:bpm"))) tempo->applyTempo();
   // 16. One note started and released at once, before audio runs, so that the engine's
   //     first real note does not meet a never-used voice.
   {
