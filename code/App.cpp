@@ -3,6 +3,7 @@
 #include "App.h"
 
 #include "AppEngineUi.h"
+#include "AppEngineUi.h"
 #include "AppInterface.h"
 #include "DocumentsLayout.h"
 #include "EngineBinder.h"
@@ -21,6 +22,7 @@
 #include "gfx/ResourcePath.h"
 #include "patches/LuaState.h"
 #include "dsp/AudioRender.h"
+#include "screens/Pages.h"
 #include "screens/ScaleTable.h"
 #include "ui/AutoRelease.h"
 #include "ui/BPMButton.h"
@@ -58,22 +60,6 @@ MidiOutput* midiOut = nullptr;
 
 void startRendering() { renderingEnabled = true; }
 void stopRendering() { renderingEnabled = false; }
-
-namespace {
-// The start values of a plain patch: full volume, open filter, no resonance or glide, the
-// crusher at its bypass end. The page builders replace this once they exist.
-void applyPlainPatch(Synth& synth) {
-  struct StartValue {
-    const char* name;
-    float value;
-  };
-  static const StartValue kStartValues[] = {
-      {"vol", 0.8f},       {"fil:cutoff", 1.0f}, {"fil:res", 0.0f},   {"fil:amt", 0.5f},
-      {"fil:drive", 0.5f}, {"scl:glide", 0.0f},  {"amp:crush", 1.0f},
-  };
-  for (const StartValue& v : kStartValues) synth.setParamFromControl(v.name, v.value);
-}
-}  // namespace
 
 App::App(const std::string& resourceDir, const std::string& documentsDir,
          const std::string& cachesDir) {
@@ -137,20 +123,20 @@ void App::init(int width, int height) {
   mainPhraseRecorder->setEngineLock(&mainSynth->eventMutex());
   setBlockRenderFunction(
       [](void*, float* buffer, int frames) { appRenderAudio(buffer, frames); }, nullptr);
-  // 15. The pages (buildAllPages): come with the synth pages. Until they set every control's
-  //     start value through its callback, the engine gets a plain patch and loads its timbres,
-  //     so that notes arriving over MIDI sound.
+  // 15. The pages, every control's start value reaching the engine through its callback; then
+  //     the engine's binding to the views it reads, filled once before audio starts. Loading
+  //     the preset "Default" will load the timbres: until the preset files come, the engine
+  //     loads its own, so that notes sound.
   mainSynth->setTimbreFolders(_fileSystem->documentsRoot(), _fileSystem->cachesRoot());
-  applyPlainPatch(*mainSynth);
+  buildAllPages();
   // The four-track; the pages put it on its tab.
   buildFourTrackPage(nullptr, _fileSystem->cachesRoot(), &mainSynth->eventMutex(), mainCountIn);
   mainSynth->setRecorders(mainPhraseRecorder, mainFourTrack, mainCountIn);
-  mainSynth->loadTimbres();
   // The engine reads the tempo, the sync switches and the wheels through pointers resolved
-  // here, once, before audio starts (null while the pages are missing).
-  // They also tell the app about hold and program changes.
+  // here, once, before audio starts. They also tell the app about hold and program changes.
   _engineUi = std::make_unique<AppEngineUi>();
   _engineUi->setViews(bindEngine(*mainSynth, *mainWindow, _engineUi.get()));
+  mainSynth->loadTimbres();
   // 16. One note started and released at once, before audio runs, so that the engine's
   //     first real note does not meet a never-used voice.
   {

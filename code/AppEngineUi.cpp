@@ -14,6 +14,13 @@ void AppEngineUi::showWheelValues(float modulation, float bend)
         _views.pitch->showValue(bend);
 }
 
+void AppEngineUi::holdChanged(bool on)
+{
+    if (_views.hold)
+        _views.hold->storeValue(on ? 1.0f : 0.0f);
+    shellSetHoldTriggerState(on);
+}
+
 void AppEngineUi::clockTick(double timestamp)
 {
     if (_views.tempo)
@@ -31,7 +38,5 @@ void AppEngineUi::clockStop()
     if (_views.tempo)
         _views.tempo->onClockStop();
 }
-
-void AppEngineUi::holdChanged(bool on) { shellSetHoldTriggerState(on); }
 
 void AppEngineUi::programChangeRequested(int program) { programRequest.post(program); }

@@ -4,8 +4,11 @@
 #include "dsp/EngineBinding.h"
 #include "dsp/Synth.h"
 #include "ui/BPMButton.h"
+#include "ui/ModMatrix.h"
+#include "ui/TableWithCategories.h"
 #include "ui/Wheels.h"
 #include "ui/Window.h"
+#include "ui/XYPad.h"
 
 EngineViews findEngineViews(Window& window)
 {
@@ -15,6 +18,10 @@ EngineViews findEngineViews(Window& window)
     views.lfoSync = window.findView("bpm:mlfo");
     views.pitch = dynamic_cast<PitchWheel*>(window.findView("pit"));
     views.modulation = dynamic_cast<ModWheel*>(window.findView("mod"));
+    views.hold = window.findView("scl:hold");
+    views.matrix = dynamic_cast<ModMatrix*>(window.findView("matrix"));
+    views.pad = dynamic_cast<XYPad*>(window.findView("pad:xy"));
+    views.timbres = dynamic_cast<TableWithCategories*>(window.findView("pad:tab"));
     return views;
 }
 
@@ -35,6 +42,8 @@ EngineBinding engineBindingFor(const EngineViews& views, EngineUiSink* ui)
         binding.modWheel = views.modulation->targetPointer();
         binding.modWheelJumps = views.modulation->jumpPointer();
     }
+    binding.matrix = views.matrix;
+    binding.pad = views.pad;
     binding.ui = ui;
     return binding;
 }
@@ -65,6 +74,10 @@ EngineViews bindEngine(Synth& synth, Window& window, EngineUiSink* ui)
     binding.pad = dynamic_cast<XyPadModulator*>(window.findView("pad:xy"));
     if (!binding.pad)
         binding.pad = synth.binding().pad;
+    if (views.pad)
+        views.pad->bindEngine(&synth, window);
+    if (views.timbres)
+        synth.setTimbreFinder(views.timbres);
     synth.bind(binding);
     return views;
 }

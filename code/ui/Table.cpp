@@ -84,8 +84,7 @@ bool beginListDraw(View& view)
     Graphics* g = mainGraphics;
     if (!g)
         return false;
-    const Point origin = g->translation();
-    g->pushClip(ClipRect{origin.x, origin.y, view._frame.w, view._frame.h});
+    g->pushClip(ClipRect{0.0f, 0.0f, view._frame.w, view._frame.h}); // pushClip adds the translation
     DrawState& s = g->state();
     s.r = s.g = s.b = 1.0f;
     if (Image* image = view._image) {

@@ -14,12 +14,16 @@ namespace {
 int gCallbackCalls = 0;
 void countCall(View*, const std::string&) { ++gCallbackCalls; }
 
+// The pages' widget of that name (its callback replaced by the counter), else a plain view.
 View* addNamedView(const std::string& name, float value) {
-  View* v = new View(ViewRect{0, 0, 10, 10});
-  v->_name = name;
+  View* v = mainWindow->findView(name);
+  if (!v) {
+    v = new View(ViewRect{0, 0, 10, 10});
+    v->_name = name;
+    mainWindow->addChild(v);
+  }
   v->storeValue(value);
   v->_callback = &countCall;
-  mainWindow->addChild(v);
   return v;
 }
 

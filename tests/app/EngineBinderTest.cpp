@@ -67,14 +67,13 @@ TEST(EngineBinder, AudioFormatChangeHandsTheTempoOn)
     HeadlessRig rig;
     LAUNCH_OR_SKIP(rig);
     ASSERT_NE(mainWindow, nullptr);
-    auto* tempo = new BPMButton(ViewRect{0, 0, 100, 40});
-    tempo->_name = "pad:bpm";
-    mainWindow->addChild(tempo);
+    // The main page's tempo button.
+    auto* tempo = dynamic_cast<BPMButton*>(mainWindow->findView("pad:bpm"));
+    ASSERT_NE(tempo, nullptr);
     tempo->setTempo(93.0f);
     EXPECT_FLOAT_EQ(tempo->appliedTempo(), 120.0f);
     appAudioFormatChanged();
     EXPECT_FLOAT_EQ(tempo->appliedTempo(), 93.0f);
-    tempo->removeFromParent();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // without an end lets go of its first view, and resigning ends every touch still down.
 #include "HeadlessRig.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,13 +23,16 @@ struct CountingView : View {
   TouchInfo lastInfo;
 };
 
-// Two views on the running app's window, taken off again at the end of the test.
+// Two views on the running app's window, asked before the pages (moved to the front of the
+// window's children), taken off again at the end of the test.
 struct TwoViews {
   TwoViews() {
     left._name = "test:left";
     right._name = "test:right";
     mainWindow->addChild(&left);
     mainWindow->addChild(&right);
+    auto& children = mainWindow->_children;
+    std::rotate(children.begin(), children.end() - 2, children.end());
   }
   ~TwoViews() {
     left.removeFromParent();

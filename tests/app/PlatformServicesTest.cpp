@@ -95,10 +95,13 @@ TEST(RoutingTriggers, PressesReachTheAppAndStatesComeBackOnTheNextTick) {
   rig.runner->runFrames(1);
   EXPECT_EQ(triggers.state("overdub"), 3);
 
-  View* rate = new View(ViewRect{0, 0, 10, 10});
-  rate->_name = "lfo:rate";
+  View* rate = mainWindow->findView("lfo:rate");
+  if (!rate) {
+    rate = new View(ViewRect{0, 0, 10, 10});
+    rate->_name = "lfo:rate";
+    mainWindow->addChild(rate);
+  }
   rate->storeValue(0.5f);
-  mainWindow->addChild(rate);
   triggers.press("Orbit Faster");
   EXPECT_NEAR(rate->value(), 0.6f, 1e-6);
   triggers.press("orbit-slower");

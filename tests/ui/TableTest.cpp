@@ -318,3 +318,32 @@ TEST(TableWithCategories, DrawsFoldMarksAndLightsTheSelectedAndTheHeldRow)
     EXPECT_EQ(f.text("b2")->point.y, float(20 / 2 + 5) + 3 * 20.0f); // row 3's baseline
     rig.end(50, rig.rowY(2), 3.1);
 }
+
+TEST(Table, ListInsideAMovedParentIsClippedToItsOwnRect)
+{
+    // A list below a panel away from the origin: its picture and rows show over its whole rect,
+    // not cut to a rectangle moved by the panel's offset a second time.
+    PopupRig rig;
+    View* panel = rig.h.add<View>(ViewRect{60, 71, 400, 400});
+    panel->_drawSelf = false;
+    auto* table = rig.h.add<Table>(ViewRect{0, 36, 300, 260}, "list", panel);
+    table->_scroll.visibleRows = 13;
+    table->_items = {"one", "two"};
+    rig.h.frame(); // builds the picture
+    const WidgetFrame f = rig.h.frame();
+    ASSERT_EQ(f.pictures.size() >= 1, true);
+    const DrawnPicture& picture = f.pictures.front();
+    EXPECT_FLOAT_EQ(picture.x, 60.0f);
+    EXPECT_FLOAT_EQ(picture.y, 107.0f);
+    EXPECT_FLOAT_EQ(picture.w, 300.0f);
+    EXPECT_FLOAT_EQ(picture.h, 260.0f);
+    if (rig.hasFont()) {
+        // Text glyphs of the first row lie inside the list, and are not clipped away.
+        ASSERT_NE(f.text("one"), nullptr);
+        int glyphsInside = 0;
+        for (const DrawnPicture& p : f.pictures)
+            if (p.name.empty() && p.w > 0 && p.x >= 60.0f && p.x < 360.0f && p.y >= 107.0f && p.y < 130.0f)
+                ++glyphsInside;
+        EXPECT_GT(glyphsInside, 0);
+    }
+}

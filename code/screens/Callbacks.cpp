@@ -1,0 +1,233 @@
+// The dedicated widget callbacks of the synth pages.
+#include "screens/Callbacks.h"
+
+#include "App.h"
+#include "AppInterface.h"
+#include "dsp/Synth.h"
+#include "gfx/Layout.h"
+#include "screens/ParamCallback.h"
+#include "screens/ScaleTable.h"
+#include "ui/ScaleSlider.h"
+#include "ui/Window.h"
+#include "ui/XYPad.h"
+
+#include <cmath>
+
+PageWidgets pageWidgets;
+
+void resolvePageWidgets()
+{
+    pageWidgets.pad = mainWindow ? dynamic_cast<XYPad*>(mainWindow->findView("pad:xy")) : nullptr;
+    pageWidgets.keyboard = mainWindow ? dynamic_cast<ScaleSlider*>(mainWindow->findView("scl:top")) : nullptr;
+}
+
+namespace {
+
+// SaveConfiguration: comes with the configuration file; until then a setting lives as long as
+// the run.
+void saveConfiguration() {}
+
+// int(value) as C truncates it; a value that is not a number counts as 0.
+int truncated(float value)
+{
+    if (!std::isfinite(value))
+        return std::isnan(value) ? 0 : (value > 0 ? 1 << 30 : -(1 << 30));
+    return int(value);
+}
+
+} // namespace
+
+// ---- engine modes ----
+
+void monoCallback(View* view, const std::string&)
+{
+    if (mainSynth)
+        mainSynth->setMono(view->value() != 0.0f);
+}
+
+void legatoCallback(View* view, const std::string&)
+{
+    if (mainSynth)
+        mainSynth->setLegato(view->value() > 0.0f);
+}
+
+void phaseResetCallback(View* view, const std::string&)
+{
+    if (mainSynth)
+        mainSynth->phaseReset.store(view->value() > 0.0f, std::memory_order_relaxed);
+}
+
+void lfoKeyTriggerCallback(View* view, const std::string&)
+{
+    if (mainSynth)
+        mainSynth->lfoRestart.store(view->value() > 0.0f, std::memory_order_relaxed);
+}
+
+void unisonCallback(View* view, const std::string&)
+{
+    static const int kLanes[] = {1, 2, 4};
+    const int index = truncated(view->value());
+    if (mainSynth && index >= 0 && index <= 2)
+        mainSynth->unisonLanes.store(kLanes[index], std::memory_order_relaxed);
+}
+
+void filterModeCallback(View* view, const std::string&)
+{
+    if (mainSynth)
+        mainSynth->filterMode.store(truncated(view->value()), std::memory_order_relaxed);
+}
+
+void holdCallback(View* view, const std::string&)
+{
+    appSetHold(view->value() > 0.0f);
+}
+
+void scaleLockCallback(View* view, const std::string&)
+{
+    appSetScaleLock(view->value() != 0.0f);
+}
+
+// ---- XY pad and keyboard ----
+
+void pathEditCallback(View* view, const std::string&)
+{
+    if (pageWidgets.pad)
+        pageWidgets.pad->setPathEdit(view->value() > 0.0f);
+}
+
+void pathModeCallback(View* view, const std::string&)
+{
+    if (pageWidgets.pad)
+        pageWidgets.pad->setPathMode(truncated(view->value()));
+}
+
+void pathClearCallback(View*, const std::string&)
+{
+    if (mainSynth)
+        mainSynth->clearPath();
+}
+
+void correctionCallback(View* view, const std::string&)
+{
+    if (pageWidgets.keyboard)
+        pageWidgets.keyboard->_correction = view->value();
+}
+
+void toggleModStrips(View*, const std::string&)
+{
+    if (!mainWindow)
+        return;
+    View* pit = mainWindow->findView("pit");
+    View* mod = mainWindow->findView("mod");
+    View* keyboard = mainWindow->findView("scl:top");
+    View* strips = mainWindow->findView("mod:strips");
+    if (!pit || !mod || !keyboard || !strips)
+        return;
+    const bool shown = pit->alpha() != 0.0f;
+    const float alpha = shown ? 0.0f : 1.0f;
+    pit->setAlpha(alpha);
+    mod->setAlpha(alpha);
+    strips->setAlpha(alpha);
+    const LayoutRect r = Layout::instance()->rect(shown ? 81 : 82);
+    keyboard->_frame = {r.x, r.y, r.width, r.height};
+    if (auto* slider = dynamic_cast<ScaleSlider*>(keyboard))
+        slider->fitKeyRange();
+    saveConfiguration();
+}
+
+// ---- preset browsing ----
+// The preset browser and the randomiser come with the preset files: loadPreset with the text
+// of item int(value), refreshPresetLists, loadInitPreset, askDeletePreset and
+// randomizePreset are called from here then.
+
+void presetSelectCallback(View*, const std::string&)
+{
+    // loadPreset(item int(value) of "pad:presets"): comes with the preset files.
+}
+
+void categoryCallback(View*, const std::string&)
+{
+    // refreshPresetLists: comes with the preset files.
+}
+
+void previousPresetCallback(View*, const std::string&)
+{
+    appPreviousPreset();
+}
+
+void nextPresetCallback(View*, const std::string&)
+{
+    appNextPreset();
+}
+
+void newPresetCallback(View*, const std::string&)
+{
+    // loadInitPreset: comes with the preset files.
+}
+
+void deletePresetCallback(View*, const std::string&)
+{
+    // askDeletePreset: comes with the preset files.
+}
+
+void randomPresetCallback(View*, const std::string&)
+{
+    // randomizePreset: comes with the preset randomiser.
+}
+
+void emptyCallback(View*, const std::string&) {}
+
+// ---- RECORD module ----
+
+void recorderPlayCallback(View*, const std::string&)
+{
+    appRecorderTogglePlay();
+}
+
+void recorderRecordCallback(View*, const std::string&)
+{
+    appRecorderToggleRecord();
+}
+
+void recorderOverdubCallback(View* view, const std::string&)
+{
+    appSetRecorderOverdub(view->value() > 0.0f);
+}
+
+void recorderClearCallback(View*, const std::string&)
+{
+    appRecorderClear();
+}
+
+void recorderExportCallback(View*, const std::string&)
+{
+    // With a recording in the phrase recorder (play length not 0): its first play-length
+    // frames written to "_clipboard.wav" in the caches folder (WavOutFile at SR, 16 bits,
+    // 2 channels, writeFloats) and handed to appAudioCopy. Comes with the phrase recorder;
+    // until then the recorder is always empty and nothing is written.
+}
+
+void recorderPasteCallback(View*, const std::string&)
+{
+    // The phrase recorder's state set to stopped (0) directly, without its stop operation:
+    // comes with the phrase recorder.
+    appAudioPasteToRecorder();
+}
+
+// ---- scale page ----
+
+void scaleSelectCallback(View* view, const std::string&)
+{
+    if (!mainScaleTable)
+        return;
+    mainScaleTable->selectScale(truncated(view->value()));
+    mainScaleTable->showMask();
+}
+
+void scaleRootCallback(View* view, const std::string&)
+{
+    if (!mainScaleTable)
+        return;
+    mainScaleTable->setRoot(truncated(view->value()));
+    mainScaleTable->showMask();
+}

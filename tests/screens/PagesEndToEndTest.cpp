@@ -1,0 +1,247 @@
+// The built interface driven as a user drives it, through the headless shell's touches: the tab
+// bar shows every tab, a cutoff drag brightens the sound, a key plays a note, and a storm of
+// touches over every page leaves the engine playing.
+#include "App.h"
+#include "app/HeadlessRig.h"
+#include "dsp/SmoothedParam.h"
+#include "dsp/Synth.h"
+#include "gfx/Layout.h"
+#include "gfx/PngDecode.h"
+#include "platform/HeadlessScript.h"
+#include "platform/OfflineAudioDevice.h"
+#include "ui/HTabGroup.h"
+#include "ui/Window.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+class PagesEndToEnd : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        ProgramOptions options;
+        options.widthPoints = GetParam();
+        options.heightPoints = GetParam() == 1366 ? 1024 : 768;
+        LAUNCH_OR_SKIP(rig, options);
+        if (Layout::instance()->screenWidth() != GetParam())
+            GTEST_SKIP() << "an earlier launch in this process fixed the other screen";
+        rig.runner->device().setCaptureSink([this](const float* samples, int frames) {
+            if (capturing)
+                captured.insert(captured.end(), samples, samples + 2 * frames);
+        });
+        for (View* child : mainWindow->_children)
+            if (auto* bar = dynamic_cast<HTabGroup*>(child))
+                tabBar = bar;
+        ASSERT_NE(tabBar, nullptr);
+    }
+
+    void touch(ScriptOp op, int slot, Point p)
+    {
+        ScriptCommand c;
+        c.op = op;
+        c.count = slot;
+        c.x = p.x;
+        c.y = p.y;
+        std::string error;
+        ASSERT_TRUE(rig.runner->execute(c, error)) << error;
+    }
+    void frames(int n) { rig.runner->runFrames(n); }
+    void tap(Point p, int slot = 0)
+    {
+        touch(ScriptOp::TouchBegin, slot, p);
+        frames(1);
+        touch(ScriptOp::TouchEnd, slot, p);
+        frames(1);
+    }
+    void drag(Point from, Point to, int steps, int slot = 0)
+    {
+        touch(ScriptOp::TouchBegin, slot, from);
+        frames(1);
+        for (int i = 1; i <= steps; ++i) {
+            const float t = float(i) / float(steps);
+            touch(ScriptOp::TouchMove, slot, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+            frames(1);
+        }
+        touch(ScriptOp::TouchEnd, slot, to);
+        frames(1);
+    }
+
+    // The centre of tab slot i: the bar is cut into seven slots of (W + 20) / 7.
+    Point tabCentre(int i) const
+    {
+        const ViewRect& f = tabBar->_frame;
+        return {f.x + (float(i) + 0.5f) * (f.w + 20.0f) / 7.0f, f.y + tabBar->band() / 2.0f};
+    }
+    static Point centreOf(const View* v)
+    {
+        const Point o = v->absoluteOrigin();
+        return {o.x + v->_frame.w / 2.0f, o.y + v->_frame.h / 2.0f};
+    }
+
+    // Audio of `n` frames of the display, left channel.
+    std::vector<float> record(int n)
+    {
+        captured.clear();
+        capturing = true;
+        frames(n);
+        capturing = false;
+        std::vector<float> left;
+        for (size_t i = 0; i < captured.size(); i += 2)
+            left.push_back(captured[i]);
+        return left;
+    }
+    static double rms(const std::vector<float>& x)
+    {
+        double sum = 0;
+        for (float v : x)
+            sum += double(v) * v;
+        return x.empty() ? 0.0 : std::sqrt(sum / double(x.size()));
+    }
+    // The share of the signal's energy in its sample-to-sample changes: higher is brighter.
+    static double brightness(const std::vector<float>& x)
+    {
+        std::vector<float> d;
+        for (size_t i = 1; i < x.size(); ++i)
+            d.push_back(x[i] - x[i - 1]);
+        const double level = rms(x);
+        return level > 0 ? rms(d) / level : 0.0;
+    }
+
+    HeadlessRig rig;
+    HTabGroup* tabBar = nullptr;
+    std::vector<float> captured;
+    bool capturing = false;
+};
+
+TEST_P(PagesEndToEnd, TabBarTouchesShowEveryTab)
+{
+    for (int i : {1, 2, 3, 4, 5, 0}) {
+        tap(tabCentre(i));
+        EXPECT_EQ(tabBar->currentTab(), i);
+    }
+    // The seventh slot is inert.
+    tap(tabCentre(6));
+    EXPECT_EQ(tabBar->currentTab(), 0);
+}
+
+TEST_P(PagesEndToEnd, EveryTabShowsItsOwnPage)
+{
+    // A screenshot per tab; the page area (below the tab bar, left of the module panels) is
+    // compared: the four built pages differ from each other and from the two kept places.
+    TempDir dir;
+    std::vector<std::vector<unsigned char>> pages;
+    const View* page = tabBar->_children[0];
+    const Point origin = page->absoluteOrigin();
+    for (int i = 0; i < HTabGroup::kTabs; ++i) {
+        tap(tabCentre(i));
+        frames(3);
+        const std::string path = dir.file("tab" + std::to_string(i) + ".png");
+        std::string error;
+        ASSERT_TRUE(rig.runner->screenshot(path, error)) << error;
+        std::vector<unsigned char> pixels;
+        int w = 0, h = 0;
+        ASSERT_TRUE(loadPngRGBA(path, pixels, w, h));
+        ASSERT_EQ(w, Layout::instance()->screenWidth());
+        std::vector<unsigned char> area;
+        for (int y = int(origin.y) + 10; y < int(origin.y + page->_frame.h) - 10; ++y) {
+            const unsigned char* row = &pixels[(size_t(y) * size_t(w) + size_t(origin.x) + 10) * 4];
+            area.insert(area.end(), row, row + size_t(page->_frame.w - 20) * 4);
+        }
+        pages.push_back(area);
+    }
+    auto differs = [&](int a, int b) {
+        size_t changed = 0;
+        for (size_t k = 0; k < pages[a].size(); ++k)
+            changed += pages[a][k] != pages[b][k];
+        return changed > pages[a].size() / 50; // more than a few pixels' worth
+    };
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < HTabGroup::kTabs; ++b)
+            EXPECT_TRUE(differs(a, b)) << "tabs " << a << " and " << b;
+}
+
+TEST_P(PagesEndToEnd, KeyTouchPlaysANote)
+{
+    const std::vector<float> silence = record(20);
+    View* keyboard = mainWindow->findView("scl:top");
+    ASSERT_NE(keyboard, nullptr);
+    const Point key = centreOf(keyboard);
+    touch(ScriptOp::TouchBegin, 0, key);
+    const std::vector<float> note = record(30);
+    touch(ScriptOp::TouchEnd, 0, key);
+    EXPECT_LT(rms(silence), 1e-4);
+    EXPECT_GT(rms(note), 0.01) << "a held key is heard";
+}
+
+TEST_P(PagesEndToEnd, CutoffDragMovesTheEngineAndBrightensTheSound)
+{
+    View* cutoff = mainWindow->findView("fil:cutoff");
+    ASSERT_NE(cutoff, nullptr);
+    ASSERT_TRUE(cutoff->isVisible() && cutoff->parent()->isVisible());
+    const SmoothedParam* param = mainSynth->param("fil:cutoff");
+    const float before = param->baseTarget();
+
+    // The filter envelope's amount turned down to its centre (half the knob's 228-point
+    // travel), so that only the cutoff opens the filter.
+    View* amount = mainWindow->findView("fil:amt");
+    const Point a = centreOf(amount);
+    drag(a, {a.x, a.y + 114.0f}, 6);
+    ASSERT_NEAR(amount->value(), 0.5f, 0.01f);
+
+    const Point key = centreOf(mainWindow->findView("scl:top"));
+    touch(ScriptOp::TouchBegin, 0, key);
+    frames(20);
+    const std::vector<float> dark = record(30);
+    const Point c = centreOf(cutoff);
+    drag(c, {c.x, c.y - 150.0f}, 10, 1); // upward turns it up
+    EXPECT_GT(cutoff->value(), 0.5f);
+    EXPECT_GT(param->baseTarget(), before);
+    frames(10);
+    const std::vector<float> bright = record(30);
+    touch(ScriptOp::TouchEnd, 0, key);
+    EXPECT_GT(brightness(bright), 1.5 * brightness(dark))
+        << "dark " << brightness(dark) << " bright " << brightness(bright);
+}
+
+TEST_P(PagesEndToEnd, TouchStormOverEveryPageEndsWithTheEnginePlaying)
+{
+    std::mt19937 random(1234);
+    const float w = float(Layout::instance()->screenWidth());
+    const float h = float(Layout::instance()->screenHeight());
+    std::uniform_real_distribution<float> x(0.0f, w), y(0.0f, h), step(-60.0f, 60.0f);
+    std::uniform_int_distribution<int> kind(0, 3);
+    for (int tab = 0; tab < HTabGroup::kTabs; ++tab) {
+        tap(tabCentre(tab));
+        for (int i = 0; i < 25; ++i) {
+            const Point p{x(random), y(random)};
+            if (kind(random) == 0) {
+                tap(p, i % 3);
+            } else {
+                drag(p, {p.x + step(random), p.y + step(random)}, 3, i % 3);
+            }
+        }
+    }
+    // Whatever the storm left open or switched, the instrument still plays.
+    tap(tabCentre(0));
+    EXPECT_EQ(mainWindow->modalPopup(), nullptr);
+    mainSynth->setHold(false);
+    frames(30);
+    const Point key = centreOf(mainWindow->findView("scl:top"));
+    touch(ScriptOp::TouchBegin, 0, key);
+    const std::vector<float> note = record(30);
+    touch(ScriptOp::TouchEnd, 0, key);
+    for (float v : note)
+        ASSERT_TRUE(std::isfinite(v));
+    EXPECT_GT(rms(note), 0.001);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothScreens, PagesEndToEnd, ::testing::Values(1024, 1366),
+                         [](const auto& info) { return info.param == 1366 ? "Large" : "Small"; });
+
+} // namespace
