@@ -21,6 +21,7 @@
 #include "gfx/Layout.h"
 #include "gfx/ResourcePath.h"
 #include "patches/LuaState.h"
+#include "patches/PresetBrowser.h"
 #include "dsp/AudioRender.h"
 #include "screens/Pages.h"
 #include "screens/ScaleTable.h"
@@ -123,10 +124,9 @@ void App::init(int width, int height) {
   mainPhraseRecorder->setEngineLock(&mainSynth->eventMutex());
   setBlockRenderFunction(
       [](void*, float* buffer, int frames) { appRenderAudio(buffer, frames); }, nullptr);
-  // 15. The pages, every control's start value reaching the engine through its callback; then
-  //     the engine's binding to the views it reads, filled once before audio starts. Loading
-  //     the preset "Default" will load the timbres: until the preset files come, the engine
-  //     loads its own, so that notes sound.
+  // 15. The pages, every control's start value reaching the engine through its callback, then
+  //     the preset "Default" with its timbres; then the engine's binding to the views it reads,
+  //     filled once before audio starts.
   mainSynth->setTimbreFolders(_fileSystem->documentsRoot(), _fileSystem->cachesRoot());
   buildAllPages();
   // The four-track; the pages put it on its tab.
@@ -136,7 +136,6 @@ void App::init(int width, int height) {
   // here, once, before audio starts. They also tell the app about hold and program changes.
   _engineUi = std::make_unique<AppEngineUi>();
   _engineUi->setViews(bindEngine(*mainSynth, *mainWindow, _engineUi.get()));
-  mainSynth->loadTimbres();
   // 16. One note started and released at once, before audio runs, so that the engine's
   //     first real note does not meet a never-used voice.
   {
@@ -168,8 +167,7 @@ void App::frame(double time) {
   // on the main thread, once per request.
   if (_engineUi) {
     const int program = _engineUi->programRequest.take();
-    if (program >= 0)
-      std::printf("Tessaro: MIDI program change %d: presets are not available in this version.\n", program);
+    if (program >= 0) selectPreset(program);
   }
   // What the import worker posted: status texts, finished clips and pastes, failures.
   drainSongImport();
@@ -303,9 +301,9 @@ void App::setScaleLock(bool on) {
 }
 
 // Preset stepping on the list "pad:presets" comes with the preset browser.
-void App::previousPreset() {}
-void App::nextPreset() {}
-void App::selectPreset(int) {}
+void App::previousPreset() { previousPresetInList(); }
+void App::nextPreset() { nextPresetInList(); }
+void App::selectPreset(int index) { selectPresetInList(index); }
 
 namespace {
 void nudgeOrbitRate(float delta) {
