@@ -120,6 +120,9 @@ bool loadPreset(const std::string& name)
     if (name == kInitPreset) {
         const std::string path = files.documentsPath(std::string("presets/") + kInitPreset);
         const bool applied = readIntoApp(path).status == PresetReadStatus::Applied;
+        // Without an init patch the engine still plays the timbres its slots name.
+        if (!applied && mainSynth)
+            mainSynth->loadTimbres();
         showPresetName(kUntitled);
         return applied;
     }

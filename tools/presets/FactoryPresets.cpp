@@ -34,13 +34,10 @@ public:
         _p.legato = 0;
         _p.orbitXAmount = 0.0f;
         _p.orbitYAmount = 0.0f;
-        _p.filterCutoff = 0.6f;
-        _p.filterResonance = 0.2f;
-        _p.filterAmount = 0.5f;
-        _p.filterDrive = 0.2f;
+        filter(0.6f, 0.2f, 0.0f);
         _p.delayMix = 0.0f;
         _p.delayFeedback = 0.3f;
-        _p.volume = 0.8f;
+        _p.volume = 0.9f;
         env(0, {0.02f, 0.3f, 0.1f, 0.2f});
         env(1, {0.0f, 0.3f, 0.5f, 0.2f});
         env(2, {0.0f, 0.4f, 1.0f, 0.2f});
@@ -66,12 +63,15 @@ public:
     Design& amp(Env e) { return env(0, e); }
     Design& filterEnv(Env e) { return env(1, e); }
     Design& modEnv(Env e) { return env(2, e); }
+    // cutoff and resonance as knob positions; amount is how far the filter envelope opens the
+    // filter (-1..1, the knob's cubic curve undone); drive 0 feeds the filter at unity, each
+    // 1 adds one and a half times that.
     Design& filter(float cutoff, float resonance, float amount, float drive = 0.2f, int mode = 0)
     {
         _p.filterCutoff = cutoff;
         _p.filterResonance = resonance;
-        _p.filterAmount = amount;
-        _p.filterDrive = drive;
+        _p.filterAmount = 0.5f + 0.5f * std::cbrt(amount);
+        _p.filterDrive = std::cbrt((1.0f + 1.5f * drive) / 8.0f);
         _p.filterMode = float(mode);
         return *this;
     }
@@ -203,7 +203,7 @@ std::vector<FactoryPreset> factoryPresets(const Patch& init, const PadGeometry& 
                       .timbres({"SawDark", "SquareSaw", "SawFold", "PulseNarrow"})
                       .at(0.3f, 0.2f).mono(true, 0.35f)
                       .amp({0.0f, 0.2f, 0.3f, 0.05f}).filterEnv({0.0f, 0.18f, 0.85f, 0.05f})
-                      .filter(0.18f, 0.8f, 0.9f, 1.2f)
+                      .filter(0.45f, 0.85f, 0.9f, 1.2f)
                       .route(0, "off", 0.0f, "velocity", 0.6f, "filter-amount")
                       .thick(1.0f, 0.35f, 0.0f, 0).delay(0.375f, 0.35f, 0.12f, true).done());
     out.push_back(make("basses", "Growl Wheel")
@@ -216,9 +216,9 @@ std::vector<FactoryPreset> factoryPresets(const Patch& init, const PadGeometry& 
                       .orbit(0.45f, 0.2f, 0.0f, true).thick(0.85f, 0.3f, 0.1f, 1).done());
     out.push_back(make("basses", "Pluck Bass")
                       .timbres({"Marimba", "SynthBasic", "TriSaw", "HalfSine"})
-                      .at(0.15f, 0.4f).mono(false, 0.0f)
+                      .at(0.15f, 0.05f).mono(false, 0.0f)
                       .amp({0.0f, 0.25f, 1.0f, 0.1f}).filterEnv({0.0f, 0.15f, 0.9f, 0.1f})
-                      .filter(0.25f, 0.3f, 0.8f, 0.4f).volume(0.95f).done());
+                      .filter(0.3f, 0.55f, 0.9f, 0.8f).volume(0.95f).done());
     out.push_back(make("basses", "Fold Reese")
                       .timbres({"SawDouble", "SawStack", "SawDark", "SawPhase"})
                       .at(0.6f, 0.25f).mono(true, 0.2f)
@@ -227,13 +227,13 @@ std::vector<FactoryPreset> factoryPresets(const Patch& init, const PadGeometry& 
                       .thick(1.0f, 0.25f, 0.45f, 2).volume(0.75f).done());
     out.push_back(make("basses", "Square Thump")
                       .timbres({"SoftSquare", "HollowSquare", "PulseComb", "SquareSaw"})
-                      .at(0.1f, 0.1f).mono(true, 0.05f)
-                      .amp({0.0f, 0.3f, 0.35f, 0.06f}).filterEnv({0.0f, 0.1f, 1.0f, 0.05f})
-                      .filter(0.15f, 0.2f, 0.75f, 0.8f).thick(0.7f, 0.15f, 0.0f, 0).done());
+                      .at(0.3f, 0.2f).mono(true, 0.05f)
+                      .amp({0.0f, 0.4f, 0.3f, 0.06f}).filterEnv({0.0f, 0.2f, 0.6f, 0.05f})
+                      .filter(0.5f, 0.3f, 0.75f, 1.5f, 1).thick(0.7f, 0.25f, 0.0f, 0).volume(1.0f).done());
     out.push_back(make("basses", "Deep Drone Bass")
                       .timbres({"SineFold", "HalfSine", "TunedNoise", "SineSync"})
-                      .at(0.35f, 0.05f).mono(true, 0.5f)
-                      .amp({0.1f, 0.5f, 0.0f, 0.4f}).filter(0.2f, 0.45f, 0.2f, 0.5f)
+                      .at(0.6f, 0.45f).mono(true, 0.5f)
+                      .amp({0.1f, 0.5f, 0.0f, 0.4f}).filter(0.35f, 0.7f, 0.2f, 1.2f)
                       .orbit(0.1f, 0.15f, 0.05f).lfo(0.1f, 0.5f)
                       .route(0, "lfo", 0.3f, "off", 0.0f, "filter-resonance").done());
 
@@ -253,8 +253,8 @@ std::vector<FactoryPreset> factoryPresets(const Patch& init, const PadGeometry& 
                       .thick(1.0f, 0.3f, 0.0f, 0).delay(0.375f, 0.45f, 0.2f, true).done());
     out.push_back(make("leads", "Whistle Vibrato")
                       .timbres({"HalfSine", "SineTri", "OvertoneSinger", "BreathPipe"})
-                      .at(0.2f, 0.15f).mono(true, 0.3f)
-                      .amp({0.08f, 0.3f, 0.05f, 0.3f}).filter(0.75f, 0.2f, 0.1f, 0.2f)
+                      .at(0.3f, 0.3f).mono(true, 0.3f)
+                      .amp({0.08f, 0.3f, 0.05f, 0.3f}).filter(0.9f, 0.35f, 0.1f, 0.8f)
                       .modEnv({0.5f, 0.5f, 0.0f, 0.3f}).lfo(0.55f, 0.0f, false, true)
                       .route(0, "lfo", 0.15f, "mod-wheel", 0.6f, "pitch-1-semitone")
                       .route(1, "mod", 0.25f, "off", 0.0f, "pitch-1-semitone")
@@ -308,48 +308,48 @@ std::vector<FactoryPreset> factoryPresets(const Patch& init, const PadGeometry& 
     out.push_back(make("keys", "Chorus Stack")
                       .timbres({"SynthBasic", "SawPhase", "SoftSquare", "TriSaw"})
                       .at(0.35f, 0.25f).amp({0.01f, 0.4f, 0.2f, 0.3f}).filter(0.5f, 0.25f, 0.5f)
-                      .filterEnv({0.0f, 0.35f, 0.4f, 0.3f}).thick(1.0f, 0.1f, 0.5f, 2).volume(0.65f).done());
+                      .filterEnv({0.0f, 0.35f, 0.4f, 0.3f}).thick(1.0f, 0.1f, 0.5f, 2).volume(0.85f).done());
 
     // ---- pads: slow, wide, moving ----
     out.push_back(make("pads", "Choir Drift")
                       .timbres({"ChoirOoh", "OvertoneSinger", "VowelAEIOU", "Whisper"})
                       .at(0.4f, 0.3f).orbit(0.12f, 0.25f, 0.2f)
-                      .amp({0.55f, 0.5f, 0.0f, 0.6f}).filter(0.6f, 0.2f, 0.1f)
+                      .amp({0.3f, 0.5f, 0.0f, 0.6f}).filter(0.6f, 0.2f, 0.1f)
                       .thick(1.0f, 0.0f, 0.3f, 1).delay(0.6f, 0.5f, 0.3f).volume(0.7f).done());
     out.push_back(make("pads", "Warm Strings")
                       .timbres({"SawStack", "SawDouble", "SawPhase", "SawVost1"})
                       .at(0.3f, 0.35f).orbit(0.1f, 0.1f, 0.08f)
-                      .amp({0.45f, 0.5f, 0.05f, 0.55f}).filter(0.42f, 0.15f, 0.3f)
+                      .amp({0.3f, 0.5f, 0.05f, 0.55f}).filter(0.42f, 0.15f, 0.3f)
                       .filterEnv({0.5f, 0.5f, 0.2f, 0.5f}).lfo(0.3f, 0.5f)
                       .route(0, "lfo", 0.1f, "off", 0.0f, "filter-frequency")
-                      .thick(1.0f, 0.05f, 0.55f, 2).volume(0.55f).done());
+                      .thick(1.0f, 0.05f, 0.55f, 2).volume(0.85f).done());
     out.push_back(make("pads", "Glass Halo")
                       .timbres({"Glass", "Plate", "Glock", "Cluster"})
                       .at(0.5f, 0.2f).path(32, 0.2f, 0.15f, 3, 0.15f)
                       .amp({0.4f, 0.5f, 0.1f, 0.7f}).filter(0.7f, 0.2f, 0.1f)
-                      .delay(0.75f, 0.55f, 0.35f, true).volume(0.65f).done());
+                      .delay(0.75f, 0.55f, 0.35f, true).volume(0.85f).done());
     out.push_back(make("pads", "Dark Cloud")
                       .timbres({"SawDark", "Hiss", "TunedNoise", "BreathPipe"})
                       .at(0.25f, 0.5f).orbit(0.08f, 0.2f, 0.3f)
-                      .amp({0.65f, 0.5f, 0.0f, 0.75f}).filter(0.3f, 0.45f, 0.2f, 0.6f)
+                      .amp({0.35f, 0.5f, 0.0f, 0.75f}).filter(0.3f, 0.45f, 0.2f, 0.6f)
                       .lfo(0.15f, 0.6f, false, false).route(0, "lfo", 0.3f, "off", 0.0f, "filter-frequency")
-                      .thick(0.9f, 0.1f, 0.35f, 2).delay(0.7f, 0.6f, 0.3f).volume(0.6f).done());
+                      .thick(0.9f, 0.1f, 0.35f, 2).delay(0.7f, 0.6f, 0.3f).volume(0.85f).done());
     out.push_back(make("pads", "Vocal Swell")
                       .timbres({"VocoderSwp", "TalkBox", "ChoirOoh", "VowelAEIOU"})
                       .at(0.2f, 0.4f).sweep(16, 0.0f, -0.2f, 0.5f, 0.2f, 0.08f, 1)
-                      .amp({0.6f, 0.5f, 0.0f, 0.6f}).filter(0.55f, 0.3f, 0.2f)
+                      .amp({0.3f, 0.5f, 0.0f, 0.6f}).filter(0.55f, 0.3f, 0.2f)
                       .route(0, "off", 0.0f, "pressure", 0.7f, "filter-frequency")
-                      .thick(1.0f, 0.0f, 0.25f, 1).delay(0.5f, 0.45f, 0.25f, true).volume(0.65f).done());
+                      .thick(1.0f, 0.0f, 0.25f, 1).delay(0.5f, 0.45f, 0.25f, true).volume(0.85f).done());
     out.push_back(make("pads", "Additive Dawn")
                       .timbres({"HarmonicWalk", "SpectralTilt", "OddEven", "Drawbars"})
                       .at(0.1f, 0.2f).orbit(0.06f, 0.4f, 0.1f)
-                      .amp({0.7f, 0.5f, 0.0f, 0.7f}).filter(0.65f, 0.15f, 0.15f)
-                      .thick(1.0f, 0.0f, 0.4f, 2).delay(0.55f, 0.4f, 0.25f).volume(0.6f).done());
+                      .amp({0.35f, 0.5f, 0.0f, 0.7f}).filter(0.65f, 0.15f, 0.15f)
+                      .thick(1.0f, 0.0f, 0.4f, 2).delay(0.55f, 0.4f, 0.25f).volume(0.85f).done());
     out.push_back(make("pads", "PWM Pad")
                       .timbres({"PWMSweep", "FlangeSquare", "HollowSquare", "PulseComb"})
                       .at(0.5f, 0.4f).orbit(0.15f, 0.35f, 0.0f)
                       .amp({0.5f, 0.4f, 0.05f, 0.5f}).filter(0.45f, 0.25f, 0.3f)
-                      .filterEnv({0.6f, 0.6f, 0.3f, 0.5f}).thick(1.0f, 0.05f, 0.3f, 1).volume(0.65f).done());
+                      .filterEnv({0.6f, 0.6f, 0.3f, 0.5f}).thick(1.0f, 0.05f, 0.3f, 1).volume(0.85f).done());
 
     // ---- plucks: short, bright, rhythmic ----
     out.push_back(make("plucks", "Harp Pluck")
@@ -358,32 +358,32 @@ std::vector<FactoryPreset> factoryPresets(const Patch& init, const PadGeometry& 
                       .filter(0.3f, 0.25f, 0.8f).delay(0.375f, 0.35f, 0.2f, true).done());
     out.push_back(make("plucks", "Pizzicato Saw")
                       .timbres({"SawVost1", "SawDark", "SawPhase", "SawStack"})
-                      .at(0.4f, 0.3f).amp({0.0f, 0.22f, 1.0f, 0.15f}).filterEnv({0.0f, 0.15f, 1.0f, 0.1f})
-                      .filter(0.25f, 0.4f, 0.85f, 0.4f).thick(1.0f, 0.0f, 0.2f, 1).done());
+                      .at(0.4f, 0.3f).amp({0.0f, 0.4f, 0.8f, 0.15f}).filterEnv({0.0f, 0.25f, 0.8f, 0.1f})
+                      .filter(0.4f, 0.4f, 0.85f, 0.6f).thick(1.0f, 0.0f, 0.2f, 1).volume(1.0f).done());
     out.push_back(make("plucks", "Kalimba")
                       .timbres({"Glock", "Marimba", "Tine", "BellFold"})
                       .at(0.55f, 0.3f).amp({0.0f, 0.35f, 1.0f, 0.35f})
                       .filter(0.7f, 0.1f, 0.3f).delay(0.25f, 0.25f, 0.15f, true).done());
     out.push_back(make("plucks", "Echo Blip")
                       .timbres({"PulseNarrow", "SineSync", "PulSync", "SoftSquare"})
-                      .at(0.7f, 0.2f).amp({0.0f, 0.15f, 1.0f, 0.1f}).filterEnv({0.0f, 0.1f, 1.0f, 0.1f})
-                      .filter(0.45f, 0.6f, 0.7f, 0.3f, 1).delay(0.1875f, 0.6f, 0.35f, true).done());
+                      .at(0.7f, 0.2f).amp({0.0f, 0.35f, 0.7f, 0.1f}).filterEnv({0.0f, 0.2f, 0.7f, 0.1f})
+                      .filter(0.65f, 0.5f, 0.7f, 1.2f, 1).volume(1.0f).delay(0.1875f, 0.6f, 0.35f, true).done());
     out.push_back(make("plucks", "Crystal Pick")
                       .timbres({"BellFold", "Plate", "Glass", "Cluster"})
                       .at(0.25f, 0.6f).amp({0.0f, 0.3f, 1.0f, 0.3f})
-                      .filter(0.6f, 0.3f, 0.5f, 0.2f, 2).filterEnv({0.0f, 0.2f, 0.9f, 0.2f})
-                      .route(0, "off", 0.0f, "velocity", 0.8f, "volume").delay(0.3f, 0.3f, 0.2f).done());
+                      .filter(0.6f, 0.3f, 0.5f, 1.0f, 2).filterEnv({0.0f, 0.3f, 0.6f, 0.2f})
+                      .route(0, "off", 0.0f, "velocity", 0.8f, "volume").delay(0.3f, 0.3f, 0.2f).volume(1.0f).done());
     out.push_back(make("plucks", "Muted Funk")
                       .timbres({"SquareSaw", "SynthBasic", "PulseComb", "HollowSquare"})
-                      .at(0.2f, 0.45f).amp({0.0f, 0.12f, 1.0f, 0.06f}).filterEnv({0.0f, 0.08f, 1.0f, 0.05f})
-                      .filter(0.3f, 0.55f, 0.8f, 0.9f, 1).thick(1.0f, 0.2f, 0.0f, 0).volume(0.95f).done());
+                      .at(0.2f, 0.45f).amp({0.0f, 0.3f, 0.7f, 0.06f}).filterEnv({0.0f, 0.15f, 0.8f, 0.05f})
+                      .filter(0.65f, 0.6f, 0.8f, 2.0f, 1).volume(1.0f).thick(1.0f, 0.3f, 0.0f, 0).volume(0.95f).done());
 
     // ---- motion: paths, synced LFOs and orbits that play by themselves ----
     out.push_back(make("motion", "Orbit Arp Pad")
                       .timbres({"SawSync", "SyncFormant", "PulSync", "TriSync", "SineSync", "SyncDown"})
                       .at(0.5f, 0.5f).orbit(0.5f, 0.3f, 0.3f, true)
                       .amp({0.2f, 0.4f, 0.1f, 0.4f}).filter(0.55f, 0.35f, 0.2f)
-                      .delay(0.375f, 0.45f, 0.25f, true).volume(0.65f).done());
+                      .delay(0.375f, 0.45f, 0.25f, true).volume(0.85f).done());
     out.push_back(make("motion", "Star Path")
                       .timbres({"Drawbars", "Cluster", "Glass", "HarmonicWalk"})
                       .at(0.5f, 0.45f).path(40, 0.3f, 0.3f, 5, 0.45f, 0, true)
@@ -401,7 +401,7 @@ std::vector<FactoryPreset> factoryPresets(const Patch& init, const PadGeometry& 
                                 "Dust"})
                       .at(0.5f, 0.5f).sweep(32, -0.3f, -0.45f, 0.3f, 0.45f, 0.25f, 1)
                       .amp({0.05f, 0.4f, 0.1f, 0.3f}).filter(0.65f, 0.25f, 0.2f)
-                      .delay(0.3f, 0.3f, 0.15f).volume(0.65f).done());
+                      .delay(0.3f, 0.3f, 0.15f).volume(0.85f).done());
     out.push_back(make("motion", "Pulse Sequence")
                       .timbres({"PulseComb", "PulseNarrow", "PWMSweep", "FlangeSquare"})
                       .at(0.4f, 0.3f).path(8, 0.25f, 0.2f, 0, 0.5f, 0, true)
@@ -428,14 +428,14 @@ std::vector<FactoryPreset> factoryPresets(const Patch& init, const PadGeometry& 
     out.push_back(make("textures", "Dust Storm")
                       .timbres({"Dust", "Hiss", "NoiseSweep", "GritSaw"})
                       .at(0.5f, 0.3f).orbit(0.2f, 0.3f, 0.3f)
-                      .amp({0.4f, 0.5f, 0.0f, 0.6f}).filter(0.5f, 0.6f, 0.3f, 0.5f, 1)
-                      .lfo(0.2f, 0.7f, false, false).route(0, "lfo", 0.6f, "off", 0.0f, "filter-frequency")
-                      .delay(0.65f, 0.55f, 0.3f).volume(0.6f).done());
+                      .amp({0.4f, 0.5f, 0.0f, 0.6f}).filter(0.75f, 0.5f, 0.3f, 1.0f)
+                      .lfo(0.2f, 0.7f, false, false).route(0, "lfo", 0.3f, "off", 0.0f, "filter-frequency")
+                      .delay(0.65f, 0.55f, 0.3f).volume(1.0f).done());
     out.push_back(make("textures", "Crushed Bells")
                       .timbres({"Gong", "BellFold", "Plate", "Glock"})
                       .at(0.3f, 0.25f).amp({0.0f, 0.6f, 0.5f, 0.5f})
                       .filter(0.7f, 0.2f, 0.2f).thick(0.2f, 0.2f, 0.0f, 0)
-                      .delay(0.5f, 0.5f, 0.3f, true).volume(0.55f).done());
+                      .delay(0.5f, 0.5f, 0.3f, true).volume(0.85f).done());
     out.push_back(make("textures", "Tuned Wind")
                       .timbres({"TunedNoise", "BreathPipe", "Whisper", "Hiss"})
                       .at(0.2f, 0.2f).orbit(0.1f, 0.2f, 0.15f)
@@ -446,12 +446,12 @@ std::vector<FactoryPreset> factoryPresets(const Patch& init, const PadGeometry& 
                       .timbres({"Gong", "Cluster", "RingMult", "SpectralTilt"})
                       .at(0.4f, 0.15f).amp({0.0f, 0.7f, 0.3f, 0.8f}).filter(0.55f, 0.25f, 0.3f)
                       .filterEnv({0.0f, 0.7f, 0.4f, 0.6f}).path(24, 0.15f, 0.1f, 2, 0.1f)
-                      .delay(0.9f, 0.65f, 0.35f).volume(0.6f).done());
+                      .delay(0.9f, 0.65f, 0.35f).volume(0.85f).done());
     out.push_back(make("textures", "Ring Metal")
                       .timbres({"RingMult", "QuelWavMult3c", "BellFold", "SawSync"})
-                      .at(0.6f, 0.3f).amp({0.0f, 0.5f, 0.4f, 0.3f}).filter(0.6f, 0.5f, 0.3f, 0.8f, 2)
+                      .at(0.6f, 0.3f).amp({0.0f, 0.5f, 0.4f, 0.3f}).filter(0.7f, 0.5f, 0.3f, 1.0f, 1)
                       .lfo(0.35f, 0.4f).route(0, "lfo", 0.4f, "off", 0.0f, "pitch-5-semitone")
-                      .thick(0.6f, 0.15f, 0.0f, 0).delay(0.3f, 0.4f, 0.2f).volume(0.7f).done());
+                      .thick(0.6f, 0.15f, 0.0f, 0).delay(0.3f, 0.4f, 0.2f).volume(0.95f).done());
     out.push_back(make("textures", "Lo-Fi Tape")
                       .timbres({"SynthBasic", "Drawbars", "SoftSquare", "SineTri"})
                       .at(0.35f, 0.3f).amp({0.05f, 0.4f, 0.1f, 0.35f}).filter(0.4f, 0.15f, 0.1f, 0.6f)
