@@ -1,5 +1,6 @@
 // The application interface and the shell bridge.
 #include "AppInterface.h"
+#include "patches/HostState.h"
 
 #include "App.h"
 #include "dsp/EngineRates.h"
@@ -94,8 +95,8 @@ void appKeyPressed(int keyCode) {
 
 void appKeyBackspace() { appKeyPressed(-1); }
 
-void appSavePresetToPath(const std::string&) { notThereYet("saving presets"); }
-void appLoadPresetFromPath(const std::string&) { notThereYet("loading presets"); }
+void appSavePresetToPath(const std::string& path) { savePresetToPath(path); }
+void appLoadPresetFromPath(const std::string& path) { loadPresetFromPath(path); }
 void appSaveConfiguration() {
   // SaveConfiguration writes "global.config": comes with the configuration file.
 }

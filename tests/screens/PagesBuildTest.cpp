@@ -36,6 +36,7 @@ protected:
         ProgramOptions options;
         options.widthPoints = GetParam().widthPoints;
         options.heightPoints = GetParam().widthPoints == 1366 ? 1024 : 768;
+        rig.factoryPresets = false; // the builders' own start values
         LAUNCH_OR_SKIP(rig, options);
         if (Layout::instance()->deviceClass() != GetParam().deviceClass)
             GTEST_SKIP() << "an earlier launch in this process fixed the other screen";
@@ -106,7 +107,7 @@ TEST_P(PagesBuild, StartUpState)
     const LayoutRect r81 = Layout::instance()->rect(81);
     EXPECT_FLOAT_EQ(find("scl:top")->_frame.y, r81.y);
     EXPECT_FLOAT_EQ(find("scl:top")->_frame.w, r81.width);
-    EXPECT_EQ(find("pad:name")->_text, "default");
+    EXPECT_EQ(find("pad:name")->_text, "Untitled"); // neither "Default" nor the init patch exists
     ASSERT_NE(sharedAlertPopup, nullptr);
     ASSERT_NE(sharedFilePopup, nullptr);
     // The shared popups cover the screen, so that their panels can be answered.
