@@ -22,10 +22,6 @@
 namespace {
 ShellDelegate* gDelegate = nullptr;
 
-void notThereYet(const char* what) {
-  std::printf("Tessaro: %s is not available in this version.\n", what);
-}
-
 void post(std::unique_ptr<Command> command) {
   if (mainWindow) mainWindow->post(std::move(command));
 }
