@@ -1,6 +1,7 @@
 // Frame benchmark: CPU time of queuing and flushing a dense interface frame (about 200
 // images, 100 lines and 50 text runs) on the headless EGL context. Prints figures per frame.
 #include "font/FontSet.h"
+#include "BenchClock.h"
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
 #include "gfx/Texture.h"
@@ -66,18 +67,6 @@ public:
     GLenum checkFramebufferStatus(GLenum target) override { return 0; }
 };
 #pragma GCC diagnostic pop
-
-double cpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double wallSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 std::string facePath()
 {

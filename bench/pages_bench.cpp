@@ -5,6 +5,7 @@
 #include "App.h"
 #include "AppInterface.h"
 #include "gfx/GlApi.h"
+#include "BenchClock.h"
 #include "gfx/Graphics.h"
 #include "platform/LoopbackMidiPort.h"
 #include "platform/MidiInput.h"
@@ -29,18 +30,6 @@ namespace {
 constexpr int kWarmupFrames = 60;
 constexpr int kFrames = 600;
 constexpr int kBuilds = 8;
-
-double cpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double wallSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 void printStats(const char* what, std::vector<double> samples, const char* unit, double scale)
 {
@@ -67,7 +56,9 @@ int runScreen(int width)
     resourceDir = TESSARO_BUNDLE_DIR;
     documentsDir = std::string(dir) + "/documents/";
     cachesDir = std::string(dir) + "/caches/";
+
     appCreate();
+    // No system MIDI: the in-process loopback bus, as a headless run uses.
     mainApp->adoptMidiClients(MidiInput::createLoopback(LoopbackMidiBus::shared()),
                               MidiOutput::createLoopback(LoopbackMidiBus::shared()));
     const double init0 = wallSeconds();

@@ -3,7 +3,6 @@
 #include "App.h"
 
 #include "AppEngineUi.h"
-#include "AppEngineUi.h"
 #include "AppInterface.h"
 #include "DocumentsLayout.h"
 #include "EngineBinder.h"
@@ -11,7 +10,7 @@
 #include "dsp/CountIn.h"
 #include "dsp/PhraseRecorder.h"
 #include "fourtrack/FourTrack.h"
-#include "fourtrack/FourTrackPage.h"
+#include "screens/ModulePanels.h"
 #include "dsp/EngineRates.h"
 #include "dsp/Synth.h"
 #include "font/FontSet.h"
@@ -23,6 +22,9 @@
 #include "patches/LuaState.h"
 #include "patches/PresetBrowser.h"
 #include "dsp/AudioRender.h"
+#include "screens/CcParams.h"
+#include "screens/MidiLights.h"
+#include "screens/MidiSend.h"
 #include "screens/Pages.h"
 #include "screens/ScaleTable.h"
 #include "ui/AutoRelease.h"
@@ -129,11 +131,15 @@ void App::init(int width, int height) {
   //     filled once before audio starts.
   mainSynth->setTimbreFolders(_fileSystem->documentsRoot(), _fileSystem->cachesRoot());
   buildAllPages();
-  // The four-track; the pages put it on its tab.
-  buildFourTrackPage(nullptr, _fileSystem->cachesRoot(), &mainSynth->eventMutex(), mainCountIn);
+  // The mode switches the start values queued (mono, legato, hold) run now, while no audio
+  // runs: run in the first block instead, their release would cut a note arriving in it.
+  mainSynth->processEvents();
+  // The phrase recorder drives the RECORD panel's toggles; the engine runs the recorders.
+  setRecorderToggles(recorderToggles.play, recorderToggles.record, recorderToggles.overdub);
   mainSynth->setRecorders(mainPhraseRecorder, mainFourTrack, mainCountIn);
-  // The engine reads the tempo, the sync switches and the wheels through pointers resolved
-  // here, once, before audio starts. They also tell the app about hold and program changes.
+  // The engine reads the tempo, the sync switches, the wheels, the matrix and the pad through
+  // pointers resolved here, once, before audio starts; the sink tells the app and the widgets
+  // about hold and program changes.
   _engineUi = std::make_unique<AppEngineUi>();
   _engineUi->setViews(bindEngine(*mainSynth, *mainWindow, _engineUi.get()));
   // 16. One note started and released at once, before audio runs, so that the engine's
@@ -147,7 +153,10 @@ void App::init(int width, int height) {
     mainSynth->noteOn(warmUp);
     mainSynth->noteOff(69, -1, false);
   }
-  // 17. The CC parameter table (buildCcParams): comes with CC mapping.
+  // 17. The CC parameter table; it also starts the MIDI lights' fading. Every message queued
+  //     for MIDI out flashes the out light.
+  buildCcParams();
+  midiOut->setActivityHook(&flashMidiOut);
   // 18. The configuration (LoadConfiguration): comes with the configuration file.
   // 19. No channel pressure pending.
   mainSynth->pendingChannelPressure.store(0);
@@ -174,13 +183,13 @@ void App::frame(double time) {
   if (!renderingEnabled) return;
   ProfileScope frameScope("frame");
   ProfileScope gfxScope("gfx");
-  // Pending channel pressure: sent through the MIDI output once it exists; cleared either way.
-  if (mainSynth && mainSynth->channelPressurePending.load()) {
-    mainSynth->pendingChannelPressure.store(0);
-    mainSynth->channelPressurePending.store(false);
-  }
+  // Pending channel pressure: sent when "setup:chan" is on; cleared either way.
+  sendPendingChannelPressure(*mainSynth);
   updateRecorderProgress();
-  // The MIDI activity lights fade here once MIDI output exists.
+  updateMidiLights(*mainWindow);
+  // Control Change received since the last frame moves its controls here, on the main thread,
+  // before the touches of this frame.
+  incomingCcQueue.drain();
   mainWindow->runCommands();
   mainWindow->doLayout();
   mainWindow->render(time);
@@ -237,6 +246,8 @@ void App::openMidiOutput() {
 }
 
 void App::closeMidiPorts() {
+  // What is due within 100 ms still goes out, before the ports close.
+  if (midiOut) midiOut->stopSender();
   if (midiIn) midiIn->closePort();
   if (midiOut) midiOut->closePort();
 }

@@ -2,6 +2,8 @@
 #include "AppEngineUi.h"
 
 #include "AppInterface.h"
+#include "screens/CcParams.h"
+#include "screens/MidiLights.h"
 #include "ui/BPMButton.h"
 #include "ui/Wheels.h"
 
@@ -12,13 +14,6 @@ void AppEngineUi::showWheelValues(float modulation, float bend)
         _views.modulation->showValue(modulation);
     if (_views.pitch && _views.pitch->alpha() != 0.0f)
         _views.pitch->showValue(bend);
-}
-
-void AppEngineUi::holdChanged(bool on)
-{
-    if (_views.hold)
-        _views.hold->storeValue(on ? 1.0f : 0.0f);
-    shellSetHoldTriggerState(on);
 }
 
 void AppEngineUi::clockTick(double timestamp)
@@ -37,6 +32,23 @@ void AppEngineUi::clockStop()
 {
     if (_views.tempo)
         _views.tempo->onClockStop();
+}
+
+void AppEngineUi::controlChange(int, int controller, int value)
+{
+    incomingCcQueue.push(controller, value);
+}
+
+void AppEngineUi::midiInActivity()
+{
+    flashMidiIn();
+}
+
+void AppEngineUi::holdChanged(bool on)
+{
+    shellSetHoldTriggerState(on);
+    if (_views.hold)
+        _views.hold->storeValue(on ? 1.0f : 0.0f);
 }
 
 void AppEngineUi::programChangeRequested(int program) { programRequest.post(program); }

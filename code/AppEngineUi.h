@@ -11,24 +11,25 @@ public:
     // Main thread, before audio starts.
     void setViews(const EngineViews& views) { _views = views; }
 
-    // The "scl:hold" switch follows the engine's hold (its value only: the switch's callback
-    // is what set the hold), and so does the host's hold trigger (marked without a lock).
-    // Thread of Synth::setHold.
-    void holdChanged(bool on) override;
     // Audio thread.
     void showWheelValues(float modulation, float bend) override;
     void clockTick(double timestamp) override;
     void clockStart() override;
     void clockStop() override;
+    // A CC for the CC mapping: only queued here, applied by App::frame on the main thread.
+    void controlChange(int channel, int controller, int value) override;
+    void midiInActivity() override;
+    // Thread of Synth::setHold: the host's hold trigger (marked without a lock) and the
+    // "scl:hold" switch follow; the switch takes the value only, since its callback is what
+    // sets the hold.
+    void holdChanged(bool on) override;
     // Audio thread (MIDI input): recorded for App::frame, which loads on the main thread.
     void programChangeRequested(int program) override;
 
     ProgramChangeRequest programRequest;
 
-    // Still the sink's no-op defaults, each coming with its subsystem: the MIDI-in light
-    // (midiInActivity, with the MIDI activity lights), a mapped Control Change
-    // (controlChange, with CC mapping), "setup:bend" showing "RPN" (bendRangeFromRpn, with the
-    // setup page) and a program change (programChangeRequested, with the preset files).
+    // Still the sink's no-op default, coming with the setup page: "setup:bend" showing "RPN"
+    // (bendRangeFromRpn).
 
 private:
     EngineViews _views;

@@ -68,10 +68,8 @@ EngineViews bindEngine(Synth& synth, Window& window, EngineUiSink* ui)
     EngineBinding binding = engineBindingFor(views, ui);
     // The matrix and the XY pad: the window's widgets, else what was bound before (tests bind
     // their own), else the empty matrix.
-    binding.matrix = dynamic_cast<ModMatrixRows*>(window.findView("matrix"));
     if (!binding.matrix)
         binding.matrix = synth.binding().matrix ? synth.binding().matrix : &emptyModMatrix;
-    binding.pad = dynamic_cast<XyPadModulator*>(window.findView("pad:xy"));
     if (!binding.pad)
         binding.pad = synth.binding().pad;
     if (views.pad)

@@ -1,14 +1,20 @@
 // Fuzz target: random MIDI byte streams through both input queues (the host's injected queue
 // and a loopback input port) into Synth::handleMidiMessage and the block render, with MIDI clock,
-// start and stop driving a tempo button. Fails on a crash, a hang, an output sample that is not
-// finite or beyond full scale, or a tempo outside 60..240.
+// start and stop driving a tempo button, and Control Change handed to the main thread's CC
+// mapping (bound controls, envelope stages, the pad origin, learn mode switched on and off).
+// Fails on a crash, a hang, an output sample that is not finite or beyond full scale, a tempo
+// outside 60..240, a control value that is not finite, or a broken CC table.
 #include "dsp/EngineRates.h"
 #include "dsp/ModMatrixCells.h"
 #include "dsp/Synth.h"
 #include "platform/LoopbackMidiPort.h"
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
+#include "screens/CcParams.h"
 #include "ui/BPMButton.h"
+#include "ui/Envelope.h"
+#include "ui/Window.h"
+#include "ui/XYPad.h"
 
 #include <cmath>
 #include <cstdint>
@@ -25,6 +31,50 @@ struct Sink : EngineUiSink {
     void clockTick(double t) override { tempo->onClockTick(t); }
     void clockStart() override { tempo->onClockStart(); }
     void clockStop() override { tempo->onClockStop(); }
+    void controlChange(int, int controller, int value) override { incomingCcQueue.push(controller, value); }
+};
+
+// The controls the CC table reaches, in a window of their own.
+struct CcControls {
+    Window window{1024, 768};
+    std::vector<std::unique_ptr<View>> views;
+    CcControls()
+    {
+        for (int i = 0; i < ccParamCount(); ++i) {
+            const std::string& id = ccParamId(i);
+            if (id.find(":adsr:") != std::string::npos || id.rfind("cc:", 0) == 0)
+                continue;
+            add(std::make_unique<View>(ViewRect{0, 0, 10, 10}), id);
+        }
+        for (const char* name : {"amp:adsr", "fil:adsr", "env:adsr"})
+            add(std::make_unique<Envelope>(ViewRect{0, 0, 200, 100}), name);
+        add(std::make_unique<XYPad>(ViewRect{0, 0, 216, 116}), "pad:xy");
+    }
+    ~CcControls()
+    {
+        window.detachChildren();
+        if (mainWindow == &window)
+            mainWindow = nullptr;
+    }
+    void add(std::unique_ptr<View> view, const std::string& name)
+    {
+        view->_name = name;
+        window.addChild(view.get());
+        views.push_back(std::move(view));
+    }
+    void check() const
+    {
+        for (const auto& v : views)
+            if (!std::isfinite(v->value()))
+                std::abort();
+        for (int i = 0; i < ccParamCount(); ++i) {
+            const CcParam& e = ccParamTable.at(i);
+            if (e.cc < 0 || e.cc > 255 || (e.cc != 255 && ccParamTable.holder(e.cc) != &e))
+                std::abort();
+        }
+        if (ccParamTable.holder(255))
+            std::abort();
+    }
 };
 
 void checkTempo(const BPMButton& button)
@@ -85,6 +135,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     out->openPort(out->findPort("Tessaro [virtual]"));
     synth->setMidiInput(in.get());
 
+    ccParamTable.build();
+    CcControls controls;
+    mainWindow = &controls.window;
+    for (int i = 0; i < ccParamCount(); ++i)
+        assignCc(ccParamId(i), data[(i % (size - 1)) + 1] % 140 < 128 ? data[(i % (size - 1)) + 1] % 140 : 255);
+    int learnToggles = 0;
+
     std::vector<float> block(2 * NStep);
     size_t pos = 4;
     int sinceRender = 0;
@@ -99,10 +156,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             synth->injectMidiMessage(m[0], m[1], m[2]);
         else
             out->send(m, MidiMessage::lengthForStatus(m[0]) ? MidiMessage::lengthForStatus(m[0]) : 3);
+        if (m[0] == 0xF4 && learnToggles++ < 16) {
+            // An undefined status byte: switch learn mode and focus one of the controls.
+            controls.window.toggleMidiLearn();
+            controls.window.setFocusedView(controls.views[m[1] % controls.views.size()].get());
+        }
         if (++sinceRender >= 8 || (m[1] & 0x40)) {
             synth->render(block.data(), NStep);
             checkBlock(block);
             checkTempo(button);
+            incomingCcQueue.drain();
+            controls.check();
             sinceRender = 0;
         }
     }
@@ -110,5 +174,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         synth->render(block.data(), NStep);
         checkBlock(block);
     }
+    incomingCcQueue.drain();
+    controls.check();
+    mainWindow = nullptr;
     return 0;
 }

@@ -71,3 +71,9 @@ void SendMidiEventPolyLegato::execute(Synth& synth)
 }
 
 void SynthEventSetMode::execute(Synth& synth) { synth.applyMode(mode, on); }
+
+void SynthEventReleaseAll::execute(Synth& synth)
+{
+    synth.releaseAllVoices();
+    synth.clearHeldNotes();
+}

@@ -99,3 +99,10 @@ public:
     Mode mode = Mode::Hold;
     bool on = false;
 };
+
+// Releases every voice and empties the held-note list between two blocks (panic, a MIDI port
+// about to be reopened), so the release never overlaps the audio thread's note handling.
+class SynthEventReleaseAll : public MidiEvent {
+public:
+    void execute(Synth& synth) override;
+};

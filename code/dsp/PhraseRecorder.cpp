@@ -143,16 +143,23 @@ void PhraseRecorder::stop()
         _position.store(0);
         _playLength.store(0);
         _recorded.store(0);
-        _state.store(kStopped);
     }
     _blink.store(0);
     _fullRequest.store(false);
+    // The toggles go off through their callbacks before the state is stopped: the play
+    // toggle's callback toggles play, and would start a stopped recorder again.
+    if (_panel) {
+        for (RecorderPanel::Control t : {RecorderPanel::kPlay, RecorderPanel::kRecord, RecorderPanel::kOverdub}) {
+            if (_panel->value(t) != 0.0f)
+                _panel->set(t, false);
+        }
+    }
+    {
+        OptionalLock lock(_engineLock);
+        _state.store(kStopped);
+    }
     if (!_panel)
         return;
-    for (RecorderPanel::Control t : {RecorderPanel::kPlay, RecorderPanel::kRecord, RecorderPanel::kOverdub}) {
-        if (_panel->value(t) != 0.0f)
-            _panel->set(t, false);
-    }
     _panel->hostPlay(false);
     _panel->hostRecord(false);
 }

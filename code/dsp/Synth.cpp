@@ -2,11 +2,11 @@
 #include "dsp/Synth.h"
 
 #include "dsp/CountIn.h"
-#include "dsp/PhraseRecorder.h"
-
 #include "dsp/DenormalGuard.h"
 #include "dsp/EngineRates.h"
+#include "dsp/PhraseRecorder.h"
 #include "dsp/TimbreTable.h"
+#include "util/Clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,9 +59,7 @@ const char* const kDefaultTimbres[8] = {"VocoderSwp", "TunedNoise", "SawPhase", 
 
 std::uint64_t monotonicNanoseconds()
 {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(ts.tv_nsec);
+    return hostNanoseconds();
 }
 
 }  // namespace

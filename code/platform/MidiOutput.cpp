@@ -1,9 +1,34 @@
-// MIDI output port wrapper.
+// MIDI output port wrapper and its sender thread.
 #include "platform/MidiOutput.h"
 
 #include "platform/LoopbackMidiPort.h"
 #include "platform/MidiInput.h"
 #include "platform/RtMidiPort.h"
+#include "util/Clock.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+// How long the sender sleeps at most: the audio thread cannot wake it, so it looks at its queue
+// this often.
+constexpr std::uint64_t kPollNs = 1000000; // 1 ms
+// The sender keeps at most this many taken messages waiting for their due time; beyond it the
+// producer queues fill up and count their drops.
+constexpr std::size_t kMaxWaiting = 2 * MidiOutput::kQueueCapacity;
+
+std::uint64_t defaultClock()
+{
+    return hostNanoseconds();
+}
+
+uint8_t dataByte(int v)
+{
+    return static_cast<uint8_t>(v & 0x7F);
+}
+
+} // namespace
 
 std::unique_ptr<MidiOutput> MidiOutput::createSystem(const std::string& clientName)
 {
@@ -19,72 +44,218 @@ std::unique_ptr<MidiOutput> MidiOutput::createLoopback(std::shared_ptr<LoopbackM
     return std::make_unique<MidiOutput>(std::make_unique<LoopbackMidiOut>(std::move(bus)), std::string());
 }
 
-MidiOutput::MidiOutput(std::unique_ptr<MidiOutBackend> backend, std::string unavailableReason)
+MidiOutput::MidiOutput(std::unique_ptr<MidiOutBackend> backend, std::string unavailableReason, Clock clock)
     : MidiPortClient(std::move(backend), std::move(unavailableReason))
+    , _clock(clock ? clock : &defaultClock)
+    , _mainThread(std::this_thread::get_id())
 {
     _sendError.reserve(256);
+    if (_backend) {
+        _accepting.store(true, std::memory_order_release);
+        _sender = std::thread([this] { senderLoop(); });
+    }
 }
 
-bool MidiOutput::sendLocked(const uint8_t* bytes, std::size_t size)
+MidiOutput::~MidiOutput()
 {
-    if (!_backend || size == 0 || size > 3)
+    stopSender();
+}
+
+void MidiOutput::stopSender()
+{
+    {
+        std::lock_guard<std::mutex> lock(_wakeMutex);
+        _accepting.store(false, std::memory_order_release);
+        if (!_stopRequested) {
+            _stopRequested = true;
+            _stopDeadline = _clock() + kQuitDrainNs;
+        }
+    }
+    _wake.notify_all();
+    if (_sender.joinable() && std::this_thread::get_id() != _sender.get_id())
+        _sender.join();
+    _progress.notify_all();
+}
+
+bool MidiOutput::enqueue(const uint8_t* bytes, std::size_t size, std::uint64_t delay)
+{
+    if (!_accepting.load(std::memory_order_acquire) || size == 0 || size > 3)
         return false;
-    return _backend->send(bytes, size, _sendError);
+    Queued m;
+    m.queuedAt = _clock();
+    m.due = m.queuedAt + delay;
+    std::copy(bytes, bytes + size, m.bytes);
+    m.size = static_cast<uint8_t>(size);
+    m.fromMain = std::this_thread::get_id() == _mainThread;
+    SpscRing<Queued, kQueueCapacity>& queue = m.fromMain ? _mainQueue : _audioQueue;
+    if (!queue.push(m)) {
+        _dropped.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+    _queuedTotal.fetch_add(1, std::memory_order_relaxed);
+    if (m.fromMain) {
+        ++_mainQueued;
+        {
+            std::lock_guard<std::mutex> lock(_wakeMutex);
+            _wakeRequested = true;
+        }
+        _wake.notify_one();
+    }
+    if (void (*hook)() = _activity.load(std::memory_order_relaxed))
+        hook();
+    return true;
 }
 
 bool MidiOutput::send(const uint8_t* bytes, std::size_t size)
 {
-    std::lock_guard<std::mutex> lock(_portMutex);
-    return sendLocked(bytes, size);
+    if (std::this_thread::get_id() != _mainThread)
+        return trySend(bytes, size);
+    if (!enqueue(bytes, size, 0))
+        return false;
+    const std::uint64_t ticket = _mainQueued;
+    std::unique_lock<std::mutex> lock(_wakeMutex);
+    const bool done = _progress.wait_for(lock, std::chrono::seconds(1), [&] {
+        return _mainDone.load(std::memory_order_acquire) >= ticket || !_sender.joinable();
+    });
+    return done && _mainDone.load(std::memory_order_acquire) >= ticket && _lastMainOk.load(std::memory_order_acquire);
 }
 
 bool MidiOutput::trySend(const uint8_t* bytes, std::size_t size)
 {
-    std::unique_lock<std::mutex> lock(_portMutex, std::try_to_lock);
-    if (!lock.owns_lock()) {
-        _dropped.fetch_add(1, std::memory_order_relaxed);
-        return false;
-    }
-    return sendLocked(bytes, size);
+    return enqueue(bytes, size, 0);
 }
 
-namespace {
-uint8_t dataByte(int v)
+void MidiOutput::flush()
 {
-    return static_cast<uint8_t>(v & 0x7F);
+    if (!_sender.joinable())
+        return;
+    const std::uint64_t target = _queuedTotal.load(std::memory_order_acquire);
+    std::unique_lock<std::mutex> lock(_wakeMutex);
+    _wakeRequested = true;
+    _wake.notify_one();
+    _progress.wait_for(lock, std::chrono::seconds(2), [&] {
+        return _doneTotal.load(std::memory_order_acquire) >= target || _stopRequested;
+    });
 }
-} // namespace
 
-void MidiOutput::sendNoteOn(int note, int velocity, std::uint64_t)
+// Heap order: the earliest due time on top; equal due times in the order they were queued.
+bool MidiOutput::laterThan(const Pending& a, const Pending& b)
+{
+    if (a.message.due != b.message.due)
+        return a.message.due > b.message.due;
+    if (a.message.queuedAt != b.message.queuedAt)
+        return a.message.queuedAt > b.message.queuedAt;
+    return a.order > b.order;
+}
+
+void MidiOutput::takeQueued(std::vector<Pending>& heap, std::uint64_t& order)
+{
+    Queued m;
+    for (SpscRing<Queued, kQueueCapacity>* queue : {&_mainQueue, &_audioQueue}) {
+        while (heap.size() < kMaxWaiting && queue->pop(m)) {
+            heap.push_back({m, order++});
+            std::push_heap(heap.begin(), heap.end(), laterThan);
+        }
+    }
+}
+
+void MidiOutput::sendOne(const Queued& message)
+{
+    bool ok = false;
+    {
+        std::lock_guard<std::mutex> lock(_portMutex);
+        ok = _backend && _backend->send(message.bytes, message.size, _sendError);
+    }
+    (ok ? _sent : _failed).fetch_add(1, std::memory_order_relaxed);
+    if (message.fromMain) {
+        _lastMainOk.store(ok, std::memory_order_release);
+        _mainDone.fetch_add(1, std::memory_order_acq_rel);
+    }
+    _doneTotal.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void MidiOutput::senderLoop()
+{
+    std::vector<Pending> heap;
+    heap.reserve(kMaxWaiting);
+    std::uint64_t order = 0;
+    for (;;) {
+        takeQueued(heap, order);
+        bool stopping = false;
+        std::uint64_t deadline = 0;
+        {
+            std::lock_guard<std::mutex> lock(_wakeMutex);
+            stopping = _stopRequested;
+            deadline = _stopDeadline;
+        }
+        bool progressed = false;
+        std::uint64_t now = _clock();
+        while (!heap.empty() && heap.front().message.due <= now) {
+            std::pop_heap(heap.begin(), heap.end(), laterThan);
+            sendOne(heap.back().message);
+            heap.pop_back();
+            progressed = true;
+            now = _clock();
+        }
+        if (progressed) {
+            // A waiter checks the counts under this mutex: passing through it orders this
+            // notification after any check that came before, so no wake-up is lost.
+            { std::lock_guard<std::mutex> lock(_wakeMutex); }
+            _progress.notify_all();
+        }
+        if (stopping) {
+            const bool queuesEmpty = _mainQueue.empty() && _audioQueue.empty();
+            const bool nothingDueInTime = heap.empty() || heap.front().message.due > deadline;
+            if ((queuesEmpty && nothingDueInTime) || now >= deadline)
+                break;
+        }
+        std::uint64_t sleepNs = kPollNs;
+        if (!heap.empty())
+            sleepNs = std::min(sleepNs, heap.front().message.due - now);
+        std::unique_lock<std::mutex> lock(_wakeMutex);
+        _wake.wait_for(lock, std::chrono::nanoseconds(sleepNs), [&] { return _wakeRequested || _stopRequested != stopping; });
+        _wakeRequested = false;
+    }
+    // What did not fall due in time is dropped; waiters are released.
+    Queued m;
+    std::uint64_t left = heap.size();
+    while (_mainQueue.pop(m) || _audioQueue.pop(m))
+        ++left;
+    _dropped.fetch_add(left, std::memory_order_relaxed);
+    { std::lock_guard<std::mutex> lock(_wakeMutex); }
+    _progress.notify_all();
+}
+
+void MidiOutput::sendNoteOn(int note, int velocity, std::uint64_t delayTicks)
 {
     int v = 100;
     if (_sendVelocity.load(std::memory_order_relaxed))
         v = (velocity & 0x7F) == 0 ? 1 : velocity;
     const uint8_t bytes[] = {static_cast<uint8_t>(0x90 + channel()), dataByte(note), dataByte(v)};
-    trySend(bytes, 3);
+    enqueue(bytes, 3, delayTicks);
 }
 
-void MidiOutput::sendNoteOff(int note, int velocity, std::uint64_t)
+void MidiOutput::sendNoteOff(int note, int velocity, std::uint64_t delayTicks)
 {
     const uint8_t bytes[] = {static_cast<uint8_t>(0x80 + channel()), dataByte(note), dataByte(velocity)};
-    trySend(bytes, 3);
+    enqueue(bytes, 3, delayTicks);
 }
 
-void MidiOutput::sendControlChange(int controller, int value, std::uint64_t)
+void MidiOutput::sendControlChange(int controller, int value, std::uint64_t delayTicks)
 {
     const uint8_t bytes[] = {static_cast<uint8_t>(0xB0 + channel()), dataByte(controller), dataByte(value)};
-    trySend(bytes, 3);
+    enqueue(bytes, 3, delayTicks);
 }
 
-void MidiOutput::sendChannelMessage(int status, int data1, int data2, std::uint64_t)
+void MidiOutput::sendChannelMessage(int status, int data1, int data2, std::uint64_t delayTicks)
 {
     const uint8_t bytes[] = {static_cast<uint8_t>(((status & 0xF0) | 0x80) + channel()), dataByte(data1),
                              dataByte(data2)};
-    trySend(bytes, 3);
+    enqueue(bytes, 3, delayTicks);
 }
 
-void MidiOutput::sendChannelPressure(int value, std::uint64_t)
+void MidiOutput::sendChannelPressure(int value, std::uint64_t delayTicks)
 {
     const uint8_t bytes[] = {static_cast<uint8_t>(0xD0 + channel()), dataByte(value)};
-    trySend(bytes, 2);
+    enqueue(bytes, 2, delayTicks);
 }

@@ -1,50 +1,79 @@
 // MIDI output port wrapper: one client with its virtual port and at most one opened port; a
 // message goes to both. It is the engine's MidiOutSink.
 //
-// Threads: port changes run on the main thread under this object's port lock. send() may block
-// briefly on that lock (main thread); trySend() and the MidiOutSink operations only try it and
-// drop the message while the port is being changed (audio thread). Nothing here throws; without
-// a MIDI system the output is unavailable and sends nothing.
+// One sender thread owns every send: the library's output is not safe from two threads and its
+// ALSA send can block. The main thread and the audio thread each push fixed-size messages with
+// their due time (host time plus the send delay) into their own lock-free single-producer queue;
+// the sender takes them in due-time order (ties in the order they were queued), waits until each
+// is due and sends it under the port lock, so a port change always falls between two sends.
+// A push on a full queue is dropped and counted. A message that the library refuses is counted
+// as failed; nothing is retried.
 //
-// Send delays: the library's plain output sends at once and takes no time stamp, so a delay is
-// not waited for; messages still leave in the order they were sent, which is what the delays of
-// a legato transition protect.
+// Threads: port changes on the main thread (the thread that made this object). The send
+// operations may come from the main thread and from one other thread at a time (the audio
+// thread); the audio thread's push neither allocates nor locks nor waits. Nothing here throws;
+// without a MIDI system the output is unavailable, starts no thread and sends nothing.
 #pragma once
 
 #include "dsp/MidiOutSink.h"
 #include "platform/MidiPortClient.h"
+#include "util/SpscRing.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 class LoopbackMidiBus;
 
 class MidiOutput : public MidiOutSink, public MidiPortClient<MidiOutBackend> {
 public:
+    static constexpr std::size_t kQueueCapacity = 4096;         // messages per producer queue
+    static constexpr std::uint64_t kQuitDrainNs = 100000000ull; // 100 ms
+    // Host time in nanoseconds (the engine's send delays count in it).
+    using Clock = std::uint64_t (*)();
+
     static std::unique_ptr<MidiOutput> createSystem(const std::string& clientName);
     static std::unique_ptr<MidiOutput> createLoopback(std::shared_ptr<LoopbackMidiBus> bus);
 
-    MidiOutput(std::unique_ptr<MidiOutBackend> backend, std::string unavailableReason);
+    // backend may be null: the output is then unavailable for the given reason. The calling
+    // thread becomes the main thread; the sender starts when there is a back end.
+    MidiOutput(std::unique_ptr<MidiOutBackend> backend, std::string unavailableReason, Clock clock = nullptr);
+    ~MidiOutput() override;
 
-    // Main thread: sends size (1..3) bytes. False when unavailable or the library refused.
+    // Main thread: queues size (1..3) bytes to go out now and waits (at most a second) until the
+    // sender took them. False when unavailable, the queue was full or the library refused.
     bool send(const uint8_t* bytes, std::size_t size);
-    // Audio thread: as send, but never waits for the port lock.
+    // Any producer thread: queues the bytes to go out now, without waiting. False when
+    // unavailable or the caller's queue is full (the message is then dropped and counted).
     bool trySend(const uint8_t* bytes, std::size_t size);
+    // Main thread: waits (at most two seconds) until everything queued so far has gone out.
+    void flush();
+    // Main thread, before the ports close on quit: sends what falls due within 100 ms, drops
+    // the rest and stops the sender. Later sends are dropped. Idempotent.
+    void stopSender();
+
     uint64_t droppedCount() const { return _dropped.load(std::memory_order_relaxed); }
+    uint64_t sentCount() const { return _sent.load(std::memory_order_relaxed); }
+    uint64_t failedCount() const { return _failed.load(std::memory_order_relaxed); }
 
     // Output channel 0..15 ("chanOut") added to every channel message; any thread.
     void setChannel(int channel) { _channel.store(channel & 0x0F, std::memory_order_relaxed); }
     int channel() const { return _channel.load(std::memory_order_relaxed); }
     // "setup:vel": off sends every note on with velocity 100; on sends the velocity, 0 as 1.
     void setSendVelocity(bool on) { _sendVelocity.store(on, std::memory_order_relaxed); }
+    bool sendVelocity() const { return _sendVelocity.load(std::memory_order_relaxed); }
+    // Called after every message queued by the send operations (the MIDI-out light); any
+    // thread, so it must neither lock nor allocate. Main thread, before sends start.
+    void setActivityHook(void (*hook)()) { _activity.store(hook, std::memory_order_relaxed); }
 
-    // MidiOutSink (audio or main thread; never waits for the port lock). Data bytes keep their
-    // low 7 bits, so a stray value cannot turn into a status byte on the wire.
+    // MidiOutSink (main or audio thread). Data bytes keep their low 7 bits, so a stray value
+    // cannot turn into a status byte on the wire; delayTicks (nanoseconds) moves the due time.
     void sendNoteOn(int note, int velocity, std::uint64_t delayTicks) override;
     void sendNoteOff(int note, int velocity, std::uint64_t delayTicks) override;
     void sendControlChange(int controller, int value, std::uint64_t delayTicks) override;
@@ -52,10 +81,49 @@ public:
     void sendChannelPressure(int value, std::uint64_t delayTicks) override;
 
 private:
-    bool sendLocked(const uint8_t* bytes, std::size_t size);
+    struct Queued {
+        std::uint64_t due = 0;      // host ns
+        std::uint64_t queuedAt = 0; // host ns: orders equal due times
+        uint8_t bytes[3] = {};
+        uint8_t size = 0;
+        bool fromMain = false;
+    };
+    struct Pending {
+        Queued message;
+        std::uint64_t order = 0; // arrival at the sender
+    };
 
-    std::string _sendError; // written only under the port lock while sending
+    static bool laterThan(const Pending& a, const Pending& b);
+    bool enqueue(const uint8_t* bytes, std::size_t size, std::uint64_t delay);
+    void senderLoop();
+    void takeQueued(std::vector<Pending>& heap, std::uint64_t& order);
+    void sendOne(const Queued& message);
+
+    Clock _clock;
+    std::thread::id _mainThread;
+    SpscRing<Queued, kQueueCapacity> _mainQueue;
+    SpscRing<Queued, kQueueCapacity> _audioQueue;
+
+    std::thread _sender;
+    std::mutex _wakeMutex;               // guards the two flags below and the condition waits
+    std::condition_variable _wake;       // main-thread pushes and stop wake the sender
+    std::condition_variable _progress;   // the sender reports sends to send() and flush()
+    bool _wakeRequested = false;
+    bool _stopRequested = false;
+    std::atomic<bool> _accepting{false}; // false once stopped (or without a back end)
+    std::uint64_t _stopDeadline = 0;     // under _wakeMutex
+
+    std::uint64_t _mainQueued = 0;              // main thread only
+    std::atomic<std::uint64_t> _mainDone{0};    // main-queue messages the sender has finished
+    std::atomic<bool> _lastMainOk{false};       // result of the last main-queue message
+    std::atomic<std::uint64_t> _queuedTotal{0}; // both producers
+    std::atomic<std::uint64_t> _doneTotal{0};
+
+    std::string _sendError; // sender thread only
     std::atomic<uint64_t> _dropped{0};
+    std::atomic<uint64_t> _sent{0};
+    std::atomic<uint64_t> _failed{0};
     std::atomic<int> _channel{0};
     std::atomic<bool> _sendVelocity{true};
+    std::atomic<void (*)()> _activity{nullptr};
 };

@@ -37,8 +37,13 @@ public:
     virtual bool send(const uint8_t* bytes, std::size_t size, std::string& error) = 0;
 };
 
-// The index of the first port whose name contains name; -1 for "Off"; 0 when none matches.
+// The index of the first port whose name contains name (an empty name: the first port); -1 for
+// exactly "Off" and when no port matches.
 int findMidiPortByName(const std::vector<std::string>& names, std::string_view name);
+
+// name without a trailing " <client>:<port>" pair of sequencer numbers; other names unchanged.
+// Back ends list their ports through it, so lists, files and matching never see the numbers.
+std::string stripPortNumbers(const std::string& name);
 
 // Closes the back end's port and opens the one at index (index < 0: none). The caller holds
 // its port lock. A missing back end fails with unavailableReason.

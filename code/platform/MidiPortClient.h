@@ -26,8 +26,8 @@ public:
             return {};
         return _backend->portNames(_lastError);
     }
-    // Main thread. -1 for a name containing "Off"; else the first port whose name contains name
-    // (an empty name matches the first port); 0 when nothing matches.
+    // Main thread. -1 for "Off" and when nothing matches; else the first port whose name
+    // contains name (an empty name matches the first port).
     int findPort(std::string_view name) { return findMidiPortByName(portNames(), name); }
     // Main thread. Closes any opened port first. False (with lastError) when the library refuses.
     bool openPort(int index, const std::string& portName = "Tessaro")
@@ -36,6 +36,20 @@ public:
         const bool ok = reopenMidiPort(_backend.get(), index, portName, _reason, _lastError);
         portChanged();
         return ok;
+    }
+    // Main thread. Under one hold of the port lock: closes the opened port, finds name as
+    // findPort does and opens that port. Returns the index opened, or -1 (port closed) when
+    // nothing matches or the library refuses (lastError says why).
+    int reopenPortByName(std::string_view name, const std::string& portName = "Tessaro")
+    {
+        std::lock_guard<std::mutex> lock(_portMutex);
+        std::vector<std::string> names;
+        if (_backend)
+            names = _backend->portNames(_lastError);
+        const int index = findMidiPortByName(names, name);
+        const bool ok = reopenMidiPort(_backend.get(), index, portName, _reason, _lastError);
+        portChanged();
+        return ok ? index : -1;
     }
     bool openVirtualPort(const std::string& portName)
     {

@@ -69,7 +69,7 @@ std::vector<std::string> listPorts(Client& client, ErrorSink& sink, std::string&
     const bool ok = guarded([&] {
         const unsigned count = client.getPortCount();
         for (unsigned i = 0; i < count; ++i)
-            names.push_back(client.getPortName(i));
+            names.push_back(stripPortNumbers(client.getPortName(i)));
     }, error);
     if (!ok || !sink.take(error))
         names.clear();

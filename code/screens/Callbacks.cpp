@@ -4,7 +4,6 @@
 #include "App.h"
 #include "AppInterface.h"
 #include "dsp/Synth.h"
-#include "gfx/Layout.h"
 #include "patches/PresetBrowser.h"
 #include "screens/ParamCallback.h"
 #include "screens/ScaleTable.h"
@@ -24,10 +23,6 @@ void resolvePageWidgets()
 }
 
 namespace {
-
-// SaveConfiguration: comes with the configuration file; until then a setting lives as long as
-// the run.
-void saveConfiguration() {}
 
 // int(value) as C truncates it; a value that is not a number counts as 0.
 int truncated(float value)
@@ -115,28 +110,6 @@ void correctionCallback(View* view, const std::string&)
         pageWidgets.keyboard->_correction = view->value();
 }
 
-void toggleModStrips(View*, const std::string&)
-{
-    if (!mainWindow)
-        return;
-    View* pit = mainWindow->findView("pit");
-    View* mod = mainWindow->findView("mod");
-    View* keyboard = mainWindow->findView("scl:top");
-    View* strips = mainWindow->findView("mod:strips");
-    if (!pit || !mod || !keyboard || !strips)
-        return;
-    const bool shown = pit->alpha() != 0.0f;
-    const float alpha = shown ? 0.0f : 1.0f;
-    pit->setAlpha(alpha);
-    mod->setAlpha(alpha);
-    strips->setAlpha(alpha);
-    const LayoutRect r = Layout::instance()->rect(shown ? 81 : 82);
-    keyboard->_frame = {r.x, r.y, r.width, r.height};
-    if (auto* slider = dynamic_cast<ScaleSlider*>(keyboard))
-        slider->fitKeyRange();
-    saveConfiguration();
-}
-
 // ---- preset browsing ----
 
 void presetSelectCallback(View* view, const std::string&)
@@ -203,16 +176,15 @@ void recorderClearCallback(View*, const std::string&)
 
 void recorderExportCallback(View*, const std::string&)
 {
-    // With a recording in the phrase recorder (play length not 0): its first play-length
-    // frames written to "_clipboard.wav" in the caches folder (WavOutFile at SR, 16 bits,
-    // 2 channels, writeFloats) and handed to appAudioCopy. Comes with the phrase recorder;
-    // until then the recorder is always empty and nothing is written.
+    // With a loop in the phrase recorder: "_clipboard.wav" in the caches folder, handed to
+    // appAudioCopy. An empty recorder writes nothing.
+    if (mainApp)
+        mainApp->exportRecorderLoop();
 }
 
 void recorderPasteCallback(View*, const std::string&)
 {
-    // The phrase recorder's state set to stopped (0) directly, without its stop operation:
-    // comes with the phrase recorder.
+    // The pasted file replaces the loop and leaves the recorder stopped (App::loadRecorderWav).
     appAudioPasteToRecorder();
 }
 

@@ -28,9 +28,7 @@ void pathEditCallback(View* view, const std::string& arg);   // "pth:edit"
 void pathModeCallback(View* view, const std::string& arg);   // "pth:ping"
 void pathClearCallback(View* view, const std::string& arg);  // the PATH clear button
 void correctionCallback(View* view, const std::string& arg); // "scl:correction"
-// "setup:strips": shows or hides the wheels and their backdrop, moving the keyboard to make
-// room; the state is taken from "pit", not from the switch. Main thread.
-void toggleModStrips(View* view, const std::string& arg);
+// "setup:strips" (toggleModStrips) is with the setup page's callbacks (SetupCallbacks.h).
 
 // ---- preset browsing ----
 void presetSelectCallback(View* view, const std::string& arg);  // "pad:presets"

@@ -2,8 +2,12 @@
 #include "screens/MainPage.h"
 
 #include "App.h"
+#include "dsp/CountIn.h"
+#include "dsp/Synth.h"
+#include "fourtrack/FourTrackPage.h"
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
+#include "screens/CCPopup.h"
 #include "screens/Callbacks.h"
 #include "screens/ModulePanels.h"
 #include "screens/PageRows.h"
@@ -145,6 +149,11 @@ View* makeAlertPopup(const ViewRect&)
     return sharedAlertPopup;
 }
 
+View* makeCcPopup(const ViewRect&)
+{
+    return addCcPopup(nullptr, wholeScreen());
+}
+
 View* makeFilePopup(const ViewRect&)
 {
     const std::string documents = mainApp ? mainApp->fileSystem().documentsRoot() : std::string();
@@ -161,7 +170,9 @@ View* buildTabBar()
     bar->addChild(buildTimbrePage());
     bar->addChild(buildModPage());
     bar->addChild(buildScalePage());
-    bar->addChild(makePage(131)); // buildFourTrackPage: comes with the four-track
+    View* fourTrack = bar->addChild(makePage(131));
+    const std::string caches = mainApp ? mainApp->fileSystem().cachesRoot() : std::string();
+    buildFourTrackPage(fourTrack, caches, mainSynth ? &mainSynth->eventMutex() : nullptr, mainCountIn);
     bar->addChild(makePage(162)); // buildSetupPage: comes with the setup page
     return bar;
 }
@@ -185,7 +196,7 @@ void addMainPage(View* root)
         {make<Switch>, "scl:hold", pointOf(76, 120, 32), holdPictures, holdCallback, 0.0f},
         {makeAlertPopup, "", frameOf(0, 0, 0, 0), hidden},
         {makeFilePopup, "", frameOf(0, 0, 0, 0), hidden},
-        // The CC popup (the whole screen, its panel at rect 161) comes with CC mapping.
+        {makeCcPopup, "", frameOf(0, 0, 0, 0), hidden},
     };
     const std::vector<View*> views = addRows(root, top);
     addPresetPanel(views[1]);

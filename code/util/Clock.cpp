@@ -16,6 +16,13 @@ double monotonicSeconds()
 std::atomic<double> startSeconds{-1.0};
 } // namespace
 
+unsigned long long hostNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<unsigned long long>(now.tv_sec) * 1000000000ull + static_cast<unsigned long long>(now.tv_nsec);
+}
+
 double secondsSinceStart()
 {
     const double now = monotonicSeconds();

@@ -2,9 +2,9 @@
 // without an end lets go of its first view, and resigning ends every touch still down.
 #include "HeadlessRig.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,21 +23,25 @@ struct CountingView : View {
   TouchInfo lastInfo;
 };
 
-// Two views on the running app's window, asked before the pages (moved to the front of the
-// window's children), taken off again at the end of the test.
+// Two views on the running app's window, taken off again at the end of the test. The pages
+// are hidden meanwhile: an earlier sibling is asked first and would take the touches.
 struct TwoViews {
   TwoViews() {
+    for (View* page : mainWindow->_children) {
+      hidden.push_back({page, page->alpha()});
+      page->setAlpha(0.0f);
+    }
     left._name = "test:left";
     right._name = "test:right";
     mainWindow->addChild(&left);
     mainWindow->addChild(&right);
-    auto& children = mainWindow->_children;
-    std::rotate(children.begin(), children.end() - 2, children.end());
   }
   ~TwoViews() {
     left.removeFromParent();
     right.removeFromParent();
+    for (const auto& [page, alpha] : hidden) page->setAlpha(alpha);
   }
+  std::vector<std::pair<View*, float>> hidden;
   CountingView left{ViewRect{0, 0, 200, 200}};
   CountingView right{ViewRect{300, 0, 200, 200}};
 };

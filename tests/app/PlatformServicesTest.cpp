@@ -95,6 +95,7 @@ TEST(RoutingTriggers, PressesReachTheAppAndStatesComeBackOnTheNextTick) {
   rig.runner->runFrames(1);
   EXPECT_EQ(triggers.state("overdub"), 3);
 
+  // The ORBIT panel's rate knob (a plain view where the pages are missing).
   View* rate = mainWindow->findView("lfo:rate");
   if (!rate) {
     rate = new View(ViewRect{0, 0, 10, 10});

@@ -304,6 +304,7 @@ TEST(SynthMidi, PortMessagesReachTheEngineWithTheirTime)
 
     // While the port is being reopened the block skips its poll; the message waits.
     out->sendNoteOff(60, 0, 0);
+    out->flush(); // the sender thread delivers it
     {
         auto busy = in->lockPort();
         f.synth->render(block.data(), NStep);
@@ -328,6 +329,7 @@ TEST(SynthMidi, OutputSinkBuildsTheMessages)
     out->sendChannelPressure(90, 0);
     out->sendChannelMessage(0xE0, 0, 64, 0);
     out->sendNoteOff(60, 300, 0);   // data bytes keep their low 7 bits
+    out->flush();
     MidiMessage got[8];
     ASSERT_EQ(in->readMessages(got, 8), 6);
     struct Want { uint8_t s, d1, d2; };

@@ -103,7 +103,7 @@ TEST(LoopbackMidi, FindPortFollowsTheSetupPageRules)
     EXPECT_EQ(in->findPort("Keys A"), 1); // the first port whose name contains the text
     EXPECT_EQ(in->findPort("Keys AB"), 1);
     EXPECT_EQ(in->findPort(""), 0);
-    EXPECT_EQ(in->findPort("Gone"), 0);
+    EXPECT_EQ(in->findPort("Gone"), -1); // a vanished port opens nothing
     EXPECT_FALSE(in->openPort(7));
     EXPECT_FALSE(in->lastError().empty());
     EXPECT_TRUE(in->openPort(2));

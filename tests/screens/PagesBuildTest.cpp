@@ -5,8 +5,16 @@
 #include "app/HeadlessRig.h"
 #include "dsp/SmoothedParam.h"
 #include "dsp/Synth.h"
+#include "dsp/Voice.h"
+#include "platform/HeadlessScript.h"
 #include "gfx/Layout.h"
+#include "screens/CCPopup.h"
 #include "screens/Callbacks.h"
+#include "screens/SetupCallbacks.h"
+#include "screens/ModulePanels.h"
+#include "dsp/CountIn.h"
+#include "dsp/PhraseRecorder.h"
+#include "ui/Toggle.h"
 #include "screens/ParamCallback.h"
 #include "support/TreeSnapshot.h"
 #include "ui/AlertPopup.h"
@@ -113,6 +121,10 @@ TEST_P(PagesBuild, StartUpState)
     // The shared popups cover the screen, so that their panels can be answered.
     EXPECT_FLOAT_EQ(sharedAlertPopup->_frame.w, float(Layout::instance()->screenWidth()));
     EXPECT_FLOAT_EQ(sharedFilePopup->_frame.h, float(Layout::instance()->screenHeight()));
+    ASSERT_NE(sharedCcPopup, nullptr);
+    EXPECT_EQ(sharedCcPopup, window->_children.back()); // the last of the main page's children
+    EXPECT_FLOAT_EQ(sharedCcPopup->_frame.w, float(Layout::instance()->screenWidth()));
+    EXPECT_EQ(sharedCcPopup->alpha(), 0.0f);
 }
 
 TEST_P(PagesBuild, ModStripsToggleTwiceRestores)
@@ -150,6 +162,22 @@ TEST_P(PagesBuild, EngineIsBoundToItsViews)
     EXPECT_NE(mainSynth->timbreFinder, nullptr);
 }
 
+TEST_P(PagesBuild, AMidiNoteInTheFirstAudioBlockSounds)
+{
+    // The start values' mode switches (mono, legato, hold) release every voice; they must not
+    // wait for the first block and cut the note arriving in it.
+    ScriptCommand note;
+    note.op = ScriptOp::Midi;
+    note.bytes = {0x90, 0x45, 0x7f};
+    std::string error;
+    ASSERT_TRUE(rig.runner->execute(note, error)) << error;
+    rig.runner->runFrames(2);
+    int sounding = 0;
+    for (const Voice& v : mainSynth->voices)
+        sounding += v.amp.gate && v.noteId == 0x45;
+    EXPECT_EQ(sounding, 1);
+}
+
 TEST_P(PagesBuild, HoldSwitchAndEngineFollowEachOther)
 {
     View* hold = find("scl:hold");
@@ -163,6 +191,29 @@ TEST_P(PagesBuild, HoldSwitchAndEngineFollowEachOther)
     rig.runner->runFrames(2);
     EXPECT_FALSE(mainSynth->hold.load());
     EXPECT_EQ(hold->value(), 0.0f);
+}
+
+TEST_P(PagesBuild, RecordPanelDrivesTheRecorderAndClearStopsIt)
+{
+    ASSERT_NE(recorderToggles.play, nullptr);
+    EXPECT_EQ(mainPhraseRecorder->state(), PhraseRecorder::kStopped) << "no transport started by the build";
+    EXPECT_FALSE(mainCountIn->active());
+    View* clear = recorderToggles.overdub->parent()->_children.back();
+    ASSERT_EQ(clear->_callback, recorderClearCallback);
+    struct Case {
+        Toggle* toggle;
+        int state; // after the toggle is turned on
+    };
+    for (const Case& c : {Case{recorderToggles.play, PhraseRecorder::kPlaying},
+                          Case{recorderToggles.record, PhraseRecorder::kArmed}}) {
+        c.toggle->setValue(1.0f);
+        EXPECT_EQ(mainPhraseRecorder->state(), c.state);
+        clear->_callback(clear, "");
+        EXPECT_EQ(mainPhraseRecorder->state(), PhraseRecorder::kStopped);
+        EXPECT_FALSE(mainCountIn->active());
+        EXPECT_EQ(recorderToggles.play->value(), 0.0f);
+        EXPECT_EQ(recorderToggles.record->value(), 0.0f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScreens, PagesBuild, ::testing::Values(Screen{1024, 1}, Screen{1366, 0}),

@@ -2,6 +2,7 @@
 #include "support/TreeSnapshot.h"
 
 #include "screens/Callbacks.h"
+#include "screens/SetupCallbacks.h"
 #include "screens/ParamCallback.h"
 #include "ui/AlertPopup.h"
 #include "ui/ScaleEditor.h"

@@ -1,0 +1,41 @@
+// MIDI port selection: the "midi:in" and "midi:out" lists (Table or MultiBox) show "Off" and
+// the system's ports except our own, and choosing one reopens the port.
+//
+// Main thread. Ports open and close under the port client's own lock, never the engine's event
+// mutex: opening can take long, and the audio thread only tries the port lock. Before a port is
+// reopened every voice is released through the engine's event queue. Nothing here throws;
+// without a MIDI system the lists hold "Off" only. While midiEnabled is false the port
+// operations do nothing.
+#pragma once
+
+#include "platform/MidiPortClient.h"
+
+#include <string>
+#include <string_view>
+
+class MidiInBackend;
+class MidiOutBackend;
+class View;
+
+// The index of the port name chooses, or -1 ("Off", or no port matches).
+template <class Backend>
+int findMidiPort(MidiPortClient<Backend>& midi, std::string_view name)
+{
+    return midi.findPort(name);
+}
+
+// Selects name in list and reopens that port; a name the list lacks (a port that vanished)
+// selects "Off" and closes the port, as does choosing "Off". A port the library refuses to open
+// also leaves "Off" selected.
+void reopenMidiPort(MidiPortClient<MidiInBackend>& midi, View* list, const std::string& name);
+void reopenMidiPort(MidiPortClient<MidiOutBackend>& midi, View* list, const std::string& name);
+
+// Rebuild "midi:in" / "midi:out" from the port list and reopen the selected port.
+void refreshMidiInList();
+void refreshMidiOutList();
+// Both, input first (the Refresh button, the Bluetooth pairing panel closing).
+void refreshMidiPorts();
+
+// The list callbacks: save the configuration, refresh the list and open the chosen port.
+void midiInCallback(View* list, const std::string& arg);
+void midiOutCallback(View* list, const std::string& arg);

@@ -1,0 +1,202 @@
+// MIDI port selection: matching a chosen name, the listed names, the port lists of the setup
+// page over the loopback bus, a vanished port, a refused open and a system without MIDI.
+#include "support/WidgetHarness.h"
+
+#include "App.h"
+#include "dsp/MidiEvent.h"
+#include "platform/LoopbackMidiPort.h"
+#include "platform/MidiInput.h"
+#include "platform/MidiOutput.h"
+#include "screens/MidiPorts.h"
+#include "ui/MultiBox.h"
+#include "ui/Table.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+TEST(MidiPortMatch, ChosenNamesFindTheirPort)
+{
+    const std::vector<std::string> ports = {"Keys AB", "Keys A", "Office Keys"};
+    struct Case {
+        std::vector<std::string> ports;
+        const char* name;
+        int index;
+    };
+    const Case cases[] = {
+        {ports, "Off", -1},
+        {ports, "Office Keys", 2}, // contains "Off" but is a device
+        {ports, "Keys A", 0},      // the first port whose name contains the text
+        {ports, "Keys AB", 0},
+        {ports, "Drums", -1},      // vanished: nothing is opened
+        {ports, "", 0},
+        {{}, "", -1},
+        {{}, "Keys A", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(findMidiPortByName(c.ports, c.name), c.index) << '"' << c.name << '"';
+}
+
+TEST(MidiPortMatch, ListedNamesLoseTheSequencerNumbers)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Keys:Keys MIDI 1 24:0", "Keys:Keys MIDI 1"},
+        {"Midi Through:Midi Through Port-0 14:0", "Midi Through:Midi Through Port-0"},
+        {"Keys:Keys MIDI 1", "Keys:Keys MIDI 1"},
+        {"Synth 128:12", "Synth"},
+        {"128:0", "128:0"},          // nothing left: kept
+        {"Keys 24:", "Keys 24:"},
+        {"Keys :0", "Keys :0"},
+        {"Keys 2a:0", "Keys 2a:0"},
+        {"", ""},
+    };
+    for (const auto& [raw, shown] : cases)
+        EXPECT_EQ(stripPortNumbers(raw), shown) << raw;
+}
+
+// The setup page's two port lists over a private loopback bus, with the app's MIDI clients
+// pointed at it for the test.
+class MidiPortLists : public ::testing::Test {
+protected:
+    MidiPortLists()
+    {
+        savedIn = midiIn;
+        savedOut = midiOut;
+        in = MidiInput::createLoopback(bus);
+        out = MidiOutput::createLoopback(bus);
+        midiIn = in.get();
+        midiOut = out.get();
+        ownPort = MidiOutput::createLoopback(bus);
+        ownPort->openVirtualPort("Tessaro [virtual]");
+        keys = MidiOutput::createLoopback(bus);
+        keys->openVirtualPort("Keys A");
+        inList = h.add<MultiBox>(ViewRect{0, 0, 200, 30}, "midi:in");
+        outList = h.add<Table>(ViewRect{0, 100, 200, 120}, "midi:out");
+    }
+    ~MidiPortLists() override
+    {
+        midiIn = savedIn;
+        midiOut = savedOut;
+        midiEnabled = true;
+    }
+    int releasesPosted()
+    {
+        int n = 0;
+        for (const auto& e : h.takeEvents())
+            n += dynamic_cast<SynthEventReleaseAll*>(e.get()) != nullptr;
+        return n;
+    }
+
+    WidgetHarness h;
+    std::shared_ptr<LoopbackMidiBus> bus = std::make_shared<LoopbackMidiBus>();
+    std::unique_ptr<MidiInput> in;
+    std::unique_ptr<MidiOutput> out;
+    std::unique_ptr<MidiOutput> ownPort;
+    std::unique_ptr<MidiOutput> keys;
+    MultiBox* inList = nullptr;
+    Table* outList = nullptr;
+    MidiInput* savedIn = nullptr;
+    MidiOutput* savedOut = nullptr;
+};
+
+TEST_F(MidiPortLists, ListsShowOffFirstAndNoOwnPort)
+{
+    refreshMidiPorts();
+    const std::vector<std::string> want = {"Off", "Loopback", "Keys A"};
+    EXPECT_EQ(inList->_items, want);
+    EXPECT_EQ(outList->_items, want);
+    EXPECT_EQ(inList->value(), 0.0f);
+    EXPECT_FALSE(in->isPortOpen());
+    EXPECT_EQ(releasesPosted(), 0); // nothing was opened
+}
+
+TEST_F(MidiPortLists, ChoosingAPortOpensItAndAVanishedPortSelectsOff)
+{
+    refreshMidiInList();
+    inList->storeValue(2.0f); // "Keys A"
+    midiInCallback(inList, "");
+    EXPECT_TRUE(in->isPortOpen());
+    EXPECT_EQ(releasesPosted(), 1); // voices released before the reopen, through the engine
+    EXPECT_FLOAT_EQ(inList->value(), 2.0f);
+    const uint8_t note[] = {0x90, 60, 100};
+    EXPECT_TRUE(keys->send(note, 3));
+    MidiMessage got[4];
+    EXPECT_EQ(in->readMessages(got, 4), 1);
+
+    keys.reset(); // unplugged
+    refreshMidiInList();
+    EXPECT_EQ(inList->_items, (std::vector<std::string>{"Off", "Loopback"}));
+    EXPECT_FLOAT_EQ(inList->value(), 0.0f);
+    EXPECT_FALSE(in->isPortOpen());
+
+    inList->storeValue(1.0f);
+    midiInCallback(inList, "");
+    EXPECT_TRUE(in->isPortOpen());
+    releasesPosted();
+    inList->storeValue(0.0f); // "Off" closes, releasing what the port was playing
+    midiInCallback(inList, "");
+    EXPECT_FALSE(in->isPortOpen());
+    EXPECT_FLOAT_EQ(inList->value(), 0.0f);
+    EXPECT_EQ(releasesPosted(), 1);
+
+    inList->storeValue(7.0f); // a stale row is no choice
+    midiInCallback(inList, "");
+    EXPECT_FALSE(in->isPortOpen());
+    EXPECT_FLOAT_EQ(inList->value(), 0.0f);
+}
+
+TEST_F(MidiPortLists, NothingHappensWhileMidiIsDisabled)
+{
+    midiEnabled = false;
+    refreshMidiPorts();
+    EXPECT_TRUE(inList->_items.empty());
+    reopenMidiPort(*in, inList, "Keys A");
+    EXPECT_FALSE(in->isPortOpen());
+}
+
+TEST_F(MidiPortLists, WithoutAMidiSystemTheListsHoldOffOnly)
+{
+    MidiInput none(nullptr, "ALSA: no sequencer");
+    midiIn = &none;
+    EXPECT_NO_THROW(refreshMidiInList());
+    EXPECT_EQ(inList->_items, std::vector<std::string>{"Off"});
+    EXPECT_NO_THROW(midiInCallback(inList, ""));
+}
+
+// A back end that lists one port and refuses to open it.
+class RefusingBackend : public MidiInBackend {
+public:
+    const char* apiName() const override { return "refusing"; }
+    std::vector<std::string> portNames(std::string&) override { return {"Keys A"}; }
+    bool openPort(unsigned, const std::string&, std::string& error) override
+    {
+        error = "device busy";
+        return false;
+    }
+    bool openVirtualPort(const std::string&, std::string&) override { return true; }
+    void closePort() override {}
+    bool isPortOpen() const override { return false; }
+    bool readMessage(std::vector<uint8_t>&, double&) override { return false; }
+};
+
+TEST_F(MidiPortLists, ARefusedOpenSelectsOffAndReleasesThePortLock)
+{
+    MidiInput refusing(std::make_unique<RefusingBackend>(), "");
+    midiIn = &refusing;
+    refreshMidiInList();
+    ASSERT_EQ(inList->_items, (std::vector<std::string>{"Off", "Keys A"}));
+    inList->storeValue(1.0f);
+    midiInCallback(inList, "");
+    EXPECT_FLOAT_EQ(inList->value(), 0.0f);
+    EXPECT_EQ(refusing.lastError(), "device busy");
+    // The audio thread's poll only tries the lock: it must be free again.
+    std::thread audio([&] {
+        std::unique_lock<std::mutex> lock = refusing.lockPort();
+        EXPECT_TRUE(lock.owns_lock());
+    });
+    audio.join();
+}
+
+} // namespace
