@@ -98,7 +98,7 @@ std::vector<double> bandSpectrum(const std::vector<float>& stereo, double rate)
 // Plays every preset of category `c` (chosen in "pad:cats", each preset by program change):
 // a held note, then a chord on top. With checkLevels, checks that both are heard, finite, below full scale and
 // without DC, and that "pad:name" shows the preset; returns the chords' spectra.
-std::vector<Sound> playCategory(FactoryPresets& t, int c, int noteFrames, int chordFrames, bool checkLevels)
+std::vector<Sound> playCategory(FactoryPresets& t, int c, int noteFrames, int chordFrames, int tailFrames, bool checkLevels)
 {
     auto* cats = dynamic_cast<Table*>(mainWindow->findView("pad:cats"));
     auto* list = dynamic_cast<Table*>(mainWindow->findView("pad:presets"));
@@ -122,7 +122,7 @@ std::vector<Sound> playCategory(FactoryPresets& t, int c, int noteFrames, int ch
         t.midi("midi 90 3d 64\nmidi 90 40 64\nmidi 90 45 64");
         const std::vector<float> chord = t.record(chordFrames);
         t.midi("midi 80 39 00\nmidi 80 3d 00\nmidi 80 40 00\nmidi 80 45 00");
-        t.frames(40); // tails die away before the next preset
+        t.frames(tailFrames); // tails die away before the next preset
         for (const std::vector<float>* x : {&note, &chord}) {
             if (!checkLevels)
                 break;
@@ -167,7 +167,7 @@ TEST_P(FactoryCategory, EveryPresetPlaysHeardAndCleanByProgramChange)
     ASSERT_GE(cats->itemCount(), 7); // "." and six folders at least
     if (GetParam() >= cats->itemCount())
         GTEST_SKIP() << "no category " << GetParam();
-    const std::vector<Sound> sounds = playCategory(*this, GetParam(), 36, 30, true);
+    const std::vector<Sound> sounds = playCategory(*this, GetParam(), 36, 30, 40, true);
     EXPECT_FALSE(sounds.empty());
     expectDistinct(sounds);
 }
@@ -181,7 +181,7 @@ TEST_F(FactoryPresets, NoTwoSoundAlike)
     std::vector<Sound> all;
     int total = 0;
     for (int c = 0; c < cats->itemCount(); ++c) {
-        const std::vector<Sound> sounds = playCategory(*this, c, 6, 24, false);
+        const std::vector<Sound> sounds = playCategory(*this, c, 1, 16, 24, false);
         all.insert(all.end(), sounds.begin(), sounds.end());
         total += c > 0 ? int(sounds.size()) : 0;
     }

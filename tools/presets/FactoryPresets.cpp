@@ -376,7 +376,7 @@ std::vector<FactoryPreset> factoryPresets(const Patch& init, const PadGeometry& 
     out.push_back(make("plucks", "Muted Funk")
                       .timbres({"SquareSaw", "SynthBasic", "PulseComb", "HollowSquare"})
                       .at(0.2f, 0.45f).amp({0.0f, 0.3f, 0.7f, 0.06f}).filterEnv({0.0f, 0.15f, 0.8f, 0.05f})
-                      .filter(0.65f, 0.6f, 0.8f, 2.0f, 1).volume(1.0f).thick(1.0f, 0.3f, 0.0f, 0).volume(0.95f).done());
+                      .filter(0.45f, 0.7f, 0.8f, 1.5f).thick(1.0f, 0.3f, 0.0f, 0).volume(1.0f).done());
 
     // ---- motion: paths, synced LFOs and orbits that play by themselves ----
     out.push_back(make("motion", "Orbit Arp Pad")
