@@ -3,6 +3,7 @@
 
 #include "dsp/Synth.h"
 #include "patches/PatchGather.h"
+#include "screens/CcParams.h"
 #include "ui/BPMButton.h"
 #include "ui/Envelope.h"
 #include "ui/ModMatrix.h"
@@ -129,7 +130,4 @@ void WidgetPatchTarget::resetTrails()
     _synth.eventMutex().unlock();
 }
 
-void WidgetPatchTarget::sendMappedCcs()
-{
-    // sendAllMappedCcs: comes with the CC parameter table.
-}
+void WidgetPatchTarget::sendMappedCcs() { sendAllMappedCcs(); }
