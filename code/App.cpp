@@ -190,6 +190,7 @@ void App::frame(double time) {
   // Control Change received since the last frame moves its controls here, on the main thread,
   // before the touches of this frame.
   incomingCcQueue.drain();
+  if (_engineUi) _engineUi->showBendRangeFromRpn(*mainWindow);
   mainWindow->runCommands();
   mainWindow->doLayout();
   mainWindow->render(time);

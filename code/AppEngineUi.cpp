@@ -5,7 +5,9 @@
 #include "screens/CcParams.h"
 #include "screens/MidiLights.h"
 #include "ui/BPMButton.h"
+#include "ui/MultiBox.h"
 #include "ui/Wheels.h"
+#include "ui/Window.h"
 
 void AppEngineUi::showWheelValues(float modulation, float bend)
 {
@@ -52,3 +54,13 @@ void AppEngineUi::holdChanged(bool on)
 }
 
 void AppEngineUi::programChangeRequested(int program) { programRequest.post(program); }
+
+void AppEngineUi::bendRangeFromRpn() { _bendRangeFromRpn.store(true, std::memory_order_release); }
+
+void AppEngineUi::showBendRangeFromRpn(Window& window)
+{
+    if (!_bendRangeFromRpn.exchange(false, std::memory_order_acquire))
+        return;
+    if (auto* box = dynamic_cast<MultiBox*>(window.findView("setup:bend")))
+        box->_caption = "RPN";
+}

@@ -2,6 +2,8 @@
 // once on the main thread, when the engine is bound, so the audio thread never looks a view up.
 #pragma once
 
+#include <atomic>
+
 #include "EngineBinder.h"
 #include "dsp/EngineBinding.h"
 #include "dsp/ProgramChangeRequest.h"
@@ -16,9 +18,6 @@ public:
     void clockTick(double timestamp) override;
     void clockStart() override;
     void clockStop() override;
-    // A CC for the CC mapping: only queued here, applied by App::frame on the main thread.
-    void controlChange(int channel, int controller, int value) override;
-    void midiInActivity() override;
     // Thread of Synth::setHold: the host's hold trigger (marked without a lock) and the
     // "scl:hold" switch follow; the switch takes the value only, since its callback is what
     // sets the hold.
@@ -26,11 +25,19 @@ public:
     // Audio thread (MIDI input): recorded for App::frame, which loads on the main thread.
     void programChangeRequested(int program) override;
 
-    ProgramChangeRequest programRequest;
+    // A CC for the CC mapping: only queued here, applied by App::frame on the main thread.
+    void controlChange(int channel, int controller, int value) override;
+    void midiInActivity() override;
 
-    // Still the sink's no-op default, coming with the setup page: "setup:bend" showing "RPN"
-    // (bendRangeFromRpn).
+    // Audio thread: a bend range came by RPN; only marked here.
+    void bendRangeFromRpn() override;
+    // Main thread, once per frame: after a marked RPN range the "setup:bend" box shows "RPN"
+    // in place of its choice, until a range is chosen in it.
+    void showBendRangeFromRpn(Window& window);
+
+    ProgramChangeRequest programRequest;
 
 private:
     EngineViews _views;
+    std::atomic<bool> _bendRangeFromRpn{false};
 };

@@ -5,6 +5,7 @@
 #include "patches/PresetBrowser.h"
 #include "screens/Callbacks.h"
 #include "screens/MainPage.h"
+#include "screens/MidiPorts.h"
 #include "screens/PageRows.h"
 #include "screens/ParamCallback.h"
 #include "ui/SaveButton.h"
@@ -34,6 +35,8 @@ void buildAllPages()
     // Closing steps.
     if (pageWidgets.keyboard)
         pageWidgets.keyboard->resetKeyRange();
+    // The setup page's port lists: "Off" and the ports, now that the window finds them.
+    refreshMidiPorts();
     // The preset "Default" loads its timbres, whose categories the timbre list knows.
     if (auto* timbres = dynamic_cast<TableWithCategories*>(window.findView("pad:tab")); timbres && mainSynth)
         mainSynth->setTimbreFinder(timbres);

@@ -13,6 +13,7 @@
 #include "screens/PageRows.h"
 #include "screens/Pages.h"
 #include "screens/ParamCallback.h"
+#include "screens/SetupPage.h"
 #include "ui/AlertPopup.h"
 #include "ui/BPMButton.h"
 #include "ui/Button.h"
@@ -173,7 +174,7 @@ View* buildTabBar()
     View* fourTrack = bar->addChild(makePage(131));
     const std::string caches = mainApp ? mainApp->fileSystem().cachesRoot() : std::string();
     buildFourTrackPage(fourTrack, caches, mainSynth ? &mainSynth->eventMutex() : nullptr, mainCountIn);
-    bar->addChild(makePage(162)); // buildSetupPage: comes with the setup page
+    bar->addChild(buildSetupPage());
     return bar;
 }
 

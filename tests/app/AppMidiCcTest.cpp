@@ -14,8 +14,11 @@
 
 namespace {
 
-View* addControl(const std::string& name, ViewRect frame)
+// The page's control of that name, else one added at frame.
+View* control(const std::string& name, ViewRect frame)
 {
+    if (View* v = mainWindow->findView(name))
+        return v;
     View* v = new View(frame);
     v->_name = name;
     mainWindow->addChild(v);
@@ -41,15 +44,14 @@ TEST(AppMidiCc, ScriptMidiLinesBindInLearnModeAndThenMoveTheControl)
     HeadlessRig rig;
     LAUNCH_OR_SKIP(rig);
     ASSERT_EQ(ccParamCount(), 42); // built at start-up
-    // The FILTER panel's knob (a plain view where the pages are missing).
-    View* cutoff = mainWindow->findView("fil:cutoff");
-    if (!cutoff)
-        cutoff = addControl("fil:cutoff", ViewRect{500, 300, 60, 60});
+    // The FILTER panel's knob and the setup page's light (plain views where the pages are
+    // missing).
+    View* cutoff = control("fil:cutoff", ViewRect{500, 300, 60, 60});
     const float startValue = cutoff->value();
     const Point origin = cutoff->absoluteOrigin();
     const std::string centre =
         std::to_string(origin.x + cutoff->_frame.w / 2) + " " + std::to_string(origin.y + cutoff->_frame.h / 2);
-    View* light = addControl("lab:in", ViewRect{0, 0, 10, 10});
+    View* light = control("lab:in", ViewRect{0, 0, 10, 10});
     run(rig, "frames 30\n");
     EXPECT_FLOAT_EQ(light->alpha(), 0.2f); // dark, but never invisible
 

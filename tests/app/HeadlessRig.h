@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AppInterface.h"
+#include "gfx/Layout.h"
 #include "BundleCheck.h"
 #include "dsp/AudioRender.h"
 #include "dsp/EngineRates.h"
@@ -53,3 +54,34 @@ struct HeadlessRig {
     if (!(rig).launch(__VA_ARGS__))                                           \
       GTEST_SKIP() << "no headless OpenGL ES here: " << (rig).error;          \
   } while (0)
+
+// One of the two screens, for tests run on both.
+struct RigScreen {
+  int widthPoints;
+  int deviceClass;
+};
+inline const RigScreen kSmallScreen{1024, 1};
+inline const RigScreen kLargeScreen{1366, 0};
+inline std::string rigScreenName(const RigScreen& screen) { return screen.deviceClass == 0 ? "Large" : "Small"; }
+
+// Launches on the screen; skips where no headless GL exists, or where an earlier launch in
+// this process fixed the other screen's layout.
+#define LAUNCH_ON_SCREEN_OR_SKIP(rig, screen)                                       \
+  do {                                                                              \
+    ProgramOptions screenOptions_;                                                  \
+    screenOptions_.widthPoints = (screen).widthPoints;                              \
+    screenOptions_.heightPoints = (screen).widthPoints == 1366 ? 1024 : 768;        \
+    LAUNCH_OR_SKIP(rig, screenOptions_);                                            \
+    if (Layout::instance()->deviceClass() != (screen).deviceClass)                  \
+      GTEST_SKIP() << "an earlier launch in this process fixed the other screen";   \
+  } while (0)
+
+// The view's centre in window points (its parents' origins added).
+inline Point windowCentre(const View* view) {
+  Point p{view->_frame.w * 0.5f, view->_frame.h * 0.5f};
+  for (const View* v = view; v != nullptr; v = v->_parent) {
+    p.x += v->_frame.x;
+    p.y += v->_frame.y;
+  }
+  return p;
+}

@@ -32,22 +32,12 @@
 
 namespace {
 
-struct Screen {
-    int widthPoints;
-    int deviceClass;
-};
-
-class PagesBuild : public ::testing::TestWithParam<Screen> {
+class PagesBuild : public ::testing::TestWithParam<RigScreen> {
 protected:
     void SetUp() override
     {
-        ProgramOptions options;
-        options.widthPoints = GetParam().widthPoints;
-        options.heightPoints = GetParam().widthPoints == 1366 ? 1024 : 768;
         rig.factoryPresets = false; // the builders' own start values
-        LAUNCH_OR_SKIP(rig, options);
-        if (Layout::instance()->deviceClass() != GetParam().deviceClass)
-            GTEST_SKIP() << "an earlier launch in this process fixed the other screen";
+        LAUNCH_ON_SCREEN_OR_SKIP(rig, GetParam());
         window = mainWindow;
     }
 
@@ -216,7 +206,7 @@ TEST_P(PagesBuild, RecordPanelDrivesTheRecorderAndClearStopsIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothScreens, PagesBuild, ::testing::Values(Screen{1024, 1}, Screen{1366, 0}),
-                         [](const auto& info) { return info.param.deviceClass == 0 ? "Large" : "Small"; });
+INSTANTIATE_TEST_SUITE_P(BothScreens, PagesBuild, ::testing::Values(kSmallScreen, kLargeScreen),
+                         [](const auto& info) { return rigScreenName(info.param); });
 
 } // namespace

@@ -4,6 +4,9 @@
 #include "screens/Callbacks.h"
 #include "screens/SetupCallbacks.h"
 #include "screens/ParamCallback.h"
+#include "screens/CcMapping.h"
+#include "screens/MidiPorts.h"
+#include "screens/SetupCallbacks.h"
 #include "ui/AlertPopup.h"
 #include "ui/ScaleEditor.h"
 
@@ -70,6 +73,13 @@ const char* callbackName(ViewCallback callback)
         ENTRY(emptyCallback),          ENTRY(recorderPlayCallback),   ENTRY(recorderRecordCallback),
         ENTRY(recorderOverdubCallback), ENTRY(recorderClearCallback), ENTRY(recorderExportCallback),
         ENTRY(recorderPasteCallback),  ENTRY(scaleSelectCallback),    ENTRY(scaleRootCallback),
+        ENTRY(setupTabCallback),       ENTRY(viewManualCallback),     ENTRY(bluetoothMidiCallback),
+        ENTRY(refreshPortsCallback),   ENTRY(midiInCallback),         ENTRY(midiOutCallback),
+        ENTRY(mapCcsCallback),         ENTRY(bendFromPresetCallback), ENTRY(mappingChooserCallback),
+        ENTRY(panicCallback),          ENTRY(midiChannelOutCallback), ENTRY(midiChannelInCallback),
+        ENTRY(bendRangeCallback),      ENTRY(sendChannelPressureCallback), ENTRY(sendPolyPressureCallback),
+        ENTRY(sendVelocityCallback),   ENTRY(backgroundAudioCallback), ENTRY(beepCallback),
+        ENTRY(sampleRateCallback),     ENTRY(scopeCallback),          ENTRY(bufferSizeCallback),
         ENTRY(closePopupCallback),     ENTRY(onScaleNoteSwitch),
     };
 #undef ENTRY

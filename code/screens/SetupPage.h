@@ -1,0 +1,18 @@
+// The setup page: the sixth page of the tab bar. Four sub-pages (MIDI, presets, configuration,
+// manual) over one another, of which one shows at a time, chosen by four invisible tab buttons
+// laid over the page pictures' tabs.
+//
+// Main thread: built once by buildAllPages; the callbacks run from touches.
+#pragma once
+
+#include "ui/View.h"
+
+// The page view at rect 162: the four sub-pages in order, then the four tab buttons; fills
+// setupSubPages and setupTabButtons (SetupCallbacks.h).
+View* buildSetupPage();
+
+// Tab button k's frame on the current screen: element 163 moved down by k tab pitches.
+ViewRect setupTabFrame(int k);
+// The vertical distance between two tab buttons: 92 points on the small screen, 137 otherwise.
+float setupTabPitch();
+
