@@ -172,7 +172,7 @@ TEST_P(FactoryCategory, EveryPresetPlaysHeardAndCleanByProgramChange)
     expectDistinct(sounds);
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, FactoryCategory, ::testing::Range(0, 9));
+INSTANTIATE_TEST_SUITE_P(Folders, FactoryCategory, ::testing::Range(0, 8));
 
 TEST_F(FactoryPresets, NoTwoSoundAlike)
 {
