@@ -124,9 +124,12 @@ void WidgetPatchTarget::resetTrails()
     auto* pad = dynamic_cast<XYPad*>(_window.findView("pad:xy"));
     if (!pad)
         return;
+    // Emptied, and the next point starts a new stroke (no smoothing from the old one).
     _synth.eventMutex().lock();
-    for (int v = 0; v < XYPad::kVoices; ++v)
+    for (int v = 0; v < XYPad::kVoices; ++v) {
         pad->trail(v).clear();
+        _synth.voices[v].trailNewStroke = true;
+    }
     _synth.eventMutex().unlock();
 }
 

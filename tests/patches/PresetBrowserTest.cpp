@@ -5,6 +5,8 @@
 #include "app/HeadlessRig.h"
 #include "dsp/Synth.h"
 #include "patches/HostState.h"
+#include "patches/PatchGather.h"
+#include "patches/PresetFormat.h"
 #include "patches/PresetBrowser.h"
 #include "platform/HeadlessScript.h"
 #include "ui/AlertPopup.h"
@@ -158,6 +160,23 @@ TEST_F(PresetBrowser, SaveSelectsItsRowAndDeleteRemovesOnlyTheLoadedFile)
     EXPECT_TRUE(pathIsFile(docs("presets/Alpha/Dark.preset")));
     EXPECT_TRUE(pathIsFile(docs("presets/Alpha/preset")));
     EXPECT_EQ(name->_message, "no preset file to delete");
+}
+
+TEST_F(PresetBrowser, APatchSavedAndLoadedBackGivesTheSameWidgetsAndEngine)
+{
+    // Every part of a factory preset, written from the widgets and read back over other values.
+    std::filesystem::copy_file(std::string(TESSARO_BUNDLE_DIR) + "assets/presets/motion/Star Path.preset",
+                               docs("presets/zeta/Star Path.preset"));
+    chooseCategory("zeta");
+    ASSERT_TRUE(loadPreset("Star Path"));
+    const Point scale{1.0f, 1.0f};
+    const std::string before = formatPreset(gatherPatch(*mainWindow, *mainSynth, "Copy"), scale);
+    ASSERT_TRUE(savePreset("Copy"));
+    loadPreset("Dark");
+    ASSERT_NE(formatPreset(gatherPatch(*mainWindow, *mainSynth, "Copy"), scale), before);
+    ASSERT_TRUE(loadPreset("Copy"));
+    EXPECT_EQ(formatPreset(gatherPatch(*mainWindow, *mainSynth, "Copy"), scale), before);
+    EXPECT_GT(mainSynth->pathSize(), 16); // "xy2" carried the whole path
 }
 
 TEST_F(PresetBrowser, HostileFilesAreRefusedAndChangeNothing)
