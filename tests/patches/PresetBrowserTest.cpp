@@ -186,7 +186,7 @@ TEST_F(PresetBrowser, HostileFilesAreRefusedAndChangeNothing)
     const std::vector<std::pair<std::string, std::string>> hostile = {
         {"Loop", "while true do end"},
         {"Bytecode", std::string("\x1bLua\x51", 5) + std::string(64, '\0')},
-        {"Bomb", "t = {} for i = 1, 1e9 do t[i] = string.rep('x', 1e6) end"},
+        {"Bomb", "t = {} for i = 1, 1e8 do t[i] = {i, i, i, i} end"},
         {"Number", "preset = 42"},
         {"Nothing", "x = 1"},
         {"Broken", "preset = { name = 'Broken', "},
