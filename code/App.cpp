@@ -9,6 +9,7 @@
 #include "RecorderPanelViews.h"
 #include "dsp/CountIn.h"
 #include "dsp/PhraseRecorder.h"
+#include "fourtrack/ClipRecorder.h"
 #include "fourtrack/FourTrack.h"
 #include "screens/ModulePanels.h"
 #include "dsp/EngineRates.h"
@@ -19,7 +20,9 @@
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
 #include "gfx/ResourcePath.h"
+#include "patches/Configuration.h"
 #include "patches/LuaState.h"
+#include "patches/MappingFile.h"
 #include "patches/PresetBrowser.h"
 #include "dsp/AudioRender.h"
 #include "screens/CcParams.h"
@@ -85,6 +88,9 @@ App::~App() = default;
 // The order of start-up is fixed: each subsystem may use the ones made before it. Steps whose
 // subsystem is not part of the program yet are marked where they belong.
 void App::init(int width, int height) {
+  // Until the last step, the widget callbacks that save the configuration find this false
+  // (also when an earlier App of the same process finished its start-up).
+  initDone = false;
   // 1. The drawing context.
   mainGraphics = new Graphics(width, height);
   // 2. The font set, at the screen's scale.
@@ -102,7 +108,8 @@ void App::init(int width, int height) {
   mainPhraseRecorder = new PhraseRecorder();
   mainPhraseRecorder->setPanel(recorderPanel);
   mainPhraseRecorder->setLoop(false);
-  // 8. The clip recorder: comes with the clip recording.
+  // 8. The clip recorder: idle, its ring allocated once.
+  if (!mainClipRecorder) mainClipRecorder = new ClipRecorder();
   // 9. The count-in: inactive, 4 beats, owned by the recorder.
   mainCountIn = new CountIn();
   mainPhraseRecorder->setCountIn(mainCountIn);
@@ -157,7 +164,13 @@ void App::init(int width, int height) {
   //     for MIDI out flashes the out light.
   buildCcParams();
   midiOut->setActivityHook(&flashMidiOut);
-  // 18. The configuration (LoadConfiguration): comes with the configuration file.
+  // 18. The configuration, driving the setup page's widgets; the saved ports reopen. The CC
+  //     mapping files are read and written from the mapping chooser.
+  installMappingFiles();
+  LoadConfiguration();
+  // What its callbacks queued (a port reopened releases every voice) runs now, not in the
+  // first audio block, where it would cut a note arriving there.
+  mainSynth->processEvents();
   // 19. No channel pressure pending.
   mainSynth->pendingChannelPressure.store(0);
   mainSynth->channelPressurePending.store(false);

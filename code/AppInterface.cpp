@@ -6,6 +6,7 @@
 #include "dsp/EngineRates.h"
 #include "dsp/Synth.h"
 #include "fourtrack/FourTrack.h"
+#include "patches/Configuration.h"
 #include "gfx/Layout.h"
 #include "platform/SystemLog.h"
 #include "ui/AlertPopup.h"
@@ -93,9 +94,8 @@ void appKeyBackspace() { appKeyPressed(-1); }
 
 void appSavePresetToPath(const std::string& path) { savePresetToPath(path); }
 void appLoadPresetFromPath(const std::string& path) { loadPresetFromPath(path); }
-void appSaveConfiguration() {
-  // SaveConfiguration writes "global.config": comes with the configuration file.
-}
+void appSaveConfiguration() { SaveConfiguration(); }
+void appSaveConfigurationUnlessKept() { saveConfigurationUnlessKept(); }
 
 void appSetBatteryLevel(float level) {
   if (mainApp) mainApp->batteryLevel = level;
@@ -110,8 +110,11 @@ void appSetAcceleration(float x, float y, float z) {
 
 void appUpdateFourTrackDisplay(const std::string& text) {
   if (!mainFourTrack) return;
-  // "done" (an imported clip is ready) reaches FourTrack::onClipImported with clip editing.
-  if (text != "done") mainFourTrack->setStatus(text);
+  // "done": the imported clip is ready.
+  if (text == "done")
+    mainFourTrack->onClipImported();
+  else
+    mainFourTrack->setStatus(text);
 }
 
 void appImportCancelled() {

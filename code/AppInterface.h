@@ -41,7 +41,10 @@ void appKeyBackspace();
 
 void appSavePresetToPath(const std::string& path);
 void appLoadPresetFromPath(const std::string& path);
+// After a setting changed (a settings file that failed to load is then moved aside).
 void appSaveConfiguration();
+// A tab-bar touch, resigning: saves too, but leaves a settings file that failed to load.
+void appSaveConfigurationUnlessKept();
 void appSetBatteryLevel(float level);
 void appSetAcceleration(float x, float y, float z);
 void appUpdateFourTrackDisplay(const std::string& text);

@@ -15,4 +15,7 @@ public:
     virtual bool recordingTransport() const = 0;
     // Record the mix ("Record All") rather than the synth alone.
     virtual bool recordsAll() const = 0;
+    // After the frame loop: the frames recorded in this block (interleaved stereo), from the
+    // take's first frame on. Only called with frames > 0.
+    virtual void recordBlock(const float* samples, int frames) = 0;
 };

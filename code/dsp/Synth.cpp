@@ -237,8 +237,8 @@ void Synth::render(float* out, int frames)
     // 13. "dsp:sampler": the four-track's gains.
     if (_fourTrack)
         _fourTrack->updateTrackGains();
-    // 14. "dsp:voices": the clip recorder's block buffer is zeroed here (it comes with the
-    //     clip recorder).
+    // 14. "dsp:voices": the clip recorder's block buffer starts empty.
+    _recordFrames = 0;
 
     if (frameLoopHook)
         frameLoopHook(true);
@@ -248,8 +248,9 @@ void Synth::render(float* out, int frames)
     if (frameLoopHook)
         frameLoopHook(false);
 
-    // 21. While the four-track records, the block goes to the clip recorder here
-    //     (ClipRecorder::pushSamples, with the clip recorder).
+    // 21. The frames recorded in this block go to the clip recorder.
+    if (_fourTrack && _recordFrames > 0)
+        _fourTrack->recordBlock(_recordBuffer, _recordFrames);
     publishVoiceDisplay();
     _eventMutex.unlock();
 }
@@ -534,12 +535,18 @@ void Synth::renderFrames(float* out, int frames)
             float frame[2] = {l, r};
             if (_phraseRecorder)
                 _phraseRecorder->process(frame);
-            // 19. The four-track's playback, at its level. While it records, the mix
-            //     (Record All) or the recorder frame goes to the clip recorder's block buffer
-            //     here (with the clip recorder).
+            // 19. The four-track's playback, at its level. While it records, the recorder
+            //     frame (Record Synth) or the mix (Record All) joins the record buffer, from
+            //     the frame after the count-in started the take.
             if (_fourTrack) {
                 float track[2];
                 _fourTrack->processFrame(track, frame);
+                if (_fourTrack->recordingTransport()) {
+                    const bool all = _fourTrack->recordsAll();
+                    float* rec = _recordBuffer + 2 * _recordFrames++;
+                    rec[0] = all ? frame[0] + track[0] : frame[0];
+                    rec[1] = all ? frame[1] + track[1] : frame[1];
+                }
                 frame[0] += track[0];
                 frame[1] += track[1];
             }

@@ -15,6 +15,7 @@
 
 #include "dsp/Effects.h"
 #include "dsp/EngineBinding.h"
+#include "dsp/EngineRates.h"
 #include "dsp/EventRing.h"
 #include "dsp/FourTrackEngine.h"
 #include "dsp/MidiEvent.h"
@@ -426,5 +427,8 @@ private:
 
     PhraseRecorder* _phraseRecorder = nullptr;
     FourTrackEngine* _fourTrack = nullptr;
+    // The frames the four-track records in this block (interleaved stereo).
+    float _recordBuffer[2 * kMaxBlockFrames] = {};
+    int _recordFrames = 0;
     CountIn* _countIn = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "dsp/EngineRates.h"
 #include "fourtrack/Clip.h"
+#include "fourtrack/ClipRecorder.h"
 #include "fourtrack/FourTrackTiming.h"
 #include "fourtrack/LoopMarker.h"
 #include "fourtrack/SamplerNode.h"
@@ -96,8 +97,9 @@ void FourTrack::showLights()
 void FourTrack::draw(double frameTime)
 {
     showLights();
-    --statusFrames;
+    updateRecordingClip();
     View::draw(frameTime);
+    drawStatusLine();
 }
 
 void FourTrack::setStatus(const std::string& text)
@@ -123,7 +125,7 @@ void FourTrack::onPlay()
             previousState.store(-1);
         }
     }
-    // The clip recorder's writer is joined here, outside the lock, once it exists.
+    finishTake();
     showLights();
 }
 
@@ -153,6 +155,7 @@ void FourTrack::stop()
         OptionalLock lock(_engineLock);
         stopLocked();
     }
+    finishTake();
     showLights();
 }
 
@@ -160,8 +163,10 @@ void FourTrack::stopLocked()
 {
     if (_countIn)
         _countIn->stop();
-    // A recording in progress (state or previousState Recording, a track armed) is finished
-    // here by the clip recorder: stop flag, writer join, the armed track's clip.
+    // No sample reaches the take after this; the main thread joins its writer and makes the
+    // clip once the lock is let go (finishTake).
+    if (mainClipRecorder)
+        mainClipRecorder->stopAccepting();
     masterGainTarget.store(0.0f);
     resetLights();
     setLit(kStopButton, true);
@@ -181,6 +186,13 @@ void FourTrack::onRecord()
         showLights();
         if (showAlert)
             showAlert("Must arm a track", "Ok");
+        return;
+    }
+    // The file, its name and the writer are ready before the audio thread can start the take.
+    if (!prepareTake()) {
+        setLit(kRecordButton, false);
+        showLights();
+        setStatus("recording failed");
         return;
     }
     {
@@ -205,8 +217,11 @@ void FourTrack::startRecording()
     setLit(kRecordButton, true);
     state.store(Recording, std::memory_order_relaxed);
     previousState.store(-1, std::memory_order_relaxed);
-    // The clip file's name, its writer thread and the growing placeholder clip come with the
-    // clip recorder.
+    // The take begins here; its placeholder clip appears on the next frame (main thread).
+    _recordingStartBar.store(timeline ? timeline->time() : 0.0, std::memory_order_relaxed);
+    _takeStarted.store(true, std::memory_order_release);
+    if (mainClipRecorder)
+        mainClipRecorder->start();
 }
 
 void FourTrack::onRewind()

@@ -85,6 +85,44 @@ public:
     void seekLocked(double t);
     bool snapOn() const;
 
+    // ---- recording (ClipRecording.cpp) ----
+    // True while a take runs or is paused (state or previousState Recording).
+    bool recordingOrPaused() const
+    {
+        return state.load() == Recording || (state.load() == Paused && previousState.load() == Recording);
+    }
+    // Main thread, every frame: the placeholder of a started take appears, grows with the
+    // samples written and a failed or full take ends with its status.
+    void updateRecordingClip();
+    // The take's start, bars (noted by startRecording on the audio thread).
+    double recordingStartBar() const { return _recordingStartBar.load(std::memory_order_relaxed); }
+
+    // ---- editing and undo (ClipEditing.cpp) ----
+    // The undo snapshot ("project.backup" in the working folder).
+    void takeSnapshot();
+    // Undo: the snapshot read back. False when there is none.
+    bool undo();
+    // Clip menu items 0 "Cut", 1 "Copy", 2 "Split", 3 "Loop" on selectedClip.
+    void onClipMenuItem(int item);
+    // Project menu items 0 "Undo", 1 "New project", 7 record source, 8 follow song; items
+    // 0 to 4 are ignored while recording. Returns the item's new text for 7 and 8, else null.
+    const char* onProjectMenuItem(int item);
+    const char* recordSourceText() const { return recordAll.load() ? "Record All" : "Record Synth"; }
+    const char* followSongText() const { return followSong ? "Follow Song On" : "Follow Song Off"; }
+    // The import finished ("done"): the clipboard file becomes a clip on importTrack.
+    void onClipImported();
+    // An audio paste: the file becomes a clip on pasteTargetTrack (ignored without one).
+    void onAudioPasted(const std::string& path);
+    // A new clip moved the song position to its end: the view follows.
+    void followNewClip(Track* track, Clip* clip);
+    std::string cachesRoot() const { return _cachesRoot; }
+
+    // Knobs the page builds (null before); the project file reads and sets their values.
+    View* levelKnob = nullptr;
+    View* metronomeKnob = nullptr;
+    // Track that receives the next audio paste.
+    Track* pasteTargetTrack = nullptr;
+
     // ---- engine side (audio thread, engine lock held) ----
     void updateTrackGains() override;
     // The mix at the playback level `level`.
@@ -93,6 +131,8 @@ public:
     void mixFrame(float out[2], const float in[2]);
     bool recordingTransport() const override { return state.load(std::memory_order_relaxed) == Recording; }
     bool recordsAll() const override { return recordAll.load(std::memory_order_relaxed); }
+    // The block's recorded frames to the clip recorder.
+    void recordBlock(const float* samples, int frames) override;
 
     // ---- lights ----
     bool isLit(TransportButton b) const { return (_lights.load(std::memory_order_relaxed) >> b) & 1u; }
@@ -100,6 +140,16 @@ public:
     void showLights();
 
     void draw(double frameTime) override;
+    // ---- the page (FourTrackPage.cpp) ----
+    // Builds the page once: meters, menus, tracks, ruler, transport bar, knobs, count-in
+    // selector, options and snap.
+    void load() override;
+    // The growing take's time or the status message, at layout point 158.
+    void drawStatusLine();
+    // The page ignores touches itself; its children take them.
+    void onTouchBegin(int, double, Point, const TouchInfo&, unsigned) override {}
+    CountIn* countIn() const { return _countIn; }
+    bool pageBuilt = false;
 
     Mutex* engineLock() const { return _engineLock; }
 
@@ -143,6 +193,19 @@ private:
     Mutex* _engineLock;
     CountIn* _countIn;
     std::atomic<unsigned> _lights{0};
+    // Main thread: the take's file and writer at Record; false when the file failed.
+    bool prepareTake();
+    // Main thread, outside the lock, after a stop: the writer joined, the clip made (or an
+    // unstarted take dropped).
+    void finishTake();
+
+    // The take's track and the clip number it took, fixed at Record.
+    int _takeTrack = -1;
+    int _takeNumber = -1;
+    // Lost samples of the take already reported.
+    int64_t _lostShown = 0;
+    std::atomic<double> _recordingStartBar{0.0};
+    std::atomic<bool> _takeStarted{false};
 };
 
 extern FourTrack* mainFourTrack;

@@ -1,10 +1,13 @@
-// The four-track page: its background picture and the FourTrack view on the page's tab.
+// The four-track page: its background picture and the FourTrack view on the page's tab, and
+// the pictures the page's rows share.
 #pragma once
 
 #include <string>
+#include <vector>
 
 class CountIn;
 class FourTrack;
+class Image;
 class Mutex;
 class View;
 
@@ -12,3 +15,21 @@ class View;
 // FourTrack to it; without one (no tab yet) the FourTrack stands alone, still driving the
 // engine. cachesRoot ends in "/".
 FourTrack* buildFourTrackPage(View* page, const std::string& cachesRoot, Mutex* engineLock, CountIn* countIn);
+
+// Level meter pictures, loaded by the page's load and kept for the life of the interface.
+struct FourTrackPictures {
+    std::vector<Image*> stripMeters;   // 26 or 37 frames by device class
+    std::vector<Image*> windowMeters;  // 26 frames of the track window's meters
+};
+extern FourTrackPictures fourTrackPictures;
+
+// Row geometry of the device class: space below the last row, row pitch, row height and the
+// strip meter frames.
+struct TrackRowGeometry {
+    float below, pitch, height;
+    int stripMeterCount;
+};
+TrackRowGeometry trackRowGeometry(int deviceClass);
+
+// The recording time shown while a take grows: "recording: %.2f sec", or "min" from 60 s on.
+void formatRecordingTime(double seconds, char out[48]);

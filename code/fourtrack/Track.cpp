@@ -39,6 +39,7 @@ Track::~Track() = default;
 void Track::addClipLocked(Clip* clip)
 {
     clipContainer->addChild(clip);
+    clip->track = this;
     clipGeometryEdits.fetch_add(1, std::memory_order_relaxed);
     needsRedraw = true;
 }

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 class Clip;
 class LoopMarker;
@@ -92,6 +93,57 @@ public:
     // Audio thread, once per block while playing or recording: gain targets from volume,
     // pan (cube law), mute and solo.
     void updateGainTargets(int soloTrack);
+
+    // ---- recording and editing (main thread unless noted; TrackEditing.cpp) ----
+    // A clip over the whole file folder + name + ".wav" at (nextClipX, 0, 64, height - 4),
+    // appended; its length in bars from the file's frame count; nextClipX grows.
+    Clip* addClip(const std::string& name);
+    // The growing red placeholder of a take starting at startBars (no player).
+    void beginRecordingClip(float startBars);
+    // The take's file becomes a clip at startBars when the track is armed (resolving
+    // overlaps); the placeholder always goes.
+    void finishRecording(const std::string& name, float startBars);
+    // The music-library import ("_clipboard.wav" in the caches folder) or a pasted file
+    // becomes a new clip file "/trk%d_clip%d.wav" and a clip at the song position. False
+    // when the copy failed (no clip then).
+    bool addClipFromClipboard();
+    bool addClipFromFile(const std::string& sourcePath);
+    // A copy of the four-track's kept clip at the song position (nothing without one).
+    void pasteClip();
+    // Clips, playhead, volume, pan and loop back to their start; with all, the four switches
+    // off too. Forgets the kept clip.
+    void clear(bool all);
+    // Track menu items 1 "Paste Clip" and 2 "Clear Track" (with the snapshot) and 0, 3 as
+    // far as the model goes; ignored while recording or a take is paused.
+    void onTrackMenuItem(int item);
+
+    // Switch callbacks (the switch views are null until the page builds them; other tracks'
+    // switches are set by value, never through their callbacks).
+    void onVolume(float sliderValue);
+    void onMute();
+    void onSolo();
+    void onArm();
+    void onLoop();
+
+    // ---- view (TrackView.cpp, main thread) ----
+    // The row: volume display, track menu, lane with the loop handles, playhead and clip
+    // container, header with the M, S, R and L switches.
+    void load() override;
+    // Places the playhead, the loop handles and the clips on the bar grid; the meters.
+    void draw(double frameTime) override;
+    View* lane = nullptr;
+    View* header = nullptr;
+    View* playheadMarker = nullptr;
+    View* trackMenu = nullptr;
+
+    // The row's controls, built by the page.
+    View* volumeSlider = nullptr;
+    View* muteSwitch = nullptr;
+    View* soloSwitch = nullptr;
+    View* armSwitch = nullptr;
+    View* loopSwitch = nullptr;
+    // The track window's pan knob (setValue fires its callback, which sets pan).
+    View* panKnob = nullptr;
 
     bool isLooped() const
     {

@@ -98,7 +98,7 @@ bool AppDelegate::didFinishLaunching() {
 void AppDelegate::willResignActive() {
   // Touches still down would never see their end: their notes would hang.
   _glView->endAllTouches();
-  appSaveConfiguration();
+  appSaveConfigurationUnlessKept();
   stopRendering();
   _parts.surface->finish();
   _glView->stopAnimation();

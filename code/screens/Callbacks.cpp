@@ -5,6 +5,7 @@
 #include "AppInterface.h"
 #include "dsp/Synth.h"
 #include "patches/PresetBrowser.h"
+#include "patches/Randomizer.h"
 #include "screens/ParamCallback.h"
 #include "screens/ScaleTable.h"
 #include "ui/ScaleSlider.h"
@@ -147,7 +148,7 @@ void deletePresetCallback(View*, const std::string&)
 
 void randomPresetCallback(View*, const std::string&)
 {
-    // randomizePreset: comes with the preset randomiser.
+    randomizePreset();
 }
 
 void emptyCallback(View*, const std::string&) {}

@@ -11,7 +11,7 @@
 
 const char* const HTabGroup::kTabNames[kTabs] = {"xypad", "tables", "envmod", "kbscale", "4track", "setup"};
 
-void (*HTabGroup::saveConfiguration)() = appSaveConfiguration;
+void (*HTabGroup::saveConfiguration)() = appSaveConfigurationUnlessKept;
 void (*HTabGroup::logTabView)(const std::string& name) = shellLogTabView;
 
 namespace {

@@ -142,6 +142,14 @@ void XYPad::storeOrigin(float x, float y)
     _normY.store(h > s ? (y - s * 0.5f) / (h - s) : 0.0f, std::memory_order_relaxed);
 }
 
+void XYPad::placeOrigin(float x, float y)
+{
+    _originX.store(x, std::memory_order_relaxed);
+    _originY.store(y, std::memory_order_relaxed);
+    _smoothX = x;
+    _smoothY = y;
+}
+
 void XYPad::setValue(float vx, float vy)
 {
     const float s = margin();

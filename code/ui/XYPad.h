@@ -57,6 +57,10 @@ public:
     // Audio thread, engine lock held, once per block. Allocates nothing, takes no lock.
     void updateModulation() override;
 
+    // Main thread, engine lock held (or before audio runs): the origin and the smoothed
+    // origin at (x, y) pad points as given; no callback, the normalised origin stays.
+    void placeOrigin(float x, float y);
+
     // "pth:ping": 0 loop, 1 back and forth, other values stop at the end.
     void setPathMode(int mode) { _pathMode.store(mode, std::memory_order_relaxed); }
     int pathMode() const { return _pathMode.load(std::memory_order_relaxed); }

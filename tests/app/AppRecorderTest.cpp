@@ -87,8 +87,8 @@ TEST(AppRecorder, FourTrackStatusAndImportCancel)
     appUpdateFourTrackDisplay("Importing 10%");
     EXPECT_EQ(mainFourTrack->statusText, "Importing 10%");
     EXPECT_EQ(mainFourTrack->statusFrames, 120);
-    appUpdateFourTrackDisplay("done");
-    EXPECT_EQ(mainFourTrack->statusText, "Importing 10%");
+    appUpdateFourTrackDisplay("done");  // the import ended: no track waits, so no clip
+    EXPECT_EQ(mainFourTrack->statusText, "transcode complete");
     appImportCancelled();
     EXPECT_EQ(mainFourTrack->importTrack, nullptr);
     EXPECT_TRUE(pathIsDirectory(rig.dir.file("caches/_project")));

@@ -2,6 +2,7 @@
 // without an end lets go of its first view, and resigning ends every touch still down.
 #include "HeadlessRig.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -35,6 +36,9 @@ struct TwoViews {
     right._name = "test:right";
     mainWindow->addChild(&left);
     mainWindow->addChild(&right);
+    // Earlier siblings are offered a touch first: the two go ahead of the pages.
+    auto& children = mainWindow->_children;
+    std::rotate(children.begin(), children.end() - 2, children.end());
   }
   ~TwoViews() {
     left.removeFromParent();

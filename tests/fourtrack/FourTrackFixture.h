@@ -43,6 +43,8 @@ struct FourTrackRig {
         resetAudioRatesToDefaults();
         masterGain = 0.0f;
         masterGainTarget.store(0.0f);
+        scrollOffset = 0.0f;  // the grid as a fresh project has it
+        pixelsPerBar = 32.0f;
         fourTrack = std::make_unique<FourTrack>(ViewRect{}, dir.path() + "/", &engineLock, &countIn);
         fourTrack->setTempo(120.0f);
         for (int i = 0; i < FourTrack::kNumTracks; ++i)
@@ -54,11 +56,11 @@ struct FourTrackRig {
 
     Track* track(int i) const { return fourTrack->tracks[i]; }
 
-    // Writes a clip file into the working folder; returns its name ("/name.wav").
+    // Writes a clip file into the working folder; returns its base name ("/name").
     std::string writeClip(const std::string& base, const std::string& bytes) const
     {
         dir.write(fourTrack->projectDir + "/" + base + ".wav", bytes);
-        return "/" + base + ".wav";
+        return "/" + base;
     }
 
     // A clip of the whole file at startBars, lengthBars long, on track i.

@@ -150,7 +150,7 @@ struct TabBar {
     }
     ~TabBar()
     {
-        HTabGroup::saveConfiguration = appSaveConfiguration;
+        HTabGroup::saveConfiguration = appSaveConfigurationUnlessKept;
         HTabGroup::logTabView = shellLogTabView;
     }
     // The middle of slot k on the bar.

@@ -1,0 +1,93 @@
+// CC mapping files (see the header).
+#include "patches/MappingFile.h"
+
+#include "App.h"
+#include "patches/Configuration.h"
+#include "patches/LuaFields.h"
+#include "patches/LuaState.h"
+#include "screens/CcMapping.h"
+#include "screens/CcParams.h"
+#include "util/AtomicWrite.h"
+#include "util/FileSystem.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const FileSystem* filesOr(const FileSystem* files)
+{
+    if (files)
+        return files;
+    return mainApp ? &mainApp->fileSystem() : nullptr;
+}
+
+bool saveHook(const std::string& name)
+{
+    return saveMapping(name);
+}
+
+bool loadHook(const std::string& name)
+{
+    return loadMapping(name);
+}
+
+} // namespace
+
+std::string mappingFilePath(const FileSystem& files, const std::string& name)
+{
+    if (!isValidDocumentName(name))
+        return {};
+    return files.documentsPath("mappings/" + name + ".mapping");
+}
+
+std::string mappingText()
+{
+    return formatCcList(currentCcAssignments());
+}
+
+bool saveMapping(const std::string& name, const FileSystem* files)
+{
+    const FileSystem* fs = filesOr(files);
+    if (!fs)
+        return false;
+    const std::string path = mappingFilePath(*fs, name);
+    if (path.empty()) {
+        std::printf("saveMapping : '%s' is not a name a mapping can have\n", name.c_str());
+        return false;
+    }
+    std::string error;
+    if (!writeFileAtomically(path, mappingText(), &error)) {
+        std::printf("saveMapping : could not write %s (%s)\n", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool loadMapping(const std::string& name, const FileSystem* files)
+{
+    const FileSystem* fs = filesOr(files);
+    lua_State* L = mainLuaState;
+    if (!fs || !L)
+        return false;
+    const std::string path = mappingFilePath(*fs, name);
+    if (path.empty() || ::access(path.c_str(), R_OK) != 0)
+        return false;
+    // The file runs first: the bindings change only when it ran, and then to its entries alone
+    // (not to a `CCs` an earlier file left in the interpreter).
+    std::vector<std::pair<std::string, int>> ccs;
+    if (!runLuaFile(L, path, "CCs") || !runProtected(L, [&] { readCcList(L, ccs); })) {
+        std::printf("loadMapping : %s could not be read; the CC bindings stay as they were\n", path.c_str());
+        return false;
+    }
+    resetCcAssignments();
+    for (const auto& [id, cc] : ccs)
+        assignCc(id, cc);
+    return true;
+}
+
+void installMappingFiles()
+{
+    mappingFileHooks.load = &loadHook;
+    mappingFileHooks.save = &saveHook;
+}

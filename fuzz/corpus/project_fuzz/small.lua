@@ -1,0 +1,1 @@
+project = { global = { level = 0.5, time = 2, timeScale = 64, guid = 3 }, tracks = { track1 = { looped = 1, loopStart = 1, loopEnd = 3, level = 0.25, pan = 0.75, numClips = 1, clips = { clip0 = {name = '/trk1_clip0', origin = 1.5, width = 2, sampleStart = 0, sampleEnd = 1000, color = 0.4} } } } }

@@ -1,0 +1,43 @@
+// Fuzzes the project reader: any bytes as the undo snapshot. A snapshot that was read must
+// write a text that reads back to the same text.
+#include "fourtrack/FourTrack.h"
+#include "fourtrack/ProjectFile.h"
+#include "fourtrack/Timeline.h"
+#include "fourtrack/Track.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+FourTrack* makeFourTrack()
+{
+    char root[] = "/tmp/tessaro-project-fuzz-XXXXXX";
+    if (!mkdtemp(root))
+        std::abort();
+    FourTrack* ft = new FourTrack(ViewRect{}, std::string(root) + "/", nullptr, nullptr);
+    for (int i = 0; i < FourTrack::kNumTracks; ++i)
+        ft->addTrack(new Track(i));
+    ft->setTimeline(new Timeline(ft));
+    ft->showAlert = nullptr;
+    return ft;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static FourTrack* ft = makeFourTrack();
+    const std::string snapshot = ft->workingFolder() + "/project.backup";
+    FILE* f = std::fopen(snapshot.c_str(), "wb");
+    if (!f)
+        std::abort();
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    if (!ft->undo())
+        return 0;
+    const std::string first = projectText(*ft);
+    if (!saveProject(*ft, kSnapshotName) || !ft->undo() || projectText(*ft) != first)
+        std::abort();
+    return 0;
+}

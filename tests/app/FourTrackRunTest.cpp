@@ -1,0 +1,169 @@
+// The four-track page in the running app, driven by a headless script only: on the fifth tab a
+// track is armed, Record counts in, MIDI notes play, Stop ends the take, and the screenshot
+// shows the clip on its lane; Split and Cut from the clip menu change the clips on screen and
+// Undo from the options menu brings them back.
+#include "HeadlessRig.h"
+
+#include "fourtrack/Clip.h"
+#include "fourtrack/FourTrack.h"
+#include "fourtrack/FourTrackMenus.h"
+#include "fourtrack/FourTrackTiming.h"
+#include "fourtrack/Timeline.h"
+#include "fourtrack/Track.h"
+#include "gfx/PngDecode.h"
+#include "platform/HeadlessScript.h"
+#include "ui/HTabGroup.h"
+#include "ui/Popup.h"
+#include "ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+void run(HeadlessRig& rig, const std::string& text)
+{
+    std::vector<ScriptCommand> commands;
+    ScriptError error;
+    ASSERT_TRUE(parseScript(text, commands, error)) << error.line << ": " << error.message;
+    for (const ScriptCommand& c : commands) {
+        std::string failure;
+        ASSERT_TRUE(rig.runner->execute(c, failure)) << failure;
+    }
+}
+
+std::string point(Point p) { return std::to_string(int(p.x)) + " " + std::to_string(int(p.y)); }
+
+Point centreOf(const View* v, float dx = 0.0f)
+{
+    const Point o = v->absoluteOrigin();
+    return {o.x + v->_frame.w / 2.0f + dx, o.y + v->_frame.h / 2.0f};
+}
+
+std::string tap(Point p) { return "touch begin 0 " + point(p) + "\nframes 1\ntouch end 0 " + point(p) + "\nframes 1\n"; }
+// A pause first, so that an earlier tap nearby does not count into this one.
+std::string doubleTap(Point p) { return "frames 30\n" + tap(p) + tap(p); }
+
+struct Picture {
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    // Mean of r, g and b (or of one channel 0..2) over a rectangle of points (scale 1).
+    double mean(float x, float y, float w0, float h0, int channel = -1) const
+    {
+        double sum = 0;
+        int n = 0;
+        for (int j = int(y); j < int(y + h0) && j < h; ++j)
+            for (int i = int(x); i < int(x + w0) && i < w; ++i, ++n) {
+                const unsigned char* p = &rgba[size_t(j * w + i) * 4];
+                sum += channel < 0 ? (p[0] + p[1] + p[2]) / 3.0 : double(p[channel]);
+            }
+        return n ? sum / n : -1.0;
+    }
+};
+
+Picture shot(HeadlessRig& rig, const std::string& name)
+{
+    const std::string path = rig.dir.file(name);
+    run(rig, "screenshot " + path + "\n");
+    Picture p;
+    EXPECT_TRUE(loadPngRGBA(path, p.rgba, p.w, p.h)) << path;
+    // TESSARO_SHOTS=folder keeps the pictures for a look.
+    if (const char* keep = std::getenv("TESSARO_SHOTS"))
+        std::system(("cp '" + path + "' '" + std::string(keep) + "/'").c_str());
+    return p;
+}
+
+HTabGroup* tabBar()
+{
+    for (View* child : mainWindow->_children)
+        if (auto* bar = dynamic_cast<HTabGroup*>(child))
+            return bar;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(FourTrackRun, ArmRecordStopSplitCutUndoFromAScript)
+{
+    HeadlessRig rig;
+    LAUNCH_OR_SKIP(rig);
+    FourTrack* ft = mainFourTrack;
+    ASSERT_NE(ft, nullptr);
+    HTabGroup* bar = tabBar();
+    ASSERT_NE(bar, nullptr);
+    const ViewRect& b = bar->_frame;
+    run(rig, tap({b.x + 4.5f * (b.w + 20.0f) / 7.0f, b.y + bar->band() / 2.0f}));
+    ASSERT_EQ(bar->currentTab(), 4);
+    run(rig, "frames 120\n");  // after start-up, pictures are built a few per frame
+    ASSERT_TRUE(ft->pageBuilt);
+    Track* track = ft->tracks[0];
+    ASSERT_NE(track, nullptr);
+    const Picture before = shot(rig, "fourtrack-empty.png");
+
+    // Arm track 1, Record (four beats of count-in), a held note for a bar, Stop.
+    run(rig, tap(centreOf(track->armSwitch)));
+    ASSERT_EQ(ft->armedTrack.load(), 0);
+    run(rig, tap(centreOf(ft->buttons[kRecordButton])));
+    run(rig, "frames 125\nmidi 90 45 7f\nframes 120\nmidi 80 45 00\nframes 5\n");
+    EXPECT_EQ(ft->state.load(), Recording);
+    // The growing take: a translucent red block from where it started.
+    ASSERT_NE(track->recordingClip, nullptr);
+    const Picture growing = shot(rig, "fourtrack-recording.png");
+    const Point g = track->recordingClip->absoluteOrigin();
+    const float gw = std::min(track->recordingClip->_frame.w, 40.0f);
+    EXPECT_GT(gw, 20.0f);
+    EXPECT_GT(growing.mean(g.x + 2, g.y + 4, gw - 4, 20, 0), growing.mean(g.x + 2, g.y + 4, gw - 4, 20, 1) + 20.0);
+    run(rig, tap(centreOf(ft->buttons[kStopButton])) + "frames 5\n");
+    ASSERT_EQ(track->clips().size(), 1u);
+    auto* take = static_cast<Clip*>(track->clips()[0]);
+    ASSERT_TRUE(take->hasSound());
+    EXPECT_GT(take->length(), 0.9f);
+    const Picture recorded = shot(rig, "fourtrack-recorded.png");
+    // The lane under the take was dark; now the clip's green block lights it.
+    const Point lane = take->absoluteOrigin();
+    const float w = std::min(take->_frame.w, 60.0f);
+    EXPECT_GT(recorded.mean(lane.x + 4, lane.y + 4, w - 8, take->_frame.h - 8),
+              before.mean(lane.x + 4, lane.y + 4, w - 8, take->_frame.h - 8) + 20.0);
+
+    // The ruler: a double tap in the middle of the take moves the song position there.
+    const float mid = take->start() + take->length() / 2.0f;
+    const Point rulerAt = ft->timeline->absoluteOrigin();
+    run(rig, doubleTap({rulerAt.x + 2.0f + (mid - scrollOffset) * pixelsPerBar, rulerAt.y + 20.0f}));
+    EXPECT_NEAR(ft->timeline->time(), mid, 0.05);
+
+    // Split from the clip menu (third row).
+    Popup* menu = fourTrackMenus.clipMenu;
+    run(rig, doubleTap(centreOf(take, -take->_frame.w / 4.0f)));
+    ASSERT_TRUE(menu->_open);
+    const Point m = menu->absoluteOrigin();
+    run(rig, tap({m.x + 70.0f, m.y + 2 * 30.0f + 15.0f}) + "frames 2\n");
+    ASSERT_EQ(track->clips().size(), 2u);
+    auto* right = static_cast<Clip*>(track->clips()[1]);
+    const Picture split = shot(rig, "fourtrack-split.png");
+
+    // Cut the right part (first row).
+    run(rig, doubleTap(centreOf(right)));
+    ASSERT_TRUE(menu->_open);
+    const Point m2 = menu->absoluteOrigin();
+    run(rig, tap({m2.x + 70.0f, m2.y + 15.0f}) + "frames 2\n");
+    ASSERT_EQ(track->clips().size(), 1u);
+    const Picture cut = shot(rig, "fourtrack-cut.png");
+    const Point rightAt = Point{lane.x + right->_frame.x, lane.y};
+    EXPECT_LT(cut.mean(rightAt.x + 4, rightAt.y + 4, 8, take->_frame.h - 8),
+              split.mean(rightAt.x + 4, rightAt.y + 4, 8, take->_frame.h - 8) - 20.0);
+
+    // Undo: the options button opens the project menu; its first row reads the snapshot back.
+    View* options = mainWindow->findView("4trk:options");
+    ASSERT_NE(options, nullptr);
+    run(rig, tap(centreOf(options)));
+    ASSERT_TRUE(fourTrackMenus.projectMenu->_open);
+    const Point pm = fourTrackMenus.projectMenu->absoluteOrigin();
+    run(rig, tap({pm.x + 90.0f, pm.y + 15.0f}) + "frames 2\n");
+    ASSERT_EQ(track->clips().size(), 2u);
+    const Picture undone = shot(rig, "fourtrack-undo.png");
+    EXPECT_NEAR(undone.mean(rightAt.x + 4, rightAt.y + 4, 8, take->_frame.h - 8),
+                split.mean(rightAt.x + 4, rightAt.y + 4, 8, take->_frame.h - 8), 10.0);
+}
