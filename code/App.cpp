@@ -23,6 +23,7 @@
 #include "patches/Configuration.h"
 #include "patches/LuaState.h"
 #include "patches/MappingFile.h"
+#include "patches/PresetBrowser.h"
 #include "dsp/AudioRender.h"
 #include "screens/CcParams.h"
 #include "screens/MidiLights.h"
@@ -132,10 +133,9 @@ void App::init(int width, int height) {
   mainPhraseRecorder->setEngineLock(&mainSynth->eventMutex());
   setBlockRenderFunction(
       [](void*, float* buffer, int frames) { appRenderAudio(buffer, frames); }, nullptr);
-  // 15. The pages, every control's start value reaching the engine through its callback; then
-  //     the engine's binding to the views it reads, filled once before audio starts. Loading
-  //     the preset "Default" will load the timbres: until the preset files come, the engine
-  //     loads its own, so that notes sound.
+  // 15. The pages, every control's start value reaching the engine through its callback, then
+  //     the preset "Default" with its timbres; then the engine's binding to the views it reads,
+  //     filled once before audio starts.
   mainSynth->setTimbreFolders(_fileSystem->documentsRoot(), _fileSystem->cachesRoot());
   buildAllPages();
   // The mode switches the start values queued (mono, legato, hold) run now, while no audio
@@ -144,7 +144,6 @@ void App::init(int width, int height) {
   // The phrase recorder drives the RECORD panel's toggles; the engine runs the recorders.
   setRecorderToggles(recorderToggles.play, recorderToggles.record, recorderToggles.overdub);
   mainSynth->setRecorders(mainPhraseRecorder, mainFourTrack, mainCountIn);
-  mainSynth->loadTimbres();
   // The engine reads the tempo, the sync switches, the wheels, the matrix and the pad through
   // pointers resolved here, once, before audio starts; the sink tells the app and the widgets
   // about hold and program changes.
@@ -192,8 +191,7 @@ void App::frame(double time) {
   // on the main thread, once per request.
   if (_engineUi) {
     const int program = _engineUi->programRequest.take();
-    if (program >= 0)
-      std::printf("Tessaro: MIDI program change %d: presets are not available in this version.\n", program);
+    if (program >= 0) selectPreset(program);
   }
   // What the import worker posted: status texts, finished clips and pastes, failures.
   drainSongImport();
@@ -330,9 +328,9 @@ void App::setScaleLock(bool on) {
 }
 
 // Preset stepping on the list "pad:presets" comes with the preset browser.
-void App::previousPreset() {}
-void App::nextPreset() {}
-void App::selectPreset(int) {}
+void App::previousPreset() { previousPresetInList(); }
+void App::nextPreset() { nextPresetInList(); }
+void App::selectPreset(int index) { selectPresetInList(index); }
 
 namespace {
 void nudgeOrbitRate(float delta) {

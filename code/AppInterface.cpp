@@ -1,5 +1,6 @@
 // The application interface and the shell bridge.
 #include "AppInterface.h"
+#include "patches/HostState.h"
 
 #include "App.h"
 #include "dsp/EngineRates.h"
@@ -21,10 +22,6 @@
 
 namespace {
 ShellDelegate* gDelegate = nullptr;
-
-void notThereYet(const char* what) {
-  std::printf("Tessaro: %s is not available in this version.\n", what);
-}
 
 void post(std::unique_ptr<Command> command) {
   if (mainWindow) mainWindow->post(std::move(command));
@@ -95,8 +92,8 @@ void appKeyPressed(int keyCode) {
 
 void appKeyBackspace() { appKeyPressed(-1); }
 
-void appSavePresetToPath(const std::string&) { notThereYet("saving presets"); }
-void appLoadPresetFromPath(const std::string&) { notThereYet("loading presets"); }
+void appSavePresetToPath(const std::string& path) { savePresetToPath(path); }
+void appLoadPresetFromPath(const std::string& path) { loadPresetFromPath(path); }
 void appSaveConfiguration() { SaveConfiguration(); }
 void appSaveConfigurationUnlessKept() { saveConfigurationUnlessKept(); }
 

@@ -1,5 +1,6 @@
 // The headless shell.
 #include "platform/HeadlessRunner.h"
+#include "patches/HostState.h"
 
 #include "App.h"
 #include "AppInterface.h"
@@ -181,6 +182,14 @@ bool HeadlessRunner::execute(const ScriptCommand& c, std::string& error) {
       break;
     case ScriptOp::Pick: _delegate->answerPicker(c.text); break;
     case ScriptOp::Trigger: _delegate->routingTriggers().press(c.text); break;
+    case ScriptOp::HostState:
+      if (mainApp) {
+        if (c.text == "save")
+          saveHostState(mainApp->fileSystem());
+        else
+          restoreHostState(mainApp->fileSystem());
+      }
+      break;
     case ScriptOp::Quit: _quit = true; break;
   }
   return true;

@@ -147,6 +147,12 @@ std::string parseLine(const std::string& line, ScriptCommand& cmd) {
     cmd.op = ScriptOp::Battery;
     return "";
   }
+  if (name == "host-state") {
+    if (w.size() != 2 || (w[1] != "save" && w[1] != "restore")) return "'host-state' wants 'save' or 'restore'";
+    cmd.op = ScriptOp::HostState;
+    cmd.text = w[1];
+    return "";
+  }
   if (name == "pick" || name == "trigger") {
     // The argument is the rest of the line (a file or a trigger title may hold spaces).
     const size_t start = line.find_first_of(" \t");

@@ -29,6 +29,7 @@ enum class ScriptOp {
   Battery,        // battery LEVEL
   Pick,           // pick FILE | pick cancel   (text: the file, empty for cancel)
   Trigger,        // trigger NAME              (a host trigger by id or title)
+  HostState,      // host-state save|restore   (text: "save" or "restore")
   Quit,
 };
 

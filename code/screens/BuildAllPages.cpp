@@ -2,12 +2,18 @@
 #include "screens/Pages.h"
 
 #include "gfx/Layout.h"
+#include "patches/PresetBrowser.h"
 #include "screens/Callbacks.h"
 #include "screens/MainPage.h"
 #include "screens/MidiPorts.h"
 #include "screens/PageRows.h"
 #include "screens/ParamCallback.h"
+#include "ui/SaveButton.h"
 #include "ui/ScaleSlider.h"
+#include "ui/Table.h"
+#include "ui/TableWithCategories.h"
+#include "dsp/Synth.h"
+#include "App.h"
 #include "ui/Window.h"
 
 View* makePage(int rectId)
@@ -31,7 +37,12 @@ void buildAllPages()
         pageWidgets.keyboard->resetKeyRange();
     // The setup page's port lists: "Off" and the ports, now that the window finds them.
     refreshMidiPorts();
-    // refreshPresetLists, loadPreset("Default") and selectByText("Default") on "pad:presets":
-    // come with the preset files. Until then the start values above are the patch and
-    // "pad:name" shows "default".
+    // The preset "Default" loads its timbres, whose categories the timbre list knows.
+    if (auto* timbres = dynamic_cast<TableWithCategories*>(window.findView("pad:tab")); timbres && mainSynth)
+        mainSynth->setTimbreFinder(timbres);
+    SaveButton::askSavePresetAs = askSavePresetAs;
+    refreshPresetLists();
+    loadPreset("Default");
+    if (auto* presets = dynamic_cast<Table*>(window.findView("pad:presets")))
+        presets->selectByText("Default");
 }

@@ -4,10 +4,12 @@
 #include "App.h"
 #include "AppInterface.h"
 #include "dsp/Synth.h"
+#include "patches/PresetBrowser.h"
 #include "patches/Randomizer.h"
 #include "screens/ParamCallback.h"
 #include "screens/ScaleTable.h"
 #include "ui/ScaleSlider.h"
+#include "ui/Table.h"
 #include "ui/Window.h"
 #include "ui/XYPad.h"
 
@@ -110,18 +112,18 @@ void correctionCallback(View* view, const std::string&)
 }
 
 // ---- preset browsing ----
-// The preset browser and the randomiser come with the preset files: loadPreset with the text
-// of item int(value), refreshPresetLists, loadInitPreset, askDeletePreset and
-// randomizePreset are called from here then.
 
-void presetSelectCallback(View*, const std::string&)
+void presetSelectCallback(View* view, const std::string&)
 {
-    // loadPreset(item int(value) of "pad:presets"): comes with the preset files.
+    const auto* list = dynamic_cast<Table*>(view);
+    const int index = truncated(view->value());
+    if (list && index >= 0 && index < list->itemCount())
+        loadPreset(list->_items[size_t(index)]);
 }
 
 void categoryCallback(View*, const std::string&)
 {
-    // refreshPresetLists: comes with the preset files.
+    refreshPresetLists();
 }
 
 void previousPresetCallback(View*, const std::string&)
@@ -136,12 +138,12 @@ void nextPresetCallback(View*, const std::string&)
 
 void newPresetCallback(View*, const std::string&)
 {
-    // loadInitPreset: comes with the preset files.
+    loadInitPreset();
 }
 
 void deletePresetCallback(View*, const std::string&)
 {
-    // askDeletePreset: comes with the preset files.
+    askDeletePreset();
 }
 
 void randomPresetCallback(View*, const std::string&)

@@ -123,6 +123,12 @@ XYPad::~XYPad()
     delete _pathPoint;
 }
 
+void XYPad::jumpOrigin(float x, float y)
+{
+    storeOrigin(x, y);
+    _originJumped.store(true, std::memory_order_relaxed);
+}
+
 void XYPad::storeOrigin(float x, float y)
 {
     const float s = margin();
@@ -269,6 +275,10 @@ void XYPad::updateModulation()
     const float ox0 = originX();
     const float oy0 = originY();
 
+    if (_originJumped.exchange(false, std::memory_order_relaxed)) {
+        _smoothX = ox0;
+        _smoothY = oy0;
+    }
     _smoothX += (ox0 - _smoothX) * kOriginSmoothing;
     _smoothY += (oy0 - _smoothY) * kOriginSmoothing;
     const bool trailTick = _trailTick == kTrailPeriod - 1;

@@ -75,6 +75,10 @@ public:
     float margin() const { return _margin.load(std::memory_order_relaxed); }
     int selectedPoint() const { return _selected; }
 
+    // The origin in pad points, jumping there without gliding (a preset's origin): the
+    // smoothed origin follows at the next block. Main thread.
+    void jumpOrigin(float x, float y);
+
     // The trail of engine voice v (0..3).
     Trail& trail(int v) { return _trails[v]; }
 
@@ -99,6 +103,7 @@ private:
     std::atomic<float> _margin{16.0f};
     std::atomic<int> _pathMode{1};
     std::atomic<bool> _pathEdit{false};
+    std::atomic<bool> _originJumped{false};
     Point _lastTouch;
     int _selected = -1;
     bool _labelsMade = false;

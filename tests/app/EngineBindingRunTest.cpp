@@ -2,6 +2,8 @@
 // held note, a hold change reaches the host's hold trigger, and a MIDI program change reaches
 // the main thread once.
 #include "HeadlessRig.h"
+#include "patches/PresetBrowser.h"
+#include "ui/Table.h"
 
 #include <cmath>
 #include <cstdint>
@@ -97,15 +99,20 @@ TEST(EngineBindingRun, HoldReachesTheHostTriggerAndProgramChangeIsTakenOnce) {
   EXPECT_TRUE(triggerStateCells[kTriggerHold].pending.load());
   EXPECT_FALSE(triggerStateCells[kTriggerHold].value.load());
 
+  // A program change selects that row of the preset list on the main thread's next frame; one
+  // beyond the list changes nothing.
+  auto* cats = dynamic_cast<Table*>(mainWindow->findView("pad:cats"));
+  auto* list = dynamic_cast<Table*>(mainWindow->findView("pad:presets"));
+  ASSERT_NE(cats, nullptr);
+  ASSERT_NE(list, nullptr);
+  ASSERT_GE(cats->selectByText("basses"), 0);
+  refreshPresetLists();
+  ASSERT_GE(list->itemCount(), 2);
   std::string error;
-  testing::internal::CaptureStdout();
-  ASSERT_TRUE(runScript(r, "midi c0 05\nframes 3\nmidi c3 7f\nframes 3\n", error)) << error;
-  const std::string out = testing::internal::GetCapturedStdout();
-  auto count = [&](const std::string& text) {
-    size_t n = 0;
-    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
-    return n;
-  };
-  EXPECT_EQ(count("MIDI program change 5:"), 1u) << out;
-  EXPECT_EQ(count("MIDI program change 127:"), 1u) << out;
+  ASSERT_TRUE(runScript(r, "midi c0 01\nframes 3\n", error)) << error;
+  EXPECT_EQ(int(list->value()), 1);
+  EXPECT_EQ(shownPresetName(), list->_items[1]);
+  ASSERT_TRUE(runScript(r, "midi c3 7f\nframes 3\n", error)) << error;
+  EXPECT_EQ(int(list->value()), 1);
+  EXPECT_EQ(shownPresetName(), list->_items[1]);
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -20,10 +21,14 @@ struct HeadlessRig {
   TempDir dir;
   std::unique_ptr<HeadlessRunner> runner;
   std::string error;
+  // False: the documents start with an empty "presets" folder, so no preset is loaded and the
+  // pages keep their builders' start values.
+  bool factoryPresets = true;
 
   // False (with `error`) when this machine has no headless GL.
   bool launch(ProgramOptions options = ProgramOptions()) {
     options.headless = true;
+    if (!factoryPresets) std::filesystem::create_directories(dir.file("documents/presets"));
     resourceDir = TESSARO_BUNDLE_DIR;
     documentsDir = dir.file("documents/");
     cachesDir = dir.file("caches/");

@@ -36,6 +36,7 @@ class PagesBuild : public ::testing::TestWithParam<RigScreen> {
 protected:
     void SetUp() override
     {
+        rig.factoryPresets = false; // the builders' own start values
         LAUNCH_ON_SCREEN_OR_SKIP(rig, GetParam());
         window = mainWindow;
     }
@@ -104,7 +105,7 @@ TEST_P(PagesBuild, StartUpState)
     const LayoutRect r81 = Layout::instance()->rect(81);
     EXPECT_FLOAT_EQ(find("scl:top")->_frame.y, r81.y);
     EXPECT_FLOAT_EQ(find("scl:top")->_frame.w, r81.width);
-    EXPECT_EQ(find("pad:name")->_text, "default");
+    EXPECT_EQ(find("pad:name")->_text, "Untitled"); // neither "Default" nor the init patch exists
     ASSERT_NE(sharedAlertPopup, nullptr);
     ASSERT_NE(sharedFilePopup, nullptr);
     // The shared popups cover the screen, so that their panels can be answered.

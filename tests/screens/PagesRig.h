@@ -25,6 +25,7 @@ protected:
         ProgramOptions options;
         options.widthPoints = GetParam();
         options.heightPoints = GetParam() == 1366 ? 1024 : 768;
+        rig.factoryPresets = false; // the builders' own start values
         LAUNCH_OR_SKIP(rig, options);
         if (Layout::instance()->screenWidth() != GetParam())
             GTEST_SKIP() << "an earlier launch in this process fixed the other screen";

@@ -1,0 +1,126 @@
+// The stand-in host's saved state (see the header).
+#include "patches/HostState.h"
+
+#include "App.h"
+#include "dsp/Synth.h"
+#include "gfx/Layout.h"
+#include "patches/PatchGather.h"
+#include "patches/PresetBrowser.h"
+#include "patches/PresetFiles.h"
+#include "patches/PresetFormat.h"
+#include "patches/WidgetPatchTarget.h"
+#include "ui/Window.h"
+#include "util/AtomicWrite.h"
+#include "util/FileSystem.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kStateSuffix = "_abstate.preset";
+constexpr size_t kMaxStateBytes = 1 << 20;
+
+Point padScale() { return Layout::instance() ? Layout::instance()->padScale() : Point{1.0f, 1.0f}; }
+
+bool endsWith(const std::string& text, const std::string& tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+} // namespace
+
+std::string savedStateShownName(const std::string& name)
+{
+    if (name.empty() || endsWith(name, kStateSuffix) || !isSafePathComponent(name) || name[0] == '.')
+        return kSavedStateName;
+    return name;
+}
+
+bool savePresetToPath(const std::string& path)
+{
+    if (!mainWindow || !mainSynth)
+        return false;
+    std::string error;
+    if (!writePresetFileToPath(path, gatherPatch(*mainWindow, *mainSynth, shownPresetName()), padScale(), &error)) {
+        std::printf("Preset not saved: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool loadPresetFromPath(const std::string& path)
+{
+    if (!mainWindow || !mainSynth)
+        return false;
+    WidgetPatchTarget target(*mainWindow, *mainSynth);
+    const PresetReadResult result = readPresetFileShared(path, target, padScale());
+    if (result.status != PresetReadStatus::Applied)
+        return false;
+    showPresetName(savedStateShownName(result.name));
+    return true;
+}
+
+std::string hostStateBytes()
+{
+    if (!mainWindow || !mainSynth)
+        return std::string();
+    return formatPreset(gatherPatch(*mainWindow, *mainSynth, shownPresetName()), padScale());
+}
+
+bool restoreHostStateBytes(const FileSystem& files, const std::string& bytes)
+{
+    std::string scratch = files.cachesPath(std::string("XXXXXX") + kStateSuffix);
+    const int fd = mkstemps(scratch.data(), int(std::char_traits<char>::length(kStateSuffix)));
+    if (fd < 0) {
+        std::printf("Host state: no scratch file in %s\n", files.cachesRoot().c_str());
+        return false;
+    }
+    bool written = true;
+    for (size_t done = 0; done < bytes.size() && written;) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        written = n > 0;
+        done += written ? size_t(n) : 0;
+    }
+    ::close(fd);
+    const bool applied = written && loadPresetFromPath(scratch);
+    ::unlink(scratch.c_str());
+    return applied;
+}
+
+bool saveHostState(const FileSystem& files)
+{
+    std::string error;
+    if (!writeFileAtomically(files.documentsPath(kHostStateFile), hostStateBytes(), &error)) {
+        std::printf("Host state not saved: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool restoreHostState(const FileSystem& files)
+{
+    const std::string path = files.documentsPath(kHostStateFile);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::printf("Host state: no %s to restore\n", kHostStateFile);
+        return false;
+    }
+    std::string bytes;
+    bytes.resize(kMaxStateBytes + 1);
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    bytes.resize(size_t(in.gcount()));
+    if (bytes.size() > kMaxStateBytes) {
+        std::printf("Host state: %s is larger than 1 MiB, refused\n", kHostStateFile);
+        return false;
+    }
+    if (!restoreHostStateBytes(files, bytes)) {
+        std::printf("Host state: %s was refused, nothing changed\n", kHostStateFile);
+        return false;
+    }
+    return true;
+}

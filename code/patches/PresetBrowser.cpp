@@ -1,0 +1,255 @@
+// The preset browser's operations (see the header).
+#include "patches/PresetBrowser.h"
+
+#include "App.h"
+#include "dsp/Synth.h"
+#include "gfx/Layout.h"
+#include "patches/LuaState.h"
+#include "patches/PatchGather.h"
+#include "patches/PresetFiles.h"
+#include "patches/WidgetPatchTarget.h"
+#include "util/FileSystem.h"
+#include "ui/AlertPopup.h"
+#include "ui/SaveButton.h"
+#include "ui/SimpleTextBox.h"
+#include "ui/Table.h"
+#include "ui/TableEditor.h"
+#include "ui/TableWithCategories.h"
+#include "ui/Window.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kInitPreset = "__init__";
+constexpr const char* kUntitled = "Untitled";
+
+std::string loadedFile; // the file the current patch came from; "" for none
+
+Table* listNamed(const char* name)
+{
+    return mainWindow ? dynamic_cast<Table*>(mainWindow->findView(name)) : nullptr;
+}
+
+SaveButton* nameDisplay()
+{
+    return mainWindow ? dynamic_cast<SaveButton*>(mainWindow->findView("pad:name")) : nullptr;
+}
+
+void showMessage(const std::string& message)
+{
+    if (SaveButton* name = nameDisplay()) {
+        name->_messageTimer = name->_holdThreshold;
+        name->_message = message;
+    }
+}
+
+std::string selectedCategory()
+{
+    const Table* cats = listNamed("pad:cats");
+    if (!cats || cats->_items.empty())
+        return std::string();
+    const int index = int(cats->value());
+    return index >= 0 && index < int(cats->_items.size()) ? cats->_items[size_t(index)] : std::string();
+}
+
+Point padScale() { return Layout::instance() ? Layout::instance()->padScale() : Point{1.0f, 1.0f}; }
+
+PresetReadResult readIntoApp(const std::string& path)
+{
+    if (!mainWindow || !mainSynth)
+        return PresetReadResult{};
+    WidgetPatchTarget target(*mainWindow, *mainSynth);
+    return readPresetFileShared(path, target, padScale());
+}
+
+void closePrompt()
+{
+    if (sharedAlertPopup && mainWindow && mainWindow->modalPopup() == sharedAlertPopup)
+        togglePopup(sharedAlertPopup);
+}
+
+void saveFromPrompt(View*, const std::string&)
+{
+    const std::string name = sharedAlertPopup && sharedAlertPopup->_textBox ? sharedAlertPopup->_textBox->_text
+                                                                            : std::string();
+    closePrompt();
+    savePreset(name);
+}
+
+void deleteFromPrompt(View*, const std::string&) { deletePreset(); }
+
+} // namespace
+
+void refreshPresetLists()
+{
+    if (!mainApp)
+        return;
+    const FileSystem& files = mainApp->fileSystem();
+    const std::string presets = files.documentsPath("presets");
+    if (Table* cats = listNamed("pad:cats")) {
+        cats->clearItems();
+        cats->_items.push_back(".");
+        for (const std::string& folder : files.listDirectory(presets, true))
+            if (folder != "." && folder != "..")
+                cats->_items.push_back(folder);
+    }
+    Table* list = listNamed("pad:presets");
+    if (!list)
+        return;
+    list->_scroll.offset = 0.0f;
+    list->clearItems();
+    const std::string category = selectedCategory();
+    if (!category.empty()) {
+        for (const std::string& entry : files.listDirectory(presets + "/" + category, false)) {
+            const size_t dot = entry.rfind('.');
+            const std::string extension = dot == std::string::npos ? entry : entry.substr(dot + 1);
+            if (extension == "preset")
+                list->_items.push_back(dot == std::string::npos ? entry : entry.substr(0, dot));
+        }
+    }
+    list->storeValue(-1.0f);
+}
+
+bool loadPreset(const std::string& name)
+{
+    if (!mainApp)
+        return false;
+    resetEditorSelection();
+    const FileSystem& files = mainApp->fileSystem();
+    if (name == kInitPreset) {
+        const std::string path = files.documentsPath(std::string("presets/") + kInitPreset);
+        const bool applied = readIntoApp(path).status == PresetReadStatus::Applied;
+        // Without an init patch the engine still plays the timbres its slots name.
+        if (!applied && mainSynth)
+            mainSynth->loadTimbres();
+        showPresetName(kUntitled);
+        return applied;
+    }
+    const std::string path = presetFilePath(files, selectedCategory(), name);
+    const PresetReadResult result = path.empty() ? PresetReadResult{} : readIntoApp(path);
+    switch (result.status) {
+    case PresetReadStatus::Applied:
+        showPresetName(name);
+        loadedFile = path;
+        return true;
+    case PresetReadStatus::NotOpened:
+        loadInitPreset();
+        return false;
+    case PresetReadStatus::Refused:
+        break;
+    }
+    return false;
+}
+
+void loadInitPreset()
+{
+    loadPreset(kInitPreset);
+    if (Table* list = listNamed("pad:presets"))
+        list->storeValue(-1.0f);
+}
+
+bool savePreset(const std::string& name)
+{
+    if (!mainApp || !mainWindow || !mainSynth)
+        return false;
+    const std::string category = selectedCategory();
+    std::string error;
+    if (!writePresetFile(mainApp->fileSystem(), category, name, gatherPatch(*mainWindow, *mainSynth, name),
+                         padScale(), &error)) {
+        std::printf("Preset not saved: %s\n", error.c_str());
+        if (sharedAlertPopup)
+            AlertPopup::show(sharedAlertPopup, 0, error, "Preset not saved", "OK", nullptr);
+        return false;
+    }
+    loadedFile = presetFilePath(mainApp->fileSystem(), category, name);
+    refreshPresetLists();
+    if (Table* list = listNamed("pad:presets"))
+        list->selectByText(name);
+    if (SaveButton* display = nameDisplay())
+        display->_text = name;
+    showMessage("preset saved!");
+    return true;
+}
+
+void askSavePresetAs(const std::string& proposed)
+{
+    if (sharedAlertPopup)
+        AlertPopup::show(sharedAlertPopup, 1, proposed, "Save Preset As?", "Save", saveFromPrompt);
+}
+
+void askDeletePreset()
+{
+    if (sharedAlertPopup)
+        AlertPopup::show(sharedAlertPopup, 0, "", "Delete Preset?", "Delete", deleteFromPrompt);
+}
+
+void deletePreset()
+{
+    closePrompt();
+    if (loadedFile.empty() || !mainApp) {
+        showMessage("no preset file to delete");
+        return;
+    }
+    mainApp->fileSystem().removeFile(loadedFile);
+    loadedFile.clear();
+    refreshPresetLists();
+    showPresetName(kUntitled);
+    if (Table* list = listNamed("pad:presets"))
+        list->storeValue(-1.0f);
+}
+
+void resetEditorSelection()
+{
+    if (!mainWindow)
+        return;
+    if (auto* editor = dynamic_cast<TableEditor*>(mainWindow->findView("tab:editor"))) {
+        editor->_selectedSlot = -1;
+        editor->_dragStartSlot = -1;
+        editor->_previewedSlot = -1;
+    }
+    if (auto* timbres = dynamic_cast<TableWithCategories*>(mainWindow->findView("pad:tab")))
+        timbres->clearSelection();
+}
+
+void selectPresetInList(int index)
+{
+    Table* list = listNamed("pad:presets");
+    if (!list || index < 0 || index >= list->itemCount())
+        return;
+    list->storeValue(float(index));
+    loadPreset(list->_items[size_t(index)]);
+}
+
+void previousPresetInList()
+{
+    const Table* list = listNamed("pad:presets");
+    if (!list || list->itemCount() == 0)
+        return;
+    const int current = int(list->value());
+    selectPresetInList(current <= 0 || current >= list->itemCount() ? list->itemCount() - 1 : current - 1);
+}
+
+void nextPresetInList()
+{
+    const Table* list = listNamed("pad:presets");
+    if (!list || list->itemCount() == 0)
+        return;
+    const int current = int(list->value());
+    selectPresetInList(current < 0 || current + 1 >= list->itemCount() ? 0 : current + 1);
+}
+
+const std::string& currentPresetFile() { return loadedFile; }
+
+std::string shownPresetName()
+{
+    const SaveButton* display = nameDisplay();
+    return display ? display->_text : std::string();
+}
+
+void showPresetName(const std::string& text)
+{
+    loadedFile.clear();
+    if (SaveButton* display = nameDisplay())
+        display->_text = text;
+}

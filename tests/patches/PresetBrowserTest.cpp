@@ -1,0 +1,284 @@
+// The preset browser in the running app: listing, loading with the init-patch fallback,
+// saving (by the prompt, as a musician types it), deleting the loaded file only, stepping with
+// wrap-around, refused files that change nothing, and the host's saved state.
+#include "App.h"
+#include "app/HeadlessRig.h"
+#include "dsp/Synth.h"
+#include "patches/HostState.h"
+#include "patches/PatchGather.h"
+#include "patches/PresetFormat.h"
+#include "patches/PresetBrowser.h"
+#include "platform/HeadlessScript.h"
+#include "ui/AlertPopup.h"
+#include "ui/SaveButton.h"
+#include "ui/Table.h"
+#include "ui/Window.h"
+#include "util/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string bundled(const std::string& relative)
+{
+    std::ifstream in(std::string(TESSARO_BUNDLE_DIR) + "assets/presets/" + relative, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A preset file with its name and cutoff changed, from a bundled one.
+std::string presetText(const std::string& name, float cutoff)
+{
+    std::string text = bundled("__init__");
+    const size_t n = text.find("name = 'Untitled'");
+    text.replace(n, 17, "name = '" + name + "'");
+    const size_t c = text.find("cutoff = ");
+    text.replace(c, text.find(',', c) - c, "cutoff = " + std::to_string(cutoff));
+    return text;
+}
+
+class PresetBrowser : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Our own documents: the init patch, "Default" at the top, two categories in an order
+        // the listing must sort, a file named "preset" and files that are not presets.
+        rig.dir.write("documents/presets/__init__", bundled("__init__"));
+        rig.dir.write("documents/presets/Default.preset", presetText("Default", 0.5f));
+        rig.dir.write("documents/presets/zeta/Bright.preset", presetText("Bright", 0.9f));
+        rig.dir.write("documents/presets/zeta/Dark.preset", presetText("Dark", 0.2f));
+        rig.dir.write("documents/presets/zeta/Mid.preset", presetText("Mid", 0.6f));
+        rig.dir.write("documents/presets/zeta/notes.txt", "not a preset");
+        rig.dir.write("documents/presets/Alpha/preset", presetText("preset", 0.3f));
+        rig.dir.write("documents/presets/Alpha/Dark.preset", presetText("Dark", 0.25f));
+        rig.dir.write("documents/presets/empty/readme", "nothing here");
+        LAUNCH_OR_SKIP(rig);
+        cats = dynamic_cast<Table*>(mainWindow->findView("pad:cats"));
+        list = dynamic_cast<Table*>(mainWindow->findView("pad:presets"));
+        ASSERT_NE(cats, nullptr);
+        ASSERT_NE(list, nullptr);
+    }
+    void script(const std::string& text)
+    {
+        std::vector<ScriptCommand> commands;
+        ScriptError parseError;
+        ASSERT_TRUE(parseScript(text, commands, parseError)) << parseError.message;
+        std::string error;
+        for (const ScriptCommand& c : commands)
+            ASSERT_TRUE(rig.runner->execute(c, error)) << error;
+    }
+    void chooseCategory(const std::string& name)
+    {
+        const int index = cats->selectByText(name);
+        ASSERT_GE(index, 0) << name;
+        cats->setValue(float(index));
+    }
+    float cutoff() { return mainWindow->findView("fil:cutoff")->value(); }
+    std::string docs(const std::string& relative) { return rig.dir.file("documents/" + relative); }
+
+    HeadlessRig rig;
+    Table* cats = nullptr;
+    Table* list = nullptr;
+};
+
+TEST_F(PresetBrowser, StartsOnDefaultAndListsSortedPresetsOnly)
+{
+    EXPECT_EQ(shownPresetName(), "Default");
+    EXPECT_NEAR(cutoff(), 0.5f, 1e-6f);
+    EXPECT_EQ(list->_items, (std::vector<std::string>{"Default"}));
+    EXPECT_EQ(int(list->value()), 0);
+    EXPECT_EQ(cats->_items, (std::vector<std::string>{".", "Alpha", "empty", "zeta"}));
+    chooseCategory("zeta");
+    EXPECT_EQ(list->_items, (std::vector<std::string>{"Bright", "Dark", "Mid"}));
+    EXPECT_EQ(int(list->value()), -1);
+    chooseCategory("Alpha");
+    EXPECT_EQ(list->_items, (std::vector<std::string>{"Dark", "preset"}));
+    chooseCategory("empty");
+    EXPECT_TRUE(list->_items.empty());
+}
+
+TEST_F(PresetBrowser, StepsWrapAndAMissingFileGivesTheInitPatch)
+{
+    chooseCategory("zeta");
+    appPreviousPreset(); // no selection: the last
+    EXPECT_EQ(shownPresetName(), "Mid");
+    appNextPreset(); // after the last: the first
+    EXPECT_EQ(shownPresetName(), "Bright");
+    EXPECT_NEAR(cutoff(), 0.9f, 1e-6f);
+    appPreviousPreset(); // from the first: the last
+    EXPECT_EQ(shownPresetName(), "Mid");
+    mainApp->selectPreset(3); // outside the list: nothing
+    EXPECT_EQ(shownPresetName(), "Mid");
+    mainApp->selectPreset(1);
+    EXPECT_EQ(shownPresetName(), "Dark");
+    EXPECT_NEAR(cutoff(), 0.2f, 1e-6f);
+
+    std::filesystem::remove(docs("presets/zeta/Bright.preset"));
+    EXPECT_FALSE(loadPreset("Bright"));
+    EXPECT_EQ(shownPresetName(), "Untitled");
+    EXPECT_NEAR(cutoff(), 0.1f, 1e-6f); // the init patch's
+    EXPECT_EQ(int(list->value()), -1);
+}
+
+TEST_F(PresetBrowser, SaveSelectsItsRowAndDeleteRemovesOnlyTheLoadedFile)
+{
+    chooseCategory("zeta");
+    mainApp->selectPreset(1); // zeta/Dark
+    mainWindow->findView("fil:cutoff")->setValue(0.7f);
+    ASSERT_TRUE(savePreset("Dark Copy"));
+    EXPECT_TRUE(pathIsFile(docs("presets/zeta/Dark Copy.preset")));
+    EXPECT_EQ(list->_items[size_t(list->value())], "Dark Copy");
+    auto* name = dynamic_cast<SaveButton*>(mainWindow->findView("pad:name"));
+    EXPECT_EQ(name->_text, "Dark Copy");
+    EXPECT_EQ(name->_message, "preset saved!");
+
+    // Names that would leave the folder or hide the file are refused; nothing is written.
+    for (const char* bad : {"", "../escape", "a/b", ".hidden", "line\nbreak"})
+        EXPECT_FALSE(savePreset(bad)) << bad;
+    EXPECT_FALSE(pathIsFile(docs("presets/escape.preset")));
+    EXPECT_EQ(mainWindow->modalPopup(), sharedAlertPopup); // the reason is shown
+    togglePopup(sharedAlertPopup);
+
+    // Browsing another category does not change what delete removes.
+    chooseCategory("Alpha");
+    deletePreset();
+    EXPECT_FALSE(pathIsFile(docs("presets/zeta/Dark Copy.preset")));
+    EXPECT_TRUE(pathIsFile(docs("presets/Alpha/Dark.preset")));
+    EXPECT_TRUE(pathIsFile(docs("presets/zeta/Dark.preset")));
+    EXPECT_EQ(shownPresetName(), "Untitled");
+
+    // The init patch came from no preset file: nothing is removed.
+    loadInitPreset();
+    deletePreset();
+    EXPECT_TRUE(pathIsFile(docs("presets/Alpha/Dark.preset")));
+    EXPECT_TRUE(pathIsFile(docs("presets/Alpha/preset")));
+    EXPECT_EQ(name->_message, "no preset file to delete");
+}
+
+TEST_F(PresetBrowser, APatchSavedAndLoadedBackGivesTheSameWidgetsAndEngine)
+{
+    // Every part of a factory preset, written from the widgets and read back over other values.
+    std::filesystem::copy_file(std::string(TESSARO_BUNDLE_DIR) + "assets/presets/motion/Star Path.preset",
+                               docs("presets/zeta/Star Path.preset"));
+    chooseCategory("zeta");
+    ASSERT_TRUE(loadPreset("Star Path"));
+    const Point scale{1.0f, 1.0f};
+    const std::string before = formatPreset(gatherPatch(*mainWindow, *mainSynth, "Copy"), scale);
+    ASSERT_TRUE(savePreset("Copy"));
+    loadPreset("Dark");
+    ASSERT_NE(formatPreset(gatherPatch(*mainWindow, *mainSynth, "Copy"), scale), before);
+    ASSERT_TRUE(loadPreset("Copy"));
+    EXPECT_EQ(formatPreset(gatherPatch(*mainWindow, *mainSynth, "Copy"), scale), before);
+    EXPECT_GT(mainSynth->pathSize(), 16); // "xy2" carried the whole path
+}
+
+TEST_F(PresetBrowser, HostileFilesAreRefusedAndChangeNothing)
+{
+    chooseCategory("zeta");
+    mainApp->selectPreset(0); // Bright
+    const std::vector<std::pair<std::string, std::string>> hostile = {
+        {"Loop", "while true do end"},
+        {"Bytecode", std::string("\x1bLua\x51", 5) + std::string(64, '\0')},
+        {"Bomb", "t = {} for i = 1, 1e8 do t[i] = {i, i, i, i} end"},
+        {"Number", "preset = 42"},
+        {"Nothing", "x = 1"},
+        {"Broken", "preset = { name = 'Broken', "},
+        {"Huge", "preset = {}\n--" + std::string(2 << 20, 'x')},
+    };
+    for (const auto& [name, text] : hostile)
+        rig.dir.write("documents/presets/zeta/" + name + ".preset", text);
+    refreshPresetLists();
+    for (const auto& [name, text] : hostile) {
+        EXPECT_FALSE(loadPreset(name)) << name;
+        EXPECT_EQ(shownPresetName(), "Bright") << name;
+        EXPECT_NEAR(cutoff(), 0.9f, 1e-6f) << name;
+    }
+    // The app keeps running and the next good file loads.
+    script("midi 90 45 64\nframes 5\nmidi 80 45 00\nframes 2\n");
+    EXPECT_TRUE(loadPreset("Mid"));
+    EXPECT_EQ(shownPresetName(), "Mid");
+}
+
+TEST_F(PresetBrowser, TouchesLoadFromThePanelAndHoldingSaveWritesTheTypedName)
+{
+    View* name = mainWindow->findView("pad:name");
+    View* panel = mainWindow->findView("pad:root");
+    ASSERT_NE(panel, nullptr);
+    auto tap = [&](Point p) {
+        script("touch begin 0 " + std::to_string(p.x) + " " + std::to_string(p.y) + "\nframes 1\ntouch end 0 " +
+               std::to_string(p.x) + " " + std::to_string(p.y) + "\nframes 2\n");
+    };
+    // The name part opens the panel; a category row, then a preset row.
+    const Point nameOrigin = name->absoluteOrigin();
+    tap({nameOrigin.x + 10, nameOrigin.y + name->_frame.h / 2});
+    ASSERT_EQ(mainWindow->modalPopup(), panel);
+    const float catRow = cats->rowHeight();
+    const Point catsOrigin = cats->absoluteOrigin();
+    tap({catsOrigin.x + cats->_frame.w / 2, catsOrigin.y + catRow * 3.5f}); // "zeta"
+    ASSERT_EQ(cats->_items[size_t(cats->value())], "zeta");
+    const Point listOrigin = list->absoluteOrigin();
+    tap({listOrigin.x + list->_frame.w / 2, listOrigin.y + list->rowHeight() * 2.5f}); // "Mid"
+    EXPECT_EQ(shownPresetName(), "Mid");
+    EXPECT_NEAR(cutoff(), 0.6f, 1e-6f);
+
+    // Holding the save part opens the prompt with the name; the typed name goes under "zeta".
+    const Point save{nameOrigin.x + name->_frame.w - 4, nameOrigin.y + name->_frame.h / 2};
+    script("touch begin 1 " + std::to_string(save.x) + " " + std::to_string(save.y) + "\nframes 60\ntouch end 1 " +
+           std::to_string(save.x) + " " + std::to_string(save.y) + "\nframes 2\n");
+    ASSERT_EQ(mainWindow->modalPopup(), sharedAlertPopup);
+    script("backspace\nbackspace\nbackspace\ntext Typed Name\nframes 1\nreturn\nframes 3\n");
+    EXPECT_TRUE(pathIsFile(docs("presets/zeta/Typed Name.preset")));
+    EXPECT_EQ(shownPresetName(), "Typed Name");
+}
+
+TEST_F(PresetBrowser, HostStateRoundTripsAndRefusesHostileBytes)
+{
+    chooseCategory("zeta");
+    mainApp->selectPreset(0); // Bright
+    script("host-state save\n");
+    ASSERT_TRUE(pathIsFile(docs(kHostStateFile)));
+    mainApp->selectPreset(1); // Dark
+    EXPECT_NEAR(cutoff(), 0.2f, 1e-6f);
+    script("host-state restore\n");
+    EXPECT_NEAR(cutoff(), 0.9f, 1e-6f);
+    EXPECT_EQ(shownPresetName(), "Bright");
+    auto scratchFiles = [&] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(rig.dir.file("caches")))
+            n += e.path().string().find("_abstate.preset") != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(scratchFiles(), 0);
+
+    // Hostile state bytes: refused, nothing changed, no scratch file left.
+    const std::vector<std::string> hostile = {
+        "while true do end",
+        std::string("\x1bLua\x51", 5) + std::string(32, '\0'),
+    };
+    for (const std::string& bytes : hostile) {
+        rig.dir.write("documents/" + std::string(kHostStateFile), bytes);
+        script("host-state restore\n");
+        EXPECT_NEAR(cutoff(), 0.9f, 1e-6f);
+        EXPECT_EQ(shownPresetName(), "Bright");
+    }
+    // A name that is not a safe file name shows as the saved state.
+    for (const char* unsafe : {"../../etc/passwd", "", "x_abstate.preset"}) {
+        std::string text = presetText("Untitled", 0.4f);
+        text.replace(text.find("name = 'Untitled'"), 17, "name = '" + std::string(unsafe) + "'");
+        rig.dir.write("documents/" + std::string(kHostStateFile), text);
+        script("host-state restore\n");
+        EXPECT_NEAR(cutoff(), 0.4f, 1e-6f) << unsafe;
+        EXPECT_EQ(shownPresetName(), kSavedStateName) << unsafe;
+    }
+    EXPECT_EQ(scratchFiles(), 0);
+    script("frames 2\n");
+}
+
+} // namespace
