@@ -18,11 +18,12 @@ std::vector<std::string> LoopbackMidiBus::cableNames() const
     return names;
 }
 
-void LoopbackMidiBus::deliver(const std::string& cable, const uint8_t* bytes, std::size_t size)
+void LoopbackMidiBus::deliver(const std::string& cable, const uint8_t* bytes, std::size_t size,
+                              bool fromVirtualOutput)
 {
     std::lock_guard<std::mutex> lock(_mutex);
     for (const Listener& l : _listeners)
-        if (l.cable == cable)
+        if (l.cable == cable && !(fromVirtualOutput && l.virtualPort))
             l.input->receive(bytes, size);
 }
 
@@ -40,10 +41,10 @@ void LoopbackMidiBus::removeVirtualCable(const std::string& name)
         _virtualCables.erase(it);
 }
 
-void LoopbackMidiBus::listen(LoopbackMidiIn* input, const std::string& cable)
+void LoopbackMidiBus::listen(LoopbackMidiIn* input, const std::string& cable, bool virtualPort)
 {
     std::lock_guard<std::mutex> lock(_mutex);
-    _listeners.push_back({input, cable});
+    _listeners.push_back({input, cable, virtualPort});
 }
 
 void LoopbackMidiBus::unlisten(LoopbackMidiIn* input)
@@ -104,7 +105,7 @@ bool LoopbackMidiIn::openVirtualPort(const std::string& portName, std::string& e
     }
     _virtualName = portName;
     _bus->addVirtualCable(portName);
-    _bus->listen(this, portName);
+    _bus->listen(this, portName, true);
     return true;
 }
 
@@ -115,7 +116,7 @@ void LoopbackMidiIn::closePort()
     // Drop every subscription, then keep listening on our virtual cable.
     _bus->unlisten(this);
     if (!_virtualName.empty())
-        _bus->listen(this, _virtualName);
+        _bus->listen(this, _virtualName, true);
     _connected = false;
 }
 
@@ -222,6 +223,6 @@ bool LoopbackMidiOut::send(const uint8_t* bytes, std::size_t size, std::string&)
     if (!_cable.empty())
         _bus->deliver(_cable, bytes, size);
     if (!_virtualName.empty() && _virtualName != _cable)
-        _bus->deliver(_virtualName, bytes, size);
+        _bus->deliver(_virtualName, bytes, size, true);
     return true;
 }

@@ -25,13 +25,17 @@ public:
     static std::shared_ptr<LoopbackMidiBus> shared();
 
     std::vector<std::string> cableNames() const;
-    // Delivers one message to every input listening on the cable.
-    void deliver(const std::string& cable, const uint8_t* bytes, std::size_t size);
+    // Delivers one message to every input listening on the cable. A message from an output's
+    // virtual port reaches the inputs connected to that port, never another virtual input of
+    // the same name: the app's own virtual input and output share one name, and a system
+    // sequencer keeps them apart (else every note the app sends would come back as input).
+    void deliver(const std::string& cable, const uint8_t* bytes, std::size_t size,
+                 bool fromVirtualOutput = false);
 
     // Bookkeeping used by the loopback ports.
     void addVirtualCable(const std::string& name);
     void removeVirtualCable(const std::string& name);
-    void listen(LoopbackMidiIn* input, const std::string& cable);
+    void listen(LoopbackMidiIn* input, const std::string& cable, bool virtualPort = false);
     void unlisten(LoopbackMidiIn* input);
 
 private:
@@ -40,6 +44,7 @@ private:
     struct Listener {
         LoopbackMidiIn* input;
         std::string cable;
+        bool virtualPort;  // the input's own virtual port, not a connection to another port
     };
     std::vector<Listener> _listeners;
 };

@@ -90,6 +90,7 @@ TEST(FourTrackRun, ArmRecordStopSplitCutUndoFromAScript)
 {
     HeadlessRig rig;
     LAUNCH_OR_SKIP(rig);
+    SKIP_PIXELS_AFTER_AN_EARLIER_LAUNCH();
     FourTrack* ft = mainFourTrack;
     ASSERT_NE(ft, nullptr);
     HTabGroup* bar = tabBar();

@@ -25,8 +25,13 @@ struct HeadlessRig {
   // pages keep their builders' start values.
   bool factoryPresets = true;
 
+  // Launches in this process so far: the pictures of an earlier launch die with its GL
+  // context, so a later launch in the same process draws without them.
+  static inline int launches = 0;
+
   // False (with `error`) when this machine has no headless GL.
   bool launch(ProgramOptions options = ProgramOptions()) {
+    ++launches;
     options.headless = true;
     if (!factoryPresets) std::filesystem::create_directories(dir.file("documents/presets"));
     resourceDir = TESSARO_BUNDLE_DIR;
@@ -53,6 +58,14 @@ struct HeadlessRig {
       GTEST_SKIP() << "the bundle lacks " << missingBundleContent();          \
     if (!(rig).launch(__VA_ARGS__))                                           \
       GTEST_SKIP() << "no headless OpenGL ES here: " << (rig).error;          \
+  } while (0)
+
+// For checks of the drawn pixels: they need the first launch of the process (ctest runs each
+// test in a process of its own; the sanitizer pass runs many tests in one).
+#define SKIP_PIXELS_AFTER_AN_EARLIER_LAUNCH()                                                  \
+  do {                                                                                       \
+    if (HeadlessRig::launches > 1)                                                           \
+      GTEST_SKIP() << "an earlier launch in this process took its pictures with its GL context"; \
   } while (0)
 
 // One of the two screens, for tests run on both.

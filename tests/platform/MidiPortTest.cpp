@@ -53,6 +53,27 @@ TEST(LoopbackMidi, DeliversShortMessagesAndFiltersSysexAndActiveSensing)
     }
 }
 
+TEST(LoopbackMidi, AVirtualOutputNeverFeedsAVirtualInputOfTheSameName)
+{
+    // The app opens a virtual input and a virtual output of one name: what it sends must reach
+    // a program connected to its output, never come back in as its own input.
+    auto bus = std::make_shared<LoopbackMidiBus>();
+    auto appIn = MidiInput::createLoopback(bus);
+    auto appOut = MidiOutput::createLoopback(bus);
+    auto other = MidiInput::createLoopback(bus);
+    ASSERT_TRUE(appIn->openVirtualPort("Tessaro [virtual]"));
+    ASSERT_TRUE(appOut->openVirtualPort("Tessaro [virtual]"));
+    ASSERT_TRUE(other->openPort(other->findPort("Tessaro [virtual]")));
+    const uint8_t note[] = {0x90, 60, 100};
+    appOut->send(note, sizeof note);
+    appOut->flush();
+    EXPECT_TRUE(drain(*appIn).empty());
+    EXPECT_EQ(drain(*other).size(), 1u);
+    // A controller playing into the app's virtual input still reaches it.
+    bus->deliver("Tessaro [virtual]", note, sizeof note);
+    EXPECT_EQ(drain(*appIn).size(), 1u);
+}
+
 TEST(LoopbackMidi, TimeStampsAreAbsoluteAndRising)
 {
     LoopbackPair p;

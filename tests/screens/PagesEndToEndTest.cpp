@@ -36,6 +36,7 @@ TEST_P(PagesEndToEnd, TabBarTouchesShowEveryTab)
 
 TEST_P(PagesEndToEnd, EveryTabShowsItsOwnPage)
 {
+    SKIP_PIXELS_AFTER_AN_EARLIER_LAUNCH();
     // A screenshot per tab; the page area (below the tab bar, left of the module panels) is
     // compared: the four built pages differ from each other and from the two kept places.
     TempDir dir;

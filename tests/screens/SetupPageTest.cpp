@@ -245,6 +245,7 @@ TEST_P(SetupPage, TabCallbackShowsExactlyTheCallersSubPage)
 
 TEST_P(SetupPage, TouchesOnTheTabBarAndTheTabButtonsShowEachSubPage)
 {
+    SKIP_PIXELS_AFTER_AN_EARLIER_LAUNCH();
     HTabGroup* bar = tabBar();
     ASSERT_NE(bar, nullptr);
     View* page = setupSubPages[0]->_parent;

@@ -169,7 +169,7 @@ double rmsOf(const std::vector<float>& x, std::size_t from, std::size_t to)
 int runProgram(const TempDir& dir, const std::string& args, std::string& out)
 {
     const std::string cmd = "cd '" + dir.path() + "' && '" TESSARO_APP_PATH "' --headless --documents docs --caches caches"
-                            " --resources '" TESSARO_BUNDLE_DIR "' " + args + " 2>&1";
+                            " --resources '" TESSARO_BUNDLE_DIR "' --seed 1 " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p)
         return -1;
