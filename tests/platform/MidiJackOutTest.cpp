@@ -66,7 +66,15 @@ TEST(MidiJackOut, NotesAndMappedCcLeaveThroughTheVirtualOutput)
     auto outBackend = createRtMidiOut("Tessaro", MidiSystemApi::JackOnly, reason);
     ASSERT_TRUE(outBackend) << reason;
     MidiOutput out(std::move(outBackend), "");
-    ASSERT_TRUE(out.openVirtualPort("Tessaro [virtual]")) << out.lastError();
+    // A server that has only just come up may refuse a client for a moment on a busy machine:
+    // the port is asked for again for up to two seconds.
+    bool opened = false;
+    for (int attempt = 0; attempt < 20 && !opened; ++attempt) {
+        opened = out.openVirtualPort("Tessaro [virtual]");
+        if (!opened)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(opened) << out.lastError();
     out.setChannel(0);
     out.setSendVelocity(false);
 
