@@ -1,7 +1,9 @@
 // Clip recorder benchmark: a producer feeds the recorder 96 kHz stereo in 128-frame blocks,
 // paced at real time and then as fast as the writer takes them. Prints the ring's high-water mark in
-// seconds, the samples lost, the writer's headroom (samples written per second of wall time
-// as a multiple of real time) and the time from Stop to the joined writer.
+// seconds, the staging area's high-water mark (how far the file fell behind), the samples lost,
+// the writer's headroom (samples written per second of wall time as a multiple of real time) and
+// the time from Stop to the joined writer. The machine's load average comes first: the figures
+// depend on it.
 //
 // Usage: clip_recorder_bench [paced seconds, default 60]
 #include "fourtrack/ClipRecorder.h"
@@ -22,7 +24,7 @@ constexpr int kBlock = 128;
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 struct Run {
-    double highWaterSeconds, feedSeconds, stopToJoinedMs;
+    double highWaterSeconds, stagedHighWaterSeconds, feedSeconds, stopToJoinedMs;
     long long lost, written;
 };
 
@@ -58,7 +60,7 @@ Run feed(const std::string& path, double seconds, bool paced)
     rec.finish(true);
     const double joined = secondsSince(stop);
     unlink(path.c_str());
-    return {double(rec.highWaterSeconds()), feedSeconds, joined * 1000.0, (long long)rec.lostSamples(),
+    return {double(rec.highWaterSeconds()), double(rec.stagedHighWaterSamples()) / (2.0 * kRate), feedSeconds, joined * 1000.0, (long long)rec.lostSamples(),
             (long long)rec.samplesWritten()};
 }
 
@@ -71,12 +73,18 @@ int main(int argc, char** argv)
     if (!mkdtemp(folder))
         return 1;
     const std::string path = std::string(folder) + "/take.wav";
+    if (FILE* load = std::fopen("/proc/loadavg", "r")) {
+        char line[128] = "";
+        if (std::fgets(line, sizeof line, load))
+            std::printf("load average: %s", line);
+        std::fclose(load);
+    }
     std::printf("clip recorder, %d Hz stereo, %d-frame blocks, ring %.2f s\n", kRate, kBlock,
                 double(ClipRecorder::kRingSamples) / (2.0 * kRate));
 
     const Run paced = feed(path, pacedSeconds, true);
-    std::printf("paced %.0f s: high-water %.4f s, lost %lld samples, Stop to joined %.2f ms\n", pacedSeconds,
-                paced.highWaterSeconds, paced.lost, paced.stopToJoinedMs);
+    std::printf("paced %.0f s: high-water %.4f s (staged %.4f s), lost %lld samples, Stop to joined %.2f ms\n",
+                pacedSeconds, paced.highWaterSeconds, paced.stagedHighWaterSeconds, paced.lost, paced.stopToJoinedMs);
 
     // Unpaced: the writer's rate is what reached the file per second of wall time, from the
     // first push to the joined writer.

@@ -1,4 +1,4 @@
-// ClipRecorder: the ring between the audio thread and the take's writer thread.
+// ClipRecorder: the ring between the audio thread and the take's drain and file writer threads.
 #include "fourtrack/ClipRecorder.h"
 
 #include "dsp/wavFile.h"
@@ -6,7 +6,9 @@
 #include "util/Thread.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <unistd.h>
 
@@ -14,8 +16,11 @@ ClipRecorder* mainClipRecorder = nullptr;
 
 namespace {
 constexpr uint64_t kRingMask = ClipRecorder::kRingSamples - 1;
-// The writer's pass period when the ring was empty.
-constexpr useconds_t kWriterSleepMicros = 1000;
+// The drain's pause after a pass that found the ring empty: a 128-frame block at 96 kHz
+// lasts 1.33 ms, so the ring rarely holds more than one block.
+constexpr useconds_t kDrainSleepMicros = 250;
+// The most samples one write hands to the file (256 KiB), so the written count moves on.
+constexpr int64_t kMaxWriteSamples = 1 << 17;
 
 int16_t toSample(float x)
 {
@@ -25,11 +30,14 @@ int16_t toSample(float x)
 }
 }  // namespace
 
-ClipRecorder::ClipRecorder(int64_t maxDataBytes)
+ClipRecorder::ClipRecorder(int64_t maxDataBytes, int64_t stagingSamples)
     : _ring(new int16_t[kRingSamples]()),
+      _stagingSamples(stagingSamples),
       // Whole stereo frames only.
       _maxSamples((std::min(maxDataBytes, kMaxDataBytes) / 4) * 2)
 {
+    // Whole frames and a mask for the index.
+    assert(stagingSamples >= 2 && (stagingSamples & (stagingSamples - 1)) == 0);
 }
 
 ClipRecorder::~ClipRecorder()
@@ -45,14 +53,22 @@ bool ClipRecorder::prepare(const std::string& path, int sampleRate)
     _path = path;
     _tempPath = path + ".part";
     _sampleRate = sampleRate;
-    // No producer and no writer now: the ring starts empty.
+    // No producer and no threads now: the ring and the staging area start empty.
     _head.store(0);
     _tail.store(0);
+    _stagedHead.store(0);
+    _stagedTail.store(0);
+    _stagedTotal = 0;
     _samplesWritten.store(0);
     _lostSamples.store(0);
     _highWater.store(0);
+    _stagedHighWater.store(0);
     _failed.store(false);
     _full.store(false);
+    _drainEnded.store(false);
+    // Zero-filled, so its pages exist before the drain first writes to them.
+    if (!_staging)
+        _staging.reset(new int16_t[size_t(_stagingSamples)]());
     try {
         _file = std::make_unique<WavOutFile>(_tempPath, sampleRate, 16, 2);
     } catch (const std::exception& e) {
@@ -61,9 +77,12 @@ bool ClipRecorder::prepare(const std::string& path, int sampleRate)
         return false;
     }
     _stopRequested.store(false);
-    _writer = std::make_unique<Thread>(&ClipRecorder::writerMain, this);
-    if (!_writer->started()) {
-        _writer.reset();
+    _fileWriterThread = std::make_unique<Thread>(&ClipRecorder::fileWriterMain, this);
+    if (_fileWriterThread->started())
+        _drainThread = std::make_unique<Thread>(&ClipRecorder::drainMain, this);
+    if (!_drainThread || !_drainThread->started()) {
+        _stopRequested.store(true);
+        joinThreads();
         _file.reset();
         removeFileAtPath(_tempPath);
         _failed.store(true);
@@ -92,78 +111,144 @@ void ClipRecorder::pushSamples(const float* samples, int frames)
         _highWater.store(held, std::memory_order_relaxed);
 }
 
-void* ClipRecorder::writerMain(void* recorder)
+void* ClipRecorder::drainMain(void* recorder)
 {
-    static_cast<ClipRecorder*>(recorder)->writerLoop();
+    static_cast<ClipRecorder*>(recorder)->drainLoop();
     return nullptr;
 }
 
-bool ClipRecorder::drain(WavOutFile& file)
+void* ClipRecorder::fileWriterMain(void* recorder)
+{
+    static_cast<ClipRecorder*>(recorder)->fileWriterLoop();
+    return nullptr;
+}
+
+void ClipRecorder::wakeFileWriter()
+{
+    _wake.fetch_add(1, std::memory_order_release);
+    _wake.notify_one();
+}
+
+bool ClipRecorder::stage()
 {
     const uint64_t tail = _tail.load(std::memory_order_relaxed);
     const uint64_t head = _head.load(std::memory_order_acquire);
     if (head == tail)
-        return true;
+        return false;
     if (_failed.load() || _full.load()) {
         _tail.store(head, std::memory_order_release);  // the take ended: dropped
-        return false;
+        return true;
     }
-    int64_t n = int64_t(head - tail);
-    const int64_t room = _maxSamples - _samplesWritten.load(std::memory_order_relaxed);
-    if (n > room)
-        n = room;
-    // In at most two pieces: up to the ring's end, then from its start.
-    const uint64_t at = tail & kRingMask;
-    const int64_t first = std::min<int64_t>(n, int64_t(kRingSamples - at));
-    try {
-        file.write(&_ring[at], int(first));
-        _samplesWritten.fetch_add(first, std::memory_order_relaxed);
-        if (n > first) {
-            file.write(&_ring[0], int(n - first));
-            _samplesWritten.fetch_add(n - first, std::memory_order_relaxed);
-        }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "ClipRecorder: %s\n", e.what());
-        _samplesWritten.store(file.bytesWritten() / 2, std::memory_order_relaxed);
-        _failed.store(true);
-        _tail.store(head, std::memory_order_release);
-        return false;
+    const uint64_t stagedHead = _stagedHead.load(std::memory_order_relaxed);
+    const int64_t held = int64_t(stagedHead - _stagedTail.load(std::memory_order_acquire));
+    const int64_t available = int64_t(head - tail);
+    const int64_t fits = _maxSamples - _stagedTotal;
+    const int64_t n = std::min({available, fits, _stagingSamples - held});
+    // Both rings wrap: copy in pieces that are contiguous in each.
+    const uint64_t stagingMask = uint64_t(_stagingSamples) - 1;
+    for (int64_t done = 0; done < n;) {
+        const uint64_t from = (tail + uint64_t(done)) & kRingMask;
+        const uint64_t to = (stagedHead + uint64_t(done)) & stagingMask;
+        const int64_t piece =
+            std::min({n - done, int64_t(kRingSamples - from), int64_t(uint64_t(_stagingSamples) - to)});
+        std::memcpy(&_staging[to], &_ring[from], size_t(piece) * sizeof(int16_t));
+        done += piece;
     }
-    if (int64_t(head - tail) > n) {
+    _stagedTotal += n;
+    if (n > 0) {
+        _stagedHead.store(stagedHead + uint64_t(n), std::memory_order_release);
+        if (held + n > _stagedHighWater.load(std::memory_order_relaxed))
+            _stagedHighWater.store(held + n, std::memory_order_relaxed);
+        wakeFileWriter();
+    }
+    if (n == fits && available > n) {
+        // The file has reached its largest size: the rest is dropped.
         _full.store(true);
         _tail.store(head, std::memory_order_release);
-        return false;
+        return true;
     }
+    // With the staging area full, the rest waits in the ring.
     _tail.store(tail + uint64_t(n), std::memory_order_release);
-    return true;
+    return n > 0;
 }
 
-void ClipRecorder::writerLoop()
+void ClipRecorder::drainLoop()
+{
+    for (;;) {
+        // The flag first: whatever was pushed before it was set is moved below.
+        const bool stop = _stopRequested.load(std::memory_order_acquire);
+        const bool moved = stage();
+        if (stop && queuedSamples() == 0)
+            break;
+        if (!moved)
+            usleep(kDrainSleepMicros);
+    }
+    _drainEnded.store(true, std::memory_order_release);
+    wakeFileWriter();
+}
+
+void ClipRecorder::fileWriterLoop()
 {
     WavOutFile& file = *_file;
+    uint64_t tail = _stagedTail.load(std::memory_order_relaxed);
+    const uint64_t stagingMask = uint64_t(_stagingSamples) - 1;
     for (;;) {
-        // The flag first: whatever was pushed before it was set is drained below.
-        const bool stop = _stopRequested.load(std::memory_order_acquire);
-        const uint64_t before = _tail.load(std::memory_order_relaxed);
-        drain(file);
-        if (stop)
-            break;
-        if (_tail.load(std::memory_order_relaxed) == before)
-            usleep(kWriterSleepMicros);
+        // The wake count first: a change after it makes the wait below return at once.
+        const uint32_t seen = _wake.load(std::memory_order_acquire);
+        const bool ended = _drainEnded.load(std::memory_order_acquire);
+        const uint64_t head = _stagedHead.load(std::memory_order_acquire);
+        if (head == tail) {
+            if (ended)
+                return;
+            _wake.wait(seen, std::memory_order_acquire);
+            continue;
+        }
+        const uint64_t at = tail & stagingMask;
+        const int64_t n = std::min({int64_t(head - tail), int64_t(uint64_t(_stagingSamples) - at), kMaxWriteSamples});
+        try {
+            if (_fileWrite)
+                _fileWrite(file, &_staging[at], int(n));
+            else
+                file.write(&_staging[at], int(n));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "ClipRecorder: %s\n", e.what());
+            _samplesWritten.store(file.bytesWritten() / 2, std::memory_order_relaxed);
+            // The drain drops everything from now on; what is staged is dropped here.
+            _failed.store(true);
+            _stagedTail.store(head, std::memory_order_release);
+            return;
+        }
+        tail += uint64_t(n);
+        _samplesWritten.fetch_add(n, std::memory_order_relaxed);
+        _stagedTail.store(tail, std::memory_order_release);
+    }
+}
+
+void ClipRecorder::joinThreads()
+{
+    if (_drainThread) {
+        _drainThread->join(1);
+        _drainThread.reset();
+    } else {
+        // No drain ever ran: the file writer is told directly.
+        _drainEnded.store(true, std::memory_order_release);
+        wakeFileWriter();
+    }
+    if (_fileWriterThread) {
+        _fileWriterThread->join(1);
+        _fileWriterThread.reset();
     }
 }
 
 bool ClipRecorder::finish(bool keep)
 {
-    if (!_writer)
+    if (!_drainThread)
         return false;
     _accepting.store(false);
     _stopRequested.store(true, std::memory_order_release);
-    _writer->join(1);
-    _writer.reset();
+    joinThreads();
     // Closing writes the header's final sizes.
     _file.reset();
-    _stopRequested.store(true);
     // A take that failed part way keeps what reached the file (its header is complete).
     if (keep && renamePath(_tempPath, _path) == 0)
         return true;

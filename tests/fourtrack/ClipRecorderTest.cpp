@@ -3,6 +3,7 @@
 #include "../dsp/EngineTestSupport.h"
 #include "FourTrackFixture.h"
 #include "dsp/PhraseRecorder.h"
+#include "dsp/wavFile.h"
 #include "fourtrack/ClipRecorder.h"
 #include "util/FileSystem.h"
 #include "util/OptionalLock.h"
@@ -11,7 +12,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <stdexcept>
 #include <thread>
 
 using namespace fourtracktest;
@@ -56,6 +60,77 @@ struct RecorderScope {
     }
     ~RecorderScope() { mainClipRecorder = previous; }
 };
+
+// Holds every write to the take's file while closed (as it starts), as a file stuck behind a
+// busy disk.
+struct WriteGate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+
+    ClipRecorder::FileWrite write()
+    {
+        return [this](WavOutFile& file, const int16_t* samples, int count) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                opened.wait(lock, [this] { return open; });
+            }
+            file.write(samples, count);
+        };
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        opened.notify_all();
+    }
+    void hold()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = false;
+    }
+};
+
+// Opens the gate when the test leaves, before the recorder (declared earlier) joins its
+// threads, so a failed check never leaves the file writer held.
+struct OpenAtEnd {
+    WriteGate& gate;
+    ~OpenAtEnd() { gate.release(); }
+};
+
+// Waits for the recorder's threads to reach a state; false when they never do (a guard
+// against a hang, far beyond what the wait needs).
+bool eventually(const std::function<bool()>& reached)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!reached()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// Sample k of a long test signal: distinct neighbours, exact int16 values.
+float signalAt(int64_t k) { return float(k % 4001 - 2000) / 2000.0f; }
+int16_t storedAt(int64_t k) { return int16_t(signalAt(k) * 32767.0f); }
+
+// Pushes `frames` frames of the signal from sample k on.
+void pushSignal(ClipRecorder& rec, int64_t& k, int frames)
+{
+    std::vector<float> block(size_t(2 * frames));
+    for (float& v : block)
+        v = signalAt(k++);
+    rec.pushSamples(block.data(), frames);
+}
+
+// The file holds the signal's first `count` samples, in order.
+void expectSignal(const std::vector<int16_t>& samples, int64_t count)
+{
+    ASSERT_EQ(int64_t(samples.size()), count);
+    for (int64_t i = 0; i < count; ++i)
+        ASSERT_EQ(samples[size_t(i)], storedAt(i)) << "sample " << i;
+}
 
 }  // namespace
 
@@ -139,6 +214,110 @@ TEST(ClipRecorder, PacedProducerAt96kHzLosesNothing)
     ASSERT_EQ(int64_t(samples.size()), int64_t(2) * kBlock * kBlocks);
     for (size_t i = 0; i < samples.size(); i += 997)
         ASSERT_EQ(samples[i], int16_t(float(i % 1000) / 1000.0f * 32767.0f)) << i;
+}
+
+TEST(ClipRecorder, AStalledFileWriteLeavesTheRingDrainedAndTheBytesExact)
+{
+    TempDir dir;
+    WriteGate gate;
+    ClipRecorder rec;
+    OpenAtEnd openAtEnd{gate};
+    rec.setFileWrite(gate.write());
+    ASSERT_TRUE(rec.prepare(dir.file("slow.wav"), 96000));
+    rec.start();
+    // More than the ring holds, all while the file takes nothing: each block leaves the ring
+    // before the next comes.
+    constexpr int kFrames = 1024;
+    constexpr int kBlocks = ClipRecorder::kRingSamples / (2 * kFrames) + 44;
+    int64_t k = 0;
+    for (int b = 0; b < kBlocks; ++b) {
+        pushSignal(rec, k, kFrames);
+        ASSERT_TRUE(eventually([&] { return rec.queuedSamples() == 0; })) << "block " << b << " stays in the ring";
+    }
+    EXPECT_EQ(rec.samplesWritten(), 0);
+    EXPECT_LE(rec.highWaterSamples(), 2 * kFrames);
+    EXPECT_EQ(rec.stagedHighWaterSamples(), k);
+    gate.release();
+    rec.stopAccepting();
+    ASSERT_TRUE(rec.finish(true));
+    EXPECT_EQ(rec.lostSamples(), 0);
+    EXPECT_FALSE(rec.failed());
+    const std::string wav = dir.read("slow.wav");
+    expectHeader(wav, 96000, uint32_t(2 * k));
+    expectSignal(samplesOf(wav), k);
+}
+
+TEST(ClipRecorder, TheStagingAreaWrapsAndWhenFullLeavesTheRestInTheRing)
+{
+    TempDir dir;
+    WriteGate gate;
+    constexpr int64_t kStaging = 4096;
+    ClipRecorder rec(ClipRecorder::kMaxDataBytes, kStaging);
+    OpenAtEnd openAtEnd{gate};
+    rec.setFileWrite(gate.write());
+    ASSERT_TRUE(rec.prepare(dir.file("full.wav"), 44100));
+    rec.start();
+    // 2000 samples a block: neither area holds a whole number of blocks, so both wrap mid-block.
+    constexpr int kFrames = 1000;
+    int64_t k = 0;
+    // With the file open, each block is written before the next: the staging area wraps in
+    // the middle of the third and fifth.
+    gate.release();
+    for (int b = 0; b < 5; ++b) {
+        pushSignal(rec, k, kFrames);
+        ASSERT_TRUE(eventually([&] { return rec.samplesWritten() == k; }));
+    }
+    gate.hold();
+    const int64_t written = k;
+    // While the file is held, two blocks and part of a third fill the staging area.
+    for (int b = 0; b < 2; ++b) {
+        pushSignal(rec, k, kFrames);
+        ASSERT_TRUE(eventually([&] { return rec.queuedSamples() == 0; }));
+    }
+    pushSignal(rec, k, kFrames);
+    ASSERT_TRUE(eventually([&] { return rec.stagedHighWaterSamples() == kStaging; }));
+    EXPECT_EQ(rec.queuedSamples(), 3 * 2 * kFrames - kStaging);
+    EXPECT_EQ(rec.samplesWritten(), written);
+    // Then the ring keeps all it has room for, and only what finds it full is lost.
+    while (rec.lostSamples() == 0)
+        pushSignal(rec, k, kFrames);
+    EXPECT_EQ(rec.queuedSamples(), ClipRecorder::kRingSamples);
+    EXPECT_EQ(k - rec.lostSamples(), written + kStaging + ClipRecorder::kRingSamples);
+    EXPECT_EQ(rec.stagedHighWaterSamples(), kStaging);
+
+    // Released, all that was kept passes through the small staging area in order.
+    gate.release();
+    rec.stopAccepting();
+    ASSERT_TRUE(rec.finish(true));
+    expectSignal(samplesOf(dir.read("full.wav")), written + kStaging + ClipRecorder::kRingSamples);
+}
+
+TEST(ClipRecorder, AFailedWriteEndsTheTakeAsRecordingFailed)
+{
+    int writes = 0;
+    RecorderScope scope;
+    scope.recorder.setFileWrite([&writes](WavOutFile& file, const int16_t* samples, int count) {
+        if (++writes > 1)
+            throw std::runtime_error("Error while writing to a wav file.");
+        file.write(samples, count);
+    });
+    FourTrackRig rig;
+    rig.countIn.beatsBeforeStart = 0;
+    rig.track(0)->onArm();
+    rig.fourTrack->onRecord();
+    const float frames[8] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    rig.fourTrack->recordBlock(frames, 4);
+    ASSERT_TRUE(eventually([&] { return scope.recorder.samplesWritten() == 8; }));
+    rig.fourTrack->recordBlock(frames, 4);
+    ASSERT_TRUE(eventually([&] { return scope.recorder.failed(); }));
+    rig.fourTrack->recordBlock(frames, 4);  // after the failure: dropped
+    rig.fourTrack->draw(0.0);  // the page's frame sees the failed take and stops it
+    EXPECT_EQ(rig.fourTrack->state.load(), Stopped);
+    EXPECT_EQ(rig.fourTrack->statusText, "recording failed");
+    EXPECT_EQ(writes, 2);
+    // What reached the file stays, under a complete header.
+    ASSERT_EQ(rig.track(0)->clips().size(), 1u);
+    expectHeader(rig.dir.read(rig.fourTrack->projectDir + "/trk0_clip0.wav"), 44100, 16);
 }
 
 TEST(ClipRecorder, TakesThroughTheTransportBecomeNumberedClips)
