@@ -3,11 +3,14 @@
 // seconds, the staging area's high-water mark (how far the file fell behind), the samples lost,
 // the writer's headroom (samples written per second of wall time as a multiple of real time) and
 // the time from Stop to the joined writer. The machine's load average comes first: the figures
-// depend on it.
+// depend on it. Paced, it also prints how late the producer itself pushed at worst: a producer
+// held up that long catches up with a burst of blocks, which the ring holds at once however
+// quickly it is drained.
 //
 // Usage: clip_recorder_bench [paced seconds, default 60]
 #include "fourtrack/ClipRecorder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +27,7 @@ constexpr int kBlock = 128;
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 struct Run {
-    double highWaterSeconds, stagedHighWaterSeconds, feedSeconds, stopToJoinedMs;
+    double highWaterSeconds, stagedHighWaterSeconds, feedSeconds, stopToJoinedMs, producerLateMs;
     long long lost, written;
 };
 
@@ -44,7 +47,10 @@ Run feed(const std::string& path, double seconds, bool paced)
     const auto period = std::chrono::nanoseconds(1000000000LL * kBlock / kRate);
     const Clock::time_point start = Clock::now();
     Clock::time_point next = start;
+    Clock::duration late{0};
     for (long long b = 0; b < blocks; ++b) {
+        if (paced)
+            late = std::max(late, Clock::now() - next);
         // Unpaced, the producer only waits for room, so the writer's pace sets the rate.
         while (!paced && rec.queuedSamples() > ClipRecorder::kRingSamples - 2 * kBlock)
             std::this_thread::yield();
@@ -60,7 +66,12 @@ Run feed(const std::string& path, double seconds, bool paced)
     rec.finish(true);
     const double joined = secondsSince(stop);
     unlink(path.c_str());
-    return {double(rec.highWaterSeconds()), double(rec.stagedHighWaterSamples()) / (2.0 * kRate), feedSeconds, joined * 1000.0, (long long)rec.lostSamples(),
+    return {double(rec.highWaterSeconds()),
+            double(rec.stagedHighWaterSamples()) / (2.0 * kRate),
+            feedSeconds,
+            joined * 1000.0,
+            std::chrono::duration<double, std::milli>(late).count(),
+            (long long)rec.lostSamples(),
             (long long)rec.samplesWritten()};
 }
 
@@ -83,8 +94,10 @@ int main(int argc, char** argv)
                 double(ClipRecorder::kRingSamples) / (2.0 * kRate));
 
     const Run paced = feed(path, pacedSeconds, true);
-    std::printf("paced %.0f s: high-water %.4f s (staged %.4f s), lost %lld samples, Stop to joined %.2f ms\n",
-                pacedSeconds, paced.highWaterSeconds, paced.stagedHighWaterSeconds, paced.lost, paced.stopToJoinedMs);
+    std::printf("paced %.0f s: high-water %.4f s, lost %lld samples, Stop to joined %.2f ms\n"
+                "  staged at most %.4f s; producer late by up to %.1f ms\n",
+                pacedSeconds, paced.highWaterSeconds, paced.lost, paced.stopToJoinedMs, paced.stagedHighWaterSeconds,
+                paced.producerLateMs);
 
     // Unpaced: the writer's rate is what reached the file per second of wall time, from the
     // first push to the joined writer.
