@@ -112,4 +112,82 @@ TEST(MidiJackOut, NotesAndMappedCcLeaveThroughTheVirtualOutput)
     EXPECT_EQ(out.droppedCount(), 0u);
 }
 
+// Choosing "Off" or another port closes the chosen port; the virtual ports, input and output,
+// stay for the programs that read or feed them (the JACK back end keeps one port per client).
+TEST(MidiJackOut, VirtualPortsOutliveClosingTheChosenPort)
+{
+    JackTestServer server;
+    if (!server.running())
+        GTEST_SKIP() << "no JACK server could be started here: " << server.why();
+
+    std::string reason;
+    auto outBackend = createRtMidiOut("Tessaro", MidiSystemApi::JackOnly, reason);
+    ASSERT_TRUE(outBackend) << reason;
+    MidiOutput out(std::move(outBackend), "");
+    bool opened = false;
+    for (int attempt = 0; attempt < 20 && !opened; ++attempt) {
+        opened = out.openVirtualPort("Tessaro [virtual]");
+        if (!opened)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(opened) << out.lastError();
+    auto inBackend = createRtMidiIn("Tessaro", MidiSystemApi::JackOnly, reason);
+    ASSERT_TRUE(inBackend) << reason;
+    MidiInput in(std::move(inBackend), "");
+    ASSERT_TRUE(in.openVirtualPort("Tessaro [virtual]")) << in.lastError();
+
+    // Another program with an input and an output port for the chosen ports to connect to.
+    auto deviceIn = createRtMidiIn("Device", MidiSystemApi::JackOnly, reason);
+    ASSERT_TRUE(deviceIn) << reason;
+    MidiInput device(std::move(deviceIn), "");
+    ASSERT_TRUE(device.openVirtualPort("Device in")) << device.lastError();
+    auto deviceOut = createRtMidiOut("Device", MidiSystemApi::JackOnly, reason);
+    ASSERT_TRUE(deviceOut) << reason;
+    MidiOutput deviceSender(std::move(deviceOut), "");
+    ASSERT_TRUE(deviceSender.openVirtualPort("Device out")) << deviceSender.lastError();
+
+    auto listedBy = [](std::vector<std::string> names) {
+        for (const std::string& n : names)
+            if (n.find("Tessaro [virtual]") != std::string::npos)
+                return true;
+        return false;
+    };
+    auto readerIn = createRtMidiIn("Reader", MidiSystemApi::JackOnly, reason);
+    ASSERT_TRUE(readerIn) << reason;
+    MidiInput reader(std::move(readerIn), "");
+    auto feederOut = createRtMidiOut("Feeder", MidiSystemApi::JackOnly, reason);
+    ASSERT_TRUE(feederOut) << reason;
+    MidiOutput feeder(std::move(feederOut), "");
+
+    // Nothing chosen ("Off" at start-up), then a port chosen and closed again.
+    const int toDevice = out.findPort("Device in");
+    const int fromDevice = in.findPort("Device out");
+    ASSERT_GE(toDevice, 0);
+    ASSERT_GE(fromDevice, 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "nothing chosen, closed" : "a port chosen, closed");
+        if (round == 1) {
+            ASSERT_TRUE(out.openPort(toDevice)) << out.lastError();
+            ASSERT_TRUE(in.openPort(fromDevice)) << in.lastError();
+        }
+        out.closePort();
+        in.closePort();
+        EXPECT_TRUE(listedBy(reader.portNames())) << "the virtual output is gone";
+        EXPECT_TRUE(listedBy(feeder.portNames())) << "the virtual input is gone";
+
+        ASSERT_GE(reader.reopenPortByName("Tessaro [virtual]", "from-tessaro"), 0) << reader.lastError();
+        Heard heard;
+        const int note = 60 + round;
+        EXPECT_TRUE(sendUntilHeard(reader, heard, [&] { out.sendNoteOn(note, 90, 0); }, {{0x90, note, 90}}))
+            << "nothing read from the virtual output";
+        ASSERT_GE(feeder.reopenPortByName("Tessaro [virtual]", "to-tessaro"), 0) << feeder.lastError();
+        Heard fed;
+        EXPECT_TRUE(sendUntilHeard(in, fed, [&] { feeder.sendNoteOn(note, 80, 0); }, {{0x90, note, 80}}))
+            << "nothing reached the virtual input";
+    }
+    out.stopSender();
+    feeder.stopSender();
+    deviceSender.stopSender();
+}
+
 } // namespace
