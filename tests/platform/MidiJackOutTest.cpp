@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -56,25 +58,50 @@ bool sendUntilHeard(MidiInput& reader, Heard& heard, Send send, const std::vecto
     return false;
 }
 
-TEST(MidiJackOut, NotesAndMappedCcLeaveThroughTheVirtualOutput)
+// A client named `client` with the virtual port `port`. A server that has only just come up
+// may refuse a client for a moment on a busy machine: the port is asked for again for up to two
+// seconds. Null (with the reason) when it never opens.
+template <class Wrapper>
+std::unique_ptr<Wrapper> openVirtual(const std::string& client, const std::string& port, std::string& reason)
 {
-    JackTestServer server;
-    if (!server.running())
-        GTEST_SKIP() << "no JACK server could be started here: " << server.why();
-
-    std::string reason;
-    auto outBackend = createRtMidiOut("Tessaro", MidiSystemApi::JackOnly, reason);
-    ASSERT_TRUE(outBackend) << reason;
-    MidiOutput out(std::move(outBackend), "");
-    // A server that has only just come up may refuse a client for a moment on a busy machine:
-    // the port is asked for again for up to two seconds.
-    bool opened = false;
-    for (int attempt = 0; attempt < 20 && !opened; ++attempt) {
-        opened = out.openVirtualPort("Tessaro [virtual]");
-        if (!opened)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::unique_ptr<Wrapper> wrapper;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (!wrapper) {
+            if constexpr (std::is_same_v<Wrapper, MidiInput>) {
+                if (auto backend = createRtMidiIn(client, MidiSystemApi::JackOnly, reason))
+                    wrapper = std::make_unique<MidiInput>(std::move(backend), "");
+            } else {
+                if (auto backend = createRtMidiOut(client, MidiSystemApi::JackOnly, reason))
+                    wrapper = std::make_unique<MidiOutput>(std::move(backend), "");
+            }
+        }
+        if (wrapper && wrapper->openVirtualPort(port))
+            return wrapper;
+        if (wrapper)
+            reason = wrapper->lastError();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    ASSERT_TRUE(opened) << out.lastError();
+    return nullptr;
+}
+
+// A private server with Tessaro's output client and its virtual port.
+class MidiJackOut : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!server.running())
+            GTEST_SKIP() << "no JACK server could be started here: " << server.why();
+        output = openVirtual<MidiOutput>("Tessaro", "Tessaro [virtual]", reason);
+        ASSERT_TRUE(output) << reason;
+    }
+    JackTestServer server;
+    std::string reason;
+    std::unique_ptr<MidiOutput> output;
+};
+
+TEST_F(MidiJackOut, NotesAndMappedCcLeaveThroughTheVirtualOutput)
+{
+    MidiOutput& out = *output;
     out.setChannel(0);
     out.setSendVelocity(false);
 
@@ -114,37 +141,17 @@ TEST(MidiJackOut, NotesAndMappedCcLeaveThroughTheVirtualOutput)
 
 // Choosing "Off" or another port closes the chosen port; the virtual ports, input and output,
 // stay for the programs that read or feed them (the JACK back end keeps one port per client).
-TEST(MidiJackOut, VirtualPortsOutliveClosingTheChosenPort)
+TEST_F(MidiJackOut, VirtualPortsOutliveClosingTheChosenPort)
 {
-    JackTestServer server;
-    if (!server.running())
-        GTEST_SKIP() << "no JACK server could be started here: " << server.why();
-
-    std::string reason;
-    auto outBackend = createRtMidiOut("Tessaro", MidiSystemApi::JackOnly, reason);
-    ASSERT_TRUE(outBackend) << reason;
-    MidiOutput out(std::move(outBackend), "");
-    bool opened = false;
-    for (int attempt = 0; attempt < 20 && !opened; ++attempt) {
-        opened = out.openVirtualPort("Tessaro [virtual]");
-        if (!opened)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_TRUE(opened) << out.lastError();
-    auto inBackend = createRtMidiIn("Tessaro", MidiSystemApi::JackOnly, reason);
-    ASSERT_TRUE(inBackend) << reason;
-    MidiInput in(std::move(inBackend), "");
-    ASSERT_TRUE(in.openVirtualPort("Tessaro [virtual]")) << in.lastError();
-
+    std::unique_ptr<MidiInput> input = openVirtual<MidiInput>("Tessaro", "Tessaro [virtual]", reason);
+    ASSERT_TRUE(input) << reason;
+    MidiOutput& out = *output;
+    MidiInput& in = *input;
     // Another program with an input and an output port for the chosen ports to connect to.
-    auto deviceIn = createRtMidiIn("Device", MidiSystemApi::JackOnly, reason);
-    ASSERT_TRUE(deviceIn) << reason;
-    MidiInput device(std::move(deviceIn), "");
-    ASSERT_TRUE(device.openVirtualPort("Device in")) << device.lastError();
-    auto deviceOut = createRtMidiOut("Device", MidiSystemApi::JackOnly, reason);
-    ASSERT_TRUE(deviceOut) << reason;
-    MidiOutput deviceSender(std::move(deviceOut), "");
-    ASSERT_TRUE(deviceSender.openVirtualPort("Device out")) << deviceSender.lastError();
+    std::unique_ptr<MidiInput> device = openVirtual<MidiInput>("Device", "Device in", reason);
+    ASSERT_TRUE(device) << reason;
+    std::unique_ptr<MidiOutput> deviceSender = openVirtual<MidiOutput>("Device", "Device out", reason);
+    ASSERT_TRUE(deviceSender) << reason;
 
     auto listedBy = [](std::vector<std::string> names) {
         for (const std::string& n : names)
@@ -187,7 +194,7 @@ TEST(MidiJackOut, VirtualPortsOutliveClosingTheChosenPort)
     }
     out.stopSender();
     feeder.stopSender();
-    deviceSender.stopSender();
+    deviceSender->stopSender();
 }
 
 } // namespace
