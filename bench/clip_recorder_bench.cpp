@@ -5,7 +5,8 @@
 // the time from Stop to the joined writer. The machine's load average comes first: the figures
 // depend on it. Paced, it also prints how late the producer itself pushed at worst: a producer
 // held up that long catches up with a burst of blocks, which the ring holds at once however
-// quickly it is drained.
+// quickly it is drained. The producer asks for the priority that SDL gives its audio thread
+// (nice -10) after the recorder's threads have started, so they keep their own.
 //
 // Usage: clip_recorder_bench [paced seconds, default 60]
 #include "fourtrack/ClipRecorder.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -40,6 +42,9 @@ Run feed(const std::string& path, double seconds, bool paced)
         std::exit(1);
     }
     rec.start();
+    // Linux: the calling thread's nice value only.
+    const int before = getpriority(PRIO_PROCESS, 0);
+    setpriority(PRIO_PROCESS, 0, -10);
     float block[2 * kBlock];
     for (int i = 0; i < 2 * kBlock; ++i)
         block[i] = float(i % 64) / 64.0f - 0.5f;
@@ -61,6 +66,7 @@ Run feed(const std::string& path, double seconds, bool paced)
         }
     }
     const double feedSeconds = secondsSince(start);
+    setpriority(PRIO_PROCESS, 0, before);
     rec.stopAccepting();
     const Clock::time_point stop = Clock::now();
     rec.finish(true);
@@ -89,6 +95,13 @@ int main(int argc, char** argv)
         if (std::fgets(line, sizeof line, load))
             std::printf("load average: %s", line);
         std::fclose(load);
+    }
+    const int nice = getpriority(PRIO_PROCESS, 0);
+    if (setpriority(PRIO_PROCESS, 0, -10) == 0) {
+        std::printf("producer at nice -10\n");
+        setpriority(PRIO_PROCESS, 0, nice);
+    } else {
+        std::printf("producer at nice %d (not allowed to raise it)\n", nice);
     }
     std::printf("clip recorder, %d Hz stereo, %d-frame blocks, ring %.2f s\n", kRate, kBlock,
                 double(ClipRecorder::kRingSamples) / (2.0 * kRate));

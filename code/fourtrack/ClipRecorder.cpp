@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 ClipRecorder* mainClipRecorder = nullptr;
@@ -174,6 +176,10 @@ bool ClipRecorder::stage()
 
 void ClipRecorder::drainLoop()
 {
+    // The drain keeps pace with the audio thread: on a busy machine it asks to run ahead of
+    // ordinary work at the priority SDL gives its audio thread (nice -10). Without the right
+    // to, it stays as it is. Never more: it must not starve the file writer or the interface.
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), -10);
     for (;;) {
         // The flag first: whatever was pushed before it was set is moved below.
         const bool stop = _stopRequested.load(std::memory_order_acquire);
