@@ -275,8 +275,8 @@ TEST(ClipRecorder, TheStagingAreaWrapsAndWhenFullLeavesTheRestInTheRing)
         ASSERT_TRUE(eventually([&] { return rec.queuedSamples() == 0; }));
     }
     pushSignal(rec, k, kFrames);
-    ASSERT_TRUE(eventually([&] { return rec.stagedHighWaterSamples() == kStaging; }));
-    EXPECT_EQ(rec.queuedSamples(), 3 * 2 * kFrames - kStaging);
+    ASSERT_TRUE(eventually([&] { return rec.queuedSamples() == 3 * 2 * kFrames - kStaging; }));
+    EXPECT_EQ(rec.stagedHighWaterSamples(), kStaging);
     EXPECT_EQ(rec.samplesWritten(), written);
     // Then the ring keeps all it has room for, and only what finds it full is lost.
     while (rec.lostSamples() == 0)
