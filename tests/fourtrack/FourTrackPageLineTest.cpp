@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct ScreenRows {
     float pageW, pageH;  // the page's frame on that screen
     Row rows[4];
 };
+
+void PrintTo(const ScreenRows& s, std::ostream* os) { *os << "device class " << s.deviceClass; }
 
 class FourTrackRows : public testing::TestWithParam<ScreenRows> {};
 
