@@ -45,10 +45,11 @@ TEST_P(FourTrackRows, RowsSitWhereTheScreenPutsThem)
     ASSERT_EQ(r.width, s.pageW);
     ASSERT_EQ(r.height, s.pageH);
 
-    WidgetHarness h;
+    // The harness (and the page in it) goes before what the page uses.
     TempDir dir;
     Mutex lock;
     CountIn countIn;
+    WidgetHarness h;
     FourTrack* page = buildFourTrackPage(nullptr, dir.path() + "/", &lock, &countIn);
     page->showAlert = nullptr;
     h.window().addChild(page);
@@ -75,11 +76,11 @@ TEST(FourTrackStatusLine, RecordingTimeInSecondsThenMinutesHiddenByAStatusFor120
     if (!Layout::instance())
         Layout::init(1);
     resetAudioRatesToDefaults();
-    WidgetHarness h;
     TempDir dir;
     Mutex lock;
     CountIn countIn;
     ClipRecorder recorder;
+    WidgetHarness h;
     ClipRecorder* const before = mainClipRecorder;
     mainClipRecorder = &recorder;
     auto* page = h.add<FourTrack>(ViewRect{38.0f, 40.0f, 628.0f, 361.0f}, "", nullptr, dir.path() + "/", &lock,
