@@ -63,29 +63,14 @@ struct Places {
     }
 };
 
-void runInRig(HeadlessRig& rig, const std::string& text)
-{
-    std::vector<ScriptCommand> commands;
-    ScriptError error;
-    ASSERT_TRUE(parseScript(text, commands, error)) << error.line << ": " << error.message;
-    for (const ScriptCommand& c : commands) {
-        std::string failure;
-        ASSERT_TRUE(rig.runner->execute(c, failure)) << failure;
-    }
-}
-
 void findPlaces(HeadlessRig& rig, Places& places)
 {
     FourTrack* ft = mainFourTrack;
     ASSERT_NE(ft, nullptr);
-    HTabGroup* bar = nullptr;
-    for (View* child : mainWindow->_children)
-        if (auto* b = dynamic_cast<HTabGroup*>(child))
-            bar = b;
+    HTabGroup* bar = rigTabBar();
     ASSERT_NE(bar, nullptr);
-    const ViewRect& b = bar->_frame;
-    places.fourTrackTab = {b.x + 4.5f * (b.w + 20.0f) / 7.0f, b.y + bar->band() / 2.0f};
-    runInRig(rig, tap(places.fourTrackTab) + "frames 60\n");
+    places.fourTrackTab = rigTabCentre(bar, 4);
+    runRigScript(rig, tap(places.fourTrackTab) + "frames 60\n");
     ASSERT_EQ(bar->currentTab(), 4);
     for (int i = 0; i < 2; ++i)
         places.arm[i] = centreOf(ft->tracks[i]->armSwitch);
@@ -93,7 +78,7 @@ void findPlaces(HeadlessRig& rig, Places& places)
     places.stop = centreOf(ft->buttons[kStopButton]);
     places.volumeDisplay1 = centreOf(ft->tracks[1]->popup);
     places.options = centreOf(mainWindow->findView("4trk:options"));
-    runInRig(rig, tap(places.options));
+    runRigScript(rig, tap(places.options));
     ASSERT_TRUE(fourTrackMenus.projectMenu->_open);
     places.menu = fourTrackMenus.projectMenu->absoluteOrigin();
     ASSERT_NE(sharedFilePopup, nullptr);
