@@ -11,7 +11,6 @@
 #include "fourtrack/FourTrackMenus.h"
 #include "fourtrack/TrackPopup.h"
 #include "fourtrack/Track.h"
-#include "platform/HeadlessScript.h"
 #include "ui/FilePopup.h"
 #include "ui/HTabGroup.h"
 #include "ui/Popup.h"
@@ -41,12 +40,6 @@ std::string tap(Point p)
     return "frames 30\ntouch begin 0 " + at(p) + "\nframes 1\ntouch end 0 " + at(p) + "\nframes 2\n";
 }
 
-Point centreOf(const View* v)
-{
-    const Point o = v->absoluteOrigin();
-    return {o.x + v->_frame.w / 2.0f, o.y + v->_frame.h / 2.0f};
-}
-
 // Where the scripts touch, read from a launched app's views.
 struct Places {
     Point fourTrackTab, arm[2], record, stop, volumeDisplay1, options, menu, firstProject, browserOk;
@@ -73,18 +66,18 @@ void findPlaces(HeadlessRig& rig, Places& places)
     runRigScript(rig, tap(places.fourTrackTab) + "frames 60\n");
     ASSERT_EQ(bar->currentTab(), 4);
     for (int i = 0; i < 2; ++i)
-        places.arm[i] = centreOf(ft->tracks[i]->armSwitch);
-    places.record = centreOf(ft->buttons[kRecordButton]);
-    places.stop = centreOf(ft->buttons[kStopButton]);
-    places.volumeDisplay1 = centreOf(ft->tracks[1]->popup);
-    places.options = centreOf(mainWindow->findView("4trk:options"));
+        places.arm[i] = windowCentre(ft->tracks[i]->armSwitch);
+    places.record = windowCentre(ft->buttons[kRecordButton]);
+    places.stop = windowCentre(ft->buttons[kStopButton]);
+    places.volumeDisplay1 = windowCentre(ft->tracks[1]->popup);
+    places.options = windowCentre(mainWindow->findView("4trk:options"));
     runRigScript(rig, tap(places.options));
     ASSERT_TRUE(fourTrackMenus.projectMenu->_open);
     places.menu = fourTrackMenus.projectMenu->absoluteOrigin();
     ASSERT_NE(sharedFilePopup, nullptr);
     const Point list = sharedFilePopup->_projects->absoluteOrigin();
     places.firstProject = {list.x + 40.0f, list.y + sharedFilePopup->_projects->rowHeight() / 2.0f};
-    places.browserOk = centreOf(sharedFilePopup->_ok);
+    places.browserOk = windowCentre(sharedFilePopup->_ok);
 }
 
 int runProgram(const TempDir& dir, const std::string& script, std::string& out)
