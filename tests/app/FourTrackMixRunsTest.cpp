@@ -14,15 +14,16 @@
 #include "ui/FilePopup.h"
 #include "ui/HTabGroup.h"
 #include "ui/Popup.h"
-#include "ui/Table.h"
 #include "ui/Button.h"
+#include "ui/Table.h"
+#include "support/ChildProcess.h"
 #include "util/FileSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -80,21 +81,16 @@ void findPlaces(HeadlessRig& rig, Places& places)
     places.browserOk = windowCentre(sharedFilePopup->_ok);
 }
 
+// The program on the documents and caches of `dir`, with the script; its exit status, or -1
+// when it could not run or ran past the limit.
 int runProgram(const TempDir& dir, const std::string& script, std::string& out)
 {
     dir.write("script.txt", script);
-    const std::string cmd = "cd '" + dir.path() + "' && '" TESSARO_APP_PATH
-                            "' --headless --documents docs --caches caches --resources '" TESSARO_BUNDLE_DIR
-                            "' --seed 5 --script script.txt 2>&1";
+    ChildSpec spec;
+    spec.argv = {TESSARO_APP_PATH, "--headless", "--documents", dir.file("docs"), "--caches", dir.file("caches"),
+                 "--resources", TESSARO_BUNDLE_DIR, "--seed", "5", "--script", dir.file("script.txt")};
     out.clear();
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return -1;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    return pclose(p);
+    return runChild(spec, out, std::chrono::seconds(100));
 }
 
 struct Sound {
