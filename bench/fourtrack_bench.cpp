@@ -77,7 +77,7 @@ void run(const Scenario& s, const std::string& caches, const std::vector<int16_t
     for (int t = 0; t < FourTrack::kNumTracks; ++t) {
         Track* track = fourTrack.addTrack(new Track(0));
         for (int c = 0; c < s.clipsPerTrack; ++c)
-            fourTrack.addClip(track, new Clip(fourTrack.workingFolder(), "/clip.wav", c * clipBars, clipBars));
+            fourTrack.addClip(track, new Clip(fourTrack.workingFolder(), "/clip", c * clipBars, clipBars));
         const float end = s.clipsPerTrack * clipBars;
         track->loopStart->position = end - 1.0f + 0.1f * t;
         track->loopEnd->position = end - 0.05f * t;
@@ -117,6 +117,15 @@ void run(const Scenario& s, const std::string& caches, const std::vector<int16_t
         }
         return best;
     };
+    // The clips must really play: a missing file would leave silent players and time nothing.
+    for (Track* track : fourTrack.tracks) {
+        for (View* clip : track->clips()) {
+            if (!static_cast<Clip*>(clip)->hasSound()) {
+                std::fprintf(stderr, "fourtrack_bench: a clip has no sound\n");
+                std::exit(1);
+            }
+        }
+    }
     const double best = bestOfThree();
     // The same engine block without the four-track: the difference is what the tracks add.
     synth.setRecorders(nullptr, nullptr, nullptr);
