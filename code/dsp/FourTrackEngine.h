@@ -11,8 +11,9 @@ public:
     // Up to `frames` frames (interleaved stereo): in holds the recorder's output frames; out
     // receives the four-track frames multiplied by the four-track's playback level (what the
     // engine adds to its output). Returns the frames rendered, at least 1: fewer than asked
-    // when the transport changed after the last of them (a mix-down's end), so the caller
-    // finishes that frame (the record test, the count-in) before asking for more. The same
+    // where the frames may change what the caller does after each frame (while a mix-down
+    // renders, whose end stops the transport and the count-in, one frame per call), so the
+    // caller finishes them (the record test, the count-in) before asking for more. The same
     // samples as rendering the frames one call at a time.
     virtual int processBlock(float* out, const float* in, int frames) = 0;
     // True while the transport records (the frames then go to the clip recorder).

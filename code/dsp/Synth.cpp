@@ -538,26 +538,26 @@ void Synth::renderFrames(float* out, int frames)
         }
         for (int f = 0; f < n;) {
             // 19. The four-track's playback, at its level, over a run of frames. A run ends
-            //     where the count-in starts a take, and where the four-track itself changed
-            //     the transport (a mix-down's end), so the frames after see the new state.
-            //     While it records, the recorder frame (Record Synth) or the mix (Record All)
-            //     joins the record buffer, from the frame after the count-in started the take.
+            //     where the count-in starts a take, and the four-track itself ends it where its
+            //     frames change the transport (one frame at a time during a mix-down), so the
+            //     frames after see the new state. While it records, the recorder frame
+            //     (Record Synth) or the mix (Record All) joins the record buffer, from the
+            //     frame after the count-in started the take.
             int run = n - f;
-            bool recordingBefore = false, recordingAfter = false, all = false;
+            bool recording = false, all = false;
             if (_fourTrack) {
                 const int toTake = _countIn ? _countIn->framesToListener() : 0;
                 if (toTake > 0)
                     run = std::min(run, toTake);
-                recordingBefore = _fourTrack->recordingTransport();
                 run = _fourTrack->processBlock(_stageTrack + 2 * f, _stageIn + 2 * f, run);
-                recordingAfter = _fourTrack->recordingTransport();
+                recording = _fourTrack->recordingTransport();
                 all = _fourTrack->recordsAll();
             }
             for (int k = f; k < f + run; ++k) {
                 float frame[2] = {_stageIn[2 * k], _stageIn[2 * k + 1]};
                 if (_fourTrack) {
                     const float* track = _stageTrack + 2 * k;
-                    if (k + 1 < f + run ? recordingBefore : recordingAfter) {
+                    if (recording) {
                         float* rec = _recordBuffer + 2 * _recordFrames++;
                         rec[0] = all ? frame[0] + track[0] : frame[0];
                         rec[1] = all ? frame[1] + track[1] : frame[1];

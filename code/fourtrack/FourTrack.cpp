@@ -376,15 +376,12 @@ void FourTrack::updateTrackGains()
 int FourTrack::processBlock(float* out, const float* in, int frames)
 {
     // While a mix-down renders, the four-track is silent: each frame renders the next mix
-    // frames into the file. The render's end stops the transport, and the run ends there.
+    // frames into the file. The render's end stops the transport and the count-in, which the
+    // engine must see from the next frame on, not before: one frame per call.
     if (rendering.load(std::memory_order_relaxed)) {
-        for (int f = 0; f < frames; ++f) {
-            renderMixFrames();
-            out[2 * f] = out[2 * f + 1] = 0.0f;
-            if (!rendering.load(std::memory_order_relaxed))
-                return f + 1;
-        }
-        return frames;
+        renderMixFrames();
+        out[0] = out[1] = 0.0f;
+        return 1;
     }
     for (int done = 0; done < frames;) {
         float* const o = out + 2 * done;

@@ -140,7 +140,7 @@ public:
     // ---- engine side (audio thread, engine lock held) ----
     void updateTrackGains() override;
     // The mix at the playback level `level`, over up to `frames` frames (interleaved); while
-    // a mix-down renders, silence, and each frame renders its 32 mix frames.
+    // a mix-down renders, one silent frame, which renders the next 32 mix frames.
     int processBlock(float* out, const float* in, int frames) override;
     // One frame of processBlock.
     void processFrame(float out[2], const float in[2]) { processBlock(out, in, 1); }
