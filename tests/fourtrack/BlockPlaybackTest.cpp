@@ -69,8 +69,18 @@ std::string overClaiming(int claimed, int held)
     return w.bytes;
 }
 
+// A file image with a chunk of non-zero bytes after its sample data.
+std::string withTrailer(std::string bytes)
+{
+    WavBytes w;
+    w.bytes = std::move(bytes);
+    w.text("LIST").u32(8).u32(0x7f7f7f7f).u32(0x12345678);
+    return w.bytes;
+}
+
 // Four tracks at 480 BPM (22050 frames a bar) with whole, trimmed, mono, missing and
-// over-claiming clips, gaps, a loop with its crossfade, one from bar 0, one too short.
+// over-claiming clips, ranges past their file's frames, gaps, a loop with its crossfade, one
+// from bar 0, one too short.
 void buildSong(FourTrackRig& rig)
 {
     rig.fourTrack->setTempo(480.0f);
@@ -83,7 +93,13 @@ void buildSong(FourTrackRig& rig)
     rig.track(0)->loopStart->position = 0.5f;
     rig.track(0)->loopEnd->position = 3.5f;
     rig.track(0)->looped.store(true);
-    rig.addClip(1, stereo, 0.0f, 8.0f);  // plays past its file's frames: silence
+    const std::string monoTrailer =
+        rig.writeClip("monotrailer", withTrailer(pcm16(1, 22050, [](int k) { return wave(5 * k + 1); })));
+    rig.addClip(1, stereo, 0.0f, 2.0f);
+    // Ranges past the frames the file holds: the last mono frame repeats its sample, then
+    // silence; nothing after the sample data is read.
+    rig.fourTrack->addClip(rig.track(1), new Clip(rig.fourTrack->workingFolder(), shortFile, 2.0f, 2.0f, 0, 30000));
+    rig.fourTrack->addClip(rig.track(1), new Clip(rig.fourTrack->workingFolder(), monoTrailer, 4.0f, 2.0f, 0, 30000));
     rig.track(1)->pan.store(0.2f);
     rig.addClip(2, "/missing", 0.0f, 2.0f);
     rig.addClip(2, shortFile, 2.0f, 2.0f);
