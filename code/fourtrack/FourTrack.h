@@ -149,6 +149,7 @@ public:
     // first frame that moves the song position past it. Returns the frames mixed. The same
     // samples as mixing the frames one at a time.
     int mixBlock(float* out, const float* in, int frames, double endTime = HUGE_VAL);
+    // One frame of mixBlock.
     void mixFrame(float out[2], const float in[2]) { mixBlock(out, in, 1); }
     static constexpr int kMixBlock = 128;
     // Audio thread, engine lock held: up to 32 mix frames into the writer's ring.
