@@ -24,16 +24,7 @@
 
 namespace {
 
-void run(HeadlessRig& rig, const std::string& text)
-{
-    std::vector<ScriptCommand> commands;
-    ScriptError error;
-    ASSERT_TRUE(parseScript(text, commands, error)) << error.line << ": " << error.message;
-    for (const ScriptCommand& c : commands) {
-        std::string failure;
-        ASSERT_TRUE(rig.runner->execute(c, failure)) << failure;
-    }
-}
+void run(HeadlessRig& rig, const std::string& text) { runRigScript(rig, text); }
 
 std::string tap(Point p)
 {
@@ -58,13 +49,9 @@ TEST(FourTrackProjectRun, SaveCorruptLoadAndMixFromAScript)
     LAUNCH_OR_SKIP(rig);
     FourTrack* ft = mainFourTrack;
     ASSERT_NE(ft, nullptr);
-    HTabGroup* bar = nullptr;
-    for (View* child : mainWindow->_children)
-        if (auto* b = dynamic_cast<HTabGroup*>(child))
-            bar = b;
+    HTabGroup* bar = rigTabBar();
     ASSERT_NE(bar, nullptr);
-    const ViewRect& b = bar->_frame;
-    run(rig, tap({b.x + 4.5f * (b.w + 20.0f) / 7.0f, b.y + bar->band() / 2.0f}));
+    run(rig, tap(rigTabCentre(bar, 4)));
     ASSERT_EQ(bar->currentTab(), 4);
     Popup* menu = fourTrackMenus.projectMenu;
     auto openItem = [&](int item) {

@@ -24,16 +24,7 @@
 
 namespace {
 
-void run(HeadlessRig& rig, const std::string& text)
-{
-    std::vector<ScriptCommand> commands;
-    ScriptError error;
-    ASSERT_TRUE(parseScript(text, commands, error)) << error.line << ": " << error.message;
-    for (const ScriptCommand& c : commands) {
-        std::string failure;
-        ASSERT_TRUE(rig.runner->execute(c, failure)) << failure;
-    }
-}
+void run(HeadlessRig& rig, const std::string& text) { runRigScript(rig, text); }
 
 std::string point(Point p) { return std::to_string(int(p.x)) + " " + std::to_string(int(p.y)); }
 
@@ -76,14 +67,6 @@ Picture shot(HeadlessRig& rig, const std::string& name)
     return p;
 }
 
-HTabGroup* tabBar()
-{
-    for (View* child : mainWindow->_children)
-        if (auto* bar = dynamic_cast<HTabGroup*>(child))
-            return bar;
-    return nullptr;
-}
-
 }  // namespace
 
 TEST(FourTrackRun, ArmRecordStopSplitCutUndoFromAScript)
@@ -93,10 +76,9 @@ TEST(FourTrackRun, ArmRecordStopSplitCutUndoFromAScript)
     SKIP_PIXELS_AFTER_AN_EARLIER_LAUNCH();
     FourTrack* ft = mainFourTrack;
     ASSERT_NE(ft, nullptr);
-    HTabGroup* bar = tabBar();
+    HTabGroup* bar = rigTabBar();
     ASSERT_NE(bar, nullptr);
-    const ViewRect& b = bar->_frame;
-    run(rig, tap({b.x + 4.5f * (b.w + 20.0f) / 7.0f, b.y + bar->band() / 2.0f}));
+    run(rig, tap(rigTabCentre(bar, 4)));
     ASSERT_EQ(bar->currentTab(), 4);
     run(rig, "frames 120\n");  // after start-up, pictures are built a few per frame
     ASSERT_TRUE(ft->pageBuilt);

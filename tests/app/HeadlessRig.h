@@ -8,6 +8,8 @@
 #include "dsp/AudioRender.h"
 #include "dsp/EngineRates.h"
 #include "platform/HeadlessRunner.h"
+#include "platform/HeadlessScript.h"
+#include "ui/HTabGroup.h"
 #include "ui/Window.h"
 #include "support/TempDir.h"
 
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct HeadlessRig {
   TempDir dir;
@@ -51,6 +54,31 @@ struct HeadlessRig {
     setBlockRenderFunction(nullptr, nullptr);
   }
 };
+
+// Runs the lines of a headless script in the launched app; the test fails at the first line
+// that does not parse or run.
+inline void runRigScript(HeadlessRig& rig, const std::string& text) {
+  std::vector<ScriptCommand> commands;
+  ScriptError error;
+  ASSERT_TRUE(parseScript(text, commands, error)) << error.line << ": " << error.message;
+  for (const ScriptCommand& c : commands) {
+    std::string failure;
+    ASSERT_TRUE(rig.runner->execute(c, failure)) << failure;
+  }
+}
+
+// The window's tab bar, null before the pages are built.
+inline HTabGroup* rigTabBar() {
+  HTabGroup* bar = nullptr;
+  for (View* child : mainWindow->_children)
+    if (auto* b = dynamic_cast<HTabGroup*>(child)) bar = b;
+  return bar;
+}
+// The middle of tab `index` of the bar (seven places across), in window points.
+inline Point rigTabCentre(const HTabGroup* bar, int index) {
+  const ViewRect& b = bar->_frame;
+  return {b.x + (float(index) + 0.5f) * (b.w + 20.0f) / 7.0f, b.y + bar->band() / 2.0f};
+}
 
 #define LAUNCH_OR_SKIP(rig, ...)                                              \
   do {                                                                        \

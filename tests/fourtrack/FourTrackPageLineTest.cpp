@@ -1,0 +1,134 @@
+// The four-track page's rows on both screens, and its status line while a take grows: the
+// recording time in seconds, then in minutes, hidden for 120 frames by a status message.
+#include "FourTrackFixture.h"
+
+#include "fourtrack/ClipRecorder.h"
+#include "fourtrack/FourTrackPage.h"
+#include "gfx/Layout.h"
+#include "support/WidgetHarness.h"
+#include "util/OptionalLock.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Row {
+    float y, h;
+};
+struct ScreenRows {
+    int deviceClass;
+    float pageW, pageH;  // the page's frame on that screen
+    Row rows[4];
+};
+
+void PrintTo(const ScreenRows& s, std::ostream* os) { *os << "device class " << s.deviceClass; }
+
+class FourTrackRows : public testing::TestWithParam<ScreenRows> {};
+
+}  // namespace
+
+// Track i sits at (0, H - below - (4 - i) x pitch, W, height): below 77, pitch 94, height 93 on
+// the large screen; 63, 67 and 65 on the small one.
+TEST_P(FourTrackRows, RowsSitWhereTheScreenPutsThem)
+{
+    const ScreenRows& s = GetParam();
+    if (!Layout::instance())
+        Layout::init(s.deviceClass);
+    if (Layout::instance()->deviceClass() != s.deviceClass)
+        GTEST_SKIP() << "an earlier test in this process fixed the other screen";
+    LayoutRect r;
+    ASSERT_TRUE(layoutTableRect(s.deviceClass, 133, r));
+    ASSERT_EQ(r.width, s.pageW);
+    ASSERT_EQ(r.height, s.pageH);
+
+    // The harness (and the page in it) goes before what the page uses.
+    TempDir dir;
+    Mutex lock;
+    CountIn countIn;
+    WidgetHarness h;
+    FourTrack* page = buildFourTrackPage(nullptr, dir.path() + "/", &lock, &countIn);
+    page->showAlert = nullptr;
+    h.window().addChild(page);
+    h.frame();  // the page builds itself
+    for (int i = 0; i < FourTrack::kNumTracks; ++i) {
+        SCOPED_TRACE(i);
+        const ViewRect& f = page->tracks[i]->_frame;
+        EXPECT_EQ(f.x, 0.0f);
+        EXPECT_EQ(f.y, s.rows[i].y);
+        EXPECT_EQ(f.w, s.pageW);
+        EXPECT_EQ(f.h, s.rows[i].h);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FourTrackRows,
+                         testing::Values(ScreenRows{0, 810, 494, {{41, 93}, {135, 93}, {229, 93}, {323, 93}}},
+                                         ScreenRows{1, 628, 361, {{30, 65}, {97, 65}, {164, 65}, {231, 65}}}),
+                         [](const testing::TestParamInfo<ScreenRows>& info) {
+                             return info.param.deviceClass == 0 ? std::string("Large") : std::string("Small");
+                         });
+
+TEST(FourTrackStatusLine, RecordingTimeInSecondsThenMinutesHiddenByAStatusFor120Frames)
+{
+    if (!Layout::instance())
+        Layout::init(1);
+    resetAudioRatesToDefaults();
+    TempDir dir;
+    Mutex lock;
+    CountIn countIn;
+    ClipRecorder recorder;
+    WidgetHarness h;
+    ClipRecorder* const before = mainClipRecorder;
+    mainClipRecorder = &recorder;
+    auto* page = h.add<FourTrack>(ViewRect{38.0f, 40.0f, 628.0f, 361.0f}, "", nullptr, dir.path() + "/", &lock,
+                                  &countIn);
+    page->setTempo(120.0f);
+    page->showAlert = nullptr;
+    h.frame();
+
+    // Record on track 1 without count-in beats: the take starts at once.
+    page->armedTrack.store(0);
+    countIn.beatsBeforeStart = 0;
+    page->onRecord();
+    ASSERT_EQ(page->state.load(), Recording);
+    const int second = int(SR);
+    const std::vector<float> silence(size_t(second) * 2, 0.0f);
+    // The engine hands the take a second at a time; the writer catches up before the frame.
+    int64_t pushed = 0;
+    auto recordUntil = [&](int seconds) {
+        while (recorder.samplesWritten() < int64_t(seconds) * second * 2) {
+            {
+                OptionalLock l(&lock);
+                page->recordBlock(silence.data(), second);
+            }
+            pushed += int64_t(second) * 2;
+            while (recorder.samplesWritten() < pushed && !recorder.failed())
+                std::this_thread::yield();
+            ASSERT_FALSE(recorder.failed());
+        }
+    };
+
+    struct Step {
+        int seconds;
+        const char* line;
+    };
+    for (const Step& step : {Step{30, "recording: 30.00 sec"}, Step{90, "recording: 1.50 min"}}) {
+        recordUntil(step.seconds);
+        const WidgetFrame f = h.frame();
+        EXPECT_NE(f.text(step.line), nullptr) << step.line;
+    }
+
+    // A message takes the line for 120 frames; then the recording time is back.
+    page->setStatus("project successfully saved!");
+    for (int frame = 0; frame <= 120; ++frame) {
+        const WidgetFrame f = h.frame();
+        const bool message = frame < 120;
+        ASSERT_EQ(f.text("project successfully saved!") != nullptr, message) << frame;
+        ASSERT_EQ(f.text("recording: 1.50 min") != nullptr, !message) << frame;
+    }
+    page->stop();
+    mainClipRecorder = before;
+}

@@ -1,0 +1,97 @@
+// A save over an existing project that cannot be written says "save failed" and leaves the old
+// project as it was, with no half-made folder beside it. The failure comes from a full disk
+// (a file size limit, which binds root as well), and, for users other than root, from a
+// projects folder without write permission.
+#include "FourTrackFixture.h"
+
+#include "util/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace fourtracktest;
+
+namespace {
+
+// Files written from now on stop at `bytes` until the guard goes (a disk that is full).
+struct FileSizeLimit {
+    rlimit saved{};
+    void (*savedSignal)(int) = nullptr;
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        savedSignal = std::signal(SIGXFSZ, SIG_IGN);  // a failed write instead of the signal
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, savedSignal);
+    }
+};
+
+// The projects folder loses its write permission until the guard goes.
+struct ReadOnlyFolder {
+    std::string path;
+    explicit ReadOnlyFolder(std::string p) : path(std::move(p)) { chmod(path.c_str(), 0555); }
+    ~ReadOnlyFolder() { chmod(path.c_str(), 0755); }
+};
+
+enum class Failure { DiskFull, ReadOnlyProjects };
+
+}  // namespace
+
+TEST(ProjectSaveFailure, SavingOverAProjectThatCannotBeWrittenKeepsTheOldOne)
+{
+    for (Failure failure : {Failure::DiskFull, Failure::ReadOnlyProjects}) {
+        const bool diskFull = failure == Failure::DiskFull;
+        SCOPED_TRACE(diskFull ? "disk full" : "read-only projects folder");
+        if (!diskFull && geteuid() == 0)
+            continue;  // root writes into a read-only folder all the same
+        FourTrackRig rig;
+        FourTrack& f = *rig.fourTrack;
+        f.documentsRoot = rig.dir.path() + "/docs/";
+        makeDirectoriesAtPath(rig.dir.path() + "/docs", 1);
+        const std::string song = f.documentsRoot + "projects/Song";
+        const std::string clip = pcm16(2, 88200, [](int) { return int16_t(1000); });
+        rig.addClip(0, rig.writeClip("trk0_clip0", clip), 0.0f, 1.0f);
+        f.clipCounter = 1;
+        f.onSaveProject("Song");
+        ASSERT_EQ(f.statusText, "project successfully saved!");
+        const std::vector<std::string> oldFiles = listDirectoryAtPath(song, false);
+        const std::string oldConfig = rig.dir.read("docs/projects/Song/project.config");
+
+        // Other work, saved under the same name.
+        f.onProjectMenuItem(1);
+        rig.addClip(2, rig.writeClip("trk2_clip0", clip), 3.0f, 1.0f);
+        f.statusText.clear();
+        {
+            std::optional<FileSizeLimit> limit;
+            std::optional<ReadOnlyFolder> readOnly;
+            if (diskFull)
+                limit.emplace(64 * 1024);  // the project file fits, a clip file does not
+            else
+                readOnly.emplace(f.documentsRoot + "projects");
+            f.onSaveProject("Song");
+        }
+        EXPECT_EQ(f.statusText, "save failed");
+        EXPECT_EQ(listDirectoryAtPath(song, false), oldFiles);
+        EXPECT_EQ(rig.dir.read("docs/projects/Song/project.config"), oldConfig);
+        EXPECT_EQ(rig.dir.read("docs/projects/Song/trk0_clip0.wav"), clip);
+        EXPECT_EQ(listDirectoryAtPath(f.documentsRoot + "projects", false), std::vector<std::string>{"Song"});
+
+        // Room again: the same save goes through.
+        f.onSaveProject("Song");
+        EXPECT_EQ(f.statusText, "project successfully saved!");
+        EXPECT_EQ(listDirectoryAtPath(song, false), (std::vector<std::string>{"project.config", "trk2_clip0.wav"}));
+    }
+}
