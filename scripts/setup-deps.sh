@@ -16,6 +16,8 @@ PACKAGES=(
   librtmidi-dev libjack-jackd2-dev jackd2
   # window, GL ES 1.1, audio device, headless EGL
   libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  # window runs in tests: a private X server and pointer clicks
+  xvfb xdotool
   # artwork generator and the UI typeface
   libcairo2-dev fonts-league-spartan
 )

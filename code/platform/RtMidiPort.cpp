@@ -76,6 +76,24 @@ std::vector<std::string> listPorts(Client& client, ErrorSink& sink, std::string&
     return names;
 }
 
+// The library's JACK back end keeps one port per client: openPort connects the virtual port,
+// when there is one, to the chosen port, and closePort unregisters it, virtual or not. Closing
+// the chosen port must leave the virtual port to the programs that read or feed it, so nothing is
+// closed while only the virtual port exists, and after a close the virtual port is registered
+// again under its name (programs connected to it then connect anew). ALSA keeps the virtual port
+// on a close, and registering it again there does nothing.
+template <typename Client>
+void closeChosenPort(Client& client, const std::string& virtualName, ErrorSink& errors)
+{
+    std::string ignored;
+    if (!client.isPortOpen())
+        return;
+    guarded([&] { client.closePort(); }, ignored);
+    if (!virtualName.empty())
+        guarded([&] { client.openVirtualPort(virtualName); }, ignored);
+    errors.take(ignored);
+}
+
 class RtMidiInBackend final : public MidiInBackend {
 public:
     explicit RtMidiInBackend(std::unique_ptr<RtMidiIn> in) : _in(std::move(in))
@@ -96,14 +114,12 @@ public:
     }
     bool openVirtualPort(const std::string& portName, std::string& error) override
     {
-        return guarded([&] { _in->openVirtualPort(portName); }, error) && _errors.take(error);
+        if (!guarded([&] { _in->openVirtualPort(portName); }, error) || !_errors.take(error))
+            return false;
+        _virtualName = portName;
+        return true;
     }
-    void closePort() override
-    {
-        std::string ignored;
-        guarded([&] { _in->closePort(); }, ignored);
-        _errors.take(ignored);
-    }
+    void closePort() override { closeChosenPort(*_in, _virtualName, _errors); }
     bool isPortOpen() const override { return _in->isPortOpen(); }
     bool readMessage(std::vector<uint8_t>& bytes, double& deltaSeconds) override
     {
@@ -119,6 +135,7 @@ public:
 private:
     std::unique_ptr<RtMidiIn> _in;
     ErrorSink _errors;
+    std::string _virtualName;
 };
 
 class RtMidiOutBackend final : public MidiOutBackend {
@@ -140,14 +157,12 @@ public:
     }
     bool openVirtualPort(const std::string& portName, std::string& error) override
     {
-        return guarded([&] { _out->openVirtualPort(portName); }, error) && _errors.take(error);
+        if (!guarded([&] { _out->openVirtualPort(portName); }, error) || !_errors.take(error))
+            return false;
+        _virtualName = portName;
+        return true;
     }
-    void closePort() override
-    {
-        std::string ignored;
-        guarded([&] { _out->closePort(); }, ignored);
-        _errors.take(ignored);
-    }
+    void closePort() override { closeChosenPort(*_out, _virtualName, _errors); }
     bool isPortOpen() const override { return _out->isPortOpen(); }
     bool send(const uint8_t* bytes, std::size_t size, std::string& error) override
     {
@@ -157,6 +172,7 @@ public:
 private:
     std::unique_ptr<RtMidiOut> _out;
     ErrorSink _errors;
+    std::string _virtualName;
 };
 
 std::string jackSocketPath()

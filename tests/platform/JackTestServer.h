@@ -1,11 +1,13 @@
 // Test helper: a private JACK server ("jackd -d dummy") for MIDI tests through real ports.
 //
-// The server gets a name unique to this process and JACK_DEFAULT_SERVER points the clients at it.
-// Every wait is bounded; the destructor stops the server (SIGTERM, then SIGKILL) and reaps it.
+// The server gets a name unique to this process and JACK_DEFAULT_SERVER points the clients at it
+// (programs started by the test inherit it). Every wait is bounded; the destructor stops the
+// server (SIGTERM, then SIGKILL) and reaps it.
 #pragma once
 
+#include "support/ChildProcess.h"
+
 #include <string>
-#include <sys/types.h>
 
 class JackTestServer {
 public:
@@ -19,7 +21,7 @@ public:
     const std::string& why() const { return _why; }
 
 private:
-    pid_t _pid = -1;
+    ChildProcess _server;
     bool _running = false;
     std::string _why;
     std::string _previousServer;

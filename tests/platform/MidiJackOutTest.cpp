@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -56,25 +58,50 @@ bool sendUntilHeard(MidiInput& reader, Heard& heard, Send send, const std::vecto
     return false;
 }
 
-TEST(MidiJackOut, NotesAndMappedCcLeaveThroughTheVirtualOutput)
+// A client named `client` with the virtual port `port`. A server that has only just come up
+// may refuse a client for a moment on a busy machine: the port is asked for again for up to two
+// seconds. Null (with the reason) when it never opens.
+template <class Wrapper>
+std::unique_ptr<Wrapper> openVirtual(const std::string& client, const std::string& port, std::string& reason)
 {
-    JackTestServer server;
-    if (!server.running())
-        GTEST_SKIP() << "no JACK server could be started here: " << server.why();
-
-    std::string reason;
-    auto outBackend = createRtMidiOut("Tessaro", MidiSystemApi::JackOnly, reason);
-    ASSERT_TRUE(outBackend) << reason;
-    MidiOutput out(std::move(outBackend), "");
-    // A server that has only just come up may refuse a client for a moment on a busy machine:
-    // the port is asked for again for up to two seconds.
-    bool opened = false;
-    for (int attempt = 0; attempt < 20 && !opened; ++attempt) {
-        opened = out.openVirtualPort("Tessaro [virtual]");
-        if (!opened)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::unique_ptr<Wrapper> wrapper;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (!wrapper) {
+            if constexpr (std::is_same_v<Wrapper, MidiInput>) {
+                if (auto backend = createRtMidiIn(client, MidiSystemApi::JackOnly, reason))
+                    wrapper = std::make_unique<MidiInput>(std::move(backend), "");
+            } else {
+                if (auto backend = createRtMidiOut(client, MidiSystemApi::JackOnly, reason))
+                    wrapper = std::make_unique<MidiOutput>(std::move(backend), "");
+            }
+        }
+        if (wrapper && wrapper->openVirtualPort(port))
+            return wrapper;
+        if (wrapper)
+            reason = wrapper->lastError();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    ASSERT_TRUE(opened) << out.lastError();
+    return nullptr;
+}
+
+// A private server with Tessaro's output client and its virtual port.
+class MidiJackOut : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!server.running())
+            GTEST_SKIP() << "no JACK server could be started here: " << server.why();
+        output = openVirtual<MidiOutput>("Tessaro", "Tessaro [virtual]", reason);
+        ASSERT_TRUE(output) << reason;
+    }
+    JackTestServer server;
+    std::string reason;
+    std::unique_ptr<MidiOutput> output;
+};
+
+TEST_F(MidiJackOut, NotesAndMappedCcLeaveThroughTheVirtualOutput)
+{
+    MidiOutput& out = *output;
     out.setChannel(0);
     out.setSendVelocity(false);
 
@@ -110,6 +137,64 @@ TEST(MidiJackOut, NotesAndMappedCcLeaveThroughTheVirtualOutput)
     out.stopSender();
     EXPECT_TRUE(ok) << "heard " << heard.messages.size() << " messages in 5 s";
     EXPECT_EQ(out.droppedCount(), 0u);
+}
+
+// Choosing "Off" or another port closes the chosen port; the virtual ports, input and output,
+// stay for the programs that read or feed them (the JACK back end keeps one port per client).
+TEST_F(MidiJackOut, VirtualPortsOutliveClosingTheChosenPort)
+{
+    std::unique_ptr<MidiInput> input = openVirtual<MidiInput>("Tessaro", "Tessaro [virtual]", reason);
+    ASSERT_TRUE(input) << reason;
+    MidiOutput& out = *output;
+    MidiInput& in = *input;
+    // Another program with an input and an output port for the chosen ports to connect to.
+    std::unique_ptr<MidiInput> device = openVirtual<MidiInput>("Device", "Device in", reason);
+    ASSERT_TRUE(device) << reason;
+    std::unique_ptr<MidiOutput> deviceSender = openVirtual<MidiOutput>("Device", "Device out", reason);
+    ASSERT_TRUE(deviceSender) << reason;
+
+    auto listedBy = [](std::vector<std::string> names) {
+        for (const std::string& n : names)
+            if (n.find("Tessaro [virtual]") != std::string::npos)
+                return true;
+        return false;
+    };
+    auto readerIn = createRtMidiIn("Reader", MidiSystemApi::JackOnly, reason);
+    ASSERT_TRUE(readerIn) << reason;
+    MidiInput reader(std::move(readerIn), "");
+    auto feederOut = createRtMidiOut("Feeder", MidiSystemApi::JackOnly, reason);
+    ASSERT_TRUE(feederOut) << reason;
+    MidiOutput feeder(std::move(feederOut), "");
+
+    // Nothing chosen ("Off" at start-up), then a port chosen and closed again.
+    const int toDevice = out.findPort("Device in");
+    const int fromDevice = in.findPort("Device out");
+    ASSERT_GE(toDevice, 0);
+    ASSERT_GE(fromDevice, 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "nothing chosen, closed" : "a port chosen, closed");
+        if (round == 1) {
+            ASSERT_TRUE(out.openPort(toDevice)) << out.lastError();
+            ASSERT_TRUE(in.openPort(fromDevice)) << in.lastError();
+        }
+        out.closePort();
+        in.closePort();
+        EXPECT_TRUE(listedBy(reader.portNames())) << "the virtual output is gone";
+        EXPECT_TRUE(listedBy(feeder.portNames())) << "the virtual input is gone";
+
+        ASSERT_GE(reader.reopenPortByName("Tessaro [virtual]", "from-tessaro"), 0) << reader.lastError();
+        Heard heard;
+        const int note = 60 + round;
+        EXPECT_TRUE(sendUntilHeard(reader, heard, [&] { out.sendNoteOn(note, 90, 0); }, {{0x90, note, 90}}))
+            << "nothing read from the virtual output";
+        ASSERT_GE(feeder.reopenPortByName("Tessaro [virtual]", "to-tessaro"), 0) << feeder.lastError();
+        Heard fed;
+        EXPECT_TRUE(sendUntilHeard(in, fed, [&] { feeder.sendNoteOn(note, 80, 0); }, {{0x90, note, 80}}))
+            << "nothing reached the virtual input";
+    }
+    out.stopSender();
+    feeder.stopSender();
+    deviceSender->stopSender();
 }
 
 } // namespace

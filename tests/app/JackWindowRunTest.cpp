@@ -1,0 +1,328 @@
+// The app in a real window (SDL's X11 driver on a private Xvfb) beside a private JACK server:
+// a musician clicks a key of the on-screen keyboard, turns "send velocity" off on the setup page
+// and clicks the key again, and another JACK client reads the notes from the app's virtual
+// output. Clicks are real X pointer events (xdotool). Skipped where Xvfb, xdotool, jackd or
+// OpenGL ES are missing; every wait is bounded by a generous limit.
+#include "HeadlessRig.h"
+#include "XvfbTestDisplay.h"
+#include "platform/MidiInput.h"
+#include "platform/RtMidiPort.h"
+#include "platform/JackTestServer.h"
+#include "support/ChildProcess.h"
+#include "ui/HTabGroup.h"
+#include "ui/ScaleSlider.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+#include <functional>
+#include <mutex>
+#include <poll.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#ifdef TESSARO_APP_PATH
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Window points of what the musician clicks, taken from a headless launch of the same build
+// on the same screen with the same documents: an empty presets folder, so that the pages keep
+// their builders' start values in both runs.
+struct WindowPlaces {
+    int width = 1024;
+    int height = 768;
+    Point setupTab, firstTab, sendVelocity, key;
+    int note = -1;
+    int keyVelocity = -1; // the velocity byte a click at `key` plays
+};
+
+Point tabCentre(const HTabGroup& bar, int tab)
+{
+    const Point o = bar.absoluteOrigin();
+    const float slot = bar._frame.w + 20.0f; // seven slots of (width + 20) / 7
+    return {o.x + (float(tab) + 0.5f) * slot / float(HTabGroup::kSlots), o.y + bar.band() / 2.0f};
+}
+
+// The app's standard output and error, read on a thread of their own so that it never blocks.
+class OutputReader {
+public:
+    explicit OutputReader(int fd) : _fd(fd), _thread([this] { run(); }) {}
+    ~OutputReader()
+    {
+        _thread.join();
+        close(_fd);
+    }
+    std::string text()
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _text;
+    }
+    bool waitFor(const std::string& marker, std::chrono::seconds limit)
+    {
+        const auto end = Clock::now() + limit;
+        while (Clock::now() < end) {
+            {
+                std::lock_guard<std::mutex> lock(_mutex);
+                if (_text.find(marker) != std::string::npos)
+                    return true;
+                if (_closed)
+                    return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+private:
+    void run()
+    {
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(_fd, buf, sizeof buf)) > 0) {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _text.append(buf, static_cast<std::size_t>(n));
+        }
+        std::lock_guard<std::mutex> lock(_mutex);
+        _closed = true;
+    }
+    int _fd;
+    std::mutex _mutex;
+    std::string _text;
+    bool _closed = false;
+    std::thread _thread;
+};
+
+// Polls `attempt` every 50 ms until it holds or `limit` passes.
+bool pollUntil(std::chrono::milliseconds limit, const std::function<bool()>& attempt)
+{
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+        if (attempt())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool isNote(const MidiMessage& m) { return (m.status & 0xE0) == 0x80; }
+
+std::string describe(const std::vector<MidiMessage>& messages)
+{
+    std::string text;
+    char line[32];
+    for (const MidiMessage& m : messages) {
+        std::snprintf(line, sizeof line, " %02X %02X %02X;", m.status, m.data1, m.data2);
+        text += line;
+    }
+    return text.empty() ? " nothing" : text;
+}
+
+TEST(JackWindowRun, KeyboardClickSendsItsNoteWithVelocity100OnceSendVelocityIsOff)
+{
+    // ---- where the clicks go, from a headless launch ----
+    WindowPlaces places;
+    {
+        HeadlessRig rig;
+        rig.factoryPresets = false;
+        LAUNCH_OR_SKIP(rig);
+        places.width = Layout::instance()->screenWidth();
+        places.height = places.width == 1366 ? 1024 : 768;
+        HTabGroup* bar = nullptr;
+        for (View* child : mainWindow->_children)
+            if (auto* b = dynamic_cast<HTabGroup*>(child))
+                bar = b;
+        ASSERT_NE(bar, nullptr);
+        int setup = 0;
+        while (setup < HTabGroup::kTabs && std::strcmp(HTabGroup::kTabNames[setup], "setup") != 0)
+            ++setup;
+        ASSERT_LT(setup, HTabGroup::kTabs);
+        places.setupTab = tabCentre(*bar, setup);
+        places.firstTab = tabCentre(*bar, 0);
+        ASSERT_EQ(bar->slotAt(places.setupTab.x - bar->absoluteOrigin().x), setup);
+
+        View* velocity = mainWindow->findView("setup:vel");
+        ASSERT_NE(velocity, nullptr);
+        ASSERT_EQ(velocity->value(), 1.0f) << "\"send velocity\" starts on";
+        places.sendVelocity = windowCentre(velocity);
+
+        auto* kb = dynamic_cast<ScaleSlider*>(mainWindow->findView("scl:top"));
+        ASSERT_NE(kb, nullptr);
+        ASSERT_GE(kb->shownKeys(), 2);
+        const int shown = kb->shownKeys() / 2;
+        // The middle shown key, in the top margin where a click plays full velocity.
+        const Point local{kb->keyLeft(shown) + kb->_whiteKeyWidth / 2.0f, ScaleSlider::kVelocityMargin / 2.0f};
+        ASSERT_EQ(int(kb->positionAt(local.x)), kb->_firstKey + shown);
+        places.note = kb->_keys.notes[kb->_firstKey + shown];
+        places.keyVelocity = int(kb->velocityAt(local.y) * 127.0f);
+        ASSERT_NE(places.keyVelocity, 100) << "the first click must show the velocity it plays";
+        const Point origin = kb->absoluteOrigin();
+        places.key = {origin.x + local.x, origin.y + local.y};
+    }
+
+    // ---- the servers and the tools ----
+    JackTestServer jack;
+    if (!jack.running())
+        GTEST_SKIP() << "no JACK server could be started here: " << jack.why();
+    XvfbTestDisplay x(1400, 1100);
+    if (!x.running())
+        GTEST_SKIP() << "no private X server: " << x.why() << " (scripts/setup-deps.sh installs xvfb)";
+    auto xdotool = [&](std::vector<std::string> args, std::string& out) {
+        ChildSpec spec;
+        spec.argv = {"xdotool"};
+        spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+        spec.setEnv = {{"DISPLAY", x.display()}};
+        out.clear();
+        return runChild(spec, out, std::chrono::seconds(20));
+    };
+    std::string said;
+    if (xdotool({"version"}, said) != 0)
+        GTEST_SKIP() << "xdotool cannot be run here (scripts/setup-deps.sh installs it)";
+
+    // A server that has only just come up may refuse a client for a moment on a busy machine.
+    std::string reason;
+    std::unique_ptr<MidiInBackend> readerBackend;
+    pollUntil(std::chrono::seconds(5), [&] {
+        readerBackend = createRtMidiIn("Reader", MidiSystemApi::JackOnly, reason);
+        return readerBackend != nullptr;
+    });
+    ASSERT_TRUE(readerBackend) << reason;
+    MidiInput reader(std::move(readerBackend), "");
+
+    // ---- the app in its window ----
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("documents/presets"));
+    dir.write("alsa.conf", "");
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    ChildSpec app;
+    app.argv = {TESSARO_APP_PATH,
+                "--documents", dir.file("documents"),
+                "--caches", dir.file("caches"),
+                "--resources", TESSARO_BUNDLE_DIR,
+                "--size", std::to_string(places.width) + "x" + std::to_string(places.height)};
+    // Where an ALSA sequencer exists the app takes it before JACK; an empty ALSA configuration
+    // hides it, so that the app's ports are JACK ports as on a machine without one.
+    app.setEnv = {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}, {"ALSA_CONFIG_PATH", dir.file("alsa.conf")}};
+    app.outputFd = fds[1];
+    OutputReader output(fds[0]); // declared first: it goes after the app has quit
+    ChildProcess process;
+    const bool started = process.start(app);
+    close(fds[1]);
+    ASSERT_TRUE(started) << process.why();
+
+    const bool audioStarted = output.waitFor("startIO> Start Output AudioUnit\n", std::chrono::seconds(60));
+    if (!audioStarted) {
+        process.stop();
+        const std::string text = output.text();
+        if (text.find("cannot open the display") != std::string::npos ||
+            text.find("cannot open the window") != std::string::npos ||
+            text.find("OpenGL ES") != std::string::npos)
+            GTEST_SKIP() << "no SDL window with OpenGL ES on Xvfb here: " << text;
+        FAIL() << "the app did not start within 60 s:\n" << text;
+    }
+    std::string window;
+    ASSERT_TRUE(pollUntil(std::chrono::seconds(20), [&] {
+        return xdotool({"search", "--onlyvisible", "--name", "^Tessaro$"}, window) == 0 && !window.empty();
+    })) << "no visible window named Tessaro\n" << output.text();
+    window = window.substr(0, window.find('\n'));
+    ASSERT_TRUE(pollUntil(std::chrono::seconds(20), [&] { return reader.reopenPortByName("Tessaro [virtual]", "from-tessaro") >= 0; }))
+        << "the app's virtual output never appeared in JACK: " << reader.lastError() << "\n" << output.text();
+
+    // Pointer down, a short hold, pointer up, at window point p.
+    auto click = [&](Point p) {
+        std::string ignored;
+        return xdotool({"mousemove", "--window", window, std::to_string(std::lround(p.x)),
+                        std::to_string(std::lround(p.y)), "mousedown", "1", "sleep", "0.15", "mouseup", "1"},
+                       ignored) == 0;
+    };
+    std::vector<MidiMessage> heard;
+    auto hearNoteOff = [&](std::chrono::milliseconds limit) {
+        return pollUntil(limit, [&] {
+            MidiMessage buf[64];
+            const int n = reader.readMessages(buf, 64);
+            heard.insert(heard.end(), buf, buf + n);
+            for (const MidiMessage& m : heard)
+                if (m.status == 0x80 && m.data1 == places.note)
+                    return true;
+            return false;
+        });
+    };
+    auto notesHeard = [&] {
+        std::vector<MidiMessage> notes;
+        for (const MidiMessage& m : heard)
+            if (isNote(m))
+                notes.push_back(m);
+        return notes;
+    };
+
+    // ---- a click with "send velocity" on: the velocity of the place clicked ----
+    // The reader's connection takes effect a JACK cycle or more after it is made: the first
+    // click is repeated until its note off is read.
+    bool firstHeard = false;
+    for (int attempt = 0; attempt < 3 && !firstHeard; ++attempt) {
+        heard.clear();
+        ASSERT_TRUE(click(places.key));
+        firstHeard = hearNoteOff(std::chrono::seconds(10));
+    }
+    ASSERT_TRUE(firstHeard) << "no note off read after three clicks; read" << describe(heard) << "\n" << output.text();
+    std::vector<MidiMessage> notes = notesHeard();
+    ASSERT_GE(notes.size(), 2u) << describe(heard);
+    EXPECT_EQ(notes[0].status, 0x90);
+    EXPECT_EQ(notes[0].data1, places.note);
+    EXPECT_EQ(notes[0].data2, places.keyVelocity);
+    EXPECT_EQ(notes[1].status, 0x80);
+    EXPECT_EQ(notes[1].data1, places.note);
+
+    // ---- "send velocity" off on the setup page, back to the first page, the same click ----
+    // A page shows from the frame after its tab's release, and a loaded machine may take a
+    // while per frame: each click waits for what it leaves in the configuration file, which is
+    // saved at every release on the tab bar and at every change on the setup page.
+    const std::string config = dir.file("documents/global.config");
+    auto savedStamp = [&] {
+        struct stat st {};
+        if (stat(config.c_str(), &st) != 0)
+            return std::pair<long long, long long>{-1, -1};
+        return std::pair<long long, long long>{static_cast<long long>(st.st_ino),
+                                               st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+    };
+    auto clickTab = [&](Point p) {
+        const auto before = savedStamp();
+        return click(p) && pollUntil(std::chrono::seconds(20), [&] { return savedStamp() != before; });
+    };
+    heard.clear();
+    ASSERT_TRUE(clickTab(places.setupTab)) << "the configuration was not saved after the setup tab's click";
+    ASSERT_TRUE(click(places.sendVelocity));
+    ASSERT_TRUE(pollUntil(std::chrono::seconds(20), [&] {
+        return dir.read("documents/global.config").find("\nmidiSendVel = 0\n") != std::string::npos;
+    })) << "\"send velocity\" was not switched off:\n" << dir.read("documents/global.config");
+    ASSERT_TRUE(clickTab(places.firstTab)) << "the configuration was not saved after the first tab's click";
+    ASSERT_TRUE(click(places.key));
+    ASSERT_TRUE(hearNoteOff(std::chrono::seconds(10))) << "no note off read; read" << describe(heard) << "\n"
+                                                        << output.text();
+    notes = notesHeard();
+    ASSERT_EQ(notes.size(), 2u) << describe(heard);
+    // Note on and note off on channel 1, the note off with velocity 0.
+    EXPECT_EQ(notes[0].status, 0x90);
+    EXPECT_EQ(notes[0].data1, places.note);
+    EXPECT_EQ(notes[0].data2, 100);
+    EXPECT_EQ(notes[1].status, 0x80);
+    EXPECT_EQ(notes[1].data1, places.note);
+    EXPECT_EQ(notes[1].data2, 0);
+
+    // SIGTERM quits in order.
+    process.stop(std::chrono::seconds(20));
+    ASSERT_TRUE(WIFEXITED(process.status())) << output.text();
+    EXPECT_EQ(WEXITSTATUS(process.status()), 0) << output.text();
+}
+
+} // namespace
+
+#endif // TESSARO_APP_PATH

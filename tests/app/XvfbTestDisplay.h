@@ -1,0 +1,29 @@
+// Test helper: a private X server (Xvfb) for runs of the app in a real window.
+//
+// Xvfb picks a free display number itself (-displayfd) and listens on no TCP port. The server
+// goes with this object, or with the test process when a test crashes. Every wait is bounded.
+#pragma once
+
+#include "support/ChildProcess.h"
+
+#include <string>
+
+class XvfbTestDisplay {
+public:
+    // A screen of width x height pixels, 24 bits deep.
+    XvfbTestDisplay(int width, int height);
+    XvfbTestDisplay(const XvfbTestDisplay&) = delete;
+    XvfbTestDisplay& operator=(const XvfbTestDisplay&) = delete;
+
+    // True when the server runs; otherwise why() says what failed.
+    bool running() const { return _running; }
+    const std::string& why() const { return _why; }
+    // The value for DISPLAY, e.g. ":3".
+    const std::string& display() const { return _display; }
+
+private:
+    ChildProcess _server;
+    bool _running = false;
+    std::string _why;
+    std::string _display;
+};
