@@ -9,6 +9,7 @@
 #include "fourtrack/FourTrackMenus.h"
 #include "fourtrack/Track.h"
 #include "platform/HeadlessScript.h"
+#include "support/ChildProcess.h"
 #include "support/ToneFiles.h"
 #include "ui/AlertPopup.h"
 #include "ui/Button.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -108,21 +110,6 @@ void learnPlaces(HeadlessRig& rig, Places& places)
     places.promptOk = centreOf(sharedAlertPopup->_ok);
 }
 
-// Runs the program with documents and caches in `dir`; standard error joins the output.
-int runProgram(const TempDir& dir, const std::string& args, std::string& out)
-{
-    const std::string cmd = "cd '" + dir.path() + "' && '" TESSARO_APP_PATH "' --headless --documents docs --caches caches"
-                            " --resources '" TESSARO_BUNDLE_DIR "' --seed 1 " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return -1;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    return pclose(p);
-}
-
 // One clip line of a saved "project.config".
 struct SavedClip {
     bool found = false;
@@ -198,8 +185,12 @@ TEST(LoadClipExportRun, SongsPickedForTwoTracksBecomeClipsAndTheMixLandsInExport
     script += "quit\n";
     dir.write("run.txt", script);
 
+    ChildSpec program;
+    program.argv = {TESSARO_APP_PATH, "--headless", "--documents", dir.file("docs"), "--caches", dir.file("caches"),
+                    "--resources", TESSARO_BUNDLE_DIR, "--seed", "1", "--rate", std::to_string(kRate),
+                    "--script", dir.file("run.txt")};
     std::string out;
-    ASSERT_EQ(runProgram(dir, "--rate " + std::to_string(kRate) + " --script run.txt", out), 0) << out;
+    ASSERT_EQ(runChild(program, out, std::chrono::seconds(100)), 0) << out;
     ASSERT_NE(out.find("SR=" + std::to_string(kRate) + ".000000"), std::string::npos) << out;
     EXPECT_EQ(dir.read("stereo48k.wav"), originalStereo) << "the source is only read";
 
