@@ -8,6 +8,8 @@
 #include "dsp/AudioRender.h"
 #include "dsp/EngineRates.h"
 #include "platform/HeadlessRunner.h"
+#include "platform/HeadlessScript.h"
+#include "ui/HTabGroup.h"
 #include "ui/Window.h"
 #include "support/TempDir.h"
 
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct HeadlessRig {
   TempDir dir;
@@ -40,6 +43,16 @@ struct HeadlessRig {
     resetAudioRatesToDefaults();
     runner = std::make_unique<HeadlessRunner>(options);
     return runner->launch(error);
+  }
+  // Parses a headless script and runs its lines on the launched app, as the program would.
+  void runScript(const std::string& text) {
+    std::vector<ScriptCommand> commands;
+    ScriptError parseError;
+    ASSERT_TRUE(parseScript(text, commands, parseError)) << parseError.line << ": " << parseError.message;
+    for (const ScriptCommand& c : commands) {
+      std::string failure;
+      ASSERT_TRUE(runner->execute(c, failure)) << failure;
+    }
   }
   ~HeadlessRig() {
     if (runner) runner->finish(error);
@@ -97,4 +110,15 @@ inline Point windowCentre(const View* view) {
     p.y += v->_frame.y;
   }
   return p;
+}
+
+// The main window's tab bar and the centre of its tab `i` (0 the first, 4 the 4-TRACK page).
+inline HTabGroup* rigTabBar() {
+  for (View* child : mainWindow->_children)
+    if (auto* bar = dynamic_cast<HTabGroup*>(child)) return bar;
+  return nullptr;
+}
+inline Point rigTabCentre(const HTabGroup* bar, int i) {
+  const ViewRect& b = bar->_frame;
+  return {b.x + (float(i) + 0.5f) * (b.w + 20.0f) / 7.0f, b.y + bar->band() / 2.0f};
 }

@@ -8,12 +8,10 @@
 #include "fourtrack/FourTrack.h"
 #include "fourtrack/FourTrackMenus.h"
 #include "fourtrack/Track.h"
-#include "platform/HeadlessScript.h"
 #include "support/ChildProcess.h"
 #include "support/ToneFiles.h"
 #include "ui/AlertPopup.h"
 #include "ui/Button.h"
-#include "ui/HTabGroup.h"
 #include "ui/Popup.h"
 
 #include <gtest/gtest.h>
@@ -60,27 +58,12 @@ struct Places {
     Point promptOk;
 };
 
-void runInProcess(HeadlessRig& rig, const std::string& text)
-{
-    std::vector<ScriptCommand> commands;
-    ScriptError error;
-    ASSERT_TRUE(parseScript(text, commands, error)) << error.line << ": " << error.message;
-    for (const ScriptCommand& c : commands) {
-        std::string failure;
-        ASSERT_TRUE(rig.runner->execute(c, failure)) << failure;
-    }
-}
-
 void learnPlaces(HeadlessRig& rig, Places& places)
 {
-    HTabGroup* bar = nullptr;
-    for (View* child : mainWindow->_children)
-        if (auto* b = dynamic_cast<HTabGroup*>(child))
-            bar = b;
+    HTabGroup* bar = rigTabBar();
     ASSERT_NE(bar, nullptr);
-    const ViewRect& b = bar->_frame;
-    places.fourTrackTab = {b.x + 4.5f * (b.w + 20.0f) / 7.0f, b.y + bar->band() / 2.0f};
-    runInProcess(rig, tap(places.fourTrackTab) + "frames 120\n");
+    places.fourTrackTab = rigTabCentre(bar, 4);
+    rig.runScript(tap(places.fourTrackTab) + "frames 120\n");
     ASSERT_EQ(bar->currentTab(), 4);
     FourTrack* ft = mainFourTrack;
     ASSERT_TRUE(ft && ft->pageBuilt);
@@ -88,7 +71,7 @@ void learnPlaces(HeadlessRig& rig, Places& places)
         auto* menu = dynamic_cast<Popup*>(ft->tracks[i]->trackMenu);
         ASSERT_NE(menu, nullptr);
         places.trackMenu[i] = centreOf(menu);
-        runInProcess(rig, tap(places.trackMenu[i]));
+        rig.runScript(tap(places.trackMenu[i]));
         ASSERT_TRUE(menu->_open);
         ASSERT_EQ(menu->_items[0], "Load Clip");
         places.loadClip[i] = menuRow(menu->absoluteOrigin(), menu, 0);
@@ -98,14 +81,14 @@ void learnPlaces(HeadlessRig& rig, Places& places)
     ASSERT_NE(options, nullptr);
     places.options = centreOf(options);
     Popup* project = fourTrackMenus.projectMenu;
-    runInProcess(rig, tap(places.options));
+    rig.runScript(tap(places.options));
     ASSERT_TRUE(project->_open);
     ASSERT_EQ(project->_items[3], "Save project as");
     ASSERT_EQ(project->_items[6], "Mix to AudioShare");
     const Point origin = project->absoluteOrigin();
     places.saveProjectAs = menuRow(origin, project, 3);
     places.mixToSharing = menuRow(origin, project, 6);
-    runInProcess(rig, tap(places.saveProjectAs));
+    rig.runScript(tap(places.saveProjectAs));
     ASSERT_EQ(mainWindow->modalPopup(), sharedAlertPopup);
     places.promptOk = centreOf(sharedAlertPopup->_ok);
 }
