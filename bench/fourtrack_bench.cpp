@@ -13,6 +13,7 @@
 #include "util/FileSystem.h"
 #include "util/Mutex.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -58,12 +59,29 @@ void writeClipFile(const std::string& path, int frames)
     std::fclose(f);
 }
 
+// The timed loop, under two names so that an instruction count (valgrind --tool=callgrind,
+// callgrind_annotate --inclusive=yes) tells the engine with the tracks from the one without.
+__attribute__((noinline)) void renderBlocks(Synth& synth, float* out, int block, int blocks)
+{
+    for (int b = 0; b < blocks; ++b)
+        synth.render(out, block);
+}
+__attribute__((noinline)) void renderWithTracks(Synth& synth, float* out, int block, int blocks)
+{
+    renderBlocks(synth, out, block, blocks);
+}
+__attribute__((noinline)) void renderWithoutTracks(Synth& synth, float* out, int block, int blocks)
+{
+    renderBlocks(synth, out, block, blocks);
+}
+
 struct Scenario {
     int clipsPerTrack;
     bool withSynth;
 };
 
-void run(const Scenario& s, const std::string& caches, const std::vector<int16_t>& table, double audioSeconds)
+void run(const Scenario& s, const std::string& caches, const std::vector<int16_t>& table, double audioSeconds,
+         int runs)
 {
     resetAudioRatesToDefaults();
     Mutex lock;
@@ -77,7 +95,7 @@ void run(const Scenario& s, const std::string& caches, const std::vector<int16_t
     for (int t = 0; t < FourTrack::kNumTracks; ++t) {
         Track* track = fourTrack.addTrack(new Track(0));
         for (int c = 0; c < s.clipsPerTrack; ++c)
-            fourTrack.addClip(track, new Clip(fourTrack.workingFolder(), "/clip.wav", c * clipBars, clipBars));
+            fourTrack.addClip(track, new Clip(fourTrack.workingFolder(), "/clip", c * clipBars, clipBars));
         const float end = s.clipsPerTrack * clipBars;
         track->loopStart->position = end - 1.0f + 0.1f * t;
         track->loopEnd->position = end - 0.05f * t;
@@ -107,20 +125,28 @@ void run(const Scenario& s, const std::string& caches, const std::vector<int16_t
     const int block = 128;
     const int blocks = int(audioSeconds * SR / block);
     std::vector<float> out(2 * block);
-    auto bestOfThree = [&] {
+    auto bestOfRuns = [&](void (*render)(Synth&, float*, int, int)) {
         double best = 1e9;
-        for (int r = 0; r < 3; ++r) {
+        for (int r = 0; r < runs; ++r) {
             const double start = threadCpuSeconds();
-            for (int b = 0; b < blocks; ++b)
-                synth.render(out.data(), block);
+            render(synth, out.data(), block, blocks);
             best = std::min(best, threadCpuSeconds() - start);
         }
         return best;
     };
-    const double best = bestOfThree();
+    // The clips must really play: a missing file would leave silent players and time nothing.
+    for (Track* track : fourTrack.tracks) {
+        for (View* clip : track->clips()) {
+            if (!static_cast<Clip*>(clip)->hasSound()) {
+                std::fprintf(stderr, "fourtrack_bench: a clip has no sound\n");
+                std::exit(1);
+            }
+        }
+    }
+    const double best = bestOfRuns(renderWithTracks);
     // The same engine block without the four-track: the difference is what the tracks add.
     synth.setRecorders(nullptr, nullptr, nullptr);
-    const double bare = bestOfThree();
+    const double bare = bestOfRuns(renderWithoutTracks);
     std::printf("%3d clips/track, %-15s engine block %6.3f ms CPU per s of audio, without the tracks %6.3f: "
                 "the four tracks add %.3f ms\n",
                 s.clipsPerTrack, s.withSynth ? "4 voices:" : "no voice:", best / audioSeconds * 1000.0,
@@ -129,8 +155,17 @@ void run(const Scenario& s, const std::string& caches, const std::vector<int16_t
 
 }  // namespace
 
-int main()
+// Arguments (all optional): seconds of audio per run (10), runs of which the best counts (3),
+// and one scenario 0 to 3 to run alone (all by default); a short single run suits callgrind.
+int main(int argc, char** argv)
 {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const int only = argc > 3 ? std::atoi(argv[3]) : -1;
+    if (!(seconds > 0.0)) {
+        std::fprintf(stderr, "usage: fourtrack_bench [seconds] [runs] [scenario 0-3]\n");
+        return 2;
+    }
     char pattern[] = "/tmp/tessaro-fourtrack-bench-XXXXXX";
     if (!mkdtemp(pattern))
         return 1;
@@ -138,11 +173,13 @@ int main()
     std::vector<int16_t> table(TimbreTableLayout::kTotalSize);
     for (size_t i = 0; i < table.size(); ++i)
         table[i] = int16_t(std::lround(20000.0 * std::sin((i % 1024) * 2.0 * M_PI / 1024.0)));
-    const double seconds = 10.0;
-    std::printf("Four-track: four looping tracks with the crossfade active, 44.1 kHz, %g s of audio (best of 3)\n",
-                seconds);
-    for (Scenario s : {Scenario{8, false}, Scenario{100, false}, Scenario{8, true}, Scenario{100, true}})
-        run(s, caches, table, seconds);
+    std::printf("Four-track: four looping tracks with the crossfade active, 44.1 kHz, %g s of audio (best of %d)\n",
+                seconds, runs);
+    const Scenario scenarios[] = {{8, false}, {100, false}, {8, true}, {100, true}};
+    for (int i = 0; i < 4; ++i) {
+        if (only < 0 || only == i)
+            run(scenarios[i], caches, table, seconds, runs);
+    }
     removeTreeAtPath(pattern);
     return 0;
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 CountIn* mainCountIn = nullptr;
 
@@ -60,6 +62,21 @@ void CountIn::process(float frame[2])
         sampleCounter = 0;
     }
     gain += (gainTarget.load(std::memory_order_relaxed) - gain) * gainCoeff;
+}
+
+int CountIn::framesToListener() const
+{
+    if (!active() || owner != kFourTrack || !_listener)
+        return 0;
+    const int beatsLeft = beatsBeforeStart - beat;
+    if (beatsLeft <= 0)
+        return 0;
+    // The current beat ends at the call that finds the counter at 2h; each later beat lasts
+    // 2h + 1 calls.
+    const int64_t period = 2 * int64_t(halfBeat) + 1;
+    const int64_t first = std::max<int64_t>(0, 2 * int64_t(halfBeat) - sampleCounter) + 1;
+    const int64_t frames = first + int64_t(beatsLeft - 1) * period;
+    return int(std::min<int64_t>(frames, std::numeric_limits<int>::max()));
 }
 
 void CountIn::finish()

@@ -42,6 +42,10 @@ public:
 
     // Audio thread: adds the click to the frame (in place).
     void process(float frame[2]);
+    // Audio thread: the calls of process, counting the one that calls it, until process
+    // starts the four-track's recording through the listener; 0 when no such call is coming.
+    // The engine ends a run of four-track frames there, so the take starts at that frame.
+    int framesToListener() const;
 
     void setListener(CountInListener* listener) { _listener = listener; }
     // The "beepEnabled" setting: with it off the count-in is silent but counts.

@@ -1,5 +1,5 @@
 // What the engine's block calls of the four-track recorder (which lives outside the engine):
-// the gains once per block, one frame of playback and mix per frame, and the values the
+// the gains once per block, the playback and mix over runs of frames, and the values the
 // block reads. Audio thread, inside the engine lock.
 #pragma once
 
@@ -8,9 +8,14 @@ public:
     virtual ~FourTrackEngine() = default;
     // Once per block, before the frames.
     virtual void updateTrackGains() = 0;
-    // One frame: in is the recorder's output frame; out receives the four-track frame
-    // multiplied by the four-track's playback level (what the engine adds to its output).
-    virtual void processFrame(float out[2], const float in[2]) = 0;
+    // Up to `frames` frames (interleaved stereo): in holds the recorder's output frames; out
+    // receives the four-track frames multiplied by the four-track's playback level (what the
+    // engine adds to its output). Returns the frames rendered, at least 1: fewer than asked
+    // where the frames may change what the caller does after each frame (while a mix-down
+    // renders, whose end stops the transport and the count-in, one frame per call), so the
+    // caller finishes them (the record test, the count-in) before asking for more. The same
+    // samples as rendering the frames one call at a time.
+    virtual int processBlock(float* out, const float* in, int frames) = 0;
     // True while the transport records (the frames then go to the clip recorder).
     virtual bool recordingTransport() const = 0;
     // Record the mix ("Record All") rather than the synth alone.

@@ -526,37 +526,52 @@ void Synth::renderFrames(float* out, int frames)
         effects.processBlock(_chunkLeft, _chunkRight, n, fx);
 
         float* const chunkOut = out + 2 * start;
+        // 17., 18. The timbre preview, then the phrase recorder turns each frame into its
+        // output frame. Neither depends on the four-track or the count-in.
         for (int f = 0; f < n; ++f) {
-            float l = _chunkLeft[f];
-            float r = _chunkRight[f];
-            // 17. The timbre preview.
-            renderTimbrePreview(l, r);
-            // 18. The phrase recorder turns the frame into its output frame.
-            float frame[2] = {l, r};
+            float frame[2] = {_chunkLeft[f], _chunkRight[f]};
+            renderTimbrePreview(frame[0], frame[1]);
             if (_phraseRecorder)
                 _phraseRecorder->process(frame);
-            // 19. The four-track's playback, at its level. While it records, the recorder
-            //     frame (Record Synth) or the mix (Record All) joins the record buffer, from
-            //     the frame after the count-in started the take.
+            _stageIn[2 * f] = frame[0];
+            _stageIn[2 * f + 1] = frame[1];
+        }
+        for (int f = 0; f < n;) {
+            // 19. The four-track's playback, at its level, over a run of frames. A run ends
+            //     where the count-in starts a take, and the four-track itself ends it where its
+            //     frames change the transport (one frame at a time during a mix-down), so the
+            //     frames after see the new state. While it records, the recorder frame
+            //     (Record Synth) or the mix (Record All) joins the record buffer, from the
+            //     frame after the count-in started the take.
+            int run = n - f;
+            bool recording = false, all = false;
             if (_fourTrack) {
-                float track[2];
-                _fourTrack->processFrame(track, frame);
-                if (_fourTrack->recordingTransport()) {
-                    const bool all = _fourTrack->recordsAll();
-                    float* rec = _recordBuffer + 2 * _recordFrames++;
-                    rec[0] = all ? frame[0] + track[0] : frame[0];
-                    rec[1] = all ? frame[1] + track[1] : frame[1];
-                }
-                frame[0] += track[0];
-                frame[1] += track[1];
+                const int toTake = _countIn ? _countIn->framesToListener() : 0;
+                if (toTake > 0)
+                    run = std::min(run, toTake);
+                run = _fourTrack->processBlock(_stageTrack + 2 * f, _stageIn + 2 * f, run);
+                recording = _fourTrack->recordingTransport();
+                all = _fourTrack->recordsAll();
             }
-            // 20. The count-in's click.
-            if (_countIn)
-                _countIn->process(frame);
-            l = frame[0];
-            r = frame[1];
-            chunkOut[2 * f] = outputStage(l);
-            chunkOut[2 * f + 1] = outputStage(r);
+            for (int k = f; k < f + run; ++k) {
+                float frame[2] = {_stageIn[2 * k], _stageIn[2 * k + 1]};
+                if (_fourTrack) {
+                    const float* track = _stageTrack + 2 * k;
+                    if (recording) {
+                        float* rec = _recordBuffer + 2 * _recordFrames++;
+                        rec[0] = all ? frame[0] + track[0] : frame[0];
+                        rec[1] = all ? frame[1] + track[1] : frame[1];
+                    }
+                    frame[0] += track[0];
+                    frame[1] += track[1];
+                }
+                // 20. The count-in's click.
+                if (_countIn)
+                    _countIn->process(frame);
+                chunkOut[2 * k] = outputStage(frame[0]);
+                chunkOut[2 * k + 1] = outputStage(frame[1]);
+            }
+            f += run;
         }
     }
 }

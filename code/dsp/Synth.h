@@ -389,6 +389,9 @@ private:
     static constexpr int kFrameChunk = 256;
     float _chunkLeft[kFrameChunk] = {};
     float _chunkRight[kFrameChunk] = {};
+    // The frames after the phrase recorder, and the four-track's frames, interleaved.
+    float _stageIn[2 * kFrameChunk] = {};
+    float _stageTrack[2 * kFrameChunk] = {};
     static constexpr int kEffectParams = 6;
     float _effectRamp[kEffectParams][kFrameChunk] = {};
     // The ticking parameters' lane values per frame of a chunk (by place in the tick list).

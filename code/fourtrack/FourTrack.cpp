@@ -13,6 +13,7 @@
 #include "util/FileSystem.h"
 #include "util/OptionalLock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -372,57 +373,129 @@ void FourTrack::updateTrackGains()
     }
 }
 
-void FourTrack::processFrame(float out[2], const float in[2])
+int FourTrack::processBlock(float* out, const float* in, int frames)
 {
-    // While a mix-down renders, the four-track is silent: its frames go to the mix file.
+    // While a mix-down renders, the four-track is silent: each frame renders the next mix
+    // frames into the file. The render's end stops the transport and the count-in, which the
+    // engine must see from the next frame on, not before: one frame per call.
     if (rendering.load(std::memory_order_relaxed)) {
         renderMixFrames();
         out[0] = out[1] = 0.0f;
-        return;
+        return 1;
     }
-    mixFrame(out, in);
-    out[0] *= level;
-    out[1] *= level;
+    for (int done = 0; done < frames;) {
+        float* const o = out + 2 * done;
+        const int m = mixBlock(o, in + 2 * done, std::min(frames - done, kMixBlock));
+        for (int k = 0; k < m; ++k) {
+            o[2 * k] *= _blockLevel[k];
+            o[2 * k + 1] *= _blockLevel[k];
+        }
+        done += m;
+    }
+    return frames;
 }
 
-void FourTrack::mixFrame(float out[2], const float in[2])
+int FourTrack::mixBlock(float* out, const float* in, int frames, double endTime)
 {
-    // 1. The armed track's meter shows the live input.
-    const int armed = armedTrack.load(std::memory_order_relaxed);
-    if (armed >= 0 && armed < kNumTracks && tracks[armed]) {
-        tracks[armed]->meterLeftTarget = std::fabs(in[0]);
-        tracks[armed]->meterRightTarget = std::fabs(in[1]);
-    }
-    // 2. Mixing runs while playing or recording, and while a fade still runs.
+    frames = std::min(frames, kMixBlock);
+    // 2., 5., 6. Frame by frame: whether it mixes (playing or recording, or while a fade
+    // still runs), the song position it moves, the master fade (stepped before use) and the
+    // playback level. With an end time, the run ends at the frame that passes it.
     const int s = state.load(std::memory_order_relaxed);
+    const bool playing = s == Playing || s == Recording;
     const float target = masterGainTarget.load(std::memory_order_relaxed);
-    const bool mixing = s == Playing || s == Recording || std::fabs(target - masterGain) > 0.0001f;
-    // 3., 4. Each track's frame and its meters (the tracks are independent of each other).
-    float mixLeft = 0.0f, mixRight = 0.0f;
+    const float levelGoal = levelTarget.load(std::memory_order_relaxed);
     const double step = invSamplesPerBar;
-    for (Track* track : tracks) {
-        if (!track)
-            continue;
-        float meterLeftTarget = track->meterLeftTarget;
-        float meterRightTarget = track->meterRightTarget;
-        if (mixing) {
-            float l, r;
-            track->renderFrame(step, l, r);
-            meterLeftTarget += std::fabs(l);
-            meterRightTarget += std::fabs(r);
-            mixLeft += l;
-            mixRight += r;
+    double time = timeline ? timeline->time() : 0.0;
+    float gain = masterGain;
+    float playbackLevel = level;
+    int count = frames;
+    for (int k = 0; k < frames; ++k) {
+        const bool mixing = playing || std::fabs(target - gain) > 0.0001f;
+        _blockMixing[k] = mixing;
+        if (mixing)
+            time += step;
+        gain += masterGainCoeff * (target - gain);
+        playbackLevel += levelCoeff * (levelGoal - playbackLevel);
+        _blockGain[k] = gain;
+        _blockLevel[k] = playbackLevel;
+        if (timeline && time > endTime) {
+            count = k + 1;
+            break;
         }
-        track->meterLeft += track->meterLeftCoeff * (meterLeftTarget - track->meterLeft);
-        track->meterRight += track->meterRightCoeff * (meterRightTarget - track->meterRight);
-        track->meterLeftTarget = 0.0f;
-        track->meterRightTarget = 0.0f;
     }
-    if (mixing && timeline)
-        timeline->setTime(timeline->time() + step);
-    // 5.-7. Master fade (stepped before use) and the playback level.
-    masterGain += masterGainCoeff * (target - masterGain);
-    level += levelCoeff * (levelTarget.load(std::memory_order_relaxed) - level);
-    out[0] = mixLeft * masterGain;
-    out[1] = mixRight * masterGain;
+    masterGain = gain;
+    level = playbackLevel;
+    if (timeline)
+        timeline->setTime(time);
+
+    // 3. Each track's frames over the runs of mixing frames; silence where none mixes (and
+    // for a track not built, which then adds nothing).
+    for (int i = 0; i < kNumTracks; ++i) {
+        Track* track = tracks[i];
+        float* left = _trackLeft[i];
+        float* right = _trackRight[i];
+        for (int k = 0; k < count;) {
+            int e = k;
+            while (e < count && _blockMixing[e] == _blockMixing[k])
+                ++e;
+            if (track && _blockMixing[k]) {
+                track->renderRun(step, e - k, left + k, right + k);
+            } else {
+                std::fill(left + k, left + e, 0.0f);
+                std::fill(right + k, right + e, 0.0f);
+            }
+            k = e;
+        }
+    }
+
+    // 1., 3., 4., 7. Frame by frame: the armed track's meter shows the live input, each
+    // mixing frame adds to its track's meter and to the mix in track order, the meters
+    // follow, and the mix leaves at the master fade.
+    const int armed = armedTrack.load(std::memory_order_relaxed);
+    const int armedIndex = armed >= 0 && armed < kNumTracks && tracks[armed] ? armed : -1;
+    float meterLeft[kNumTracks], meterRight[kNumTracks];
+    float targetLeft[kNumTracks], targetRight[kNumTracks];
+    float coeffLeft[kNumTracks], coeffRight[kNumTracks];
+    for (int i = 0; i < kNumTracks; ++i) {
+        const Track* track = tracks[i];
+        meterLeft[i] = track ? track->meterLeft : 0.0f;
+        meterRight[i] = track ? track->meterRight : 0.0f;
+        targetLeft[i] = track ? track->meterLeftTarget : 0.0f;
+        targetRight[i] = track ? track->meterRightTarget : 0.0f;
+        coeffLeft[i] = track ? track->meterLeftCoeff : 0.0f;
+        coeffRight[i] = track ? track->meterRightCoeff : 0.0f;
+    }
+    for (int k = 0; k < count; ++k) {
+        if (armedIndex >= 0) {
+            targetLeft[armedIndex] = std::fabs(in ? in[2 * k] : 0.0f);
+            targetRight[armedIndex] = std::fabs(in ? in[2 * k + 1] : 0.0f);
+        }
+        float mixLeft = 0.0f, mixRight = 0.0f;
+        if (_blockMixing[k]) {
+            for (int i = 0; i < kNumTracks; ++i) {
+                const float l = _trackLeft[i][k], r = _trackRight[i][k];
+                targetLeft[i] += std::fabs(l);
+                targetRight[i] += std::fabs(r);
+                mixLeft += l;
+                mixRight += r;
+            }
+        }
+        for (int i = 0; i < kNumTracks; ++i) {
+            meterLeft[i] += coeffLeft[i] * (targetLeft[i] - meterLeft[i]);
+            meterRight[i] += coeffRight[i] * (targetRight[i] - meterRight[i]);
+            targetLeft[i] = targetRight[i] = 0.0f;
+        }
+        out[2 * k] = mixLeft * _blockGain[k];
+        out[2 * k + 1] = mixRight * _blockGain[k];
+    }
+    for (int i = 0; i < kNumTracks; ++i) {
+        if (Track* track = tracks[i]) {
+            track->meterLeft = meterLeft[i];
+            track->meterRight = meterRight[i];
+            track->meterLeftTarget = 0.0f;
+            track->meterRightTarget = 0.0f;
+        }
+    }
+    return count;
 }

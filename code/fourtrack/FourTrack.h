@@ -22,6 +22,7 @@
 #include "ui/View.h"
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -138,10 +139,19 @@ public:
 
     // ---- engine side (audio thread, engine lock held) ----
     void updateTrackGains() override;
-    // The mix at the playback level `level`.
-    void processFrame(float out[2], const float in[2]) override;
-    // The mix before the playback level (the mix-down also renders through it).
-    void mixFrame(float out[2], const float in[2]);
+    // The mix at the playback level `level`, over up to `frames` frames (interleaved); while
+    // a mix-down renders, one silent frame, which renders the next 32 mix frames.
+    int processBlock(float* out, const float* in, int frames) override;
+    // One frame of processBlock.
+    void processFrame(float out[2], const float in[2]) { processBlock(out, in, 1); }
+    // The mix before the playback level (the mix-down also renders through it), over up to
+    // kMixBlock frames; in may be null (silence). With `endTime`, the run ends after the
+    // first frame that moves the song position past it. Returns the frames mixed. The same
+    // samples as mixing the frames one at a time.
+    int mixBlock(float* out, const float* in, int frames, double endTime = HUGE_VAL);
+    // One frame of mixBlock.
+    void mixFrame(float out[2], const float in[2]) { mixBlock(out, in, 1); }
+    static constexpr int kMixBlock = 128;
     // Audio thread, engine lock held: up to 32 mix frames into the writer's ring.
     void renderMixFrames();
     bool recordingTransport() const override { return state.load(std::memory_order_relaxed) == Recording; }
@@ -233,6 +243,14 @@ public:
 
 private:
     void setLit(TransportButton b, bool lit);
+
+    // mixBlock's scratch: each track's frames, the master fade and the playback level per
+    // frame, and which frames mix.
+    float _trackLeft[kNumTracks][kMixBlock] = {};
+    float _trackRight[kNumTracks][kMixBlock] = {};
+    float _blockGain[kMixBlock] = {};
+    float _blockLevel[kMixBlock] = {};
+    bool _blockMixing[kMixBlock] = {};
     void resetLights();
 
     std::string _cachesRoot;

@@ -50,6 +50,26 @@ public:
         right = offset + 4 <= _dataEnd ? float(sampleAt(_bytes + offset + 2)) * kScale : l;
     }
 
+    // The frames from f on that frameAt reads whole, without clamping (0 when f is not one).
+    int64_t plainFrames(int64_t f) const
+    {
+        if (f < 0 || (_dataOffset & 1) != 0)
+            return 0;
+        const int64_t last = (_dataEnd - _dataOffset - 4) / (int64_t(_channels) * 2);
+        return _dataEnd - _dataOffset >= 4 && last >= f ? last - f + 1 : 0;
+    }
+    // Frames f to f + n - 1 of the plain ones, as frameAt gives them.
+    void plainFrames(int64_t f, int n, float* left, float* right) const
+    {
+        constexpr float kScale = 1.0f / 32767.0f;
+        const int stride = _channels * 2;
+        const unsigned char* p = _bytes + _dataOffset + f * stride;
+        for (int k = 0; k < n; ++k, p += stride) {
+            left[k] = float(sampleAt(p)) * kScale;
+            right[k] = float(sampleAt(p + 2)) * kScale;
+        }
+    }
+
 private:
     static int16_t sampleAt(const unsigned char* p) { return int16_t(uint16_t(p[0]) | uint16_t(p[1]) << 8); }
 

@@ -119,22 +119,15 @@ void FourTrack::renderMixFrames()
     if (writer->roomSamples() < 2 * kMixFramesPerEngineFrame)
         return;
     float frames[2 * kMixFramesPerEngineFrame];
-    const float silence[2] = {0.0f, 0.0f};
+    // Up to 32 mix frames; the run ends at the first frame past the render's end.
     const double end = renderEnd.load(std::memory_order_relaxed);
-    int n = 0;
-    renderFrameCounter = 1;
-    for (;;) {
-        mixFrame(&frames[2 * n], silence);
-        ++n;
-        if (timeline->time() > end) {
-            writer->pushSamples(frames, n);
-            finishMixdown();
-            return;
-        }
-        if (renderFrameCounter++ >= kMixFramesPerEngineFrame)
-            break;
-    }
+    const int n = mixBlock(frames, nullptr, kMixFramesPerEngineFrame, end);
     writer->pushSamples(frames, n);
+    if (timeline->time() > end) {
+        finishMixdown();
+        return;
+    }
+    renderFrameCounter = n + 1;
 }
 
 void FourTrack::finishMixdown()

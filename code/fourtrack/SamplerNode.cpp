@@ -3,6 +3,8 @@
 
 #include "fourtrack/MappedWav.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 SamplerNode::SamplerNode(Clip* owner, const std::string& folder, const std::string& fileName, int start, int end)
@@ -73,6 +75,26 @@ void SamplerNode::seek(double fraction)
     if (!_sound)
         return;
     position = int(double(endFrame - startFrame) * fraction + double(startFrame));
+}
+
+void SamplerNode::readFrames(int frames, float* left, float* right)
+{
+    int k = 0;
+    while (k < frames) {
+        // Frames past the fade-in and before the fade-out have gain 1: read as they are.
+        int64_t plain = 0;
+        if (_mapping && position - startFrame > 256 && position < endFrame - 256)
+            plain = std::min<int64_t>(int64_t(endFrame - 256) - position, _mapping->plainFrames(position));
+        if (plain > 0) {
+            const int n = int(std::min<int64_t>(plain, frames - k));
+            _mapping->plainFrames(position, n, left + k, right + k);
+            position += n;
+            k += n;
+        } else {
+            readFrame(position, left[k], right[k]);
+            ++k;
+        }
+    }
 }
 
 float SamplerNode::peakAt(int i, int n) const

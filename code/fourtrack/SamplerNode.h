@@ -44,28 +44,33 @@ public:
     // position = int((end - start) x fraction + start), in double, truncated.
     void seek(double fraction);
     // The frame at position with the edge fades, then position + 1; (0, 0) from endFrame on.
-    void nextFrame(float& left, float& right)
+    void nextFrame(float& left, float& right) { readFrame(position, left, right); }
+    // nextFrame with the read position held by the caller (a run of frames keeps it local).
+    void readFrame(int& pos, float& left, float& right) const
     {
         left = right = 0.0f;
-        if (!_mapping || position >= endFrame)
+        if (!_mapping || pos >= endFrame)
             return;
-        const int d = position - startFrame;
+        const int d = pos - startFrame;
         float g = 1.0f;
         if (d <= 256) {
             const float x = float(d < 0 ? 0 : d) * (1.0f / 256.0f);  // before the range start (a trim): silent
             g = x * x * x;
-        } else if (position >= endFrame - 256) {
-            const float x = 1.0f - float(position - (endFrame - 256)) * (1.0f / 256.0f);
+        } else if (pos >= endFrame - 256) {
+            const float x = 1.0f - float(pos - (endFrame - 256)) * (1.0f / 256.0f);
             g = x * x * x;
         }
         float l, r;
-        _mapping->frameAt(position, l, r);
-        ++position;
-        if (position < endFrame) {
+        _mapping->frameAt(pos, l, r);
+        ++pos;
+        if (pos < endFrame) {
             left = l * g;
             right = r * g;
         }
     }
+    // `frames` frames of nextFrame into left and right, the plain middle of the range (no
+    // fade, whole frames of the file) read straight from the mapping.
+    void readFrames(int frames, float* left, float* right);
     // Waveform value 0..1 of column i of n.
     float peakAt(int i, int n) const;
 

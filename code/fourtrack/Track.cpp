@@ -7,7 +7,9 @@
 #include "fourtrack/SamplerNode.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 double clipFraction(const Clip* clip, float t)
@@ -112,6 +114,77 @@ void Track::seekLocked(double t)
     currentClip = findClipAt(float(t));
     if (currentClip && currentClip->player())
         currentClip->player()->seek(clipFraction(currentClip, float(t)));
+}
+
+void Track::renderRun(double step, int frames, float* left, float* right)
+{
+    for (int k = 0; k < frames;) {
+        k += renderSteady(step, frames - k, left + k, right + k);
+        if (k < frames) {
+            renderFrame(step, left[k], right[k]);
+            ++k;
+        }
+    }
+}
+
+int Track::renderSteady(double step, int frames, float* left, float* right)
+{
+    // The clip under the playhead stays the current one while the playhead lies inside the
+    // interval of the last lookup (nothing edited since, the same take growing).
+    const ClipLookup& memory = _mainLookup;
+    if (memory.clip != currentClip || memory.recording != recordingClip ||
+        memory.edits != clipGeometryEdits.load(std::memory_order_relaxed))
+        return 0;
+    const float lo = memory.lo;
+    const float hi = memory.hi;
+    // Frames from the crossfade window on, and the frame that jumps back, take renderFrame.
+    const bool loop = isLooped();
+    const double fadeFrom = loop ? double(loopEnd->position - kCrossfadeBars) : HUGE_VAL;
+    const double end = loop ? double(loopEnd->position) : HUGE_VAL;
+    double ph = playhead;
+    int n = 0;
+    for (; n < frames; ++n) {
+        const float t = float(ph);
+        if (!(t > lo && t < hi) || ph > fadeFrom)
+            break;
+        const double after = ph + step;
+        if (after > end)
+            break;
+        ph = after;
+    }
+    if (n == 0)
+        return 0;
+    playhead = ph;
+    if (SamplerNode* player = currentPlayer()) {
+        player->readFrames(n, left, right);
+    } else {
+        std::fill(left, left + n, 0.0f);
+        std::fill(right, right + n, 0.0f);
+    }
+    // The gains follow their targets frame by frame; once a step no longer changes them they
+    // stand still.
+    float gl = gainLeft, gr = gainRight;
+    const float targetLeft = gainLeftTarget, targetRight = gainRightTarget;
+    const float coeffLeft = gainLeftCoeff, coeffRight = gainRightCoeff;
+    auto still = [](float g, float c, float target) {
+        return std::bit_cast<uint32_t>(g + c * (target - g)) == std::bit_cast<uint32_t>(g);
+    };
+    if (still(gl, coeffLeft, targetLeft) && still(gr, coeffRight, targetRight)) {
+        for (int k = 0; k < n; ++k) {
+            left[k] = gl * left[k];
+            right[k] = gr * right[k];
+        }
+    } else {
+        for (int k = 0; k < n; ++k) {
+            gl += coeffLeft * (targetLeft - gl);
+            gr += coeffRight * (targetRight - gr);
+            left[k] = gl * left[k];
+            right[k] = gr * right[k];
+        }
+    }
+    gainLeft = gl;
+    gainRight = gr;
+    return n;
 }
 
 void Track::enterClip(Clip* clip, float t)

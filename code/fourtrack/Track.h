@@ -91,6 +91,10 @@ public:
         left = gainLeft * sl;
         right = gainRight * sr;
     }
+    // Audio thread: `frames` frames of renderFrame into left and right: the stretches in
+    // which only the clip's material moves run in a tight loop, every other frame (a clip
+    // edge, the crossfade, the loop's jump) goes through renderFrame.
+    void renderRun(double step, int frames, float* left, float* right);
     // Audio thread, once per block while playing or recording: gain targets from volume,
     // pan (cube law), mute and solo.
     void updateGainTargets(int soloTrack);
@@ -184,6 +188,9 @@ private:
         }
         return _player;
     }
+    // The frames from the playhead on, up to `frames`, that renderFrame would play from the
+    // current clip alone: the clip lookup holds, no crossfade, no jump. Returns how many.
+    int renderSteady(double step, int frames, float* left, float* right);
     // The rare paths of renderFrame.
     void enterClip(Clip* clip, float t);
     void crossfade(float& sl, float& sr);
