@@ -44,6 +44,16 @@ struct HeadlessRig {
     runner = std::make_unique<HeadlessRunner>(options);
     return runner->launch(error);
   }
+  // Parses a headless script and runs its lines on the launched app, as the program would.
+  void runScript(const std::string& text) {
+    std::vector<ScriptCommand> commands;
+    ScriptError parseError;
+    ASSERT_TRUE(parseScript(text, commands, parseError)) << parseError.line << ": " << parseError.message;
+    for (const ScriptCommand& c : commands) {
+      std::string failure;
+      ASSERT_TRUE(runner->execute(c, failure)) << failure;
+    }
+  }
   ~HeadlessRig() {
     if (runner) runner->finish(error);
     runner.reset();
@@ -125,4 +135,15 @@ inline Point windowCentre(const View* view) {
     p.y += v->_frame.y;
   }
   return p;
+}
+
+// The main window's tab bar and the centre of its tab `i` (0 the first, 4 the 4-TRACK page).
+inline HTabGroup* rigTabBar() {
+  for (View* child : mainWindow->_children)
+    if (auto* bar = dynamic_cast<HTabGroup*>(child)) return bar;
+  return nullptr;
+}
+inline Point rigTabCentre(const HTabGroup* bar, int i) {
+  const ViewRect& b = bar->_frame;
+  return {b.x + (float(i) + 0.5f) * (b.w + 20.0f) / 7.0f, b.y + bar->band() / 2.0f};
 }
