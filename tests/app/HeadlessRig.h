@@ -67,15 +67,7 @@ struct HeadlessRig {
 
 // Runs the lines of a headless script in the launched app; the test fails at the first line
 // that does not parse or run.
-inline void runRigScript(HeadlessRig& rig, const std::string& text) {
-  std::vector<ScriptCommand> commands;
-  ScriptError error;
-  ASSERT_TRUE(parseScript(text, commands, error)) << error.line << ": " << error.message;
-  for (const ScriptCommand& c : commands) {
-    std::string failure;
-    ASSERT_TRUE(rig.runner->execute(c, failure)) << failure;
-  }
-}
+inline void runRigScript(HeadlessRig& rig, const std::string& text) { rig.runScript(text); }
 
 // The window's tab bar, null before the pages are built.
 inline HTabGroup* rigTabBar() {
@@ -137,13 +129,3 @@ inline Point windowCentre(const View* view) {
   return p;
 }
 
-// The main window's tab bar and the centre of its tab `i` (0 the first, 4 the 4-TRACK page).
-inline HTabGroup* rigTabBar() {
-  for (View* child : mainWindow->_children)
-    if (auto* bar = dynamic_cast<HTabGroup*>(child)) return bar;
-  return nullptr;
-}
-inline Point rigTabCentre(const HTabGroup* bar, int i) {
-  const ViewRect& b = bar->_frame;
-  return {b.x + (float(i) + 0.5f) * (b.w + 20.0f) / 7.0f, b.y + bar->band() / 2.0f};
-}
