@@ -92,6 +92,11 @@ void appKeyPressed(int keyCode) {
 
 void appKeyBackspace() { appKeyPressed(-1); }
 
+void appTextFieldReturn(View* target) {
+  if (!mainWindow) return;
+  post(std::make_unique<TextFieldReturnCmd>(target));
+}
+
 void appSavePresetToPath(const std::string& path) { savePresetToPath(path); }
 void appLoadPresetFromPath(const std::string& path) { loadPresetFromPath(path); }
 void appSaveConfiguration() { SaveConfiguration(); }

@@ -38,6 +38,8 @@ void appTouchEnded(int slot, double time, float x, float y, float pressure, floa
                    bool stylus);
 void appKeyPressed(int keyCode);
 void appKeyBackspace();
+// Return on the text field: runs `target`'s callback after the keys already typed.
+void appTextFieldReturn(View* target);
 
 void appSavePresetToPath(const std::string& path);
 void appLoadPresetFromPath(const std::string& path);

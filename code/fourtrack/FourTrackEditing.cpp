@@ -109,7 +109,10 @@ void FourTrack::onAudioPasted(const std::string& path)
 
 void FourTrack::followNewClip(Track* track, Clip* clip)
 {
-    if (timeline) {
+    // An import or paste finishes whenever its worker does. While a mix-down renders or a take
+    // records, the song position belongs to them: a jump would skip part of the mix or move the
+    // backing under the take, so the new clip stays where it landed and the view stays put.
+    if (timeline && !rendering.load() && !recordingOrPaused()) {
         timeline->seek(clip->start() + clip->length());
         // Past the right edge of the lanes, the song position moves to their middle.
         if (const Layout* layout = Layout::instance()) {

@@ -36,7 +36,7 @@ AppDelegate::AppDelegate(AppDelegateParts parts)
     : _parts(std::move(parts)),
       _textField(TextFieldOutputs{[](int key) { appKeyPressed(key); },
                                   [] { appKeyBackspace(); },
-                                  &onTextFieldReturn,
+                                  [](View* target) { appTextFieldReturn(target); },
                                   _parts.setKeyboardOn}) {
   if (!_parts.clipboard) _parts.clipboard = std::make_unique<MemoryClipboard>();
   if (!_parts.wallClock) _parts.wallClock = [] { return (long long)std::time(nullptr); };

@@ -19,6 +19,7 @@
 namespace {
 
 constexpr const char* kImportFailedTitle = "Sorry, this media could not be imported.";
+constexpr const char* kImportBusyTitle = "Another import is still running.";
 
 struct SrcDeleter {
   void operator()(SRC_STATE* s) const { src_delete(s); }
@@ -238,9 +239,12 @@ SongImport& songImport() {
 }
 
 void startSongImport(const std::string& source, ImportPurpose purpose) {
-  if (!songImport().start(source, cachesDir + "_clipboard.wav", int(SR), purpose))
-    std::printf("Tessaro: an import is already running; '%s' was not imported.\n",
-                source.c_str());
+  if (songImport().start(source, cachesDir + "_clipboard.wav", int(SR), purpose)) return;
+  std::printf("Tessaro: an import is already running; '%s' was not imported.\n",
+              source.c_str());
+  showServiceAlert(kImportBusyTitle);
+  // The track that asked for this one must not wait for it, or its Load Clip stays refused.
+  if (purpose == ImportPurpose::FourTrackClip) appImportCancelled();
 }
 
 void drainSongImport() {

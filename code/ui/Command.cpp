@@ -1,5 +1,6 @@
 // Command: the touch and key commands.
 #include "ui/Command.h"
+#include "ui/TextFieldReturn.h"
 
 #include "gfx/Graphics.h"
 #include "ui/Window.h"
@@ -31,4 +32,9 @@ void KeyPressedCmd::execute(Window&)
 {
     if (_target)
         _target->keyPressed(_key);
+}
+
+void TextFieldReturnCmd::execute(Window&)
+{
+    onTextFieldReturn(_target);
 }

@@ -62,5 +62,15 @@ public:
     int _key; // a character code (0 or more) or one of the KeyCode values
 };
 
+// Return from the text field, queued behind the keys typed before it so that the prompt's
+// OK sees the whole text.
+class TextFieldReturnCmd : public Command {
+public:
+    explicit TextFieldReturnCmd(View* target) : _target(target) {}
+    void execute(Window& window) override;
+
+    View* _target;
+};
+
 // A touch point from the platform in the drawing coordinates of the screen.
 Point screenToWorld(Point screenPoint);

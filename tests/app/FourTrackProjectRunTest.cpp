@@ -98,4 +98,14 @@ TEST(FourTrackProjectRun, SaveCorruptLoadAndMixFromAScript)
     EXPECT_EQ(FilePopup::currentProject, "Song");
     run(rig, tap(centreOf(sharedFilePopup->_ok)));
     EXPECT_EQ(ft->statusText, "project successfully loaded!");
+
+    // Return straight after the typing, in the same frame: the prompt's OK sees the whole name.
+    openItem(3);
+    ASSERT_EQ(mainWindow->modalPopup(), sharedAlertPopup);
+    std::string retyping;
+    for (int i = 0; i < 4; ++i)
+        retyping += "backspace\n";
+    run(rig, retyping + "text Take\nreturn\nframes 3\n");
+    EXPECT_EQ(ft->projectName, "Take");
+    EXPECT_TRUE(pathIsFile(documentsDir + "projects/Take/project.config"));
 }

@@ -44,6 +44,16 @@ struct HeadlessRig {
     runner = std::make_unique<HeadlessRunner>(options);
     return runner->launch(error);
   }
+  // Parses a headless script and runs its lines on the launched app, as the program would.
+  void runScript(const std::string& text) {
+    std::vector<ScriptCommand> commands;
+    ScriptError parseError;
+    ASSERT_TRUE(parseScript(text, commands, parseError)) << parseError.line << ": " << parseError.message;
+    for (const ScriptCommand& c : commands) {
+      std::string failure;
+      ASSERT_TRUE(runner->execute(c, failure)) << failure;
+    }
+  }
   ~HeadlessRig() {
     if (runner) runner->finish(error);
     runner.reset();
@@ -57,15 +67,7 @@ struct HeadlessRig {
 
 // Runs the lines of a headless script in the launched app; the test fails at the first line
 // that does not parse or run.
-inline void runRigScript(HeadlessRig& rig, const std::string& text) {
-  std::vector<ScriptCommand> commands;
-  ScriptError error;
-  ASSERT_TRUE(parseScript(text, commands, error)) << error.line << ": " << error.message;
-  for (const ScriptCommand& c : commands) {
-    std::string failure;
-    ASSERT_TRUE(rig.runner->execute(c, failure)) << failure;
-  }
-}
+inline void runRigScript(HeadlessRig& rig, const std::string& text) { rig.runScript(text); }
 
 // The window's tab bar, null before the pages are built.
 inline HTabGroup* rigTabBar() {
@@ -126,3 +128,4 @@ inline Point windowCentre(const View* view) {
   }
   return p;
 }
+
