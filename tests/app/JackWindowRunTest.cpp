@@ -264,15 +264,16 @@ TEST(JackWindowRun, KeyboardClickSendsItsNoteWithVelocity100OnceSendVelocityIsOf
     };
 
     // ---- a click with "send velocity" on: the velocity of the place clicked ----
-    // The reader's connection takes effect a JACK cycle or more after it is made: the first
-    // click is repeated until its note off is read.
+    // The reader's connection takes effect a JACK cycle or more after it is made, possibly
+    // while the key is held: the first click is repeated until its note on and note off are
+    // both read.
     bool firstHeard = false;
     for (int attempt = 0; attempt < 3 && !firstHeard; ++attempt) {
         heard.clear();
         ASSERT_TRUE(click(places.key));
-        firstHeard = hearNoteOff(std::chrono::seconds(10));
+        firstHeard = hearNoteOff(std::chrono::seconds(10)) && !notesHeard().empty() && notesHeard()[0].status == 0x90;
     }
-    ASSERT_TRUE(firstHeard) << "no note off read after three clicks; read" << describe(heard) << "\n" << output.text();
+    ASSERT_TRUE(firstHeard) << "no note on and off read after three clicks; read" << describe(heard) << "\n" << output.text();
     std::vector<MidiMessage> notes = notesHeard();
     ASSERT_GE(notes.size(), 2u) << describe(heard);
     EXPECT_EQ(notes[0].status, 0x90);
