@@ -25,16 +25,7 @@ View* control(const std::string& name, ViewRect frame)
     return v;
 }
 
-void run(HeadlessRig& rig, const std::string& script)
-{
-    std::vector<ScriptCommand> commands;
-    ScriptError error;
-    ASSERT_TRUE(parseScript(script, commands, error)) << error.message;
-    for (const ScriptCommand& c : commands) {
-        std::string failure;
-        ASSERT_TRUE(rig.runner->execute(c, failure)) << failure;
-    }
-}
+void run(HeadlessRig& rig, const std::string& script) { rig.runScript(script); }
 
 TEST(AppMidiCc, ScriptMidiLinesBindInLearnModeAndThenMoveTheControl)
 {

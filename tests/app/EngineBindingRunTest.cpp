@@ -12,17 +12,6 @@
 
 namespace {
 
-bool runScript(HeadlessRunner& runner, const std::string& text, std::string& error) {
-  std::vector<ScriptCommand> commands;
-  ScriptError parseError;
-  if (!parseScript(text, commands, parseError)) {
-    error = parseError.message;
-    return false;
-  }
-  for (const ScriptCommand& c : commands)
-    if (!runner.execute(c, error)) return false;
-  return true;
-}
 
 // The left channel of a 16-bit stereo WAV file written by the headless run (44-byte header).
 std::vector<float> leftChannel(const std::string& wav) {
@@ -68,7 +57,7 @@ TEST(EngineBindingRun, PitchBendWithAnRpnRangeMovesAHeldNoteTwoSemitones) {
   std::string error;
   // A held A4; after 40 frames the bend range becomes 2 semitones by RPN and the bend goes to
   // the top (+8191); 50 more frames.
-  ASSERT_TRUE(runScript(*rig.runner,
+  ASSERT_TRUE(runScriptText(*rig.runner,
                         "midi 90 45 7f\nframes 40\n"
                         "midi b0 65 00\nmidi b0 64 00\nmidi b0 06 02\nmidi e0 7f 7f\nframes 50\n",
                         error))
@@ -109,10 +98,10 @@ TEST(EngineBindingRun, HoldReachesTheHostTriggerAndProgramChangeIsTakenOnce) {
   refreshPresetLists();
   ASSERT_GE(list->itemCount(), 2);
   std::string error;
-  ASSERT_TRUE(runScript(r, "midi c0 01\nframes 3\n", error)) << error;
+  ASSERT_TRUE(runScriptText(r, "midi c0 01\nframes 3\n", error)) << error;
   EXPECT_EQ(int(list->value()), 1);
   EXPECT_EQ(shownPresetName(), list->_items[1]);
-  ASSERT_TRUE(runScript(r, "midi c3 7f\nframes 3\n", error)) << error;
+  ASSERT_TRUE(runScriptText(r, "midi c3 7f\nframes 3\n", error)) << error;
   EXPECT_EQ(int(list->value()), 1);
   EXPECT_EQ(shownPresetName(), list->_items[1]);
 }

@@ -33,13 +33,6 @@
 
 namespace {
 
-std::string at(Point p) { return std::to_string(int(p.x)) + " " + std::to_string(int(p.y)); }
-
-// A pause first, so that an earlier tap nearby does not count into this one as a double tap.
-std::string tap(Point p)
-{
-    return "frames 30\ntouch begin 0 " + at(p) + "\nframes 1\ntouch end 0 " + at(p) + "\nframes 2\n";
-}
 
 // Where the scripts touch, read from a launched app's views.
 struct Places {
@@ -47,13 +40,13 @@ struct Places {
 
     std::string menuItem(int item) const
     {
-        return tap(options) + tap({menu.x + 90.0f, menu.y + 30.0f * float(item) + 15.0f});
+        return rigTap(options) + rigTap({menu.x + 90.0f, menu.y + 30.0f * float(item) + 15.0f});
     }
     // Record with the count-in of four beats, one held note, Stop.
     std::string take(int track, const std::string& note, int heldFrames) const
     {
-        return tap(arm[track]) + tap(record) + "frames 125\nmidi 90 " + note + " 70\nframes " +
-               std::to_string(heldFrames) + "\nmidi 80 " + note + " 00\nframes 20\n" + tap(stop) + "frames 10\n";
+        return rigTap(arm[track]) + rigTap(record) + "frames 125\nmidi 90 " + note + " 70\nframes " +
+               std::to_string(heldFrames) + "\nmidi 80 " + note + " 00\nframes 20\n" + rigTap(stop) + "frames 10\n";
     }
 };
 
@@ -64,7 +57,7 @@ void findPlaces(HeadlessRig& rig, Places& places)
     HTabGroup* bar = rigTabBar();
     ASSERT_NE(bar, nullptr);
     places.fourTrackTab = rigTabCentre(bar, 4);
-    runRigScript(rig, tap(places.fourTrackTab) + "frames 60\n");
+    rig.runScript(rigTap(places.fourTrackTab) + "frames 60\n");
     ASSERT_EQ(bar->currentTab(), 4);
     for (int i = 0; i < 2; ++i)
         places.arm[i] = windowCentre(ft->tracks[i]->armSwitch);
@@ -72,7 +65,7 @@ void findPlaces(HeadlessRig& rig, Places& places)
     places.stop = windowCentre(ft->buttons[kStopButton]);
     places.volumeDisplay1 = windowCentre(ft->tracks[1]->popup);
     places.options = windowCentre(mainWindow->findView("4trk:options"));
-    runRigScript(rig, tap(places.options));
+    rig.runScript(rigTap(places.options));
     ASSERT_TRUE(fourTrackMenus.projectMenu->_open);
     places.menu = fourTrackMenus.projectMenu->absoluteOrigin();
     ASSERT_NE(sharedFilePopup, nullptr);
@@ -144,13 +137,13 @@ TEST(FourTrackMixRuns, RecordedSongMixesToTheSameSoundAfterEveryLoad)
     std::string out;
 
     // Run 1: two takes, the second track lowered in its window, the mix, the save as "Song".
-    std::string script = "frames 60\n" + tap(places.fourTrackTab) + "frames 60\n";
+    std::string script = "frames 60\n" + rigTap(places.fourTrackTab) + "frames 60\n";
     script += places.take(0, "45", 120) + places.take(1, "51", 90);
     const Point v = places.volumeDisplay1;
-    script += "frames 30\ntouch begin 0 " + at(v) + "\nframes 1\n";
+    script += "frames 30\ntouch begin 0 " + rigAt(v) + "\nframes 1\n";
     for (int k = 1; k <= 5; ++k)
-        script += "touch move 0 " + at({v.x, v.y + 8.0f * float(k)}) + "\nframes 1\n";
-    script += "touch end 0 " + at({v.x, v.y + 40.0f}) + "\nframes 5\n";
+        script += "touch move 0 " + rigAt({v.x, v.y + 8.0f * float(k)}) + "\nframes 1\n";
+    script += "touch end 0 " + rigAt({v.x, v.y + 40.0f}) + "\nframes 5\n";
     script += places.menuItem(6) + "frames 240\n";
     script += places.menuItem(3);  // the prompt's text box holds "Untitled"
     for (int i = 0; i < 8; ++i)
@@ -200,8 +193,8 @@ TEST(FourTrackMixRuns, RecordedSongMixesToTheSameSoundAfterEveryLoad)
     }
 
     // Runs 2 and 3: "Song" from the browser, mixed down again.
-    script = "frames 60\n" + tap(places.fourTrackTab) + "frames 60\n" + places.menuItem(2) +
-             tap(places.firstProject) + tap(places.browserOk) + "frames 10\n" + places.menuItem(6) +
+    script = "frames 60\n" + rigTap(places.fourTrackTab) + "frames 60\n" + places.menuItem(2) +
+             rigTap(places.firstProject) + rigTap(places.browserOk) + "frames 10\n" + places.menuItem(6) +
              "frames 240\nquit\n";
     ASSERT_EQ(runProgram(dir, script, out), 0) << out;
     EXPECT_NE(out.find("exported to"), std::string::npos) << out;

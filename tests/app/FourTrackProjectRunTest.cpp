@@ -24,22 +24,11 @@
 
 namespace {
 
-void run(HeadlessRig& rig, const std::string& text) { runRigScript(rig, text); }
+void run(HeadlessRig& rig, const std::string& text) { rig.runScript(text); }
 
-std::string tap(Point p)
-{
-    const std::string at = std::to_string(int(p.x)) + " " + std::to_string(int(p.y));
-    return "frames 30\ntouch begin 0 " + at + "\nframes 1\ntouch end 0 " + at + "\nframes 2\n";
-}
-
-Point centreOf(const View* v)
-{
-    const Point o = v->absoluteOrigin();
-    return {o.x + v->_frame.w / 2.0f, o.y + v->_frame.h / 2.0f};
-}
 
 // The options button, which opens the project menu.
-std::string tapOptions() { return tap(centreOf(mainWindow->findView("4trk:options"))); }
+std::string tapOptions() { return rigTap(windowCentre(mainWindow->findView("4trk:options"))); }
 
 }  // namespace
 
@@ -51,21 +40,21 @@ TEST(FourTrackProjectRun, SaveCorruptLoadAndMixFromAScript)
     ASSERT_NE(ft, nullptr);
     HTabGroup* bar = rigTabBar();
     ASSERT_NE(bar, nullptr);
-    run(rig, tap(rigTabCentre(bar, 4)));
+    run(rig, rigTap(rigTabCentre(bar, 4)));
     ASSERT_EQ(bar->currentTab(), 4);
     Popup* menu = fourTrackMenus.projectMenu;
     auto openItem = [&](int item) {
         run(rig, tapOptions());
         ASSERT_TRUE(menu->_open);
         const Point pm = menu->absoluteOrigin();
-        run(rig, tap({pm.x + 90.0f, pm.y + 30.0f * float(item) + 15.0f}));
+        run(rig, rigTap({pm.x + 90.0f, pm.y + 30.0f * float(item) + 15.0f}));
     };
 
     // Mix with nothing on the tracks: the alert says so and nothing renders.
     openItem(5);
     EXPECT_FALSE(ft->rendering.load());
     EXPECT_EQ(sharedAlertPopup->_title->_text, "NOTHING TO RENDER");
-    run(rig, tap(centreOf(sharedAlertPopup->_ok)));
+    run(rig, rigTap(windowCentre(sharedAlertPopup->_ok)));
 
     // Save as "Song" through the prompt: its text box holds "Untitled".
     openItem(3);
@@ -73,7 +62,7 @@ TEST(FourTrackProjectRun, SaveCorruptLoadAndMixFromAScript)
     std::string typing;
     for (int i = 0; i < 8; ++i)
         typing += "backspace\n";
-    run(rig, typing + "text Song\n" + tap(centreOf(sharedAlertPopup->_ok)));
+    run(rig, typing + "text Song\n" + rigTap(windowCentre(sharedAlertPopup->_ok)));
     EXPECT_EQ(ft->statusText, "project successfully saved!");
     EXPECT_EQ(ft->projectName, "Song");
     EXPECT_TRUE(pathIsFile(documentsDir + "projects/Song/project.config"));
@@ -84,9 +73,9 @@ TEST(FourTrackProjectRun, SaveCorruptLoadAndMixFromAScript)
     openItem(2);
     ASSERT_EQ(mainWindow->modalPopup(), sharedFilePopup);
     const Point first = sharedFilePopup->_projects->absoluteOrigin();
-    run(rig, tap({first.x + 40.0f, first.y + 10.0f}));
+    run(rig, rigTap({first.x + 40.0f, first.y + 10.0f}));
     EXPECT_EQ(FilePopup::currentProject, "Broken");
-    run(rig, tap(centreOf(sharedFilePopup->_ok)));
+    run(rig, rigTap(windowCentre(sharedFilePopup->_ok)));
     EXPECT_EQ(ft->statusText, "project could not be read!");
     EXPECT_EQ(ft->projectName, "Song");
     run(rig, "frames 10\n");
@@ -94,9 +83,9 @@ TEST(FourTrackProjectRun, SaveCorruptLoadAndMixFromAScript)
     // "Song", the second row, loads.
     openItem(2);
     const float row = sharedFilePopup->_projects->rowHeight();
-    run(rig, tap({first.x + 40.0f, first.y + row * 1.5f}));
+    run(rig, rigTap({first.x + 40.0f, first.y + row * 1.5f}));
     EXPECT_EQ(FilePopup::currentProject, "Song");
-    run(rig, tap(centreOf(sharedFilePopup->_ok)));
+    run(rig, rigTap(windowCentre(sharedFilePopup->_ok)));
     EXPECT_EQ(ft->statusText, "project successfully loaded!");
 
     // Return straight after the typing, in the same frame: the prompt's OK sees the whole name.

@@ -24,7 +24,7 @@
 
 namespace {
 
-void run(HeadlessRig& rig, const std::string& text) { runRigScript(rig, text); }
+void run(HeadlessRig& rig, const std::string& text) { rig.runScript(text); }
 
 std::string point(Point p) { return std::to_string(int(p.x)) + " " + std::to_string(int(p.y)); }
 

@@ -20,6 +20,20 @@
 #include <string>
 #include <vector>
 
+// Parses script text and runs its lines on `runner` in order. False with the failing line's
+// message when a line does not parse or run.
+inline bool runScriptText(HeadlessRunner& runner, const std::string& text, std::string& error) {
+  std::vector<ScriptCommand> commands;
+  ScriptError parseError;
+  if (!parseScript(text, commands, parseError)) {
+    error = std::to_string(parseError.line) + ": " + parseError.message;
+    return false;
+  }
+  for (const ScriptCommand& c : commands)
+    if (!runner.execute(c, error)) return false;
+  return true;
+}
+
 struct HeadlessRig {
   TempDir dir;
   std::unique_ptr<HeadlessRunner> runner;
@@ -44,15 +58,11 @@ struct HeadlessRig {
     runner = std::make_unique<HeadlessRunner>(options);
     return runner->launch(error);
   }
-  // Parses a headless script and runs its lines on the launched app, as the program would.
+  // Parses a headless script and runs its lines on the launched app, as the program would;
+  // the test fails at the first line that does not parse or run.
   void runScript(const std::string& text) {
-    std::vector<ScriptCommand> commands;
-    ScriptError parseError;
-    ASSERT_TRUE(parseScript(text, commands, parseError)) << parseError.line << ": " << parseError.message;
-    for (const ScriptCommand& c : commands) {
-      std::string failure;
-      ASSERT_TRUE(runner->execute(c, failure)) << failure;
-    }
+    std::string failure;
+    ASSERT_TRUE(runScriptText(*runner, text, failure)) << failure;
   }
   ~HeadlessRig() {
     if (runner) runner->finish(error);
@@ -64,10 +74,6 @@ struct HeadlessRig {
     setBlockRenderFunction(nullptr, nullptr);
   }
 };
-
-// Runs the lines of a headless script in the launched app; the test fails at the first line
-// that does not parse or run.
-inline void runRigScript(HeadlessRig& rig, const std::string& text) { rig.runScript(text); }
 
 // The window's tab bar, null before the pages are built.
 inline HTabGroup* rigTabBar() {
@@ -121,11 +127,15 @@ inline std::string rigScreenName(const RigScreen& screen) { return screen.device
 
 // The view's centre in window points (its parents' origins added).
 inline Point windowCentre(const View* view) {
-  Point p{view->_frame.w * 0.5f, view->_frame.h * 0.5f};
-  for (const View* v = view; v != nullptr; v = v->_parent) {
-    p.x += v->_frame.x;
-    p.y += v->_frame.y;
-  }
-  return p;
+  const Point o = view->absoluteOrigin();
+  return {o.x + view->_frame.w * 0.5f, o.y + view->_frame.h * 0.5f};
+}
+
+// A window point as a script's touch coordinates, in whole points.
+inline std::string rigAt(Point p) { return std::to_string(int(p.x)) + " " + std::to_string(int(p.y)); }
+// Script lines for a tap at `p`, after a pause of half a second so that an earlier tap
+// nearby does not count into it as a double tap.
+inline std::string rigTap(Point p) {
+  return "frames 30\ntouch begin 0 " + rigAt(p) + "\nframes 1\ntouch end 0 " + rigAt(p) + "\nframes 2\n";
 }
 

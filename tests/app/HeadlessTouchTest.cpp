@@ -50,17 +50,6 @@ struct TwoViews {
   CountingView right{ViewRect{300, 0, 200, 200}};
 };
 
-bool runScript(HeadlessRunner& runner, const std::string& text, std::string& error) {
-  std::vector<ScriptCommand> commands;
-  ScriptError parseError;
-  if (!parseScript(text, commands, parseError)) {
-    error = parseError.message;
-    return false;
-  }
-  for (const ScriptCommand& c : commands)
-    if (!runner.execute(c, error)) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -69,7 +58,7 @@ TEST(HeadlessTouch, ASecondBeginOnTheSameFingerStillLetsAnotherViewBeTouched) {
   LAUNCH_OR_SKIP(rig);
   TwoViews views;
   std::string error;
-  ASSERT_TRUE(runScript(*rig.runner,
+  ASSERT_TRUE(runScriptText(*rig.runner,
                         "touch begin 0 50 50\n"
                         "frames 1\n"
                         "touch begin 0 60 60\n"
@@ -95,7 +84,7 @@ TEST(HeadlessTouch, ScriptTapsCountOnTheRunsClockAndPensGoThroughTheFormulas) {
   TwoViews views;
   std::string error;
   // Two taps 10 frames (1/6 s) apart count as a double tap; 30 frames (1/2 s) later, a single.
-  ASSERT_TRUE(runScript(*rig.runner,
+  ASSERT_TRUE(runScriptText(*rig.runner,
                         "touch begin 1 50 50\ntouch end 1 50 50\nframes 10\n"
                         "touch begin 1 55 50 0.33 1.05\nframes 1\n",
                         error))
@@ -104,7 +93,7 @@ TEST(HeadlessTouch, ScriptTapsCountOnTheRunsClockAndPensGoThroughTheFormulas) {
   EXPECT_NEAR(views.left.lastInfo.pressure, 0.5f, 1e-5);
   EXPECT_NEAR(views.left.lastInfo.inclination, 0.5f, 1e-5);
   EXPECT_TRUE(views.left.lastInfo.stylus);
-  ASSERT_TRUE(runScript(*rig.runner, "touch end 1 55 50\nframes 30\ntouch begin 1 55 50\nframes 1\n", error))
+  ASSERT_TRUE(runScriptText(*rig.runner, "touch end 1 55 50\nframes 30\ntouch begin 1 55 50\nframes 1\n", error))
       << error;
   EXPECT_EQ(views.left.lastTaps, 1u);
   EXPECT_EQ(views.left.lastInfo.pressure, 0.0f);
@@ -115,10 +104,10 @@ TEST(HeadlessTouch, ResignEndsEveryTouchStillDown) {
   LAUNCH_OR_SKIP(rig);
   TwoViews views;
   std::string error;
-  ASSERT_TRUE(runScript(*rig.runner, "touch begin 0 50 50\ntouch begin 1 350 50\nframes 1\nresign\n", error))
+  ASSERT_TRUE(runScriptText(*rig.runner, "touch begin 0 50 50\ntouch begin 1 350 50\nframes 1\nresign\n", error))
       << error;
   EXPECT_EQ(mainWindow->queuedCommands(), 2u);
-  ASSERT_TRUE(runScript(*rig.runner, "activate\nframes 1\n", error)) << error;
+  ASSERT_TRUE(runScriptText(*rig.runner, "activate\nframes 1\n", error)) << error;
   EXPECT_EQ(views.left.ends, 1);
   EXPECT_EQ(views.right.ends, 1);
   EXPECT_EQ(mainWindow->activeTouches(), 0);

@@ -26,19 +26,6 @@
 
 namespace {
 
-std::string at(Point p) { return std::to_string(int(p.x)) + " " + std::to_string(int(p.y)); }
-
-// A pause first, so that no two taps count as a double tap.
-std::string tap(Point p)
-{
-    return "frames 30\ntouch begin 0 " + at(p) + "\nframes 1\ntouch end 0 " + at(p) + "\nframes 2\n";
-}
-
-Point centreOf(const View* v)
-{
-    const Point o = v->absoluteOrigin();
-    return {o.x + v->_frame.w / 2.0f, o.y + v->_frame.h / 2.0f};
-}
 
 // Row `item` of an open menu whose top-left is `origin`.
 Point menuRow(Point origin, const Popup* menu, int item)
@@ -63,15 +50,15 @@ void learnPlaces(HeadlessRig& rig, Places& places)
     HTabGroup* bar = rigTabBar();
     ASSERT_NE(bar, nullptr);
     places.fourTrackTab = rigTabCentre(bar, 4);
-    rig.runScript(tap(places.fourTrackTab) + "frames 120\n");
+    rig.runScript(rigTap(places.fourTrackTab) + "frames 120\n");
     ASSERT_EQ(bar->currentTab(), 4);
     FourTrack* ft = mainFourTrack;
     ASSERT_TRUE(ft && ft->pageBuilt);
     for (int i = 0; i < 2; ++i) {
         auto* menu = dynamic_cast<Popup*>(ft->tracks[i]->trackMenu);
         ASSERT_NE(menu, nullptr);
-        places.trackMenu[i] = centreOf(menu);
-        rig.runScript(tap(places.trackMenu[i]));
+        places.trackMenu[i] = windowCentre(menu);
+        rig.runScript(rigTap(places.trackMenu[i]));
         ASSERT_TRUE(menu->_open);
         ASSERT_EQ(menu->_items[0], "Load Clip");
         places.loadClip[i] = menuRow(menu->absoluteOrigin(), menu, 0);
@@ -79,18 +66,18 @@ void learnPlaces(HeadlessRig& rig, Places& places)
     }
     View* options = mainWindow->findView("4trk:options");
     ASSERT_NE(options, nullptr);
-    places.options = centreOf(options);
+    places.options = windowCentre(options);
     Popup* project = fourTrackMenus.projectMenu;
-    rig.runScript(tap(places.options));
+    rig.runScript(rigTap(places.options));
     ASSERT_TRUE(project->_open);
     ASSERT_EQ(project->_items[3], "Save project as");
     ASSERT_EQ(project->_items[6], "Mix to AudioShare");
     const Point origin = project->absoluteOrigin();
     places.saveProjectAs = menuRow(origin, project, 3);
     places.mixToSharing = menuRow(origin, project, 6);
-    rig.runScript(tap(places.saveProjectAs));
+    rig.runScript(rigTap(places.saveProjectAs));
     ASSERT_EQ(mainWindow->modalPopup(), sharedAlertPopup);
-    places.promptOk = centreOf(sharedAlertPopup->_ok);
+    places.promptOk = windowCentre(sharedAlertPopup->_ok);
 }
 
 // One clip line of a saved "project.config".
@@ -155,16 +142,16 @@ TEST(LoadClipExportRun, SongsPickedForTwoTracksBecomeClipsAndTheMixLandsInExport
     writeToneFile(dir.file("mono22k.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, 22050, 440.0);
     const std::string originalStereo = dir.read("stereo48k.wav");
 
-    std::string script = "frames 5\n" + tap(places.fourTrackTab) + "frames 120\n";
+    std::string script = "frames 5\n" + rigTap(places.fourTrackTab) + "frames 120\n";
     const char* songs[2] = {"stereo48k.wav", "mono22k.wav"};
     for (int i = 0; i < 2; ++i)
-        script += tap(places.trackMenu[i]) + tap(places.loadClip[i]) + "pick " + dir.file(songs[i]) + "\nframes 3\n";
-    script += tap(places.options) + tap(places.saveProjectAs);
+        script += rigTap(places.trackMenu[i]) + rigTap(places.loadClip[i]) + "pick " + dir.file(songs[i]) + "\nframes 3\n";
+    script += rigTap(places.options) + rigTap(places.saveProjectAs);
     for (int i = 0; i < 8; ++i)
         script += "backspace\n";  // the prompt holds "Untitled"
-    script += "text Duo\n" + tap(places.promptOk);
+    script += "text Duo\n" + rigTap(places.promptOk);
     for (int mix = 0; mix < 2; ++mix)
-        script += tap(places.options) + tap(places.mixToSharing) + "frames 60\n";
+        script += rigTap(places.options) + rigTap(places.mixToSharing) + "frames 60\n";
     script += "quit\n";
     dir.write("run.txt", script);
 

@@ -36,15 +36,7 @@ protected:
 public:
     double rate() const { return rig.runner->device().grantedSampleRate(); }
     void frames(int n) { rig.runner->runFrames(n); }
-    void midi(const std::string& line)
-    {
-        std::vector<ScriptCommand> commands;
-        ScriptError parseError;
-        ASSERT_TRUE(parseScript(line + "\n", commands, parseError)) << parseError.message;
-        std::string error;
-        for (const ScriptCommand& c : commands)
-            ASSERT_TRUE(rig.runner->execute(c, error)) << error;
-    }
+    void midi(const std::string& line) { rig.runScript(line + "\n"); }
     std::vector<float> record(int frames)
     {
         captured.clear();

@@ -65,15 +65,7 @@ protected:
         ASSERT_NE(cats, nullptr);
         ASSERT_NE(list, nullptr);
     }
-    void script(const std::string& text)
-    {
-        std::vector<ScriptCommand> commands;
-        ScriptError parseError;
-        ASSERT_TRUE(parseScript(text, commands, parseError)) << parseError.message;
-        std::string error;
-        for (const ScriptCommand& c : commands)
-            ASSERT_TRUE(rig.runner->execute(c, error)) << error;
-    }
+    void script(const std::string& text) { rig.runScript(text); }
     void chooseCategory(const std::string& name)
     {
         const int index = cats->selectByText(name);

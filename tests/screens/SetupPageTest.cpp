@@ -65,16 +65,7 @@ protected:
     View* find(const char* name) { return window->findView(name); }
 
     // Runs script lines through the headless runner, as a script file would.
-    void script(const std::string& text)
-    {
-        std::vector<ScriptCommand> commands;
-        ScriptError error;
-        ASSERT_TRUE(parseScript(text, commands, error)) << error.line << ": " << error.message;
-        for (const ScriptCommand& c : commands) {
-            std::string message;
-            ASSERT_TRUE(rig.runner->execute(c, message)) << message;
-        }
-    }
+    void script(const std::string& text) { rig.runScript(text); }
 
     void tap(Point p)
     {
