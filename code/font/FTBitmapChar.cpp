@@ -4,6 +4,7 @@
 #include "gfx/Graphics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 void FTBitmapChar::DrawToBitmap(unsigned char* buffer, int textureWidth, int textureHeight)
@@ -35,8 +36,15 @@ void FTBitmapChar::render(Graphics& graphics, Texture* texture, float penX, floa
     if (m_width == 0 || m_height == 0) {
         return;
     }
-    const float left = float(int(float(xOffset) / scale + penX));
-    const float top = (yPixels + float(yOffset)) / scale;
+    // The glyph texture is sampled without filtering, so the quad must start on a whole pixel
+    // of the screen: a view placed at a fraction of a pixel (a key of the keyboard) would
+    // otherwise lose a column of each glyph, the stem of an E or a D.
+    const Point offset = graphics.translation();
+    auto onPixel = [this](float points, float translation) {
+        return std::round((points + translation) * scale) / scale - translation;
+    };
+    const float left = onPixel(float(int(float(xOffset) / scale + penX)), offset.x);
+    const float top = onPixel((yPixels + float(yOffset)) / scale, offset.y);
     graphics.drawImage(Point{left, top}, float(m_width) / scale, float(m_height) / scale, texture, Point{u, v}, du, dv);
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -150,6 +151,29 @@ TEST(FontSet, MeasuresAndQueuesText)
     const DeferredImage& c = g.images()[4];
     EXPECT_GT(c.y, g.images()[2].y + 10);  // 20 points lower, less the glyphs' own offsets
     EXPECT_LT(c.x, g.images()[3].x);
+}
+
+TEST(FontSet, GlyphsLandOnWholePixelsUnderAFractionalTranslation)
+{
+    // The glyph texture is sampled without filtering: a quad starting between two pixels
+    // loses a column of the glyph.
+    const std::string face = uiFacePath();
+    if (face.empty()) GTEST_SKIP() << "no UI face installed (fonts-league-spartan)";
+    for (const float scale : {1.0f, 2.0f}) {
+        RecordedGl rec;
+        FontSet fonts(scale, face);
+        fonts.selectSize(10);
+        BitmapFont& font = *fonts.atlas()->fonts()[0];
+        Graphics& g = *rec.graphics;
+        g.translation() = Point{37.3f, 12.6f};
+        font.drawString(4, 20, "ED#2");
+        ASSERT_EQ(g.images().size(), 4u);
+        for (const DeferredImage& im : g.images()) {
+            EXPECT_FLOAT_EQ(im.x * scale, std::round(im.x * scale)) << "scale " << scale;
+            EXPECT_FLOAT_EQ(im.y * scale, std::round(im.y * scale)) << "scale " << scale;
+            EXPECT_NEAR(im.x, 41.3f, 8.0f * 4);  // still where the text was asked for
+        }
+    }
 }
 
 TEST(FontSet, GraphicsForwardsToTheMainFontSet)
