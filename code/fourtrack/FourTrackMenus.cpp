@@ -93,7 +93,7 @@ void addFourTrackMenus(FourTrack* page)
 
 Popup* addTrackMenu(Track* track)
 {
-    const LayoutRect r = Layout::instance() ? Layout::instance()->rect(139) : LayoutRect{};
+    const LayoutRect r = layoutRect(139);
     Popup* menu = makeMenu(ViewRect{r.x, r.y, r.width, r.height},
                            {"Load Clip", "Paste Clip", "Clear Track", "AudioPaste"},
                            [](View* menu, const std::string&) {
@@ -123,6 +123,6 @@ void openProjectMenu()
         return;
     showProjectModes(menu);
     menu->_needsLayout = true;
-    const Point at = Layout::instance() ? Layout::instance()->point(157) : Point{};
+    const Point at = layoutPoint(157);
     openAt(menu, at.x, at.y);
 }

@@ -29,13 +29,11 @@ constexpr const char* kTransport = "graphics/UI/TransportBar/";
 constexpr int kCountInBeats[4] = {0, 4, 8, 16};
 
 const Layout* layout() { return Layout::instance(); }
-LayoutRect layoutRect(int id) { return layout() ? layout()->rect(id) : LayoutRect{}; }
 ViewRect frameOf(int id)
 {
     const LayoutRect r = layoutRect(id);
     return ViewRect{r.x, r.y, r.width, r.height};
 }
-Point layoutPoint(int id) { return layout() ? layout()->point(id) : Point{}; }
 
 std::vector<Image*> loadFrames(const std::string& prefix, int count)
 {
@@ -109,7 +107,7 @@ void FourTrack::load()
     if (fourTrackPictures.windowMeters.empty())
         fourTrackPictures.windowMeters = loadFrames("graphics/UI/4Track/FloatingWindows/LevelMeters/level", 26);
     if (fourTrackPictures.stripMeters.empty() && layout())
-        fourTrackPictures.stripMeters = loadFrames(layout()->imagePath(143), rows.stripMeterCount);
+        fourTrackPictures.stripMeters = loadFrames(layoutImage(143), rows.stripMeterCount);
 
     addFourTrackMenus(this);
 

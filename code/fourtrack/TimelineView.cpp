@@ -17,7 +17,6 @@ int trackRedrawCountdown = -1;
 namespace {
 constexpr float kMarkerLeft = 8.0f;  // the position picture's point sits 8 points in
 
-Point layoutPoint(int id) { return Layout::instance() ? Layout::instance()->point(id) : Point{}; }
 
 void drawTick(Image* tick, float x, float y, float sy, float a)
 {
@@ -48,7 +47,7 @@ void Timeline::load()
 {
     if (!positionMarker) {
         positionMarker = new View(ViewRect{0.0f, 47.0f, 0.0f, 0.0f}, 0.5f);
-        positionMarker->_imagePath = Layout::instance() ? Layout::instance()->imagePath(152) : std::string();
+        positionMarker->_imagePath = layoutImage(152);
         positionMarker->_onTop = true;
         if (const Layout* layout = Layout::instance()) {
             const LayoutRect r = layout->rect(151);

@@ -21,9 +21,6 @@
 namespace {
 constexpr const char* kPictures = "graphics/UI/4Track/";
 
-LayoutRect layoutRect(int id) { return Layout::instance() ? Layout::instance()->rect(id) : LayoutRect{}; }
-Point layoutPoint(int id) { return Layout::instance() ? Layout::instance()->point(id) : Point{}; }
-std::string layoutImage(int id) { return Layout::instance() ? Layout::instance()->imagePath(id) : std::string(); }
 bool largeScreen() { return Layout::instance() && Layout::instance()->deviceClass() == 0; }
 
 Track* trackOf(View* v)

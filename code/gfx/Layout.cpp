@@ -101,3 +101,21 @@ Point Layout::padScale() const
     if (_deviceClass == 1) return Point{1.0f, 1.0f};
     return Point{0.0f, 0.0f};
 }
+
+LayoutRect layoutRect(LayoutId id)
+{
+    const Layout* layout = Layout::instance();
+    return layout ? layout->rect(id) : LayoutRect{};
+}
+
+Point layoutPoint(LayoutId id)
+{
+    const Layout* layout = Layout::instance();
+    return layout ? layout->point(id) : Point{};
+}
+
+std::string layoutImage(LayoutId id)
+{
+    const Layout* layout = Layout::instance();
+    return layout ? layout->imagePath(id) : std::string();
+}

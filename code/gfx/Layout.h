@@ -47,6 +47,11 @@ private:
     DeviceClass _deviceClass;
 };
 
+// The instance's values, or zeros and "" before init (views built without a screen, in tests).
+LayoutRect layoutRect(LayoutId id);
+Point layoutPoint(LayoutId id);
+std::string layoutImage(LayoutId id);
+
 // Raw table access for checks: rect (x, y, w, h), pair (x, y), path; false when the id has no
 // such entry on that class.
 bool layoutTableRect(DeviceClass deviceClass, LayoutId id, LayoutRect& out);

@@ -78,7 +78,7 @@ void HTabGroup::draw(double frameTime)
         return;
     DrawState& state = mainGraphics->state();
     state.r = state.g = state.b = 1.0f;
-    const Point barPoint = Layout::instance() ? Layout::instance()->point(kBarPointId) : Point{};
+    const Point barPoint = layoutPoint(kBarPointId);
     if (_pressedTab >= 0) {
         logTabView(kTabNames[_pressedTab]);
         if (_bars[_pressedTab])

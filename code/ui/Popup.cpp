@@ -24,10 +24,9 @@ constexpr ViewColor kPanelGreen{0.0f, 0.4f, 0.0f};
 constexpr ViewColor kControlGreen{0.0f, 0.8f, 0.0f};
 } // namespace
 
-View* addPopupPanel(View* popup, int layoutRect)
+View* addPopupPanel(View* popup, int panelId)
 {
-    const Layout* layout = Layout::instance();
-    const LayoutRect r = layout ? layout->rect(layoutRect) : LayoutRect{};
+    const LayoutRect r = layoutRect(panelId);
     View* panel = popup->addChild(new View(ViewRect{r.x, r.y, r.width, r.height}));
     panel->_backgroundColor = kPanelGreen;
     return panel;

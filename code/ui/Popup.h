@@ -22,7 +22,7 @@ void hidePopup(View* popup);
 
 // The parts of the shared prompt and browser: the green panel at a layout rectangle, caption
 // buttons (size 20, black on light green) and the title (size 30, light green).
-View* addPopupPanel(View* popup, int layoutRect);
+View* addPopupPanel(View* popup, int panelId);
 SimpleButton* addPopupButton(View* panel, const ViewRect& frame, const char* caption);
 Label* addPopupTitle(View* panel, const ViewRect& frame, const char* text);
 
