@@ -84,7 +84,7 @@ FourTrack* buildFourTrackPage(View* page, const std::string& cachesRoot, Mutex* 
     if (page) {
         const Point at = layoutPoint(132);
         View* background = new View(ViewRect{at.x, at.y, 0.0f, 0.0f});
-        background->_imagePath = "graphics/UI/4Track/4TrackBackground.png";
+        background->_imagePath = layoutImage(132);
         background->_touchEnabled = false;
         page->addChild(background);
     }

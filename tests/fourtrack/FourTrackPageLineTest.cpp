@@ -23,6 +23,7 @@ struct ScreenRows {
     int deviceClass;
     float pageW, pageH;  // the page's frame on that screen
     Row rows[4];
+    const char* background;  // the page's picture on that screen
 };
 
 void PrintTo(const ScreenRows& s, std::ostream* os) { *os << "device class " << s.deviceClass; }
@@ -50,10 +51,12 @@ TEST_P(FourTrackRows, RowsSitWhereTheScreenPutsThem)
     Mutex lock;
     CountIn countIn;
     WidgetHarness h;
-    FourTrack* page = buildFourTrackPage(nullptr, dir.path() + "/", &lock, &countIn);
+    View* tab = h.window().addChild(new View(ViewRect{0, 0, 1366, 1024}));
+    FourTrack* page = buildFourTrackPage(tab, dir.path() + "/", &lock, &countIn);
     page->showAlert = nullptr;
-    h.window().addChild(page);
     h.frame();  // the page builds itself
+    ASSERT_EQ(tab->_children.size(), 2u);
+    EXPECT_EQ(tab->_children[0]->_imagePath, s.background);
     for (int i = 0; i < FourTrack::kNumTracks; ++i) {
         SCOPED_TRACE(i);
         const ViewRect& f = page->tracks[i]->_frame;
@@ -65,8 +68,10 @@ TEST_P(FourTrackRows, RowsSitWhereTheScreenPutsThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FourTrackRows,
-                         testing::Values(ScreenRows{0, 810, 494, {{41, 93}, {135, 93}, {229, 93}, {323, 93}}},
-                                         ScreenRows{1, 628, 361, {{30, 65}, {97, 65}, {164, 65}, {231, 65}}}),
+                         testing::Values(ScreenRows{0, 810, 494, {{41, 93}, {135, 93}, {229, 93}, {323, 93}},
+                                                    "graphics/UI/4Track/Pro_4TrackBackground.png"},
+                                         ScreenRows{1, 628, 361, {{30, 65}, {97, 65}, {164, 65}, {231, 65}},
+                                                    "graphics/UI/4Track/4TrackBackground.png"}),
                          [](const testing::TestParamInfo<ScreenRows>& info) {
                              return info.param.deviceClass == 0 ? std::string("Large") : std::string("Small");
                          });
