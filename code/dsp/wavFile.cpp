@@ -1,11 +1,15 @@
 // PCM WAV reader and writer. The reader bounds every read by the data chunk and by the
-// file's real size, whatever the header claims.
+// file's real size, whatever the header claims; the writer's header counts only the sample
+// bytes the file really took.
 #include "dsp/wavFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector> // byte-swapping on big-endian hosts only
 
 namespace {
@@ -28,6 +32,24 @@ bool skipBytes(FILE* file, uint64_t size, long fileSize)
     if (here < 0 || static_cast<uint64_t>(here) + size > static_cast<uint64_t>(fileSize))
         return false;
     return std::fseek(file, static_cast<long>(here + static_cast<long>(size)), SEEK_SET) == 0;
+}
+
+// Writes count bytes at offset `at`, going on after short writes; false at the first
+// failure. *written (when given) gets the bytes the file took.
+bool writeAll(int fd, const unsigned char* bytes, size_t count, int64_t at, size_t* written = nullptr)
+{
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pwrite(fd, bytes + done, count - done, static_cast<off_t>(at + int64_t(done)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    if (written)
+        *written = done;
+    return done == count;
 }
 
 bool isHostLittleEndian()
@@ -190,12 +212,13 @@ int WavReadFile::readFloats(float* buffer, int count)
 }
 
 WavOutFile::WavOutFile(const std::string& path, int sampleRate, int bitsPerSample, int channels)
-    : _bitsPerSample(bitsPerSample)
+    : _buffer(new unsigned char[kBufferBytes]), _bitsPerSample(bitsPerSample)
 {
-    _file = std::fopen(path.c_str(), "wb");
-    if (!_file)
+    _fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (_fd < 0)
         throw std::runtime_error("Error : Unable to open file " + quoted(path) + " for writing.");
     const auto blockAlign = static_cast<uint16_t>(bitsPerSample * channels / 8);
+    _blockAlign = std::max<int>(1, blockAlign);
     std::memcpy(_header, "RIFF", 4);
     writeLE32(_header + 4, 0);
     std::memcpy(_header + 8, "WAVE", 4);
@@ -209,22 +232,91 @@ WavOutFile::WavOutFile(const std::string& path, int sampleRate, int bitsPerSampl
     writeLE16(_header + 34, static_cast<uint16_t>(bitsPerSample));
     std::memcpy(_header + 36, "data", 4);
     writeLE32(_header + 40, 0);
-    writeHeader();
+    // The header goes to the file at once: a file that cannot hold even that is no WAV file.
+    if (!writeAll(_fd, _header, sizeof _header, 0)) {
+        ::close(_fd);
+        _fd = -1;
+        ::unlink(path.c_str());
+        throw std::runtime_error("Error while writing to a wav file.");
+    }
 }
 
 WavOutFile::~WavOutFile()
 {
-    if (!_file)
-        return;
-    writeLE32(_header + 4, static_cast<uint32_t>(_bytesWritten) + 36);
-    writeLE32(_header + 40, static_cast<uint32_t>(_bytesWritten));
-    std::fseek(_file, 0, SEEK_SET);
-    writeHeader();
-    std::fflush(_file);
-    std::fclose(_file);
+    try {
+        close();
+    } catch (const std::exception&) {
+        // Reported only to a caller of close().
+    }
 }
 
-void WavOutFile::writeHeader() { std::fwrite(_header, 1, sizeof _header, _file); }
+void WavOutFile::close()
+{
+    if (_fd < 0)
+        return;
+    bool ok = !_failed && flushBuffer();
+    writeLE32(_header + 4, static_cast<uint32_t>(_bytesInFile) + 36);
+    writeLE32(_header + 40, static_cast<uint32_t>(_bytesInFile));
+    if (!writeAll(_fd, _header, sizeof _header, 0))
+        ok = false;
+    if (::close(_fd) != 0)
+        ok = false;
+    _fd = -1;
+    if (!ok)
+        throw std::runtime_error("Error while writing to a wav file.");
+}
+
+bool WavOutFile::writeToFile(const unsigned char* bytes, size_t count)
+{
+    const int64_t at = 44 + _bytesInFile;
+    size_t done = 0;
+    const bool ok = writeAll(_fd, bytes, count, at, &done);
+    _bytesInFile += int64_t(done);
+    return ok;
+}
+
+bool WavOutFile::flushBuffer()
+{
+    const size_t n = _buffered;
+    _buffered = 0;
+    return n == 0 || writeToFile(_buffer.get(), n);
+}
+
+void WavOutFile::markFailed()
+{
+    _failed = true;
+    _buffered = 0;
+    // Whole frames only: a frame cut in two would shift every channel after it.
+    const int64_t whole = _bytesInFile - _bytesInFile % _blockAlign;
+    if (whole != _bytesInFile && ::ftruncate(_fd, static_cast<off_t>(44 + whole)) == 0)
+        _bytesInFile = whole;
+}
+
+bool WavOutFile::append(const unsigned char* bytes, size_t count)
+{
+    if (_failed || _fd < 0)
+        return false;
+    while (count > 0) {
+        if (_buffered == 0 && count >= kBufferBytes) {
+            // A large piece goes straight to the file.
+            if (!writeToFile(bytes, count)) {
+                markFailed();
+                return false;
+            }
+            return true;
+        }
+        const size_t n = std::min(count, kBufferBytes - _buffered);
+        std::memcpy(_buffer.get() + _buffered, bytes, n);
+        _buffered += n;
+        bytes += n;
+        count -= n;
+        if (_buffered == kBufferBytes && !flushBuffer()) {
+            markFailed();
+            return false;
+        }
+    }
+    return true;
+}
 
 void WavOutFile::write(const int16_t* samples, int count)
 {
@@ -241,19 +333,18 @@ void WavOutFile::write(const int16_t* samples, int count)
         }
         return;
     }
-    size_t written;
+    bool ok;
     if (isHostLittleEndian()) {
-        written = std::fwrite(samples, 2, static_cast<size_t>(count), _file);
+        ok = append(reinterpret_cast<const unsigned char*>(samples), 2 * static_cast<size_t>(count));
     } else {
         std::vector<int16_t> swapped(samples, samples + count);
         for (auto& s : swapped) {
             const auto v = static_cast<uint16_t>(s);
             s = static_cast<int16_t>((v >> 8) | (v << 8));
         }
-        written = std::fwrite(swapped.data(), 2, swapped.size(), _file);
+        ok = append(reinterpret_cast<const unsigned char*>(swapped.data()), 2 * swapped.size());
     }
-    _bytesWritten += static_cast<int>(written) * 2;
-    if (written < static_cast<size_t>(count))
+    if (!ok)
         throw std::runtime_error("Error while writing to a wav file.");
 }
 
@@ -263,9 +354,7 @@ void WavOutFile::writeBytes(const char* bytes, int count)
         throw std::runtime_error("Error: WavOutFile::write(const char*, int) accepts only 8bit samples.");
     if (count <= 0)
         return;
-    const size_t written = std::fwrite(bytes, 1, static_cast<size_t>(count), _file);
-    _bytesWritten += static_cast<int>(written);
-    if (written < static_cast<size_t>(count))
+    if (!append(reinterpret_cast<const unsigned char*>(bytes), static_cast<size_t>(count)))
         throw std::runtime_error("Error while writing to a wav file.");
 }
 
@@ -289,6 +378,6 @@ void WavOutFile::writeRaw(const int16_t* samples, int count)
 {
     if (count <= 0)
         return;
-    std::fwrite(samples, 2, static_cast<size_t>(count), _file);
-    _bytesWritten += 2 * count;
+    // A failure is kept (failed()) and reported by close().
+    append(reinterpret_cast<const unsigned char*>(samples), 2 * static_cast<size_t>(count));
 }

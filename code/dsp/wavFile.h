@@ -1,12 +1,13 @@
 // PCM WAV files (RIFF/WAVE, 8- or 16-bit): WavReadFile reads the header and then samples
 // as int16 or float; WavOutFile writes a 44-byte header first and fills in the sizes when
-// it is destroyed. Failures throw std::runtime_error with fixed messages.
+// it is closed (or destroyed). Failures throw std::runtime_error with fixed messages.
 //
 // An object belongs to one thread at a time.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 class WavReadFile {
@@ -54,30 +55,60 @@ private:
     long _dataOffset = 0;
 };
 
+// Sample bytes go through a small buffer of its own to the file descriptor, so that the
+// count in the header is what the file really took: a write the disk refuses (full, or a
+// size limit) leaves the file at the last whole frame that reached it, the writer refuses
+// further samples, and the header, written when the file closes, counts exactly those bytes.
 class WavOutFile {
 public:
-    // bitsPerSample is 8 or 16. Throws when the file cannot be opened for writing.
+    // bitsPerSample is 8 or 16. Throws when the file cannot be opened for writing, or when
+    // its header cannot be written (the file is then removed).
     WavOutFile(const std::string& path, int sampleRate, int bitsPerSample, int channels);
-    // Completes the header with the bytes written and closes the file.
+    // Closes the file as close() does; a failure then goes unreported (call close() to know).
     ~WavOutFile();
     WavOutFile(const WavOutFile&) = delete;
     WavOutFile& operator=(const WavOutFile&) = delete;
 
+    // Writes what waits in the buffer, fills in the header's sizes with the sample bytes in
+    // the file and closes it. Throws "Error while writing to a wav file." when samples written
+    // earlier did not all reach the file or the header or the close failed; the file is closed
+    // all the same and its header counts what it holds. Later calls do nothing.
+    void close();
+
+    // Throws "Error while writing to a wav file." when the samples cannot all reach the file
+    // (also every call after such a failure); the file then ends at the last whole frame.
     void write(const int16_t* samples, int count);
     // 8-bit files only.
     void writeBytes(const char* bytes, int count);
     // x -> int(x * 32768) clamped to the 16-bit range.
     void writeFloats(const float* samples, int count);
-    // Writes the samples as they are, without checks (writer thread and mix-down).
+    // Writes the samples as they are, without throwing: a failure shows at close().
     void writeRaw(const int16_t* samples, int count);
 
-    int bytesWritten() const { return _bytesWritten; }
+    // Sample bytes taken so far (in the file, or waiting in the buffer); after a failure,
+    // exactly the sample bytes in the file.
+    int bytesWritten() const { return static_cast<int>(_bytesInFile + int64_t(_buffered)); }
+    // A write failed: the file holds only the samples before it.
+    bool failed() const { return _failed; }
 
 private:
-    void writeHeader();
+    // Adds bytes to the file through the buffer; false once the file refused bytes.
+    bool append(const unsigned char* bytes, size_t count);
+    // Hands the buffer to the file; false when the file took less.
+    bool flushBuffer();
+    // Puts bytes at the end of the file, counting what it took; false when it took less.
+    bool writeToFile(const unsigned char* bytes, size_t count);
+    // After a refused write: the file is cut back to whole frames and takes no more.
+    void markFailed();
 
-    FILE* _file = nullptr;
+    static constexpr size_t kBufferBytes = 16384;
+
+    int _fd = -1;
     unsigned char _header[44]{};
-    int _bytesWritten = 0;
+    std::unique_ptr<unsigned char[]> _buffer;
+    size_t _buffered = 0;
+    int64_t _bytesInFile = 0;  // sample bytes the file took
     int _bitsPerSample = 16;
+    int _blockAlign = 4;
+    bool _failed = false;
 };

@@ -1,9 +1,13 @@
 #include "dsp/wavFile.h"
 
+#include "support/FullDisk.h"
 #include "support/TempDir.h"
 #include "support/WavBytes.h"
+#include "support/WavOnDisk.h"
 
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 #ifdef TESSARO_HAVE_SNDFILE
@@ -217,4 +221,102 @@ TEST(WavReader, BrokenFilesGiveFixedErrors)
         EXPECT_EQ(errorOf(path), "File \"" + path + "\" " + c.suffix) << c.what;
     }
     EXPECT_EQ(errorOf(dir.file("missing.wav")), "Error : Unable to open file \"" + dir.file("missing.wav") + "\" for reading.");
+}
+
+// A disk that fills up while a file is written (a small file system, or a file size limit
+// that ends a write in the middle of a frame): the header's data size is exactly the sample
+// bytes in the file, in whole frames, libsndfile reads that many frames, and they are the
+// first ones written.
+TEST(WavWriter, AFullDiskLeavesAHeaderThatCountsTheBytesInTheFile)
+{
+    enum class Disk { Small, SizeLimit };
+    enum class Call { Write, WriteFloats };
+    struct Case {
+        const char* what;
+        Disk disk;
+        int bits, channels;
+        Call call;
+        int piece;  // samples per call
+    };
+    const Case cases[] = {
+        {"small writes on a full file system", Disk::Small, 16, 2, Call::Write, 100},
+        {"large writes on a full file system", Disk::Small, 16, 2, Call::Write, 1 << 16},
+        {"floats on a full file system", Disk::Small, 16, 2, Call::WriteFloats, 1000},
+        {"small writes stopped mid-frame", Disk::SizeLimit, 16, 2, Call::Write, 100},
+        {"a large write stopped mid-frame", Disk::SizeLimit, 16, 2, Call::Write, 1 << 16},
+        {"8-bit stereo stopped mid-frame", Disk::SizeLimit, 8, 2, Call::Write, 333},
+        {"16-bit mono stopped mid-sample", Disk::SizeLimit, 16, 1, Call::Write, 100},
+    };
+    constexpr int kDiskKiB = 64;
+    constexpr rlim_t kLimitBytes = 44 + 10001;
+    auto sampleAt = [](int64_t i) { return int16_t((i * 7919) % 65536 - 32768); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::optional<SmallDisk> disk;
+        std::string path = dir.file("out.wav");
+        if (c.disk == Disk::Small) {
+            disk.emplace(dir.file("disk"), kDiskKiB);
+            if (!disk->mounted()) {
+                std::printf("skipped: %s\n", disk->reason().c_str());
+                continue;
+            }
+            path = dir.file("disk/out.wav");
+        }
+        bool failureReported = false;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.disk == Disk::SizeLimit)
+                limit.emplace(kLimitBytes);
+            WavOutFile out(path, 44100, c.bits, c.channels);
+            std::vector<int16_t> samples(size_t(c.piece));
+            std::vector<float> floats(size_t(c.piece));
+            // Far more than the disk holds.
+            for (int64_t at = 0; at < 4 * 1024 * kDiskKiB && !failureReported; at += c.piece) {
+                for (int i = 0; i < c.piece; ++i) {
+                    samples[size_t(i)] = sampleAt(at + i);
+                    floats[size_t(i)] = float(samples[size_t(i)]) / 32768.0f;
+                }
+                try {
+                    if (c.call == Call::Write)
+                        out.write(samples.data(), c.piece);
+                    else
+                        out.writeFloats(floats.data(), c.piece);
+                } catch (const std::runtime_error& e) {
+                    EXPECT_STREQ(e.what(), "Error while writing to a wav file.");
+                    failureReported = true;
+                }
+            }
+            // A later write is refused too: the file keeps the samples before the failure.
+            if (failureReported) {
+                EXPECT_THROW(out.write(samples.data(), 2), std::runtime_error);
+            }
+            try {
+                out.close();
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "Error while writing to a wav file.");
+                failureReported = true;
+            }
+            EXPECT_TRUE(failureReported);
+            EXPECT_EQ(int64_t(out.bytesWritten()), WavOnDisk(path).bytesAfterHeader);
+        }
+        const WavOnDisk wav(path);
+        ASSERT_TRUE(wav.readable);
+        EXPECT_EQ(int64_t(wav.dataSize), wav.bytesAfterHeader);
+        EXPECT_EQ(wav.riffSize, wav.dataSize + 36);
+        ASSERT_EQ(wav.blockAlign, c.bits * c.channels / 8);
+        EXPECT_EQ(wav.dataSize % uint32_t(wav.blockAlign), 0u);
+        EXPECT_GT(wav.dataSize, 0u);
+        const long long frames = sndfileReadableFrames(path);
+        if (frames != -2) {
+            EXPECT_EQ(frames, (long long)(wav.dataSize / uint32_t(wav.blockAlign)));
+        }
+        const int bytesPerSample = c.bits / 8;
+        for (int64_t i = 0; i < int64_t(wav.samples.size()) / bytesPerSample; ++i) {
+            const int16_t s = sampleAt(i);
+            const std::string expected = c.bits == 8 ? std::string(1, char((s >> 8) + 128))
+                                                     : std::string{char(s & 0xFF), char((s >> 8) & 0xFF)};
+            ASSERT_EQ(wav.samples.substr(size_t(i * bytesPerSample), size_t(bytesPerSample)), expected) << "sample " << i;
+        }
+    }
 }
