@@ -241,6 +241,7 @@ bool PhraseRecorder::exportLoop(const std::string& path, int sampleRate)
             }
             out.writeFloats(piece, 2 * n);
         }
+        out.close();  // the last samples reach the file here, or the export fails
         return true;
     } catch (const std::exception& e) {
         std::printf("PhraseRecorder: %s\n", e.what());

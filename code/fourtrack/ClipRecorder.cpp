@@ -253,7 +253,15 @@ bool ClipRecorder::finish(bool keep)
     _accepting.store(false);
     _stopRequested.store(true, std::memory_order_release);
     joinThreads();
-    // Closing writes the header's final sizes.
+    // Closing writes the header's sizes: the samples the file really holds. A last write the
+    // disk refused fails the take here.
+    try {
+        _file->close();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ClipRecorder: %s\n", e.what());
+        _failed.store(true);
+    }
+    _samplesWritten.store(_file->bytesWritten() / 2, std::memory_order_relaxed);
     _file.reset();
     // A take that failed part way keeps what reached the file (its header is complete).
     if (keep && renamePath(_tempPath, _path) == 0)

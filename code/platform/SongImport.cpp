@@ -166,6 +166,7 @@ bool transcodeToWav(const std::string& source, const std::string& target, int ta
                              return true;
                            },
                            reason);
+    if (ok) out.close();  // the last samples reach the file here, or the import fails
   } catch (const std::exception& e) {
     reason = e.what();
     ok = false;

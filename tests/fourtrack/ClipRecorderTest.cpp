@@ -5,6 +5,8 @@
 #include "dsp/PhraseRecorder.h"
 #include "dsp/wavFile.h"
 #include "fourtrack/ClipRecorder.h"
+#include "support/FullDisk.h"
+#include "support/WavOnDisk.h"
 #include "util/FileSystem.h"
 #include "util/OptionalLock.h"
 
@@ -457,4 +459,36 @@ TEST(ClipRecorder, AFullFileEndsTheTakeWithWhatFitted)
     EXPECT_EQ(rig.fourTrack->statusText, "recording stopped: the clip file is full");
     ASSERT_EQ(rig.track(0)->clips().size(), 1u);
     expectHeader(rig.dir.read(rig.fourTrack->projectDir + "/trk0_clip0.wav"), 44100, 40);
+}
+
+TEST(ClipRecorder, ALastWriteRefusedAtTheCloseEndsTheTakeAsRecordingFailed)
+{
+    RecorderScope scope;
+    FourTrackRig rig;
+    FourTrack& f = *rig.fourTrack;
+    rig.countIn.beatsBeforeStart = 0;
+    rig.track(0)->onArm();
+    f.onRecord();
+    ASSERT_EQ(f.state.load(), Recording);
+    {
+        // The disk takes 2000 bytes of samples; the take hands 3000 to the file in small
+        // pieces, all accepted, so the refusal comes only when the file closes.
+        FileSizeLimit limit(44 + 2000);
+        const std::vector<float> block(2 * 50, 0.5f);
+        for (int b = 0; b < 15; ++b)
+            f.recordBlock(block.data(), 50);
+        ASSERT_TRUE(eventually([&] { return scope.recorder.samplesWritten() == 1500; }));
+        EXPECT_FALSE(scope.recorder.failed());
+        f.stop();
+    }
+    EXPECT_EQ(f.statusText, "recording failed");
+    ASSERT_EQ(rig.track(0)->clips().size(), 1u);
+    const std::string path = f.workingFolder() + "/trk0_clip0.wav";
+    expectHeader(rig.dir.read(f.projectDir + "/trk0_clip0.wav"), 44100, 2000);
+    const long long frames = sndfileReadableFrames(path);
+    if (frames != -2) {
+        EXPECT_EQ(frames, 500);
+    }
+    EXPECT_EQ(static_cast<const Clip*>(rig.track(0)->clips()[0])->endFrame(), 500);
+    EXPECT_EQ(scope.recorder.samplesWritten(), 1000);
 }
