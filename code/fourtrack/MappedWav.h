@@ -31,6 +31,10 @@ public:
     // Frames the file really holds (never more than its header claims).
     int frameCount() const { return _frames; }
     int channels() const { return _channels; }
+    // The whole file as it was mapped, header and samples: what a copy of it holds (also once
+    // the file itself is gone).
+    const unsigned char* fileBytes() const { return _bytes; }
+    int64_t fileLength() const { return _fileLength; }
 
     // The frame at f, each sample x 1/32767: left, then right (a one-channel file gives the
     // sample at f and the one after it; its last frame repeats its sample). Offsets are

@@ -5,6 +5,7 @@
 #include "fourtrack/FourTrack.h"
 #include "fourtrack/FourTrackTiming.h"
 #include "fourtrack/LoopMarker.h"
+#include "fourtrack/MappedWav.h"
 #include "fourtrack/SamplerNode.h"
 #include "fourtrack/Timeline.h"
 #include "fourtrack/Track.h"
@@ -15,10 +16,12 @@
 #include "util/FileSystem.h"
 #include "util/OptionalLock.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <lua.hpp>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -185,11 +188,12 @@ lua_State* projectLuaState()
     return mainLuaState;
 }
 
-void applyClip(FourTrack& ft, Track& track, const ClipRow& row)
+// Adds the clip a row names. Returns why it came without its audio, or "" when it plays.
+std::string applyClip(FourTrack& ft, Track& track, const ClipRow& row)
 {
     if (!isValidClipName(row.name)) {
         std::fprintf(stderr, "project: clip name skipped\n");
-        return;
+        return "bad name";
     }
     Clip* clip = track.addClip(row.name);
     SamplerNode* player = clip->player();
@@ -197,7 +201,7 @@ void applyClip(FourTrack& ft, Track& track, const ClipRow& row)
         std::fprintf(stderr, "project: the range of clip %s is outside its file; skipped\n", row.name.c_str());
         ft.removeClip(&track, clip);
         clip->detachFromTree();
-        return;
+        return "file damaged";
     }
     {
         OptionalLock lock(ft.engineLock());
@@ -209,9 +213,14 @@ void applyClip(FourTrack& ft, Track& track, const ClipRow& row)
         }
     }
     clip->setHue(float(row.color));
+    if (clip->hasSound())
+        return "";
+    // Kept, silent, in its place: the file is gone, or is not a clip file.
+    struct stat info{};
+    return lstat((ft.workingFolder() + row.name + ".wav").c_str(), &info) == 0 ? "file damaged" : "file missing";
 }
 
-void applyRows(FourTrack& ft, const ProjectRows& rows)
+void applyRows(FourTrack& ft, const ProjectRows& rows, std::vector<std::string>* notLoaded)
 {
     if (ft.levelKnob)
         ft.levelKnob->setValue(float(rows.level));
@@ -249,13 +258,67 @@ void applyRows(FourTrack& ft, const ProjectRows& rows)
             track->panKnob->setValue(float(row.pan));
         else
             track->pan.store(float(row.pan));
-        for (const ClipRow& clip : row.clips)
-            applyClip(ft, *track, clip);
+        for (const ClipRow& clip : row.clips) {
+            const std::string reason = applyClip(ft, *track, clip);
+            if (!reason.empty() && notLoaded)
+                notLoaded->push_back(clipPlace(i, clip.origin) + " (" + reason + ")");
+        }
         track->needsRedraw = true;
     }
 }
 
+// Writes again, from the mapping that still plays it, each clip file gone from the working
+// folder; false when one cannot be written. Clips with no audio go into notSaved.
+bool restoreClipFiles(const FourTrack& ft, std::vector<std::string>* notSaved)
+{
+    for (int i = 0; i < FourTrack::kNumTracks; ++i) {
+        const Track* track = ft.tracks[i];
+        if (!track)
+            continue;
+        for (const View* view : track->clips()) {
+            const Clip* clip = static_cast<const Clip*>(view);
+            if (!clip->player())
+                continue;  // the recording placeholder
+            if (!clip->hasSound()) {
+                if (notSaved)
+                    notSaved->push_back(clipPlace(i, clip->start()));
+                continue;
+            }
+            const std::string path = ft.workingFolder() + clip->baseName() + ".wav";
+            struct stat info{};
+            if (lstat(path.c_str(), &info) == 0 || errno != ENOENT)
+                continue;
+            const MappedWav* mapping = clip->player()->sound()->mapping;
+            std::string error;
+            if (!mapping ||
+                !writeFileAtomically(path, mapping->fileBytes(), size_t(mapping->fileLength()), &error)) {
+                std::fprintf(stderr, "project: clip %s: %s\n", clip->baseName().c_str(), error.c_str());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+std::string clipPlace(int trackIndex, double startBars)
+{
+    char position[16];
+    Timeline::positionText(startBars, position);
+    return "track " + std::to_string(trackIndex + 1) + " at " + position;
+}
+
+std::string clipPlaceList(const std::vector<std::string>& places)
+{
+    constexpr size_t kShown = 3;
+    std::string out;
+    for (size_t i = 0; i < places.size() && i < kShown; ++i)
+        out += (i > 0 ? ", " : "") + places[i];
+    if (places.size() > kShown)
+        out += ", and " + std::to_string(places.size() - kShown) + " more";
+    return out;
+}
 
 bool isValidClipName(const std::string& name)
 {
@@ -323,10 +386,12 @@ std::string projectText(const FourTrack& ft)
     return out;
 }
 
-bool saveProject(FourTrack& ft, const std::string& name)
+bool saveProject(FourTrack& ft, const std::string& name, std::vector<std::string>* notSaved)
 {
     const std::string folder = ft.workingFolder();
     makeDirectoriesAtPath(folder, 0);
+    if (!restoreClipFiles(ft, notSaved))
+        return false;
     const std::string file = folder + (name == kSnapshotName ? "/project.backup" : "/project.config");
     std::string error;
     if (!writeFileAtomically(file, projectText(ft), &error)) {
@@ -336,7 +401,8 @@ bool saveProject(FourTrack& ft, const std::string& name)
     return true;
 }
 
-bool applyProjectFile(FourTrack& ft, const std::string& path, const std::function<bool()>& beforeApply)
+bool applyProjectFile(FourTrack& ft, const std::string& path, const std::function<bool()>& beforeApply,
+                      std::vector<std::string>* notLoaded)
 {
     lua_State* L = projectLuaState();
     if (!L)
@@ -354,7 +420,7 @@ bool applyProjectFile(FourTrack& ft, const std::string& path, const std::functio
     if (!ok || (beforeApply && !beforeApply()))
         return false;
     ft.resetProject(false);
-    applyRows(ft, rows);
+    applyRows(ft, rows, notLoaded);
     return true;
 }
 
@@ -365,5 +431,10 @@ bool loadProject(FourTrack& ft, const std::string& name)
     const std::string file = ft.workingFolder() + "/project.backup";
     if (!pathIsFile(file))
         return false;
-    return applyProjectFile(ft, file);
+    std::vector<std::string> notLoaded;
+    if (!applyProjectFile(ft, file, nullptr, &notLoaded))
+        return false;
+    if (!notLoaded.empty())
+        ft.setStatus("undo, clips not loaded: " + clipPlaceList(notLoaded));
+    return true;
 }

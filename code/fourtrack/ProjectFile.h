@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class FourTrack;
 
@@ -21,13 +22,24 @@ inline constexpr int kMaxClipNameLength = 64;
 std::string projectText(const FourTrack& fourTrack);
 // Writes the project file for name (kSnapshotName: the snapshot). Named projects are then
 // copied to the documents folder by their caller. False when the file could not be written.
-bool saveProject(FourTrack& fourTrack, const std::string& name);
+// A clip file gone from the working folder while its clip still plays is first written again
+// from the clip's mapping (false when that fails). Clips with no audio to save are left out
+// of the file; notSaved, when given, gets their places (clipPlace).
+bool saveProject(FourTrack& fourTrack, const std::string& name, std::vector<std::string>* notSaved = nullptr);
 // Reads the project text in `path` into the four-track (the reset comes first only when the
 // text is a usable project). beforeApply, when given, runs once the text is known usable and
-// may still refuse. False when nothing was applied.
+// may still refuse. False when nothing was applied. notLoaded, when given, gets the place
+// and the reason of each clip the file names that did not come with its audio, e.g.
+// "track 2 at 3.1 (file missing)".
 bool applyProjectFile(FourTrack& fourTrack, const std::string& path,
-                      const std::function<bool()>& beforeApply = nullptr);
-// For the snapshot: false when the file is missing or unusable (nothing changes then).
+                      const std::function<bool()>& beforeApply = nullptr,
+                      std::vector<std::string>* notLoaded = nullptr);
+// For the snapshot: false when the file is missing or unusable (nothing changes then). Clips
+// that did not come with their audio are named in the status line.
 bool loadProject(FourTrack& fourTrack, const std::string& name);
+// Where a clip starts, as the page shows it: "track 2 at 3.1" (track index 1, bar 2.0).
+std::string clipPlace(int trackIndex, double startBars);
+// Places for a status line: the first three, then how many more.
+std::string clipPlaceList(const std::vector<std::string>& places);
 // A clip name a project may name: "/" and one safe path component of at most 64 bytes.
 bool isValidClipName(const std::string& name);

@@ -62,9 +62,9 @@ std::string projectFolder(const FourTrack& ft, const std::string& name)
     return ft.documentsRoot + "projects/" + name;
 }
 
-bool saveNamedProject(FourTrack& ft, const std::string& name)
+bool saveNamedProject(FourTrack& ft, const std::string& name, std::vector<std::string>* notSaved)
 {
-    if (!isUsableUserName(name) || !saveProject(ft, name))
+    if (!isUsableUserName(name) || !saveProject(ft, name, notSaved))
         return false;
     const std::string projects = ft.documentsRoot + "projects";
     if (makeDirectoriesAtPath(projects, 1) != 1)
@@ -93,7 +93,7 @@ bool saveNamedProject(FourTrack& ft, const std::string& name)
     return true;
 }
 
-ProjectLoad loadNamedProject(FourTrack& ft, const std::string& name)
+ProjectLoad loadNamedProject(FourTrack& ft, const std::string& name, std::vector<std::string>* notLoaded)
 {
     if (!isUsableUserName(name) || trimSpaces(name) != name)
         return ProjectLoad::NotFound;
@@ -118,7 +118,7 @@ ProjectLoad loadNamedProject(FourTrack& ft, const std::string& name)
             return false;
         }
         return true;
-    });
+    }, notLoaded);
     if (!applied && !copied)
         removeTreeAtPath(incoming);
     return applied ? ProjectLoad::Loaded : ProjectLoad::Unreadable;
@@ -145,17 +145,25 @@ void FourTrack::onSaveProject(const std::string& text)
     if (!isUsableUserName(name))
         return;  // a name that cannot be one folder saves nothing
     projectName = name;
-    setStatus(saveNamedProject(*this, name) ? "project successfully saved!" : "save failed");
+    std::vector<std::string> notSaved;
+    if (!saveNamedProject(*this, name, &notSaved))
+        setStatus("save failed");
+    else if (!notSaved.empty())
+        setStatus("project saved, clips not saved (no audio): " + clipPlaceList(notSaved));
+    else
+        setStatus("project successfully saved!");
 }
 
 void FourTrack::onLoadProject(const std::string& name)
 {
     if (name.empty())
         return;
-    switch (loadNamedProject(*this, name)) {
+    std::vector<std::string> notLoaded;
+    switch (loadNamedProject(*this, name, &notLoaded)) {
     case ProjectLoad::Loaded:
         projectName = name;
-        setStatus("project successfully loaded!");
+        setStatus(notLoaded.empty() ? "project successfully loaded!"
+                                    : "project loaded, clips not loaded: " + clipPlaceList(notLoaded));
         break;
     case ProjectLoad::NotFound:
         setStatus("project not found!");

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class FourTrack;
 
@@ -16,8 +17,11 @@ enum class ProjectLoad { Loaded, NotFound, Unreadable };
 // The project folder for name (a checked name) in the documents folder.
 std::string projectFolder(const FourTrack& fourTrack, const std::string& name);
 // False when any write failed (the old project, when there was one, is intact then).
-bool saveNamedProject(FourTrack& fourTrack, const std::string& name);
-ProjectLoad loadNamedProject(FourTrack& fourTrack, const std::string& name);
+// notSaved, when given, gets the places of clips saved without their audio (they had none).
+bool saveNamedProject(FourTrack& fourTrack, const std::string& name, std::vector<std::string>* notSaved = nullptr);
+// notLoaded, when given, gets the places and reasons of clips that came without their audio.
+ProjectLoad loadNamedProject(FourTrack& fourTrack, const std::string& name,
+                             std::vector<std::string>* notLoaded = nullptr);
 
 // The project menu's "Load project" browser and "Save project as" prompt.
 void showProjectBrowser(FourTrack& fourTrack);

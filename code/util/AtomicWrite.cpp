@@ -18,6 +18,11 @@ bool fail(std::string* error, const std::string& what, const std::string& path, 
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error)
 {
+    return writeFileAtomically(path, bytes.data(), bytes.size(), error);
+}
+
+bool writeFileAtomically(const std::string& path, const void* bytes, size_t size, std::string* error)
+{
     if (path.empty() || path.back() == '/')
         return fail(error, "cannot write", path, EISDIR);
     // mkstemp makes the name unique, so two writers of one target never share a temporary.
@@ -32,8 +37,9 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
     fchmod(fd, 0644);
 
     size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    const char* data = static_cast<const char*>(bytes);
+    while (written < size) {
+        const ssize_t n = ::write(fd, data + written, size - written);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {

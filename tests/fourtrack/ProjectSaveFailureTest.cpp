@@ -4,14 +4,13 @@
 // projects folder without write permission.
 #include "FourTrackFixture.h"
 
+#include "support/FullDisk.h"
 #include "util/FileSystem.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -19,25 +18,6 @@
 using namespace fourtracktest;
 
 namespace {
-
-// Files written from now on stop at `bytes` until the guard goes (a disk that is full).
-struct FileSizeLimit {
-    rlimit saved{};
-    void (*savedSignal)(int) = nullptr;
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        savedSignal = std::signal(SIGXFSZ, SIG_IGN);  // a failed write instead of the signal
-        rlimit limit = saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, savedSignal);
-    }
-};
 
 // The projects folder loses its write permission until the guard goes.
 struct ReadOnlyFolder {
