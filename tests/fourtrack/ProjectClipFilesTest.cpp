@@ -63,8 +63,9 @@ TEST(ProjectClipFiles, ASaveAfterAClipFileVanishedWritesItsAudioFromThePlayingCl
     EXPECT_FALSE(pathIsDirectory(rig.project("Song")));
     f.onSaveProject("Song");
     EXPECT_EQ(f.statusText, "project successfully saved!");
-    EXPECT_EQ(rig.dir.read("docs/projects/Song/trk1_clip1.wav"), original);
-    EXPECT_EQ(rig.dir.read(f.projectDir + "/trk1_clip1.wav"), original);
+    // (Compared whole, without printing a file of 176 KB when they differ.)
+    EXPECT_TRUE(rig.dir.read("docs/projects/Song/trk1_clip1.wav") == original) << "the saved clip file";
+    EXPECT_TRUE(rig.dir.read(f.projectDir + "/trk1_clip1.wav") == original) << "the working clip file";
 
     // The saved project plays both clips again.
     f.onProjectMenuItem(1);
