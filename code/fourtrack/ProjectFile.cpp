@@ -201,7 +201,7 @@ std::string applyClip(FourTrack& ft, Track& track, const ClipRow& row)
         std::fprintf(stderr, "project: the range of clip %s is outside its file; skipped\n", row.name.c_str());
         ft.removeClip(&track, clip);
         clip->detachFromTree();
-        return "file damaged";
+        return "damaged";
     }
     {
         OptionalLock lock(ft.engineLock());
@@ -217,7 +217,7 @@ std::string applyClip(FourTrack& ft, Track& track, const ClipRow& row)
         return "";
     // Kept, silent, in its place: the file is gone, or is not a clip file.
     struct stat info{};
-    return lstat((ft.workingFolder() + row.name + ".wav").c_str(), &info) == 0 ? "file damaged" : "file missing";
+    return lstat((ft.workingFolder() + row.name + ".wav").c_str(), &info) == 0 ? "damaged" : "missing";
 }
 
 void applyRows(FourTrack& ft, const ProjectRows& rows, std::vector<std::string>* notLoaded)
@@ -311,7 +311,7 @@ std::string clipPlace(int trackIndex, double startBars)
 
 std::string clipPlaceList(const std::vector<std::string>& places)
 {
-    constexpr size_t kShown = 3;
+    constexpr size_t kShown = 2;  // the status line is one short line
     std::string out;
     for (size_t i = 0; i < places.size() && i < kShown; ++i)
         out += (i > 0 ? ", " : "") + places[i];

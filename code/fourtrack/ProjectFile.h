@@ -30,7 +30,7 @@ bool saveProject(FourTrack& fourTrack, const std::string& name, std::vector<std:
 // text is a usable project). beforeApply, when given, runs once the text is known usable and
 // may still refuse. False when nothing was applied. notLoaded, when given, gets the place
 // and the reason of each clip the file names that did not come with its audio, e.g.
-// "track 2 at 3.1 (file missing)".
+// "track 2 at 3.1 (missing)".
 bool applyProjectFile(FourTrack& fourTrack, const std::string& path,
                       const std::function<bool()>& beforeApply = nullptr,
                       std::vector<std::string>* notLoaded = nullptr);
@@ -39,7 +39,7 @@ bool applyProjectFile(FourTrack& fourTrack, const std::string& path,
 bool loadProject(FourTrack& fourTrack, const std::string& name);
 // Where a clip starts, as the page shows it: "track 2 at 3.1" (track index 1, bar 2.0).
 std::string clipPlace(int trackIndex, double startBars);
-// Places for a status line: the first three, then how many more.
+// Places for a status line: the first two, then how many more.
 std::string clipPlaceList(const std::vector<std::string>& places);
 // A clip name a project may name: "/" and one safe path component of at most 64 bytes.
 bool isValidClipName(const std::string& name);

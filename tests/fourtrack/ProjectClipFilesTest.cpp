@@ -107,20 +107,19 @@ TEST(ProjectClipFiles, ALoadNamesTheClipsItCouldNotLoad)
     const Case cases[] = {
         {"nothing changed", [](const std::string&) {}, "project successfully loaded!"},
         {"a file truncated", [&](const std::string& d) { truncate(d + "/trk1_clip1.wav", 44 + 4 * 1000); },
-         "project loaded, clips not loaded: track 2 at 3.1 (file damaged)"},
+         "project loaded, clips not loaded: track 2 at 3.1 (damaged)"},
         {"a file missing", [](const std::string& d) { ASSERT_EQ(::unlink((d + "/trk0_clip0.wav").c_str()), 0); },
-         "project loaded, clips not loaded: track 1 at 1.1 (file missing)"},
+         "project loaded, clips not loaded: track 1 at 1.1 (missing)"},
         {"a file that is not a WAV",
          [](const std::string& d) { std::ofstream(d + "/trk3_clip2.wav", std::ios::trunc) << "not a wav"; },
-         "project loaded, clips not loaded: track 4 at 2.2 (file damaged)"},
+         "project loaded, clips not loaded: track 4 at 2.2 (damaged)"},
         {"all of them",
          [&](const std::string& d) {
              truncate(d + "/trk1_clip1.wav", 10);
              ASSERT_EQ(::unlink((d + "/trk0_clip0.wav").c_str()), 0);
              ASSERT_EQ(::unlink((d + "/trk3_clip2.wav").c_str()), 0);
          },
-         "project loaded, clips not loaded: track 1 at 1.1 (file missing), track 2 at 3.1 (file damaged), "
-         "track 4 at 2.2 (file missing)"},
+         "project loaded, clips not loaded: track 1 at 1.1 (missing), track 2 at 3.1 (damaged), and 1 more"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,7 +150,7 @@ TEST(ProjectClipFiles, AnUndoNamesTheClipsItCouldNotLoad)
     ASSERT_EQ(::unlink((f.workingFolder() + "/trk2_clip1.wav").c_str()), 0);
     f.statusText.clear();
     ASSERT_TRUE(f.undo());
-    EXPECT_EQ(f.statusText, "undo, clips not loaded: track 3 at 2.3 (file missing)");
+    EXPECT_EQ(f.statusText, "undo, clips not loaded: track 3 at 2.3 (missing)");
 }
 
 TEST(ProjectClipFiles, PlacesAreListedAsThePageShowsThem)
@@ -160,6 +159,7 @@ TEST(ProjectClipFiles, PlacesAreListedAsThePageShowsThem)
     EXPECT_EQ(clipPlace(3, 6.75), "track 4 at 7.4");
     const std::vector<std::string> places = {"a", "b", "c", "d", "e"};
     EXPECT_EQ(clipPlaceList({places.begin(), places.begin() + 1}), "a");
-    EXPECT_EQ(clipPlaceList({places.begin(), places.begin() + 3}), "a, b, c");
-    EXPECT_EQ(clipPlaceList(places), "a, b, c, and 2 more");
+    EXPECT_EQ(clipPlaceList({places.begin(), places.begin() + 2}), "a, b");
+    EXPECT_EQ(clipPlaceList({places.begin(), places.begin() + 3}), "a, b, and 1 more");
+    EXPECT_EQ(clipPlaceList(places), "a, b, and 3 more");
 }
