@@ -6,7 +6,6 @@
 #include "support/WavOnDisk.h"
 
 #include <gtest/gtest.h>
-#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -250,6 +249,7 @@ TEST(WavWriter, AFullDiskLeavesAHeaderThatCountsTheBytesInTheFile)
     constexpr int kDiskKiB = 64;
     constexpr rlim_t kLimitBytes = 44 + 10001;
     auto sampleAt = [](int64_t i) { return int16_t((i * 7919) % 65536 - 32768); };
+    std::string notRun;  // why the small file system rows did not run
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
@@ -258,7 +258,7 @@ TEST(WavWriter, AFullDiskLeavesAHeaderThatCountsTheBytesInTheFile)
         if (c.disk == Disk::Small) {
             disk.emplace(dir.file("disk"), kDiskKiB);
             if (!disk->mounted()) {
-                std::printf("skipped: %s\n", disk->reason().c_str());
+                notRun = disk->reason();
                 continue;
             }
             path = dir.file("disk/out.wav");
@@ -319,4 +319,6 @@ TEST(WavWriter, AFullDiskLeavesAHeaderThatCountsTheBytesInTheFile)
             ASSERT_EQ(wav.samples.substr(size_t(i * bytesPerSample), size_t(bytesPerSample)), expected) << "sample " << i;
         }
     }
+    if (!notRun.empty())
+        GTEST_SKIP() << "the size limit rows passed; the small file system rows did not run: " << notRun;
 }
