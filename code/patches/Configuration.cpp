@@ -121,11 +121,11 @@ bool keepBrokenFile(const FileSystem& fs)
     return true;
 }
 
-void tellUser(const std::string& text)
+void tellUser(const std::string& title, const std::string& text)
 {
-    std::printf("%s\n", text.c_str());
+    std::printf("%s: %s\n", title.c_str(), text.c_str());
     if (sharedAlertPopup && mainWindow)
-        AlertPopup::show(sharedAlertPopup, 0, text, "Settings", "OK", nullptr);
+        AlertPopup::show(sharedAlertPopup, 0, text, title, "OK", nullptr);
 }
 
 } // namespace
@@ -317,9 +317,10 @@ void LoadConfiguration()
     ConfigurationValues v;
     if (!L || !runLuaFile(L, path) || !readConfigurationGlobals(L, v)) {
         keptBroken = true;
-        tellUser("The settings file " + path +
-                 " could not be read: the settings start from their defaults, and the file is kept "
-                 "until a setting is changed.");
+        tellUser("Settings not loaded",
+                 std::string(kFileName) + " in the documents folder could not be read. The settings start "
+                     "from their defaults. The file stays as it is until a setting changes; it is then moved to " +
+                     kKeptName + " in the caches folder.");
         return;
     }
     // The channel lists' callbacks range-check what they are given.

@@ -28,8 +28,8 @@ bool writePresetFile(const FileSystem& files, const std::string& category, const
     const std::string path = presetFilePath(files, category, name);
     if (path.empty()) {
         if (error)
-            *error = isValidDocumentName(name) ? "the category \"" + category + "\" cannot hold presets"
-                                               : "a preset name must not be empty, start with \".\", or hold \"/\", \"\\\" or control characters";
+            *error = isValidDocumentName(name) ? "The category \"" + category + "\" cannot hold presets."
+                                               : documentNameProblem(name);
         return false;
     }
     Patch named = patch;

@@ -155,8 +155,8 @@ void AppDelegate::showSoundCloud() {
     showServiceAlert("Upload is not available in this version.");
     return;
   }
-  showServiceAlert("Upload is not available in this version.\nThe sound was saved as\n" +
-                   placed.substr(placed.rfind('/') + 1) + " in export.");
+  showServiceAlert("Upload is not available in this version.",
+                   "The sound was saved as " + placed.substr(placed.rfind('/') + 1) + " in the documents folder's \"export\".");
 }
 
 void AppDelegate::showMediaPicker() {

@@ -65,6 +65,6 @@ bool spawnDetached(const std::vector<std::string>& argv) {
 bool openManualFile(const std::string& resourceDir, bool desktop, const ProgramLauncher& launch) {
   const std::string path = manualPath(resourceDir);
   if (desktop && launch && launch({"xdg-open", path})) return true;
-  showServiceAlert("The manual is at\n" + path);
+  showServiceAlert("The manual", "It cannot be opened here. It is the file\n" + path);
   return false;
 }

@@ -170,7 +170,8 @@ std::string programUsageText(const std::string& programName) {
          "  frames N | touch begin|move|end FINGER X Y [FORCE [ALTITUDE]] | text STRING\n"
          "  backspace | return | midi HEX... | host-midi HEX... | screenshot FILE\n"
          "  resign | activate | background | foreground | route-change REASON | media-reset\n"
-         "  format-change HZ | accel X Y Z | battery LEVEL | quit\n";
+         "  format-change HZ | accel X Y Z | battery LEVEL | pick FILE | pick cancel\n"
+         "  trigger NAME | host-state save|restore | quit\n";
 }
 
 std::string programVersionText() { return std::string("Tessaro ") + TESSARO_VERSION; }

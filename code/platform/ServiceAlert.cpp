@@ -17,8 +17,14 @@ void closeAndRun(View* button, const std::string& arg) {
 }
 }  // namespace
 
-void showServiceAlert(const std::string& title, void (*onClose)()) {
+void showServiceAlert(const std::string& title, void (*onClose)()) { showServiceAlert(title, "", onClose); }
+
+void showServiceAlert(const std::string& title, const std::string& message, void (*onClose)()) {
   std::string line = title;
+  if (!message.empty()) {
+    const char last = title.empty() ? '.' : title.back();
+    line += (last == '.' || last == '?' || last == '!' || last == ':' ? " " : ": ") + message;
+  }
   for (char& c : line)
     if (c == '\n') c = ' ';
   std::printf("Tessaro: %s\n", line.c_str());
@@ -27,7 +33,7 @@ void showServiceAlert(const std::string& title, void (*onClose)()) {
     return;
   }
   gPendingClose = onClose;
-  AlertPopup::show(sharedAlertPopup, 0, "", title, "Ok", onClose ? closeAndRun : nullptr);
+  AlertPopup::show(sharedAlertPopup, 0, message, title, "Ok", onClose ? closeAndRun : nullptr);
   // CANCEL closes the message too, with the same follow-up.
   if (onClose) sharedAlertPopup->_cancel->_callback = closeAndRun;
 }

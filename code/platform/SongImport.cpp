@@ -20,6 +20,13 @@ namespace {
 
 constexpr const char* kImportFailedTitle = "Sorry, this media could not be imported.";
 constexpr const char* kImportBusyTitle = "Another import is still running.";
+// The four-track's status line after a Load Clip that did not import.
+constexpr const char* kImportFailedStatus = "import failed";
+
+std::string fileNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 struct SrcDeleter {
   void operator()(SRC_STATE* s) const { src_delete(s); }
@@ -263,8 +270,13 @@ void drainSongImport() {
         break;
       case ImportEvent::Failed:
         std::printf("Tessaro: cannot import '%s': %s\n", e.source.c_str(), e.text.c_str());
-        showServiceAlert(kImportFailedTitle);
-        if (e.purpose == ImportPurpose::FourTrackClip) appImportCancelled();
+        showServiceAlert(kImportFailedTitle, fileNameOf(e.source) + ": " + e.text);
+        if (e.purpose == ImportPurpose::FourTrackClip) {
+          // The status line showed the steps so far ("import complete" after the copy): it
+          // must not be left saying that the import went well.
+          appUpdateFourTrackDisplay(kImportFailedStatus);
+          appImportCancelled();
+        }
         break;
     }
   });

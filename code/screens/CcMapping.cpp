@@ -134,6 +134,14 @@ void askSaveMappingCallback(View* button, const std::string&)
 void saveMappingCallback(View* button, const std::string&)
 {
     closeOwningPopup(button);
-    if (sharedAlertPopup && mappingFileHooks.save)
-        mappingFileHooks.save(sharedAlertPopup->_textBox->_text);
+    if (!sharedAlertPopup || !mappingFileHooks.save)
+        return;
+    const std::string name = sharedAlertPopup->_textBox->_text;
+    if (mappingFileHooks.save(name))
+        return;
+    // Not saved: the message says why (a refused name), else that the file could not be written.
+    std::string why = documentNameProblem(name);
+    if (why.empty())
+        why = "The file mappings/" + name + ".mapping could not be written.";
+    AlertPopup::show(sharedAlertPopup, 0, why, "Mapping not saved", "OK", nullptr);
 }

@@ -85,8 +85,11 @@ void buttonStrip(View* v)
     v->_backgroundColor = kBrightGreen;
     v->setAlpha(0.3f);
 }
+// A list's heading. Its frame reaches down over the top of the list's first row (the text sits
+// above the list): it takes no touches, so a tap there reaches the row.
 void heading(View* v, const char* text)
 {
+    v->_touchEnabled = false;
     v->_text = text;
     v->_fontSize = 30.0f;
     v->_textColor = kBrightGreen;
@@ -135,6 +138,7 @@ void addPresetPanel(View* panel)
     };
     const std::vector<View*> views = addRows(panel, rows);
     addRows(views[1], buttons);
+    keepListRowsTouchable(views);
 }
 
 // ---- the shared popups: the whole screen, their panels placed by their own classes ----

@@ -3,6 +3,8 @@
 
 #include "gfx/Layout.h"
 #include "screens/ParamCallback.h"
+#include "ui/Table.h"
+#include "ui/TableWithCategories.h"
 
 ViewRect placeFrame(const RowPlace& place)
 {
@@ -68,6 +70,33 @@ View* makeRow(const PageRow& row, View* parent)
     if (parent)
         parent->addChild(view);
     return view;
+}
+
+void keepListRowsTouchable(View* list)
+{
+    View* parent = list ? list->parent() : nullptr;
+    if (!parent)
+        return;
+    const ViewRect& l = list->_frame;
+    for (View* sibling : parent->_children) {
+        if (sibling == list)
+            break; // later siblings are asked after the list
+        ViewRect& touch = sibling->_useHomeFrame ? sibling->_homeFrame : sibling->_frame;
+        const bool across = touch.x < l.x + l.w && l.x < touch.x + touch.w;
+        const bool reachesDown = touch.y < l.y && touch.y + touch.h > l.y;
+        if (!sibling->_touchEnabled || !across || !reachesDown)
+            continue;
+        sibling->_homeFrame = touch;
+        sibling->_homeFrame.h = l.y - touch.y;
+        sibling->_useHomeFrame = true;
+    }
+}
+
+void keepListRowsTouchable(const std::vector<View*>& views)
+{
+    for (View* view : views)
+        if (dynamic_cast<Table*>(view) || dynamic_cast<TableWithCategories*>(view))
+            keepListRowsTouchable(view);
 }
 
 std::vector<View*> addRows(View* parent, std::span<const PageRow> rows)

@@ -76,6 +76,14 @@ View* makeRow(const PageRow& row, View* parent);
 // Every row in order; the views in the rows' order.
 std::vector<View*> addRows(View* parent, std::span<const PageRow> rows);
 
+// A list answers a tap anywhere on its rows. The window asks earlier siblings first, so where
+// one of them (a button whose picture reaches down onto the list) begins above the list and
+// overlaps its top, that sibling's touch area (its home frame) is made to end where the list
+// begins; its picture is drawn as before. Call after the list's siblings are added.
+void keepListRowsTouchable(View* list);
+// The same for every list (Table, TableWithCategories) among views.
+void keepListRowsTouchable(const std::vector<View*>& views);
+
 // A plain view showing a picture loaded at once: framed at origin with the picture's own size,
 // never repainted by the layout pass, touch off.
 View* makePictureView(Point origin, const std::string& path);

@@ -177,7 +177,7 @@ void addMidiRows(View* page)
         switchRow("setup:poly", 177, pictureSwitch<177>, sendPolyPressureCallback),
         switchRow("setup:vel", 179, pictureSwitch<179>, sendVelocityCallback, 1.0f),
     };
-    addRows(page, rows);
+    keepListRowsTouchable(addRows(page, rows));
 }
 
 void addPresetRows(View* page)
@@ -189,7 +189,7 @@ void addPresetRows(View* page)
         switchRow("", 200, momentarySwitch<200>, randomPresetCallback),
         {makeRandomCategories, "prst:rndlist", rectOf(202), categoryList},
     };
-    addRows(page, rows);
+    keepListRowsTouchable(addRows(page, rows));
 }
 
 void addConfigurationRows(View* page)

@@ -50,6 +50,6 @@ View* buildTimbrePage()
     View* page = makePage(92);
     if (largeScreen())
         makeRow(kLargeScreenBackdrop, page);
-    addRows(page, kTimbreRows);
+    keepListRowsTouchable(addRows(page, kTimbreRows));
     return page;
 }

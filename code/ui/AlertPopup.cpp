@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "AppInterface.h"
+#include "ui/AlertMessage.h"
 #include "ui/Label.h"
 #include "ui/Popup.h"
 #include "ui/Button.h"
@@ -39,6 +40,10 @@ AlertPopup::AlertPopup(const ViewRect& frame)
     _textBox->_backgroundColor = {0.0f, 0.8f, 0.0f};
     _panel->addChild(_textBox);
 
+    _message = new AlertMessage(kMessageFrame);
+    _message->_box = _textBox;
+    _panel->addChild(_message);
+
     _ok = addPopupButton(_panel, ViewRect{249, 108, 161, 40}, "OK");
     _cancel = addPopupButton(_panel, ViewRect{18, 108, 161, 40}, "CANCEL");
     _title = addPopupTitle(_panel, ViewRect{210, 23, 216, 44}, "Save File?");
@@ -58,12 +63,17 @@ void AlertPopup::show(AlertPopup* popup, int mode, const std::string& text, cons
     if (!popup)
         return;
     if (mode == 1) {
+        popup->_message->_frame = kPromptNoteFrame;
+        popup->_message->_text.clear();
+        popup->_textBox->_fullFrames = 0;
         popup->_textBox->setAlpha(0.7f);
         if (title == kMidiCcTitle)
             shellEnableNumericTextField(popup->_ok);
         else
             shellEnableTextField(popup->_ok);
     } else {
+        popup->_message->_frame = kMessageFrame;
+        popup->_message->_text = text;
         popup->_textBox->setAlpha(0.0f);
     }
     popup->_cancel->setAlpha(1.0f);

@@ -1,5 +1,5 @@
-// AlertPopup: the one shared message box and text prompt: a title, an optional one-line
-// text box, OK and CANCEL, on a dimmed full-screen backdrop. Made once by the main page's
+// AlertPopup: the one shared message box and text prompt: a title, a message line (in a
+// message box) or a one-line text box (in a prompt), OK and CANCEL, on a dimmed full-screen backdrop. Made once by the main page's
 // builder and reused by everything that asks the user (saving and deleting presets, the CC
 // number prompt, the four-track's questions, the audio-copy rate alert).
 //
@@ -11,6 +11,7 @@
 
 #include "ui/View.h"
 
+class AlertMessage;
 class Label;
 class SimpleButton;
 class SimpleTextBox;
@@ -19,6 +20,10 @@ class AlertPopup : public View {
 public:
     static constexpr int kPanelRect = 159;
     static constexpr const char* kMidiCcTitle = "MIDI CC Mapping";
+    // The message line on the panel: in a message box between the title and the buttons; in a
+    // prompt the strip under the text box (where it tells that the box is full).
+    static constexpr ViewRect kMessageFrame{18, 44, 392, 60};
+    static constexpr ViewRect kPromptNoteFrame{18, 82, 392, 24};
 
     // frame: the whole screen. Registers OK as the window's prompt button.
     explicit AlertPopup(const ViewRect& frame);
@@ -27,14 +32,17 @@ public:
     void close() override;
 
     // mode 1: a prompt with the text box holding text (the numeric keyboard for the CC
-    // number prompt, else the text keyboard); any other mode: a message box. The title and
-    // the OK caption are shown in capitals. callback (when given) replaces OK's closing.
+    // number prompt, else the text keyboard); any other mode: a message box whose message line
+    // shows text as it is (say there what happened and why; paths and names keep their case).
+    // The title and the OK caption are shown in capitals. callback (when given) replaces OK's
+    // closing.
     static void show(AlertPopup* popup, int mode, const std::string& text, const std::string& title,
                      const std::string& okCaption, ViewCallback callback);
 
     View* _panel = nullptr;
     Label* _title = nullptr;
     SimpleTextBox* _textBox = nullptr;
+    AlertMessage* _message = nullptr;
     SimpleButton* _ok = nullptr;
     SimpleButton* _cancel = nullptr;
 };

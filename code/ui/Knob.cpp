@@ -19,8 +19,11 @@ UniPolarKnob::UniPolarKnob(const ViewRect& frame) : View(frame) {}
 void UniPolarKnob::setValue(const float& value)
 {
     if (_steps.empty()) {
-        View::setValue(value);
-        _position = (_inverted ? 1.0f - value : value) * _maxPosition;
+        // A value out of 0..1 is kept (the next touch clamps it), but NaN or an infinity would
+        // stay in the position for good and no drag could bring the knob back: it counts as 0.
+        const float v = std::isfinite(value) ? value : 0.0f;
+        View::setValue(v);
+        _position = (_inverted ? 1.0f - v : v) * _maxPosition;
         return;
     }
     // A step index; anything else (a broken preset, a stray CC) is clamped into the steps.

@@ -71,8 +71,10 @@ bool SimpleTextBox::keyPressed(int key)
         else
             grown.insert(std::size_t(_textCursor), 1, char(key));
         useFontSize(_fontSize);
-        if (int(grown.size()) > kMaxLength || textWidth(grown) > textRoom())
+        if (int(grown.size()) > kMaxLength || textWidth(grown) > textRoom()) {
+            _fullFrames = kFullFrames;
             return true; // refused: the key is taken, the text stays as it is
+        }
     }
     return View::keyPressed(key);
 }
@@ -83,6 +85,7 @@ void SimpleTextBox::fitText()
     while (fits < _text.size() && textWidth(_text.substr(0, fits + 1)) <= textRoom())
         ++fits;
     if (fits < _text.size()) {
+        _fullFrames = kFullFrames;
         _text.resize(fits);
         if (_textCursor >= int(fits))
             _textCursor = -1;
@@ -96,9 +99,14 @@ void SimpleTextBox::draw(double frameTime)
     if (!mainGraphics)
         return;
     DrawState& s = mainGraphics->state();
-    s.r = _textColor.r, s.g = _textColor.g, s.b = _textColor.b;
     useFontSize(_fontSize);
     fitText();
+    if (_fullFrames > 0) {
+        --_fullFrames;
+        s.r = 0.6f, s.g = 0.0f, s.b = 0.0f;
+    } else {
+        s.r = _textColor.r, s.g = _textColor.g, s.b = _textColor.b;
+    }
     mainGraphics->drawText(Point{8.0f, _frame.h / 2.0f + 6.0f}, _text);
     if (_focused && mainWindow && mainWindow->_caretBlink > 0) {
         const std::string before = _textCursor < 0 ? _text : _text.substr(0, std::size_t(_textCursor));

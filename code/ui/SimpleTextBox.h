@@ -1,7 +1,9 @@
 // SimpleTextBox: a one-line text entry field, a rounded box with its text drawn from the
 // left and a red caret that blinks with the window while the box has the focus. Typing
 // reaches it through the window's focused view; the box places the cursor under the finger
-// and refuses characters that would not fit.
+// and refuses characters that would not fit. A refused character, or a text given by code that
+// had to be cut to fit, shows: the text turns red for kFullFrames frames (the prompt's message
+// line says why meanwhile, see AlertMessage).
 #pragma once
 
 #include <string>
@@ -13,6 +15,8 @@ public:
     static constexpr int kMaxLength = 64;
     // The text keeps this much room to the box's right edge.
     static constexpr float kRightMargin = 20.0f;
+    // Drawn frames for which a refusal stays shown (1.5 s at 60 frames a second).
+    static constexpr int kFullFrames = 90;
 
     explicit SimpleTextBox(const ViewRect& frame);
 
@@ -30,4 +34,8 @@ public:
     // The cursor for a touch at local x: the nearest character boundary, -1 at the end.
     void placeCursor(float x);
     float textRoom() const { return _frame.w - kRightMargin; }
+    // True while a refusal or a cut is shown.
+    bool showsFull() const { return _fullFrames > 0; }
+
+    int _fullFrames = 0; // frames left to show a refusal; counted down by draw
 };

@@ -256,6 +256,23 @@ bool isValidDocumentName(const std::string& name)
     return isSafePathComponent(name) && name[0] != '.';
 }
 
+std::string documentNameProblem(const std::string& name)
+{
+    if (name.empty())
+        return "A name cannot be empty.";
+    if (name[0] == '.')
+        return "A name cannot start with a dot.";
+    for (const unsigned char c : name) {
+        if (c == '/')
+            return "A name cannot hold a slash (/).";
+        if (c == '\\')
+            return "A name cannot hold a backslash (\\).";
+        if (c < 0x20 || c == 0x7F)
+            return "A name cannot hold control characters such as tabs or line breaks.";
+    }
+    return isValidDocumentName(name) ? std::string() : "This name cannot be used.";
+}
+
 FileSystem::FileSystem(std::string bundleRoot, std::string documentsRoot, std::string cachesRoot)
     : _bundleRoot(std::move(bundleRoot)), _documentsRoot(std::move(documentsRoot)), _cachesRoot(std::move(cachesRoot))
 {

@@ -43,6 +43,9 @@ bool isSafePathComponent(const std::string& name);
 // A name the user gives a document (a preset, a mapping), typed or taken from a file: a safe
 // path component that does not start with "." (hidden files, and "." names the top category).
 bool isValidDocumentName(const std::string& name);
+// Why isValidDocumentName refuses name, in plain words for the user ("a name cannot start with
+// a dot"); empty when the name is valid.
+std::string documentNameProblem(const std::string& name);
 
 class FileSystem {
 public:

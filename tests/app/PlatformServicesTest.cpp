@@ -9,6 +9,10 @@
 #include "platform/FileCopy.h"
 #include "platform/ManualLauncher.h"
 #include "platform/SongImport.h"
+#include "fourtrack/FourTrack.h"
+#include "ui/AlertMessage.h"
+#include "ui/AlertPopup.h"
+#include "ui/Label.h"
 #include "ui/View.h"
 #include "support/ToneFiles.h"
 
@@ -266,4 +270,27 @@ TEST(PlatformServices, ScriptLinesForPickerAndTriggers) {
     EXPECT_EQ(commands[0].op, c.op) << c.text;
     EXPECT_EQ(commands[0].text, c.arg) << c.text;
   }
+}
+
+TEST(PlatformServices, ALoadClipThatCannotBeDecodedSaysSoOnTheStatusLineAndInTheAlert) {
+  HeadlessRig rig;
+  LAUNCH_OR_SKIP(rig);
+  FourTrack* ft = mainFourTrack;
+  ASSERT_TRUE(ft && ft->tracks[0]);
+  AppDelegate& shell = rig.runner->delegate();
+  rig.dir.write("Notes For Song.wav", "these are words, not a sound\n");
+  // As the track menu's Load Clip does: the track waits for the import, the picker opens.
+  ft->importTrack = ft->tracks[0];
+  shellShowMediaPicker();
+  shell.answerPicker(rig.dir.file("Notes For Song.wav"));
+  rig.runner->runFrames(1);
+  EXPECT_FALSE(songImport().running());
+  EXPECT_EQ(ft->statusText, "import failed");
+  EXPECT_EQ(ft->importTrack, nullptr);
+  ASSERT_EQ(mainWindow->modalPopup(), sharedAlertPopup);
+  EXPECT_EQ(sharedAlertPopup->_title->_text, "SORRY, THIS MEDIA COULD NOT BE IMPORTED.");
+  // The file's name as it is written, and libsndfile's reason after it.
+  const std::string message = sharedAlertPopup->_message->shownText();
+  EXPECT_EQ(message.rfind("Notes For Song.wav: ", 0), 0u) << message;
+  EXPECT_GT(message.size(), std::string("Notes For Song.wav: ").size()) << message;
 }

@@ -7,7 +7,11 @@
 #include "screens/CcMapping.h"
 #include "screens/CcParams.h"
 #include "screens/ListItems.h"
+#include "ui/AlertMessage.h"
 #include "ui/AlertPopup.h"
+#include "ui/Label.h"
+#include "ui/Window.h"
+#include "util/FileSystem.h"
 #include "ui/Button.h"
 #include "ui/SimpleTextBox.h"
 #include "ui/Table.h"
@@ -141,4 +145,30 @@ TEST(MappingFile, TheChooserAndItsPromptSaveAndLoadByName)
     std::ifstream in(documentsDir + "global.config");
     const std::string config((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(config.find("CCs = {{'fil:cutoff', 74}, }\n"), std::string::npos) << config;
+}
+
+TEST(MappingFile, ARefusedNameIsSaidInTheAlertAndNothingIsWritten)
+{
+    MappingRig rig;
+    LAUNCH_OR_SKIP(rig);
+    const auto mappings = [] { return listDirectoryAtPath(documentsDir + "mappings", false); };
+    const std::vector<std::string> before = mappings();
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    for (const Case c : {Case{"", "A name cannot be empty."}, Case{".keys", "A name cannot start with a dot."},
+                         Case{"my/keys", "A name cannot hold a slash (/)."}}) {
+        SCOPED_TRACE(c.reason);
+        mappingChooserCallback(nullptr, "");
+        sharedCcPopup->_save->_callback(sharedCcPopup->_save, "");
+        ASSERT_EQ(mainWindow->modalPopup(), sharedAlertPopup);
+        sharedAlertPopup->_textBox->_text = c.name;
+        sharedAlertPopup->_ok->_callback(sharedAlertPopup->_ok, "");
+        ASSERT_EQ(mainWindow->modalPopup(), sharedAlertPopup);
+        EXPECT_EQ(sharedAlertPopup->_title->_text, "MAPPING NOT SAVED");
+        EXPECT_EQ(sharedAlertPopup->_message->shownText(), c.reason);
+        togglePopup(sharedAlertPopup);
+    }
+    EXPECT_EQ(mappings(), before);
 }

@@ -9,7 +9,11 @@
 #include "patches/PresetFormat.h"
 #include "patches/PresetBrowser.h"
 #include "platform/HeadlessScript.h"
+#include "ui/AlertMessage.h"
 #include "ui/AlertPopup.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/SimpleTextBox.h"
 #include "ui/SaveButton.h"
 #include "ui/Table.h"
 #include "ui/Window.h"
@@ -274,3 +278,46 @@ TEST_F(PresetBrowser, HostStateRoundTripsAndRefusesHostileBytes)
 }
 
 } // namespace
+
+TEST_F(PresetBrowser, ARefusedNameIsSaidInPlainWordsInTheAlert)
+{
+    struct Case {
+        std::string name;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"", "A name cannot be empty."},
+        {"../evil", "A name cannot start with a dot."},
+        {".hidden", "A name cannot start with a dot."},
+        {"a/b", "A name cannot hold a slash (/)."},
+        {"/", "A name cannot hold a slash (/)."},
+        {"back\\slash", "A name cannot hold a backslash (\\)."},
+        {"tab\there", "A name cannot hold control characters such as tabs or line breaks."},
+        {"line\nbreak", "A name cannot hold control characters such as tabs or line breaks."},
+    };
+    const auto presetFiles = [&] {
+        int n = 0;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(docs("presets")))
+            n += e.is_regular_file() ? 1 : 0;
+        return n;
+    };
+    const int before = presetFiles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        // The prompt as "pad:name" opens it; the name as typed; OK touched.
+        askSavePresetAs("Default");
+        ASSERT_EQ(mainWindow->modalPopup(), sharedAlertPopup);
+        sharedAlertPopup->_textBox->_text = c.name;
+        const Point ok = windowCentre(sharedAlertPopup->_ok);
+        script(rigTap(ok));
+        ASSERT_EQ(mainWindow->modalPopup(), sharedAlertPopup);
+        EXPECT_EQ(sharedAlertPopup->_title->_text, "PRESET NOT SAVED");
+        EXPECT_FALSE(sharedAlertPopup->_textBox->isVisible());
+        EXPECT_TRUE(sharedAlertPopup->_message->isVisible());
+        EXPECT_EQ(sharedAlertPopup->_message->shownText(), c.reason);
+        EXPECT_EQ(shownPresetName(), "Default");
+        EXPECT_EQ(presetFiles(), before);
+        script(rigTap(ok)); // OK closes the message
+        EXPECT_EQ(mainWindow->modalPopup(), nullptr);
+    }
+}

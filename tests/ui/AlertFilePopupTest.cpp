@@ -9,6 +9,7 @@
 
 #include "AppInterface.h"
 #include "dsp/EngineRates.h"
+#include "ui/AlertMessage.h"
 #include "ui/AlertPopup.h"
 #include "ui/FilePopup.h"
 #include "ui/Label.h"
@@ -281,4 +282,96 @@ TEST(AlertPopup, SavePromptStandInAsksForANameAndSaysSavingIsNotThereYet)
     EXPECT_EQ(rig.window->modalPopup(), nullptr);
     EXPECT_FALSE(rig.alert->isVisible());
     EXPECT_EQ(rig.shell.calls.back(), "disable");
+}
+
+TEST(AlertPopup, AMessageBoxShowsItsMessageAsItIsUnderTheCapitalTitle)
+{
+    PopupsRig rig;
+    const std::string path = "/opt/Tessaro/TessaroManual.pdf";
+    AlertPopup::show(rig.alert, 0, "It is the file\n" + path, "The manual", "Ok", nullptr);
+    EXPECT_EQ(rig.alert->_title->_text, "THE MANUAL");
+    EXPECT_FALSE(rig.alert->_textBox->isVisible());
+    EXPECT_EQ(rig.alert->_message->shownText(), "It is the file\n" + path);
+    const WidgetFrame f = rig.h.frame();
+    const DrawnText* drawn = f.text(path);
+    ASSERT_NE(drawn, nullptr); // its own line, in its own case
+    EXPECT_NE(f.text("It is the file"), nullptr);
+    // Inside the panel, between the title and the buttons.
+    const Point panel = rig.alert->_panel->absoluteOrigin();
+    EXPECT_GT(drawn->point.y, panel.y + AlertPopup::kMessageFrame.y);
+    EXPECT_LT(drawn->point.y, panel.y + AlertPopup::kMessageFrame.y + AlertPopup::kMessageFrame.h);
+
+    // A prompt has no message: its line is empty until the box is full.
+    AlertPopup::show(rig.alert, 1, "name", "Save Preset As?", "Save", nullptr);
+    EXPECT_EQ(rig.alert->_message->shownText(), "");
+    EXPECT_EQ(rig.h.frame().text(path), nullptr);
+}
+
+TEST(AlertPopup, TypingStopsVisiblyWhenTheNameFillsTheBox)
+{
+    PopupsRig rig;
+    AlertPopup::show(rig.alert, 1, "", "Save Preset As?", "Save", nullptr);
+    for (int i = 0; i < SimpleTextBox::kMaxLength + 10; ++i)
+        appKeyPressed('W');
+    WidgetFrame f = rig.h.frame();
+    const std::string typed = rig.alert->_textBox->_text;
+    EXPECT_LE(typed.size(), std::size_t(SimpleTextBox::kMaxLength));
+    EXPECT_GT(typed.size(), 0u);
+    EXPECT_EQ(typed, std::string(typed.size(), 'W'));
+    // The refusal shows: the text in red, and the line under the box says why.
+    EXPECT_TRUE(rig.alert->_textBox->showsFull());
+    EXPECT_EQ(rig.alert->_message->shownText(), AlertMessage::kBoxFullText);
+    ASSERT_NE(f.text(AlertMessage::kBoxFullText), nullptr);
+    const DrawnText* name = f.text(typed);
+    ASSERT_NE(name, nullptr);
+    EXPECT_GT(name->state.r, 0.5f);
+    EXPECT_LT(name->state.g, 0.2f);
+    // Deleting a character and typing one more that fits is quiet again once the note is over.
+    for (int i = 0; i < SimpleTextBox::kFullFrames; ++i)
+        f = rig.h.frame();
+    EXPECT_FALSE(rig.alert->_textBox->showsFull());
+    EXPECT_EQ(f.text(AlertMessage::kBoxFullText), nullptr);
+    appKeyPressed(-1);
+    appKeyPressed('W');
+    f = rig.h.frame();
+    EXPECT_EQ(rig.alert->_textBox->_text, typed);
+    EXPECT_FALSE(rig.alert->_textBox->showsFull());
+    // A proposed name given by code that is too long is cut, and says so as well.
+    AlertPopup::show(rig.alert, 1, std::string(SimpleTextBox::kMaxLength + 30, 'x'), "Save Preset As?", "Save",
+                     nullptr);
+    EXPECT_FALSE(rig.alert->_textBox->showsFull());
+    if (rig.hasFont()) {
+        f = rig.h.frame();
+        EXPECT_TRUE(rig.alert->_textBox->showsFull());
+        EXPECT_NE(f.text(AlertMessage::kBoxFullText), nullptr);
+    }
+}
+
+TEST(AlertMessage, LinesBreakAtSlashesAndSpacesAndTheLargestSizeThatFitsIsTaken)
+{
+    // Every character is as wide as half the font size.
+    const TextWidthAt width = [](int size, const std::string& s) { return float(s.size()) * float(size) * 0.5f; };
+    struct Case {
+        const char* what;
+        std::string text;
+        float w, h;
+        int size;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"one short line", "A name cannot be empty.", 392, 60, 20, {"A name cannot be empty."}},
+        {"a line break kept", "It is the file\n/a/b.pdf", 392, 60, 20, {"It is the file", "/a/b.pdf"}},
+        // Four lines at 20 (10 characters a line) do not fit in 60 points; three at 15 do.
+        {"a path breaks after a slash", "/tmp/folder/TessaroManual.pdf", 100, 60, 15,
+         {"/tmp/folder/", "TessaroManual", ".pdf"}},
+        {"words break at spaces", "one two three four", 80, 100, 20, {"one two", "three", "four"}},
+        {"too many lines at 20 take 15", "one two three four", 80, 60, 15, {"one two", "three four"}},
+        {"an empty line between", "a\n\nb", 392, 100, 20, {"a", "", "b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MessageLayout layout = layoutMessage(c.text, c.w, c.h, width);
+        EXPECT_EQ(layout.fontSize, c.size);
+        EXPECT_EQ(layout.lines, c.lines);
+    }
 }

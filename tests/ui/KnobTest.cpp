@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "gfx/Image.h"
@@ -127,6 +129,41 @@ TEST(Knob, StepsMoveThreeTimesFasterAndShowTheirPictures)
     k->setValue(-3.0f);
     EXPECT_EQ(k->value(), 0.0f);
     EXPECT_EQ(r.dialDrawn(), "dial3");
+}
+
+TEST(Knob, ANonFiniteValueCountsAsZeroAndTheKnobStillTurns)
+{
+    struct Case {
+        const char* what;
+        float value;
+        bool inverted;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case c : {Case{"NaN", nan, false}, Case{"NaN, inverted", nan, true}, Case{"+inf", inf, false},
+                         Case{"-inf", -inf, false}}) {
+        SCOPED_TRACE(c.what);
+        KnobRig r;
+        auto* k = r.knob("fil:cutoff", 0.5f);
+        k->_inverted = c.inverted;
+        k->setValue(c.value);
+        EXPECT_EQ(k->value(), 0.0f);
+        EXPECT_EQ(g_knobCallbacks, 1);
+        EXPECT_EQ(r.dialDrawn(), c.inverted ? "dial115" : "dial0"); // value 0 of an inverted knob: the last frame
+        // A drag of a quarter of the travel turns it by a quarter, up from 0 (down from 1 when
+        // inverted, where 0 sits at the top of the travel).
+        r.h.begin(kCentre);
+        r.up(57.0f, 19.0f);
+        r.h.end(Point{kCentre.x, kCentre.y - 57.0f});
+        EXPECT_FLOAT_EQ(k->value(), c.inverted ? 0.0f : 0.25f);
+        EXPECT_TRUE(std::isfinite(k->value()));
+        if (c.inverted) {
+            r.h.begin(kCentre);
+            r.h.move(Point{kCentre.x, kCentre.y + 57.0f});
+            r.h.end(Point{kCentre.x, kCentre.y + 57.0f});
+            EXPECT_FLOAT_EQ(k->value(), 0.25f);
+        }
+    }
 }
 
 TEST(Knob, DialFrameForValueInversionAndKind)

@@ -5,6 +5,7 @@
 #include "platform/ServiceAlert.h"
 
 #include "PopupRig.h"
+#include "ui/AlertMessage.h"
 #include "ui/AlertPopup.h"
 #include "ui/Label.h"
 #include "ui/Button.h"
@@ -58,8 +59,11 @@ TEST(ServiceAlert, ManualPathInTheAlertAndPrintedWithoutIt) {
   {
     AlertRig rig;
     openManualFile("/b/", false, nullptr);
-    EXPECT_NE(rig.alert->_title->_text.find("/B/TESSAROMANUAL.PDF"), std::string::npos)
-        << rig.alert->_title->_text;
+    // The path as it is written, in the message line; the capital title holds no path.
+    EXPECT_EQ(rig.alert->_title->_text, "THE MANUAL");
+    const std::string message = rig.alert->_message->shownText();
+    EXPECT_NE(message.find("/b/TessaroManual.pdf"), std::string::npos) << message;
+    EXPECT_TRUE(rig.alert->_message->isVisible());
   }
   gRefreshes = 0;
   refreshMidiPortsHook = countRefresh;

@@ -1,0 +1,43 @@
+// AlertMessage: the message line of the shared alert: the text under the title that says what
+// happened and why, drawn with its letter case kept (paths and file names are typed from it),
+// centred in its frame. Lines break at "\n" and, where a line is wider than the frame, before
+// the last space or "/" that fits (inside a word when nothing fits). The largest of the font's
+// sizes at which every line fits the frame's height is used. Main thread.
+//
+// In a prompt the line stays empty until its text box refuses characters: it then says that
+// the box is full for as long as the box shows it (SimpleTextBox::showsFull).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/View.h"
+
+class SimpleTextBox;
+
+// The lines of `text` and the font size they are drawn at, for a frame of width x height.
+struct MessageLayout {
+    int fontSize = 0;
+    std::vector<std::string> lines;
+};
+// widthAt(size, text): the drawn width of text at a font size (points).
+using TextWidthAt = std::function<float(int size, const std::string& text)>;
+MessageLayout layoutMessage(const std::string& text, float width, float height, const TextWidthAt& widthAt);
+// The distance between two lines' baselines at a font size (points).
+float messageLinePitch(int fontSize);
+
+class AlertMessage : public View {
+public:
+    static constexpr const char* kBoxFullText = "The box is full: no more characters fit.";
+
+    explicit AlertMessage(const ViewRect& frame);
+
+    void draw(double frameTime) override;
+    void load() override {}
+
+    // The text box whose refusals the empty line reports (null: none).
+    SimpleTextBox* _box = nullptr;
+    // What the line shows now: its text, else the box's note, else nothing.
+    std::string shownText() const;
+};
