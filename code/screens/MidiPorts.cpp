@@ -11,12 +11,48 @@
 #include "ui/Window.h"
 
 #include <cstdio>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
 constexpr const char* kOff = "Off";
 constexpr const char* kOwnClient = "Tessaro";
+
+// Why the port chosen in each list is not open (empty: nothing to say), input first.
+std::string gPortMessages[2];
+
+template <class Backend>
+constexpr int direction()
+{
+    return std::is_same_v<Backend, MidiInBackend> ? 0 : 1;
+}
+
+template <class Backend>
+void setPortMessage(const std::string& text)
+{
+    gPortMessages[direction<Backend>()] = text;
+    View* status = mainWindow ? mainWindow->findView(kMidiPortStatusName) : nullptr;
+    if (!status)
+        return;
+    std::string shown;
+    for (const std::string& m : gPortMessages) {
+        if (m.empty())
+            continue;
+        if (!shown.empty())
+            shown += '\n';
+        shown += m;
+    }
+    status->_text = shown;
+}
+
+template <class Backend>
+void reportNotOpened(const std::string& name, const std::string& why)
+{
+    const char* which = direction<Backend>() == 0 ? "MIDI input" : "MIDI output";
+    std::printf("%s: cannot open \"%s\": %s\n", which, name.c_str(), why.c_str());
+    setPortMessage<Backend>(std::string(which) + " \"" + name + "\" could not be opened: " + why);
+}
 
 template <class Backend>
 void reopen(MidiPortClient<Backend>& midi, View* list, const std::string& name)
@@ -26,6 +62,12 @@ void reopen(MidiPortClient<Backend>& midi, View* list, const std::string& name)
     if (selectItemByText(list, name) < 0) {
         selectItemByText(list, kOff);
         midi.closePort();
+        if (name.empty() || name == kOff)
+            setPortMessage<Backend>("");
+        else
+            reportNotOpened<Backend>(name, !midi.available()            ? midi.unavailableReason()
+                                           : !midi.listError().empty() ? midi.listError()
+                                                                       : std::string("the port is no longer there"));
         return;
     }
     // Notes held through the old port would never see their note off.
@@ -33,12 +75,16 @@ void reopen(MidiPortClient<Backend>& midi, View* list, const std::string& name)
         mainSynth->postEvent(new SynthEventReleaseAll);
     if (name == kOff) {
         midi.closePort();
+        setPortMessage<Backend>("");
         return;
     }
     if (midi.reopenPortByName(name, kOwnClient) < 0) {
-        std::printf("MIDI: cannot open \"%s\": %s\n", name.c_str(), midi.lastError().c_str());
+        // Never shown as chosen: the list goes back to "Off" and the page says why.
         selectItemByText(list, kOff);
+        reportNotOpened<Backend>(name, midi.lastError());
+        return;
     }
+    setPortMessage<Backend>("");
 }
 
 // Fills list with "Off" and the ports not our own, then reopens keep (the row to select).
