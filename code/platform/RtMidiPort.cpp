@@ -12,7 +12,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <exception>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -121,33 +124,88 @@ std::unique_ptr<RtMidiOut> makeClient<RtMidiOut>(RtMidi::Api api, const std::str
     return std::make_unique<RtMidiOut>(api, clientName);
 }
 
+// Every JACK back end of this process. A client of a server that went away must be closed
+// while libjack still knows it: when a new client opens after a server stopped, libjack itself
+// deletes every client the process still holds, which would leave ours dangling. So the first
+// back end that finds the server changed closes all stale clients, under this registry's lock,
+// before any new client is made. Lock order: the registry, then a back end's client lock.
+class JackClientHolder {
+public:
+    virtual ~JackClientHolder() = default;
+    // Closes the client unless it belongs to `live` (null: no server runs). Client lock held.
+    virtual void dropStaleClientLocked(const JackServerIdentity* live) = 0;
+    std::mutex clientMutex; // guards the library client; the audio thread only tries it
+};
+
+struct JackRegistry {
+    std::mutex mutex;
+    std::vector<JackClientHolder*> holders;
+};
+
+JackRegistry& jackRegistry()
+{
+    static JackRegistry registry;
+    return registry;
+}
+
+// Registry lock held. `self`'s client lock is held by the caller already.
+void dropStaleJackClients(const JackServerIdentity* live, JackClientHolder* self)
+{
+    for (JackClientHolder* holder : jackRegistry().holders) {
+        if (holder == self) {
+            holder->dropStaleClientLocked(live);
+        } else {
+            std::lock_guard<std::mutex> lock(holder->clientMutex);
+            holder->dropStaleClientLocked(live);
+        }
+    }
+}
+
 // What the input and output back ends share: the library client, its error sink, the virtual
 // port's name and, on JACK, the server the client belongs to.
 //
 // A JACK client dies with its server and the library does not notice: its port list still
 // shows the dead server's ports and opening one seems to work. So each list, open and virtual
-// port request first checks the server: none running fails with kJackGone; a server started
-// again since the client was made gets a new client, with the virtual port registered again.
-// ALSA clients live as long as the sequencer and are used as they are.
+// port request first checks the server: none running fails with kJackGone (and closes the dead
+// client); a server started again since the client was made gets a new client, with the
+// virtual port registered again. ALSA clients live as long as the sequencer and are used as
+// they are.
+//
+// Threads: the port operations run on the main thread; send() on the output's sender thread;
+// readMessage() on the audio thread, which only tries the client lock.
 template <class Base, typename Client>
-class RtMidiBackend : public Base {
+class RtMidiBackend : public Base, public JackClientHolder {
 public:
     RtMidiBackend(std::unique_ptr<Client> client, std::string clientName)
         : _client(std::move(client)), _clientName(std::move(clientName)), _api(_client->getCurrentApi())
     {
         _client->setErrorCallback(&ErrorSink::callback, &_errors);
-        if (_api == RtMidi::UNIX_JACK)
+        if (_api == RtMidi::UNIX_JACK) {
             jackServerIdentity(_server);
+            std::lock_guard<std::mutex> lock(jackRegistry().mutex);
+            jackRegistry().holders.push_back(this);
+        }
     }
     ~RtMidiBackend() override
     {
+        std::unique_lock<std::mutex> registryLock;
+        if (_api == RtMidi::UNIX_JACK) {
+            registryLock = std::unique_lock<std::mutex>(jackRegistry().mutex);
+            auto& holders = jackRegistry().holders;
+            holders.erase(std::remove(holders.begin(), holders.end(), this), holders.end());
+        }
+        std::lock_guard<std::mutex> lock(clientMutex);
         std::string ignored;
-        guarded([&] { _client->closePort(); }, ignored);
+        if (_client)
+            guarded([&] { _client->closePort(); }, ignored);
+        _client.reset();
     }
     const char* apiName() const override { return apiLabel(_api); }
     std::vector<std::string> portNames(std::string& error) override
     {
         std::vector<std::string> names;
+        std::unique_lock<std::mutex> registryLock = lockRegistry();
+        std::lock_guard<std::mutex> lock(clientMutex);
         if (!serverUp(error))
             return names;
         const bool ok = guarded([&] {
@@ -161,6 +219,8 @@ public:
     }
     bool openPort(unsigned index, const std::string& portName, std::string& error) override
     {
+        std::unique_lock<std::mutex> registryLock = lockRegistry();
+        std::lock_guard<std::mutex> lock(clientMutex);
         if (!serverUp(error))
             return false;
         std::string stale;
@@ -177,6 +237,8 @@ public:
     }
     bool openVirtualPort(const std::string& portName, std::string& error) override
     {
+        std::unique_lock<std::mutex> registryLock = lockRegistry();
+        std::lock_guard<std::mutex> lock(clientMutex);
         if (!serverUp(error))
             return false;
         if (!guarded([&] { _client->openVirtualPort(portName); }, error) || !_errors.take(error))
@@ -192,31 +254,46 @@ public:
     // ALSA keeps the virtual port on a close, and registering it again there does nothing.
     void closePort() override
     {
+        std::lock_guard<std::mutex> lock(clientMutex);
         std::string ignored;
-        if (!_client->isPortOpen())
+        if (!_client || !_client->isPortOpen())
             return;
         guarded([&] { _client->closePort(); }, ignored);
         reregisterVirtualPort();
     }
-    bool isPortOpen() const override { return _client->isPortOpen(); }
+    bool isPortOpen() const override
+    {
+        std::lock_guard<std::mutex> lock(const_cast<std::mutex&>(clientMutex));
+        return _client && _client->isPortOpen();
+    }
 
 protected:
-    // True when the client can be used; on JACK, replaces a client of an earlier server.
+    std::unique_lock<std::mutex> lockRegistry()
+    {
+        if (_api != RtMidi::UNIX_JACK)
+            return {};
+        return std::unique_lock<std::mutex>(jackRegistry().mutex);
+    }
+    // Registry and client locks held. True when the client can be used; on JACK, closes the
+    // clients of a server that went away and makes a new one for a server that came back.
     bool serverUp(std::string& error)
     {
         if (_api != RtMidi::UNIX_JACK)
             return true;
         JackServerIdentity now;
-        if (!jackServerIdentity(now)) {
+        const bool running = jackServerIdentity(now);
+        if (_client && running && now == _server)
+            return true;
+        dropStaleJackClients(running ? &now : nullptr, this);
+        if (!running) {
             error = kJackGone;
             return false;
         }
-        if (now == _server)
-            return true;
+        if (_client)
+            return true; // another back end made the first new client; this one was current
         std::unique_ptr<Client> fresh;
         if (!guarded([&] { fresh = makeClient<Client>(_api, _clientName); }, error))
             return false;
-        // The old client's server is gone; closing it only frees what it holds here.
         _client = std::move(fresh);
         _client->setErrorCallback(&ErrorSink::callback, &_errors);
         _server = now;
@@ -226,6 +303,14 @@ protected:
             return false;
         return true;
     }
+    void dropStaleClientLocked(const JackServerIdentity* live) override
+    {
+        if (!_client || (live && *live == _server))
+            return;
+        std::string ignored;
+        guarded([&] { _client.reset(); }, ignored); // the server is gone: this only frees ours
+        _errors = ErrorSink{};
+    }
     void reregisterVirtualPort()
     {
         std::string ignored;
@@ -234,7 +319,7 @@ protected:
         _errors.take(ignored);
     }
 
-    std::unique_ptr<Client> _client;
+    std::unique_ptr<Client> _client; // null while a JACK server is gone
     ErrorSink _errors;
     std::string _clientName;
     std::string _virtualName;
@@ -247,6 +332,9 @@ public:
     using RtMidiBackend::RtMidiBackend;
     bool readMessage(std::vector<uint8_t>& bytes, double& deltaSeconds) override
     {
+        std::unique_lock<std::mutex> lock(clientMutex, std::try_to_lock);
+        if (!lock.owns_lock() || !_client)
+            return false; // being replaced: the messages wait for the next block
         std::vector<unsigned char>& raw = bytes;
         std::string ignored;
         double delta = 0.0;
@@ -262,6 +350,11 @@ public:
     using RtMidiBackend::RtMidiBackend;
     bool send(const uint8_t* bytes, std::size_t size, std::string& error) override
     {
+        std::lock_guard<std::mutex> lock(clientMutex);
+        if (!_client) {
+            error = kJackGone;
+            return false;
+        }
         return guarded([&] { _client->sendMessage(bytes, size); }, error) && _errors.take(error);
     }
 };
