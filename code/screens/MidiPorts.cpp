@@ -19,37 +19,25 @@ namespace {
 constexpr const char* kOff = "Off";
 constexpr const char* kOwnClient = "Tessaro";
 
-// Why the port chosen in each list is not open (empty: nothing to say), input first.
-std::string gPortMessages[2];
-
 template <class Backend>
-constexpr int direction()
+constexpr bool isInput()
 {
-    return std::is_same_v<Backend, MidiInBackend> ? 0 : 1;
+    return std::is_same_v<Backend, MidiInBackend>;
 }
 
+// Shows why the port chosen in the list is not open (empty: nothing to say).
 template <class Backend>
 void setPortMessage(const std::string& text)
 {
-    gPortMessages[direction<Backend>()] = text;
-    View* status = mainWindow ? mainWindow->findView(kMidiPortStatusName) : nullptr;
-    if (!status)
-        return;
-    std::string shown;
-    for (const std::string& m : gPortMessages) {
-        if (m.empty())
-            continue;
-        if (!shown.empty())
-            shown += '\n';
-        shown += m;
-    }
-    status->_text = shown;
+    const char* name = isInput<Backend>() ? kMidiInStatusName : kMidiOutStatusName;
+    if (View* status = mainWindow ? mainWindow->findView(name) : nullptr)
+        status->_text = text;
 }
 
 template <class Backend>
 void reportNotOpened(const std::string& name, const std::string& why)
 {
-    const char* which = direction<Backend>() == 0 ? "MIDI input" : "MIDI output";
+    const char* which = isInput<Backend>() ? "MIDI input" : "MIDI output";
     std::printf("%s: cannot open \"%s\": %s\n", which, name.c_str(), why.c_str());
     setPortMessage<Backend>(std::string(which) + " \"" + name + "\" could not be opened: " + why);
 }

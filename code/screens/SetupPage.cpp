@@ -73,15 +73,17 @@ void midiLight(View* v)
     v->_textColor = kLightGreen;
 }
 
-// Why a chosen port is not open, centred under the buttons below the output list (empty while
-// every chosen port is open).
+// Why a chosen port is not open: one line per list, centred under the buttons below the output
+// list (empty while the chosen ports are open).
+template <int Line>
 void portStatusText(View* v)
 {
     const bool large = Layout::instance()->deviceClass() == 0;
     const LayoutRect page = layoutRect(164);
-    v->_frame = ViewRect{page.width / 2.0f, large ? 500.0f : 356.0f, 0.0f, 0.0f};
+    const float y = large ? 494.0f + 16.0f * Line : 347.0f + 12.0f * Line;
+    v->_frame = ViewRect{page.width / 2.0f, y, 0.0f, 0.0f};
     v->_clipFrame = v->_homeFrame = v->_frame;
-    v->_fontSize = large ? 12.0f : 10.0f;
+    v->_fontSize = large ? 11.0f : 8.0f;
     v->_textColor = kWarningRed;
     v->_touchEnabled = false;
 }
@@ -190,7 +192,8 @@ void addMidiRows(View* page)
         switchRow("setup:chan", 175, pictureSwitch<175>, sendChannelPressureCallback),
         switchRow("setup:poly", 177, pictureSwitch<177>, sendPolyPressureCallback),
         switchRow("setup:vel", 179, pictureSwitch<179>, sendVelocityCallback, 1.0f),
-        {make<Label>, kMidiPortStatusName, frameOf(0, 0, 0, 0), portStatusText},
+        {make<Label>, kMidiInStatusName, frameOf(0, 0, 0, 0), portStatusText<0>},
+        {make<Label>, kMidiOutStatusName, frameOf(0, 0, 0, 0), portStatusText<1>},
     };
     addRows(page, rows);
 }

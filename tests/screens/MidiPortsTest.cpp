@@ -75,7 +75,8 @@ protected:
         keys->openVirtualPort("Keys A");
         inList = h.add<MultiBox>(ViewRect{0, 0, 200, 30}, "midi:in");
         outList = h.add<Table>(ViewRect{0, 100, 200, 120}, "midi:out");
-        status = h.add<Label>(ViewRect{100, 240, 0, 0}, kMidiPortStatusName);
+        status = h.add<Label>(ViewRect{100, 240, 0, 0}, kMidiInStatusName);
+        outStatus = h.add<Label>(ViewRect{100, 260, 0, 0}, kMidiOutStatusName);
         reopenMidiPort(*in, inList, "Off"); // no message left from an earlier test
         reopenMidiPort(*out, outList, "Off");
     }
@@ -102,6 +103,7 @@ protected:
     MultiBox* inList = nullptr;
     Table* outList = nullptr;
     Label* status = nullptr;
+    Label* outStatus = nullptr;
     MidiInput* savedIn = nullptr;
     MidiOutput* savedOut = nullptr;
 };
@@ -201,13 +203,13 @@ TEST_F(MidiPortLists, ARefusedOpenSelectsOffAndReleasesThePortLock)
     EXPECT_FLOAT_EQ(inList->value(), 0.0f);
     EXPECT_EQ(refusing.lastError(), "device busy");
     EXPECT_EQ(status->_text, "MIDI input \"Keys A\" could not be opened: device busy");
-    // The output's line joins the input's; choosing "Off" there clears only its own.
+    // The output has its own line; choosing "Off" there clears only that one.
     reopenMidiPort(*out, outList, "Drums");
-    EXPECT_EQ(status->_text, "MIDI input \"Keys A\" could not be opened: device busy\n"
-                             "MIDI output \"Drums\" could not be opened: the port is no longer there");
+    EXPECT_EQ(outStatus->_text, "MIDI output \"Drums\" could not be opened: the port is no longer there");
     refreshMidiOutList();
     outList->storeValue(0.0f);
     midiOutCallback(outList, "");
+    EXPECT_EQ(outStatus->_text, "");
     EXPECT_EQ(status->_text, "MIDI input \"Keys A\" could not be opened: device busy");
     // The audio thread's poll only tries the lock: it must be free again.
     std::thread audio([&] {

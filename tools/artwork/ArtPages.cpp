@@ -308,8 +308,8 @@ void drawSetupBackground(Canvas& c, int dc, int sub)
             caption(c, "BEND RANGE", ax + 383, ay + 130);
         } else {
             // The activity lights are centred at x 56: captions to their right.
-            leftCaption(c, "MIDI INPUT", ax + 67, ay + 39, 8.5);
-            leftCaption(c, "MIDI OUTPUT", ax + 67, ay + 179, 8.5);
+            leftCaption(c, "MIDI INPUT", ax + 65, ay + 39, 7.5);
+            leftCaption(c, "MIDI OUTPUT", ax + 65, ay + 179, 7.5);
             c.text("CH", ax + 143, ay + 41, 8.5, 1, pal::kCaption, Align::Right);
             c.text("CH", ax + 143, ay + 182, 8.5, 1, pal::kCaption, Align::Right);
             caption(c, "BEND RANGE", ax + 254, ay + 103);
