@@ -134,7 +134,7 @@ public:
     virtual ~JackClientHolder() = default;
     // Closes the client unless it belongs to `live` (null: no server runs). Client lock held.
     virtual void dropStaleClientLocked(const JackServerIdentity* live) = 0;
-    std::mutex clientMutex; // guards the library client; the audio thread only tries it
+    mutable std::mutex clientMutex; // guards the library client; the audio thread only tries it
 };
 
 struct JackRegistry {
@@ -263,7 +263,7 @@ public:
     }
     bool isPortOpen() const override
     {
-        std::lock_guard<std::mutex> lock(const_cast<std::mutex&>(clientMutex));
+        std::lock_guard<std::mutex> lock(clientMutex);
         return _client && _client->isPortOpen();
     }
 
