@@ -5,6 +5,13 @@
 // wait is bounded.
 #include "JackTestClients.h"
 #include "JackTestServer.h"
+#include "support/WidgetHarness.h"
+
+#include "App.h"
+#include "screens/ListItems.h"
+#include "screens/MidiPorts.h"
+#include "ui/Label.h"
+#include "ui/Table.h"
 
 #include <gtest/gtest.h>
 
@@ -53,12 +60,33 @@ TEST(MidiJackRestart, ClientsSayTheServerIsGoneAndReconnectWhenItComesBack)
     ASSERT_TRUE(out) << reason;
     std::unique_ptr<MidiOutput> keys = openVirtual<MidiOutput>("Keys", "Keys out", reason);
     ASSERT_TRUE(keys) << reason;
-    ASSERT_TRUE(lists(in->portNames(), "Keys out"));
-    ASSERT_GE(in->reopenPortByName("Keys out"), 0) << in->lastError();
+    // The setup page's input list, over this input, with the keyboard chosen.
+    WidgetHarness h;
+    Table* list = h.add<Table>(ViewRect{0, 0, 200, 120}, "midi:in");
+    Label* status = h.add<Label>(ViewRect{100, 140, 0, 0}, kMidiInStatusName);
+    MidiInput* savedIn = midiIn;
+    midiIn = in.get();
+    struct Restore {
+        MidiInput* saved;
+        ~Restore() { midiIn = saved; }
+    } restore{savedIn};
+    refreshMidiInList();
+    std::string keysItem;
+    for (const std::string& item : list->_items)
+        if (item.find("Keys out") != std::string::npos)
+            keysItem = item;
+    ASSERT_GE(selectItemByText(list, keysItem), 1);
+    midiInCallback(list, "");
+    ASSERT_TRUE(in->isPortOpen()) << status->_text;
 
     // The server goes away (the keyboard's client with it).
     keys.reset();
     server.reset();
+    // Refresh: only "Off" is left, chosen, and the page says why the keyboard is not open.
+    refreshMidiInList();
+    EXPECT_EQ(list->_items, std::vector<std::string>{"Off"});
+    EXPECT_EQ(selectedItemText(list), "Off");
+    EXPECT_EQ(status->_text, "MIDI input \"" + keysItem + "\" could not be opened: the JACK server is not running");
     EXPECT_TRUE(in->portNames().empty()) << "the dead server's ports are still listed";
     EXPECT_NE(in->listError().find("not running"), std::string::npos) << in->listError();
     EXPECT_LT(in->reopenPortByName("Keys out"), 0);
