@@ -13,7 +13,7 @@ PACKAGES=(
   # song import: decoding and resampling
   libsndfile1-dev libsamplerate0-dev
   # MIDI (the JACK dev package keeps apt from pulling the older JACK library)
-  librtmidi-dev libjack-jackd2-dev jackd2
+  librtmidi-dev libjack-jackd2-dev jackd2 libasound2-dev
   # window, GL ES 1.1, audio device, headless EGL
   libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   # window runs in tests: a private X server and pointer clicks

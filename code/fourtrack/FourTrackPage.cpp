@@ -15,6 +15,7 @@
 #include "screens/PictureSwitch.h"
 #include "ui/Button.h"
 #include "ui/Knob.h"
+#include "ui/Label.h"
 #include "ui/MultiBox.h"
 #include "ui/Switch.h"
 #include "util/OptionalLock.h"
@@ -181,6 +182,19 @@ void FourTrack::load()
     };
     bar->addChild(metronome);
     metronomeKnob = metronome;
+    // The two knobs look alike: each gets its caption centred just below it. The captions belong
+    // to the page, not the bar: on the large screen they fall below the bar's rectangle.
+    const bool large = layout() && layout()->deviceClass() == 0;
+    for (const auto& [knob, text] : {std::pair<View*, const char*>{level, "MASTER"}, {metronome, "METRONOME"}}) {
+        const ViewRect& k = knob->_frame;
+        auto* caption = new Label(ViewRect{bar->_frame.x + k.x + k.w / 2.0f,
+                                           bar->_frame.y + k.y + k.h + (large ? 6.0f : 5.0f), 0.0f, 0.0f});
+        caption->_text = text;
+        caption->_fontSize = large ? 8.5f : 7.5f;
+        caption->_textColor = ViewColor{0.62f, 0.65f, 0.68f};
+        caption->_touchEnabled = false;
+        addChild(caption);
+    }
 
     auto* countInBox = new MultiBox(frameOf(155));
     countInBox->_items = {"Off", "4", "8", "16"};

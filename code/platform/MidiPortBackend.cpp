@@ -44,7 +44,7 @@ bool reopenMidiPort(MidiPortBackend* backend, int index, const std::string& port
     }
     backend->closePort();
     if (index < 0) {
-        lastError = "no such port";
+        lastError = "the port is no longer there";
         return false;
     }
     lastError.clear();

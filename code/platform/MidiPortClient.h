@@ -22,10 +22,13 @@ public:
     std::vector<std::string> portNames()
     {
         std::lock_guard<std::mutex> lock(_portMutex);
+        _listError.clear();
         if (!_backend)
             return {};
-        return _backend->portNames(_lastError);
+        return _backend->portNames(_listError);
     }
+    // Why the last portNames() failed (the MIDI system went away); empty when it worked.
+    const std::string& listError() const { return _listError; }
     // Main thread. -1 for "Off" and when nothing matches; else the first port whose name
     // contains name (an empty name matches the first port).
     int findPort(std::string_view name) { return findMidiPortByName(portNames(), name); }
@@ -44,10 +47,13 @@ public:
     {
         std::lock_guard<std::mutex> lock(_portMutex);
         std::vector<std::string> names;
+        std::string listError;
         if (_backend)
-            names = _backend->portNames(_lastError);
+            names = _backend->portNames(listError);
         const int index = findMidiPortByName(names, name);
         const bool ok = reopenMidiPort(_backend.get(), index, portName, _reason, _lastError);
+        if (!ok && index < 0 && !listError.empty())
+            _lastError = listError; // why nothing matched (the MIDI system went away)
         portChanged();
         return ok ? index : -1;
     }
@@ -94,5 +100,6 @@ protected:
     std::unique_ptr<Backend> _backend;
     std::string _reason;
     std::string _lastError;
+    std::string _listError;
     std::mutex _portMutex;
 };

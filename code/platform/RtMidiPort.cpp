@@ -1,6 +1,8 @@
 // System MIDI back end over RtMidi 5 (ALSA, then JACK).
 #include "platform/RtMidiPort.h"
 
+#include "platform/LibraryLog.h"
+
 #include <rtmidi/RtMidi.h>
 
 #include <sys/socket.h>
@@ -10,28 +12,48 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <exception>
+#include <mutex>
+#include <vector>
 
 namespace {
 
 constexpr unsigned kInputQueueLimit = 1024;
 
 // Error callback target: the library reports here instead of throwing once a client exists.
+// Errors are failures; warnings (e.g. "no ports available") are kept apart, since some of the
+// library's refusals (a port number that no longer exists) come as warnings only.
 struct ErrorSink {
     std::string last;
+    std::string warning;
     static void callback(RtMidiError::Type type, const std::string& text, void* user)
     {
+        auto* sink = static_cast<ErrorSink*>(user);
         if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING)
-            return; // warnings (e.g. "no ports available") are not failures
-        static_cast<ErrorSink*>(user)->last = text;
+            sink->warning = text;
+        else
+            sink->last = text;
     }
     // Returns true when no error was reported since the last take; moves the text into error.
     bool take(std::string& error)
     {
+        warning.clear();
         if (last.empty())
             return true;
         error = std::move(last);
         last.clear();
+        return false;
+    }
+    // As take, but a warning counts as a failure too.
+    bool takeStrict(std::string& error)
+    {
+        std::string warned = std::move(warning);
+        if (!take(error))
+            return false;
+        if (warned.empty())
+            return true;
+        error = std::move(warned);
         return false;
     }
 };
@@ -62,117 +84,279 @@ bool guarded(F&& f, std::string& error)
     return false;
 }
 
-template <typename Client>
-std::vector<std::string> listPorts(Client& client, ErrorSink& sink, std::string& error)
+constexpr const char* kJackGone = "the JACK server is not running";
+
+// Which JACK server instance a client talks to: its socket file, made anew by every server start.
+struct JackServerIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const JackServerIdentity&) const = default;
+};
+
+std::string jackSocketPath();
+
+bool jackServerIdentity(JackServerIdentity& identity)
 {
-    std::vector<std::string> names;
-    const bool ok = guarded([&] {
-        const unsigned count = client.getPortCount();
-        for (unsigned i = 0; i < count; ++i)
-            names.push_back(stripPortNumbers(client.getPortName(i)));
-    }, error);
-    if (!ok || !sink.take(error))
-        names.clear();
-    return names;
+    struct stat st {};
+    if (!jackServerRunning() || stat(jackSocketPath().c_str(), &st) != 0)
+        return false;
+    identity = {st.st_dev, st.st_ino};
+    return true;
 }
 
-// The library's JACK back end keeps one port per client: openPort connects the virtual port,
-// when there is one, to the chosen port, and closePort unregisters it, virtual or not. Closing
-// the chosen port must leave the virtual port to the programs that read or feed it, so nothing is
-// closed while only the virtual port exists, and after a close the virtual port is registered
-// again under its name (programs connected to it then connect anew). ALSA keeps the virtual port
-// on a close, and registering it again there does nothing.
+// Makes a library client for one API (the library's start-up text goes to the log).
 template <typename Client>
-void closeChosenPort(Client& client, const std::string& virtualName, ErrorSink& errors)
+std::unique_ptr<Client> makeClient(RtMidi::Api api, const std::string& clientName);
+
+template <>
+std::unique_ptr<RtMidiIn> makeClient<RtMidiIn>(RtMidi::Api api, const std::string& clientName)
 {
-    std::string ignored;
-    if (!client.isPortOpen())
-        return;
-    guarded([&] { client.closePort(); }, ignored);
-    if (!virtualName.empty())
-        guarded([&] { client.openVirtualPort(virtualName); }, ignored);
-    errors.take(ignored);
+    StandardErrorToLog toLog("RtMidi");
+    auto in = std::make_unique<RtMidiIn>(api, clientName, kInputQueueLimit);
+    in->ignoreTypes(true, false, true); // sysex ignored, timing kept, active sensing ignored
+    return in;
 }
 
-class RtMidiInBackend final : public MidiInBackend {
+template <>
+std::unique_ptr<RtMidiOut> makeClient<RtMidiOut>(RtMidi::Api api, const std::string& clientName)
+{
+    StandardErrorToLog toLog("RtMidi");
+    return std::make_unique<RtMidiOut>(api, clientName);
+}
+
+// Every JACK back end of this process. A client of a server that went away must be closed
+// while libjack still knows it: when a new client opens after a server stopped, libjack itself
+// deletes every client the process still holds, which would leave ours dangling. So the first
+// back end that finds the server changed closes all stale clients, under this registry's lock,
+// before any new client is made. Lock order: the registry, then a back end's client lock.
+class JackClientHolder {
 public:
-    explicit RtMidiInBackend(std::unique_ptr<RtMidiIn> in) : _in(std::move(in))
-    {
-        _in->setErrorCallback(&ErrorSink::callback, &_errors);
-        _in->ignoreTypes(true, false, true); // sysex ignored, timing kept, active sensing ignored
+    virtual ~JackClientHolder() = default;
+    // Closes the client unless it belongs to `live` (null: no server runs). Client lock held.
+    virtual void dropStaleClientLocked(const JackServerIdentity* live) = 0;
+    mutable std::mutex clientMutex; // guards the library client; the audio thread only tries it
+};
+
+struct JackRegistry {
+    std::mutex mutex;
+    std::vector<JackClientHolder*> holders;
+};
+
+JackRegistry& jackRegistry()
+{
+    static JackRegistry registry;
+    return registry;
+}
+
+// Registry lock held. `self`'s client lock is held by the caller already.
+void dropStaleJackClients(const JackServerIdentity* live, JackClientHolder* self)
+{
+    for (JackClientHolder* holder : jackRegistry().holders) {
+        if (holder == self) {
+            holder->dropStaleClientLocked(live);
+        } else {
+            std::lock_guard<std::mutex> lock(holder->clientMutex);
+            holder->dropStaleClientLocked(live);
+        }
     }
-    ~RtMidiInBackend() override
+}
+
+// What the input and output back ends share: the library client, its error sink, the virtual
+// port's name and, on JACK, the server the client belongs to.
+//
+// A JACK client dies with its server and the library does not notice: its port list still
+// shows the dead server's ports and opening one seems to work. So each list, open and virtual
+// port request first checks the server: none running fails with kJackGone (and closes the dead
+// client); a server started again since the client was made gets a new client, with the
+// virtual port registered again. ALSA clients live as long as the sequencer and are used as
+// they are.
+//
+// Threads: the port operations run on the main thread; send() on the output's sender thread;
+// readMessage() on the audio thread, which only tries the client lock.
+template <class Base, typename Client>
+class RtMidiBackend : public Base, public JackClientHolder {
+public:
+    RtMidiBackend(std::unique_ptr<Client> client, std::string clientName)
+        : _client(std::move(client)), _clientName(std::move(clientName)), _api(_client->getCurrentApi())
     {
+        _client->setErrorCallback(&ErrorSink::callback, &_errors);
+        if (_api == RtMidi::UNIX_JACK) {
+            jackServerIdentity(_server);
+            std::lock_guard<std::mutex> lock(jackRegistry().mutex);
+            jackRegistry().holders.push_back(this);
+        }
+    }
+    ~RtMidiBackend() override
+    {
+        std::unique_lock<std::mutex> registryLock;
+        if (_api == RtMidi::UNIX_JACK) {
+            registryLock = std::unique_lock<std::mutex>(jackRegistry().mutex);
+            auto& holders = jackRegistry().holders;
+            holders.erase(std::remove(holders.begin(), holders.end(), this), holders.end());
+        }
+        std::lock_guard<std::mutex> lock(clientMutex);
         std::string ignored;
-        guarded([&] { _in->closePort(); }, ignored);
+        if (_client)
+            guarded([&] { _client->closePort(); }, ignored);
+        _client.reset();
     }
-    const char* apiName() const override { return apiLabel(_in->getCurrentApi()); }
-    std::vector<std::string> portNames(std::string& error) override { return listPorts(*_in, _errors, error); }
+    const char* apiName() const override { return apiLabel(_api); }
+    std::vector<std::string> portNames(std::string& error) override
+    {
+        std::vector<std::string> names;
+        std::unique_lock<std::mutex> registryLock = lockRegistry();
+        std::lock_guard<std::mutex> lock(clientMutex);
+        if (!serverUp(error))
+            return names;
+        const bool ok = guarded([&] {
+            const unsigned count = _client->getPortCount();
+            for (unsigned i = 0; i < count; ++i)
+                names.push_back(stripPortNumbers(_client->getPortName(i)));
+        }, error);
+        if (!ok || !_errors.take(error))
+            names.clear();
+        return names;
+    }
     bool openPort(unsigned index, const std::string& portName, std::string& error) override
     {
-        return guarded([&] { _in->openPort(index, portName); }, error) && _errors.take(error);
+        std::unique_lock<std::mutex> registryLock = lockRegistry();
+        std::lock_guard<std::mutex> lock(clientMutex);
+        if (!serverUp(error))
+            return false;
+        std::string stale;
+        _errors.take(stale);
+        // A port number past the end (the port vanished) is only a warning to the library,
+        // which then marks the port open: it fails here.
+        if (!guarded([&] { _client->openPort(index, portName); }, error) || !_errors.takeStrict(error)) {
+            std::string ignored;
+            guarded([&] { _client->closePort(); }, ignored);
+            reregisterVirtualPort();
+            return false;
+        }
+        return true;
     }
     bool openVirtualPort(const std::string& portName, std::string& error) override
     {
-        if (!guarded([&] { _in->openVirtualPort(portName); }, error) || !_errors.take(error))
+        std::unique_lock<std::mutex> registryLock = lockRegistry();
+        std::lock_guard<std::mutex> lock(clientMutex);
+        if (!serverUp(error))
+            return false;
+        if (!guarded([&] { _client->openVirtualPort(portName); }, error) || !_errors.take(error))
             return false;
         _virtualName = portName;
         return true;
     }
-    void closePort() override { closeChosenPort(*_in, _virtualName, _errors); }
-    bool isPortOpen() const override { return _in->isPortOpen(); }
+    // The library's JACK back end keeps one port per client: openPort connects the virtual port,
+    // when there is one, to the chosen port, and closePort unregisters it, virtual or not.
+    // Closing the chosen port must leave the virtual port to the programs that read or feed it,
+    // so nothing is closed while only the virtual port exists, and after a close the virtual
+    // port is registered again under its name (programs connected to it then connect anew).
+    // ALSA keeps the virtual port on a close, and registering it again there does nothing.
+    void closePort() override
+    {
+        std::lock_guard<std::mutex> lock(clientMutex);
+        std::string ignored;
+        if (!_client || !_client->isPortOpen())
+            return;
+        guarded([&] { _client->closePort(); }, ignored);
+        reregisterVirtualPort();
+    }
+    bool isPortOpen() const override
+    {
+        std::lock_guard<std::mutex> lock(clientMutex);
+        return _client && _client->isPortOpen();
+    }
+
+protected:
+    std::unique_lock<std::mutex> lockRegistry()
+    {
+        if (_api != RtMidi::UNIX_JACK)
+            return {};
+        return std::unique_lock<std::mutex>(jackRegistry().mutex);
+    }
+    // Registry and client locks held. True when the client can be used; on JACK, closes the
+    // clients of a server that went away and makes a new one for a server that came back.
+    bool serverUp(std::string& error)
+    {
+        if (_api != RtMidi::UNIX_JACK)
+            return true;
+        JackServerIdentity now;
+        const bool running = jackServerIdentity(now);
+        if (_client && running && now == _server)
+            return true;
+        dropStaleJackClients(running ? &now : nullptr, this);
+        if (!running) {
+            error = kJackGone;
+            return false;
+        }
+        if (_client)
+            return true; // another back end made the first new client; this one was current
+        std::unique_ptr<Client> fresh;
+        if (!guarded([&] { fresh = makeClient<Client>(_api, _clientName); }, error))
+            return false;
+        _client = std::move(fresh);
+        _client->setErrorCallback(&ErrorSink::callback, &_errors);
+        _server = now;
+        _errors = ErrorSink{};
+        if (!_virtualName.empty() &&
+            (!guarded([&] { _client->openVirtualPort(_virtualName); }, error) || !_errors.take(error)))
+            return false;
+        return true;
+    }
+    void dropStaleClientLocked(const JackServerIdentity* live) override
+    {
+        if (!_client || (live && *live == _server))
+            return;
+        std::string ignored;
+        guarded([&] { _client.reset(); }, ignored); // the server is gone: this only frees ours
+        _errors = ErrorSink{};
+    }
+    void reregisterVirtualPort()
+    {
+        std::string ignored;
+        if (!_virtualName.empty())
+            guarded([&] { _client->openVirtualPort(_virtualName); }, ignored);
+        _errors.take(ignored);
+    }
+
+    std::unique_ptr<Client> _client; // null while a JACK server is gone
+    ErrorSink _errors;
+    std::string _clientName;
+    std::string _virtualName;
+    RtMidi::Api _api;
+    JackServerIdentity _server;
+};
+
+class RtMidiInBackend final : public RtMidiBackend<MidiInBackend, RtMidiIn> {
+public:
+    using RtMidiBackend::RtMidiBackend;
     bool readMessage(std::vector<uint8_t>& bytes, double& deltaSeconds) override
     {
+        std::unique_lock<std::mutex> lock(clientMutex, std::try_to_lock);
+        if (!lock.owns_lock() || !_client)
+            return false; // being replaced: the messages wait for the next block
         std::vector<unsigned char>& raw = bytes;
         std::string ignored;
         double delta = 0.0;
-        if (!guarded([&] { delta = _in->getMessage(&raw); }, ignored))
+        if (!guarded([&] { delta = _client->getMessage(&raw); }, ignored))
             return false;
         deltaSeconds = delta;
         return !bytes.empty();
     }
-
-private:
-    std::unique_ptr<RtMidiIn> _in;
-    ErrorSink _errors;
-    std::string _virtualName;
 };
 
-class RtMidiOutBackend final : public MidiOutBackend {
+class RtMidiOutBackend final : public RtMidiBackend<MidiOutBackend, RtMidiOut> {
 public:
-    explicit RtMidiOutBackend(std::unique_ptr<RtMidiOut> out) : _out(std::move(out))
-    {
-        _out->setErrorCallback(&ErrorSink::callback, &_errors);
-    }
-    ~RtMidiOutBackend() override
-    {
-        std::string ignored;
-        guarded([&] { _out->closePort(); }, ignored);
-    }
-    const char* apiName() const override { return apiLabel(_out->getCurrentApi()); }
-    std::vector<std::string> portNames(std::string& error) override { return listPorts(*_out, _errors, error); }
-    bool openPort(unsigned index, const std::string& portName, std::string& error) override
-    {
-        return guarded([&] { _out->openPort(index, portName); }, error) && _errors.take(error);
-    }
-    bool openVirtualPort(const std::string& portName, std::string& error) override
-    {
-        if (!guarded([&] { _out->openVirtualPort(portName); }, error) || !_errors.take(error))
-            return false;
-        _virtualName = portName;
-        return true;
-    }
-    void closePort() override { closeChosenPort(*_out, _virtualName, _errors); }
-    bool isPortOpen() const override { return _out->isPortOpen(); }
+    using RtMidiBackend::RtMidiBackend;
     bool send(const uint8_t* bytes, std::size_t size, std::string& error) override
     {
-        return guarded([&] { _out->sendMessage(bytes, size); }, error) && _errors.take(error);
+        std::lock_guard<std::mutex> lock(clientMutex);
+        if (!_client) {
+            error = kJackGone;
+            return false;
+        }
+        return guarded([&] { _client->sendMessage(bytes, size); }, error) && _errors.take(error);
     }
-
-private:
-    std::unique_ptr<RtMidiOut> _out;
-    ErrorSink _errors;
-    std::string _virtualName;
 };
 
 std::string jackSocketPath()
@@ -233,13 +417,13 @@ bool jackServerRunning()
 
 std::unique_ptr<MidiInBackend> createRtMidiIn(const std::string& clientName, MidiSystemApi api, std::string& reason)
 {
-    auto make = [&](RtMidi::Api a) { return std::make_unique<RtMidiIn>(a, clientName, kInputQueueLimit); };
+    auto make = [&](RtMidi::Api a) { return makeClient<RtMidiIn>(a, clientName); };
     std::unique_ptr<RtMidiIn> in = createClient<RtMidiIn>(api, make, reason);
     if (!in)
         return nullptr;
     std::unique_ptr<MidiInBackend> backend;
     std::string error;
-    if (!guarded([&] { backend = std::make_unique<RtMidiInBackend>(std::move(in)); }, error)) {
+    if (!guarded([&] { backend = std::make_unique<RtMidiInBackend>(std::move(in), clientName); }, error)) {
         reason = error;
         return nullptr;
     }
@@ -248,13 +432,13 @@ std::unique_ptr<MidiInBackend> createRtMidiIn(const std::string& clientName, Mid
 
 std::unique_ptr<MidiOutBackend> createRtMidiOut(const std::string& clientName, MidiSystemApi api, std::string& reason)
 {
-    auto make = [&](RtMidi::Api a) { return std::make_unique<RtMidiOut>(a, clientName); };
+    auto make = [&](RtMidi::Api a) { return makeClient<RtMidiOut>(a, clientName); };
     std::unique_ptr<RtMidiOut> out = createClient<RtMidiOut>(api, make, reason);
     if (!out)
         return nullptr;
     std::unique_ptr<MidiOutBackend> backend;
     std::string error;
-    if (!guarded([&] { backend = std::make_unique<RtMidiOutBackend>(std::move(out)); }, error)) {
+    if (!guarded([&] { backend = std::make_unique<RtMidiOutBackend>(std::move(out), clientName); }, error)) {
         reason = error;
         return nullptr;
     }

@@ -1,6 +1,8 @@
 // System MIDI back end over RtMidi 5: ALSA sequencer first, JACK as the second choice where a
 // JACK server runs. Nothing here throws: the library's exceptions and error callbacks become
-// false results with the library's reason text.
+// false results with the library's reason text. A JACK back end follows its server: while none
+// runs it lists nothing and opens nothing ("the JACK server is not running"); when one was
+// started again, the next list or open makes a new client and registers the virtual port again.
 #pragma once
 
 #include "platform/MidiPortBackend.h"

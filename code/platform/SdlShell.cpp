@@ -6,6 +6,7 @@
 #include "platform/AppDelegate.h"
 #include "platform/Battery.h"
 #include "platform/FramePacer.h"
+#include "platform/LibraryLog.h"
 #include "platform/ProgramOptions.h"
 #include "platform/QuitSignals.h"
 #include "platform/SdlAudioDevice.h"
@@ -142,6 +143,7 @@ struct Desktop {
 }  // namespace
 
 int runDesktop(const ProgramOptions& options) {
+  routeLibraryMessagesToLog();  // the audio and MIDI libraries' own lines go to the log, not the terminal
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

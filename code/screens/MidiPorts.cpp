@@ -11,12 +11,36 @@
 #include "ui/Window.h"
 
 #include <cstdio>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
 constexpr const char* kOff = "Off";
 constexpr const char* kOwnClient = "Tessaro";
+
+template <class Backend>
+constexpr bool isInput()
+{
+    return std::is_same_v<Backend, MidiInBackend>;
+}
+
+// Shows why the port chosen in the list is not open (empty: nothing to say).
+template <class Backend>
+void setPortMessage(const std::string& text)
+{
+    const char* name = isInput<Backend>() ? kMidiInStatusName : kMidiOutStatusName;
+    if (View* status = mainWindow ? mainWindow->findView(name) : nullptr)
+        status->_text = text;
+}
+
+template <class Backend>
+void reportNotOpened(const std::string& name, const std::string& why)
+{
+    const char* which = isInput<Backend>() ? "MIDI input" : "MIDI output";
+    std::printf("%s: cannot open \"%s\": %s\n", which, name.c_str(), why.c_str());
+    setPortMessage<Backend>(std::string(which) + " \"" + name + "\" could not be opened: " + why);
+}
 
 template <class Backend>
 void reopen(MidiPortClient<Backend>& midi, View* list, const std::string& name)
@@ -26,6 +50,12 @@ void reopen(MidiPortClient<Backend>& midi, View* list, const std::string& name)
     if (selectItemByText(list, name) < 0) {
         selectItemByText(list, kOff);
         midi.closePort();
+        if (name.empty() || name == kOff)
+            setPortMessage<Backend>("");
+        else
+            reportNotOpened<Backend>(name, !midi.available()            ? midi.unavailableReason()
+                                           : !midi.listError().empty() ? midi.listError()
+                                                                       : std::string("the port is no longer there"));
         return;
     }
     // Notes held through the old port would never see their note off.
@@ -33,12 +63,16 @@ void reopen(MidiPortClient<Backend>& midi, View* list, const std::string& name)
         mainSynth->postEvent(new SynthEventReleaseAll);
     if (name == kOff) {
         midi.closePort();
+        setPortMessage<Backend>("");
         return;
     }
     if (midi.reopenPortByName(name, kOwnClient) < 0) {
-        std::printf("MIDI: cannot open \"%s\": %s\n", name.c_str(), midi.lastError().c_str());
+        // Never shown as chosen: the list goes back to "Off" and the page says why.
         selectItemByText(list, kOff);
+        reportNotOpened<Backend>(name, midi.lastError());
+        return;
     }
+    setPortMessage<Backend>("");
 }
 
 // Fills list with "Off" and the ports not our own, then reopens keep (the row to select).

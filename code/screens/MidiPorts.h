@@ -17,6 +17,10 @@ class MidiInBackend;
 class MidiOutBackend;
 class View;
 
+// The setup page's labels that say why the port chosen in "midi:in" / "midi:out" is not open.
+inline constexpr const char* kMidiInStatusName = "midi:in:status";
+inline constexpr const char* kMidiOutStatusName = "midi:out:status";
+
 // The index of the port name chooses, or -1 ("Off", or no port matches).
 template <class Backend>
 int findMidiPort(MidiPortClient<Backend>& midi, std::string_view name)
@@ -26,7 +30,8 @@ int findMidiPort(MidiPortClient<Backend>& midi, std::string_view name)
 
 // Selects name in list and reopens that port; a name the list lacks (a port that vanished)
 // selects "Off" and closes the port, as does choosing "Off". A port the library refuses to open
-// also leaves "Off" selected.
+// also leaves "Off" selected. A port that vanished or could not be opened is named, with the
+// reason, in the list's status label; a port opened or "Off" chosen clears it.
 void reopenMidiPort(MidiPortClient<MidiInBackend>& midi, View* list, const std::string& name);
 void reopenMidiPort(MidiPortClient<MidiOutBackend>& midi, View* list, const std::string& name);
 

@@ -28,6 +28,7 @@ const ViewColor kLightGreen{0.0f, 0.8f, 0.0f};
 const ViewColor kBoxGreen{0.0f, 0.25f, 0.0f};
 const ViewColor kInfoGreen{0.0f, 0.4f, 0.0f};
 const ViewColor kTabGreen{0.0f, 0.7f, 0.0f};
+const ViewColor kWarningRed{1.0f, 0.4f, 0.3f};
 
 constexpr int kMultiBoxRowHeight = 28;
 
@@ -70,6 +71,21 @@ void midiLight(View* v)
     v->_text.assign(1, '*'); // (a one-character literal trips a false -Wrestrict in GCC 12)
     v->_fontSize = 20.0f;
     v->_textColor = kLightGreen;
+}
+
+// Why a chosen port is not open: one line per list, centred under the buttons below the output
+// list (empty while the chosen ports are open).
+template <int Line>
+void portStatusText(View* v)
+{
+    const bool large = Layout::instance()->deviceClass() == 0;
+    const LayoutRect page = layoutRect(164);
+    const float y = large ? 494.0f + 16.0f * Line : 347.0f + 12.0f * Line;
+    v->_frame = ViewRect{page.width / 2.0f, y, 0.0f, 0.0f};
+    v->_clipFrame = v->_homeFrame = v->_frame;
+    v->_fontSize = large ? 11.0f : 8.0f;
+    v->_textColor = kWarningRed;
+    v->_touchEnabled = false;
 }
 
 void choiceBox(View* v, std::vector<std::string> items)
@@ -176,6 +192,8 @@ void addMidiRows(View* page)
         switchRow("setup:chan", 175, pictureSwitch<175>, sendChannelPressureCallback),
         switchRow("setup:poly", 177, pictureSwitch<177>, sendPolyPressureCallback),
         switchRow("setup:vel", 179, pictureSwitch<179>, sendVelocityCallback, 1.0f),
+        {make<Label>, kMidiInStatusName, frameOf(0, 0, 0, 0), portStatusText<0>},
+        {make<Label>, kMidiOutStatusName, frameOf(0, 0, 0, 0), portStatusText<1>},
     };
     keepListRowsTouchable(addRows(page, rows));
 }

@@ -8,6 +8,7 @@
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
 #include "screens/MidiPorts.h"
+#include "ui/Label.h"
 #include "ui/MultiBox.h"
 #include "ui/Table.h"
 
@@ -74,6 +75,10 @@ protected:
         keys->openVirtualPort("Keys A");
         inList = h.add<MultiBox>(ViewRect{0, 0, 200, 30}, "midi:in");
         outList = h.add<Table>(ViewRect{0, 100, 200, 120}, "midi:out");
+        status = h.add<Label>(ViewRect{100, 240, 0, 0}, kMidiInStatusName);
+        outStatus = h.add<Label>(ViewRect{100, 260, 0, 0}, kMidiOutStatusName);
+        reopenMidiPort(*in, inList, "Off"); // no message left from an earlier test
+        reopenMidiPort(*out, outList, "Off");
     }
     ~MidiPortLists() override
     {
@@ -97,6 +102,8 @@ protected:
     std::unique_ptr<MidiOutput> keys;
     MultiBox* inList = nullptr;
     Table* outList = nullptr;
+    Label* status = nullptr;
+    Label* outStatus = nullptr;
     MidiInput* savedIn = nullptr;
     MidiOutput* savedOut = nullptr;
 };
@@ -125,15 +132,19 @@ TEST_F(MidiPortLists, ChoosingAPortOpensItAndAVanishedPortSelectsOff)
     MidiMessage got[4];
     EXPECT_EQ(in->readMessages(got, 4), 1);
 
+    EXPECT_EQ(status->_text, "");
+
     keys.reset(); // unplugged
     refreshMidiInList();
     EXPECT_EQ(inList->_items, (std::vector<std::string>{"Off", "Loopback"}));
     EXPECT_FLOAT_EQ(inList->value(), 0.0f);
     EXPECT_FALSE(in->isPortOpen());
+    EXPECT_EQ(status->_text, "MIDI input \"Keys A\" could not be opened: the port is no longer there");
 
     inList->storeValue(1.0f);
     midiInCallback(inList, "");
     EXPECT_TRUE(in->isPortOpen());
+    EXPECT_EQ(status->_text, ""); // a port opened: nothing to say any more
     releasesPosted();
     inList->storeValue(0.0f); // "Off" closes, releasing what the port was playing
     midiInCallback(inList, "");
@@ -191,6 +202,15 @@ TEST_F(MidiPortLists, ARefusedOpenSelectsOffAndReleasesThePortLock)
     midiInCallback(inList, "");
     EXPECT_FLOAT_EQ(inList->value(), 0.0f);
     EXPECT_EQ(refusing.lastError(), "device busy");
+    EXPECT_EQ(status->_text, "MIDI input \"Keys A\" could not be opened: device busy");
+    // The output has its own line; choosing "Off" there clears only that one.
+    reopenMidiPort(*out, outList, "Drums");
+    EXPECT_EQ(outStatus->_text, "MIDI output \"Drums\" could not be opened: the port is no longer there");
+    refreshMidiOutList();
+    outList->storeValue(0.0f);
+    midiOutCallback(outList, "");
+    EXPECT_EQ(outStatus->_text, "");
+    EXPECT_EQ(status->_text, "MIDI input \"Keys A\" could not be opened: device busy");
     // The audio thread's poll only tries the lock: it must be free again.
     std::thread audio([&] {
         std::unique_lock<std::mutex> lock = refusing.lockPort();

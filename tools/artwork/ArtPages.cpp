@@ -300,14 +300,16 @@ void drawSetupBackground(Canvas& c, int dc, int sub)
     c.bed(ax + 2, ay + 6, area.w - 8, std::min(area.h, h - 1) - 12, 8);
     if (sub == 0) {
         if (dc == 0) {
-            leftCaption(c, "MIDI INPUT", ax + 8, ay + 40, 10);
-            leftCaption(c, "MIDI OUTPUT", ax + 8, ay + 232, 10);
+            // The activity lights ("lab:in", "lab:out") are centred at x 55: captions to their right.
+            leftCaption(c, "MIDI INPUT", ax + 68, ay + 46, 10);
+            leftCaption(c, "MIDI OUTPUT", ax + 68, ay + 238, 10);
             c.text("CH", ax + 236, ay + 49, 9, 1, pal::kCaption, Align::Right);
             c.text("CH", ax + 236, ay + 241, 9, 1, pal::kCaption, Align::Right);
             caption(c, "BEND RANGE", ax + 383, ay + 130);
         } else {
-            leftCaption(c, "MIDI INPUT", ax + 10, ay + 30, 9);
-            leftCaption(c, "MIDI OUTPUT", ax + 10, ay + 170, 9);
+            // The activity lights are centred at x 56: captions to their right.
+            leftCaption(c, "MIDI INPUT", ax + 65, ay + 39, 7.5);
+            leftCaption(c, "MIDI OUTPUT", ax + 65, ay + 179, 7.5);
             c.text("CH", ax + 143, ay + 41, 8.5, 1, pal::kCaption, Align::Right);
             c.text("CH", ax + 143, ay + 182, 8.5, 1, pal::kCaption, Align::Right);
             caption(c, "BEND RANGE", ax + 254, ay + 103);

@@ -285,7 +285,9 @@ std::map<std::string, Picture> buildCatalogue()
         }
     }
     addPair(m, "UI_4Track_Options", 70, 32, "OPTIONS", true, Lamp::Green, 9.5);
-    addPair(m, "UI_4Track_Snap", 60, 26, "SNAP", false, Lamp::Green, 9);
+    // Narrow enough to stay left of the ruler's "1" and the playhead's flag (x 39 to 45 on the
+    // page, the switch starting at 12 or 16): lamp above a small label.
+    addPair(m, "UI_4Track_Snap", 22, 26, "SNAP", false, Lamp::Green, 6, false);
     add(m, "UI_4Track_ClipColor", 26, 158, [](Canvas& c) { drawHueStrip(c, 26, 158); });
     add(m, "UI_4Track_LeftPointer", 12, 24, [](Canvas& c) { c.triangle(12, 1, 1, 12, 12, 23, {0, 0, 0}, 0.9); });
     add(m, "UI_4Track_DownArrow", 16, 12, [](Canvas& c) { c.triangle(1, 1, 15, 1, 8, 11, pal::kCaption); });
