@@ -5,6 +5,7 @@
 #include "AppEngineUi.h"
 #include "AppInterface.h"
 #include "DocumentsLayout.h"
+#include "platform/ServiceAlert.h"
 #include "EngineBinder.h"
 #include "RecorderPanelViews.h"
 #include "dsp/CountIn.h"
@@ -79,7 +80,7 @@ App::App(const std::string& resourceDir, const std::string& documentsDir,
   setAudioFormatChangedHandler(&appAudioFormatChanged);
   // The documents folder is laid out, filled from the bundle and migrated before anything
   // reads a file; the clean-up comes last.
-  _documentsOwned = layOutDocuments(*_fileSystem);
+  _documentsLayout = layOutDocuments(*_fileSystem);
   cleanDocFolder();
 }
 
@@ -182,6 +183,9 @@ void App::init(int width, int height) {
   if (auto* keyboard = dynamic_cast<ScaleSlider*>(mainWindow->findView("scl:top"))) keyboard->fitKeyRange();
   // 22. Done: from now on, widget callbacks save the configuration and restart audio.
   initDone = true;
+  // What the documents layout could not finish (a migration kept for the next start) is told
+  // once the window can show it.
+  if (!_documentsLayout.notice.empty()) showServiceAlert(_documentsLayout.notice);
 }
 
 void App::frame(double time) {
@@ -268,7 +272,7 @@ void App::closeMidiPorts() {
   if (midiOut) midiOut->closePort();
 }
 
-void App::cleanDocFolder() { cleanDocumentsFolder(*_fileSystem, _documentsOwned); }
+void App::cleanDocFolder() { cleanDocumentsFolder(*_fileSystem, _documentsLayout); }
 
 void App::loadRecorderWav(const std::string& path) {
   if (!mainPhraseRecorder || mainPhraseRecorder->loadWav(path) < 0) return;

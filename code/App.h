@@ -4,6 +4,8 @@
 // application interface (AppInterface.h).
 #pragma once
 
+#include "DocumentsLayout.h"
+
 #include <memory>
 #include <string>
 
@@ -92,7 +94,7 @@ class App {
   // What the engine tells the interface, and the matrix it runs while no matrix widget exists.
   std::unique_ptr<AppEngineUi> _engineUi;
   // The documents folder carries the ownership marker: its stray entries may be cleaned.
-  bool _documentsOwned = false;
+  DocumentsLayoutResult _documentsLayout;
 };
 
 extern App* mainApp;

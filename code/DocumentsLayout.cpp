@@ -1,7 +1,14 @@
 // The documents folder's layout and its migration from older layouts.
 #include "DocumentsLayout.h"
 
+#include "util/AtomicWrite.h"
 #include "util/FileSystem.h"
+#include "util/PlainFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -66,43 +73,204 @@ bool claimDocumentsFolder(const FileSystem& fs) {
   return std::fclose(file) == 0;
 }
 
-void installPresets(const FileSystem& fs) {
-  const std::string presets = fs.documentsPath("presets");
-  if (isFolder(presets)) return;
-  std::puts("Filestructure : no 'presets' dir in doc path");
-  std::puts("Filestructure : copying bundled 'presets' to doc path");
-  fs.copyTree(fs.bundlePath("presets"), presets);
-  const std::string legacy = fs.documentsPath(".data");
-  if (!isFolder(legacy)) return;
-  std::puts("Filestructure : copying 'global.config' from '.data' in doc path");
-  if (isPlainFile(legacy + "/global.config"))
-    fs.copyFile(legacy + "/global.config", fs.documentsPath("global.config"));
-  std::puts("Filestructure : copying 'presets' from '.data' in doc path");
-  if (isFolder(legacy + "/presets")) fs.copyTree(legacy + "/presets", presets);
-  std::puts("Filestructure : copying 'samples' from '.data' in doc path to cache path");
-  if (isFolder(legacy + "/samples")) fs.copyTree(legacy + "/samples", fs.cachesPath("samples"));
-  std::puts("Filestructure : removing '.data' in doc path");
-  fs.removeTree(legacy);
+// True when both are plain files with the same bytes. Read without blocking, whatever they are.
+bool sameBytes(const std::string& a, const std::string& b) {
+  const int fa = openPlainFile(a);
+  if (fa < 0) return false;
+  const int fb = openPlainFile(b);
+  if (fb < 0) {
+    ::close(fa);
+    return false;
+  }
+  struct stat ia {}, ib {};
+  bool same = ::fstat(fa, &ia) == 0 && ::fstat(fb, &ib) == 0 && ia.st_size == ib.st_size;
+  std::vector<char> ba(64 * 1024), bb(64 * 1024);
+  while (same) {
+    const ssize_t na = ::read(fa, ba.data(), ba.size());
+    if (na <= 0) {
+      same = na == 0;
+      break;
+    }
+    for (ssize_t got = 0; same && got < na;) {
+      const ssize_t nb = ::read(fb, bb.data() + got, size_t(na - got));
+      if (nb <= 0) same = false;
+      else got += nb;
+    }
+    same = same && std::memcmp(ba.data(), bb.data(), size_t(na)) == 0;
+  }
+  ::close(fa);
+  ::close(fb);
+  return same;
 }
 
-void installCategories(const FileSystem& fs) {
+// Keeps the first reason a legacy source must stay.
+void block(std::string& blocked, const std::string& why) {
+  if (blocked.empty()) blocked = why;
+}
+
+// Copies one legacy file into place. A target that holds the same bytes is already done; a
+// missing one, or one holding the factory's own copy, is replaced by a whole copy; anything
+// else was changed by the user since, and is left as it is (the source then stays too).
+void migrateFile(const FileSystem& fs, const std::string& source, const std::string& target,
+                 const std::string& factory, std::string& blocked) {
+  const Kind kind = kindOf(target);
+  if (kind == Kind::File && sameBytes(source, target)) return;
+  if (kind != Kind::Missing &&
+      !(kind == Kind::File && !factory.empty() && sameBytes(factory, target))) {
+    block(blocked, "'" + target + "' was changed since and is not replaced by '" + source + "'");
+    return;
+  }
+  std::string why;
+  if (fs.copyFile(source, target, &why) != 0) block(blocked, why);
+}
+
+// Copies every file below `source` into `target` (folders made as needed), `factory` being the
+// bundle folder that matches `target` (empty: none). With `skipNamesIn`, files whose names occur
+// below that folder are factory sounds of an older layout and are not copied. Every file is
+// tried; the first reason any of them is not in place lands in `blocked`.
+void migrateTree(const FileSystem& fs, const std::string& source, const std::string& target,
+                 const std::string& factory, std::string& blocked, const std::string* skipNamesIn = nullptr) {
+  if (kindOf(target) != Kind::Directory && fs.makeDirectory(target, 1) != 1) {
+    block(blocked, "cannot make the folder '" + target + "'");
+    return;
+  }
+  for (const std::string& name : fs.listDirectory(source, false)) {
+    const std::string from = source + "/" + name;
+    const std::string to = target + "/" + name;
+    const std::string fromFactory = factory.empty() ? std::string() : factory + "/" + name;
+    switch (kindOf(from)) {
+      case Kind::Directory: migrateTree(fs, from, to, fromFactory, blocked, skipNamesIn); break;
+      case Kind::File:
+        if (!(skipNamesIn && treeContainsName(*skipNamesIn, name))) migrateFile(fs, from, to, fromFactory, blocked);
+        break;
+      case Kind::Link: block(blocked, "'" + from + "' is a link, which is not copied"); break;
+      case Kind::Other: block(blocked, "'" + from + "' is not a plain file"); break;
+      case Kind::Missing: block(blocked, "'" + from + "' cannot be read"); break;
+    }
+  }
+}
+
+// Factory content copied where the documents lack it: the user's files (and the legacy ones
+// migrated before) are never replaced by it.
+void installMissing(const FileSystem& fs, const std::string& source, const std::string& target) {
+  if (kindOf(target) == Kind::Link) return;
+  if (kindOf(target) != Kind::Directory && fs.makeDirectory(target, 1) != 1) return;
+  for (const std::string& name : fs.listDirectory(source, false)) {
+    const std::string from = source + "/" + name;
+    const std::string to = target + "/" + name;
+    const Kind kind = kindOf(from);
+    if (kind == Kind::Directory && name[0] != '.') installMissing(fs, from, to);
+    else if (kind == Kind::File && kindOf(to) == Kind::Missing) fs.copyFile(from, to);
+  }
+}
+
+// The copies are on the disk before their source goes: a full disk that shows only at
+// write-back is caught here, not after the only copy was removed.
+bool syncedToDisk(const FileSystem& fs) {
+  for (const std::string& root : {fs.documentsRoot(), fs.cachesRoot()}) {
+    const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::syncfs(fd) == 0;
+    ::close(fd);
+    if (!synced) return false;
+  }
+  return true;
+}
+
+// A legacy source whose files are all in place is removed (when `removeHere`); otherwise it
+// stays, and one line (and the notice for the alert) says what was kept and why. `name` is the
+// top-level entry of the documents folder, or empty for a source in the caches.
+bool finishMigration(const FileSystem& fs, const std::string& path, const std::string& name, std::string blocked,
+                     DocumentsLayoutResult& result, bool removeHere) {
+  if (blocked.empty() && !syncedToDisk(fs)) blocked = "the copies could not be written to the disk";
+  if (blocked.empty()) {
+    if (removeHere) fs.removeTree(path);
+    return true;
+  }
+  if (!name.empty()) result.keptLegacy.push_back(name);
+  const std::string line = "Your files in '" + path + "' were kept where they are and not moved, because " +
+                           blocked + ". Tessaro tries again at the next start.";
+  std::printf("Filestructure : %s\n", line.c_str());
+  result.notice += (result.notice.empty() ? "" : "\n") + line;
+  return false;
+}
+
+// Returns true when ".data" was migrated whole at this start (its sounds are now in the caches'
+// "samples", which step 5 brings into "categories").
+bool installPresets(const FileSystem& fs, DocumentsLayoutResult& result) {
+  const std::string presets = fs.documentsPath("presets");
+  const std::string legacy = fs.documentsPath(".data");
+  const bool presetsMissing = !isFolder(presets);
+  // In a folder of Tessaro's own, ".data" is migrated whenever it is there: a start that could
+  // not finish it left it in place for this one.
+  const bool migrate = result.owned && isFolder(legacy);
+  if (presetsMissing) {
+    std::puts("Filestructure : no 'presets' dir in doc path");
+    std::puts("Filestructure : copying bundled 'presets' to doc path");
+  }
+  if (migrate) {
+    std::string blocked;
+    // The user's files go first: on a nearly full disk they, not the factory's, get the room.
+    std::puts("Filestructure : copying 'global.config' from '.data' in doc path");
+    if (isPlainFile(legacy + "/global.config")) {
+      const std::string config = fs.documentsPath("global.config");
+      std::string configBlocked;
+      migrateFile(fs, legacy + "/global.config", config, fs.bundlePath("global.config"), configBlocked);
+      // Settings saved since the last start are newer than the legacy ones: they stay, and do
+      // not hold the rest back. A failed copy does.
+      if (!configBlocked.empty() && kindOf(config) == Kind::Missing) block(blocked, configBlocked);
+    }
+    std::puts("Filestructure : copying 'presets' from '.data' in doc path");
+    if (isFolder(legacy + "/presets")) migrateTree(fs, legacy + "/presets", presets, fs.bundlePath("presets"), blocked);
+    std::puts("Filestructure : copying 'samples' from '.data' in doc path to cache path");
+    if (isFolder(legacy + "/samples")) migrateTree(fs, legacy + "/samples", fs.cachesPath("samples"), "", blocked);
+    // Everything else in ".data" is not the layout's to move: it keeps the folder.
+    for (const std::string& name : fs.listDirectory(legacy, false))
+      if (name != "global.config" && name != "presets" && name != "samples")
+        block(blocked, "'" + legacy + "/" + name + "' has no place in the new layout");
+    if (presetsMissing) installMissing(fs, fs.bundlePath("presets"), presets);
+    if (blocked.empty()) std::puts("Filestructure : removing '.data' in doc path");
+    return finishMigration(fs, legacy, ".data", blocked, result, true);
+  }
+  if (presetsMissing) fs.copyTree(fs.bundlePath("presets"), presets);
+  return false;
+}
+
+void installCategories(const FileSystem& fs, DocumentsLayoutResult& result, bool legacyMigrated) {
   const std::string categories = fs.documentsPath("categories");
-  if (isFolder(categories)) return;
-  std::puts("Filestructure : no 'categories' dir in doc path");
-  std::puts("Filestructure : copying bundled 'samples' to 'categories' doc path");
-  fs.copyTree(fs.bundlePath("samples"), categories);
-  if (isFolder(fs.documentsPath("samples"))) {
+  const std::string legacy = fs.documentsPath("samples");
+  const bool categoriesMissing = !isFolder(categories);
+  const bool migrate = result.owned && isFolder(legacy);
+  if (!categoriesMissing && !migrate && !(result.owned && isFolder(fs.cachesPath("samples")))) return;
+  if (categoriesMissing) {
+    std::puts("Filestructure : no 'categories' dir in doc path");
+    std::puts("Filestructure : copying bundled 'samples' to 'categories' doc path");
+  }
+  if (migrate) {
     std::puts("Filestructure : copying 'samples' from doc path to 'categories' doc path");
-    fs.copyTree(fs.documentsPath("samples"), categories);
+    std::string blocked;
+    migrateTree(fs, legacy, categories, fs.bundlePath("samples"), blocked);
+    // Removed by the clean-up of this start, with its own line, once every file is in place.
+    finishMigration(fs, legacy, "samples", blocked, result, false);
   }
-  if (isFolder(fs.cachesPath("samples"))) {
-    std::puts("Filestructure : copying 'samples' from cache path to 'categories' doc path");
-    fs.copyTreeSkippingSamples(fs.cachesPath("samples"), categories);
+  if (categoriesMissing) installMissing(fs, fs.bundlePath("samples"), categories);
+  // The caches' "samples" (an older layout, and where ".data" puts its sounds) is merged
+  // whenever it is there, and removed once every sound of it is in "categories": a start that
+  // ran out of room leaves it for the next one.
+  const std::string cachedSamples = fs.cachesPath("samples");
+  if (result.owned && isFolder(cachedSamples)) {
+    if (categoriesMissing || legacyMigrated)
+      std::puts("Filestructure : copying 'samples' from cache path to 'categories' doc path");
+    const std::string factorySamples = fs.bundlePath("samples");
+    std::string blocked;
+    migrateTree(fs, cachedSamples, categories, "", blocked, &factorySamples);
+    finishMigration(fs, cachedSamples, "", blocked, result, true);
   }
-  if (isFolder(fs.cachesPath("categories"))) {
+  if (result.owned && categoriesMissing && isFolder(fs.cachesPath("categories"))) {
     std::puts("Filestructure : copying 'categories' from cache path to 'categories' doc path");
     fs.copyTreeSkippingSamples(fs.cachesPath("categories"), categories);
   }
+  if (!categoriesMissing) return;
   std::puts("Filestructure : removing '_samples' from cache path");
   removeEntry(fs, fs.cachesPath("_samples"));
   std::puts("Filestructure : removing '_munged' from cache path");
@@ -140,9 +308,50 @@ bool isKeptDocumentsEntry(const std::string& name) {
          isOneOf(name, kKeptNames, sizeof kKeptNames / sizeof *kKeptNames);
 }
 
-bool layOutDocuments(const FileSystem& fs) {
-  const bool owned = claimDocumentsFolder(fs);
-  installPresets(fs);
+int removeUnfinishedWrites(const FileSystem& fs, bool owned) {
+  std::vector<std::string> folders{fs.cachesRoot()};
+  if (owned) {
+    folders.push_back(fs.documentsRoot());
+    for (const char* top : {"presets", "categories"}) {
+      const std::string folder = fs.documentsPath(top);
+      if (!isFolder(folder)) continue;
+      folders.push_back(folder);
+      for (const std::string& name : fs.listDirectory(folder, true))
+        if (isFolder(folder + "/" + name)) folders.push_back(folder + "/" + name);
+    }
+    folders.push_back(fs.documentsPath("mappings"));
+    folders.push_back(fs.documentsPath("projects"));
+  }
+  int removed = 0;
+  for (const std::string& folder : folders) {
+    // Not through a link: the folders are reached by lstat only.
+    if (!isFolder(folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder)) continue;
+    removed += removeAtomicLeftovers(folder);
+  }
+  // A project save killed before its rename leaves "projects/.saving-<name>", the copy of the
+  // project it was making.
+  const std::string projects = fs.documentsPath("projects");
+  if (owned && isFolder(projects)) {
+    static const std::string kSaving = ".saving-";
+    for (const std::string& name : fs.listDirectory(projects, false)) {
+      if (name.size() <= kSaving.size() || name.compare(0, kSaving.size(), kSaving) != 0) continue;
+      const std::string path = projects + "/" + name;
+      const Kind kind = kindOf(path);
+      if (kind == Kind::Directory ? fs.removeTree(path) == 0 : kind == Kind::File && fs.removeFile(path) == 0)
+        ++removed;
+    }
+  }
+  if (removed > 0)
+    std::printf("Filestructure : removed %d unfinished file%s left by an earlier run\n", removed,
+                removed == 1 ? "" : "s");
+  return removed;
+}
+
+DocumentsLayoutResult layOutDocuments(const FileSystem& fs) {
+  DocumentsLayoutResult result;
+  result.owned = claimDocumentsFolder(fs);
+  removeUnfinishedWrites(fs, result.owned);
+  const bool legacyMigrated = installPresets(fs, result);
   if (!isFolder(fs.documentsPath("projects"))) {
     std::puts("Filestructure : creating 'projects' dir in doc path");
     fs.makeDirectory(fs.documentsPath("projects"), 0);
@@ -156,17 +365,20 @@ bool layOutDocuments(const FileSystem& fs) {
     std::puts("Filestructure : creating 'mappings' dir in doc path");
     fs.makeDirectory(fs.documentsPath("mappings"), 0);
   }
-  installCategories(fs);
-  return owned;
+  installCategories(fs, result, legacyMigrated);
+  std::fflush(stdout);
+  return result;
 }
 
-void cleanDocumentsFolder(const FileSystem& fs, bool owned) {
+void cleanDocumentsFolder(const FileSystem& fs, const DocumentsLayoutResult& layout) {
   std::puts("cleanDocFolder : cleaning files and directories from doc path");
   renameAsteriskPreset(fs);
   std::string left;
   for (const std::string& name : fs.listDirectory(fs.documentsRoot(), false)) {
     if (isKeptDocumentsEntry(name)) continue;
-    if (!owned) {
+    // A legacy folder whose migration did not finish holds the only copy of some files.
+    if (std::find(layout.keptLegacy.begin(), layout.keptLegacy.end(), name) != layout.keptLegacy.end()) continue;
+    if (!layout.owned) {
       left += (left.empty() ? "" : ", ") + name;
       continue;
     }

@@ -23,10 +23,35 @@ extern const char* const kDocumentsMarkerName;
 // True for the names the clean-up keeps at the top of the documents folder.
 bool isKeptDocumentsEntry(const std::string& name);
 
-// Folder steps 1 to 5 (install, migrate, clear stale caches), after the ownership check.
-// Returns true when the documents folder is Tessaro's own (the marker is there afterwards).
-bool layOutDocuments(const FileSystem& fileSystem);
+// What the layout did that the rest of the start-up needs to know.
+struct DocumentsLayoutResult {
+  // The documents folder is Tessaro's own (the marker is there afterwards).
+  bool owned = false;
+  // Legacy top-level entries (".data", "samples") whose migration did not finish this start:
+  // they stay where they are, and the next start tries again.
+  std::vector<std::string> keptLegacy;
+  // For the user, once the window exists (empty when all went well): what was kept and why.
+  std::string notice;
+};
+
+// Folder steps 1 to 5 (install, migrate, clear stale caches), after the ownership check and the
+// removal of writes a crash left unfinished.
+//
+// The migration never loses the only copy of a file: a legacy source is removed only after every
+// file under it was copied whole (a copy that fails leaves no partial file), and only in a folder
+// Tessaro owns. A copy replaces a file that is missing or is the factory's own copy; a file the
+// user changed since (neither the source's bytes nor the factory's) is not replaced, and its
+// source is kept. A link or special file under a source cannot be copied: its source is kept.
+DocumentsLayoutResult layOutDocuments(const FileSystem& fileSystem);
 
 // The clean-up: the misnamed factory preset renamed, then, in a folder Tessaro owns, every
-// top-level entry but the kept ones removed. Elsewhere it lists what it left, once.
-void cleanDocumentsFolder(const FileSystem& fileSystem, bool owned);
+// top-level entry but the kept ones (and the legacy entries still waiting) removed. Elsewhere it
+// lists what it left, once.
+void cleanDocumentsFolder(const FileSystem& fileSystem, const DocumentsLayoutResult& layout);
+
+// The start-up removal of what a killed process left unfinished: the atomic writer's temporary
+// files (in the documents and caches roots, "presets" and its categories, "categories" and its
+// folders, "mappings", "projects") and a project save's "projects/.saving-<name>". Only names
+// of exactly those patterns, decided by lstat: links stay, and so does every other name. The
+// documents side only in a folder Tessaro owns. Returns how many entries were removed.
+int removeUnfinishedWrites(const FileSystem& fileSystem, bool owned);

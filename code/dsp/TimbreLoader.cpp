@@ -6,23 +6,26 @@
 #include "dsp/TimbreTable.h"
 #include "dsp/wavFile.h"
 #include "util/FileSystem.h"
+#include "util/PlainFile.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <exception>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kWorkSamples = 32768; // source samples read at most
 constexpr const char* kCacheFolder = "_munged";
 
+// A plain file only, opened without blocking: a FIFO named like a sound would stop the loader.
 bool canOpenForReading(const std::string& path)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    const int fd = openPlainFile(path);
+    if (fd < 0)
         return false;
-    std::fclose(f);
+    ::close(fd);
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "ui/Window.h"
 #include "util/AtomicWrite.h"
 #include "util/FileSystem.h"
+#include "util/PlainFile.h"
 
 #include <cmath>
 #include <cstdio>
@@ -28,6 +29,8 @@ namespace {
 
 constexpr const char* kFileName = "global.config";
 constexpr const char* kKeptName = "global.config.bad";
+// A settings file is a few kilobytes; a larger one is left where it is rather than copied.
+constexpr size_t kMaxKeptBytes = size_t(16) << 20;
 
 const FileSystem* configFiles = nullptr;
 // The file at start-up existed but did not load: it stays until a setting changes.
@@ -104,12 +107,19 @@ bool keepBrokenFile(const FileSystem& fs)
 {
     const std::string from = fs.documentsPath(kFileName);
     const std::string to = fs.cachesPath(kKeptName);
-    std::ifstream in(from, std::ios::binary);
-    if (!in) {
-        // Gone meanwhile: nothing left to keep.
-        return true;
+    // Read as any file of the documents is: a FIFO or a device in its place must not stop the
+    // app at the first setting change.
+    std::string bytes, readError;
+    switch (readPlainFile(from, bytes, kMaxKeptBytes, &readError)) {
+    case PlainFileStatus::Read:
+        break;
+    case PlainFileStatus::Missing:
+        return true; // gone meanwhile: nothing left to keep
+    default:
+        std::printf("SaveConfiguration : could not keep %s (%s); it is left as it is\n", from.c_str(),
+                    readError.c_str());
+        return false;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string error;
     if (!writeFileAtomically(to, bytes, &error)) {
         std::printf("SaveConfiguration : could not keep %s as %s (%s); it is left as it is\n",

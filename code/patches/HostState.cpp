@@ -12,9 +12,9 @@
 #include "ui/Window.h"
 #include "util/AtomicWrite.h"
 #include "util/FileSystem.h"
+#include "util/PlainFile.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -105,17 +105,15 @@ bool saveHostState(const FileSystem& files)
 bool restoreHostState(const FileSystem& files)
 {
     const std::string path = files.documentsPath(kHostStateFile);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string bytes, error;
+    switch (readPlainFile(path, bytes, kMaxStateBytes, &error)) {
+    case PlainFileStatus::Read:
+        break;
+    case PlainFileStatus::Missing:
         std::printf("Host state: no %s to restore\n", kHostStateFile);
         return false;
-    }
-    std::string bytes;
-    bytes.resize(kMaxStateBytes + 1);
-    in.read(bytes.data(), std::streamsize(bytes.size()));
-    bytes.resize(size_t(in.gcount()));
-    if (bytes.size() > kMaxStateBytes) {
-        std::printf("Host state: %s is larger than 1 MiB, refused\n", kHostStateFile);
+    default:
+        std::printf("Host state: %s, nothing changed\n", error.c_str());
         return false;
     }
     if (!restoreHostStateBytes(files, bytes)) {

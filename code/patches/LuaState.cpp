@@ -2,17 +2,12 @@
 #include "patches/LuaState.h"
 
 #include "patches/LuaFields.h"
+#include "util/PlainFile.h"
 
 #include <cassert>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <lua.hpp>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
-#include <vector>
 
 lua_State* mainLuaState = nullptr;
 
@@ -187,37 +182,10 @@ bool runLuaText(lua_State* L, const std::string& text, const std::string& chunkN
 
 bool runLuaFile(lua_State* L, const std::string& path, const char* requiredTable)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return refuse(L, "cannot open " + path + ": " + std::strerror(errno));
-    struct stat info;
-    // Only plain files: a FIFO or a device named like a preset would block or never end.
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return refuse(L, path + ": not a plain file");
-    }
-    if (size_t(info.st_size) > kMaxLuaFileBytes) {
-        ::close(fd);
-        return refuse(L, path + ": file too large (more than 1 MiB)");
-    }
-    // One byte more than fstat said: a file that grew past the cap since is still caught.
-    std::vector<char> bytes(size_t(info.st_size) + 1);
-    size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int code = errno;
-            ::close(fd);
-            return refuse(L, "cannot read " + path + ": " + std::strerror(code));
-        }
-        if (n == 0)
-            break;
-        filled += size_t(n);
-    }
-    ::close(fd);
-    if (filled > kMaxLuaFileBytes)
-        return refuse(L, path + ": file too large (more than 1 MiB)");
-    return runChunk(L, bytes.data(), filled, path, requiredTable);
+    // Only plain files, opened without blocking: a FIFO or a device named like a preset would
+    // block or never end.
+    std::string bytes, error;
+    if (readPlainFile(path, bytes, kMaxLuaFileBytes, &error) != PlainFileStatus::Read)
+        return refuse(L, error);
+    return runChunk(L, bytes.data(), bytes.size(), path, requiredTable);
 }

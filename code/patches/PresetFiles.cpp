@@ -7,6 +7,7 @@
 #include "patches/PresetFormat.h"
 #include "util/AtomicWrite.h"
 #include "util/FileSystem.h"
+#include "util/PlainFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -50,12 +51,15 @@ bool writePresetFileToPath(const std::string& absolutePath, const Patch& patch, 
 PresetReadResult readPresetFile(lua_State* L, const std::string& path, PatchTarget& target, Point padScale)
 {
     PresetReadResult result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+    // A name that is there but no plain file goes on to the reader, which refuses it.
+    PlainFileStatus opened = PlainFileStatus::Failed;
+    const int fd = openPlainFile(path, &opened);
+    if (fd < 0 && opened != PlainFileStatus::NotPlain) {
         result.status = PresetReadStatus::NotOpened;
         return result;
     }
-    ::close(fd);
+    if (fd >= 0)
+        ::close(fd);
     result.status = PresetReadStatus::Refused;
     if (!runLuaFile(L, path, "preset"))
         return result;

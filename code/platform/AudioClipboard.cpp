@@ -2,6 +2,7 @@
 #include "platform/AudioClipboard.h"
 
 #include "platform/FileCopy.h"
+#include "util/PlainFile.h"
 
 #include <sndfile.h>
 #include <dirent.h>
@@ -64,7 +65,9 @@ bool isReadableAudioFile(const std::string& path) {
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(path.c_str(), R_OK) != 0)
     return false;
   SF_INFO info{};
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+  // Non-blocking and plain files only; sndfile closes the descriptor with the file.
+  const int fd = openPlainFile(path);
+  SNDFILE* f = fd < 0 ? nullptr : sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
   if (!f) return false;
   sf_close(f);
   return info.channels > 0 && info.samplerate > 0;

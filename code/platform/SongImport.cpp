@@ -5,6 +5,7 @@
 #include "dsp/EngineRates.h"
 #include "dsp/wavFile.h"
 #include "platform/ServiceAlert.h"
+#include "util/PlainFile.h"
 
 #include <samplerate.h>
 #include <sys/stat.h>
@@ -158,9 +159,13 @@ bool transcodeToWav(const std::string& source, const std::string& target, int ta
     return false;
   }
   SF_INFO info{};
-  SNDFILE* in = sf_open(source.c_str(), SFM_READ, &info);
+  std::string openError;
+  // Non-blocking and plain files only (the name may have changed since the check above);
+  // sndfile closes the descriptor with the file.
+  const int fd = openPlainFile(source, nullptr, &openError);
+  SNDFILE* in = fd < 0 ? nullptr : sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
   if (!in) {
-    reason = std::string("cannot open: ") + sf_strerror(nullptr);
+    reason = fd < 0 ? openError : std::string("cannot open: ") + sf_strerror(nullptr);
     return false;
   }
   const std::string temporary = target + ".part";

@@ -2,6 +2,7 @@
 #include "util/AtomicWrite.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,7 +27,7 @@ bool writeFileAtomically(const std::string& path, const void* bytes, size_t size
     if (path.empty() || path.back() == '/')
         return fail(error, "cannot write", path, EISDIR);
     // mkstemp makes the name unique, so two writers of one target never share a temporary.
-    std::string temporary = path + ".tmp-XXXXXX";
+    std::string temporary = atomicTemporaryTemplate(path);
     std::vector<char> name(temporary.begin(), temporary.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());
@@ -69,4 +70,47 @@ bool writeFileAtomically(const std::string& path, const void* bytes, size_t size
     // The folder is not synced: after a crash the name holds the old file or the new one,
     // both whole, which is all a document needs (and it halves the cost of a save).
     return true;
+}
+
+namespace {
+constexpr const char kTemporaryInfix[] = ".tmp-";
+constexpr size_t kTemporaryInfixLength = sizeof kTemporaryInfix - 1;
+constexpr size_t kUniqueLength = 6; // mkstemp's XXXXXX
+} // namespace
+
+std::string atomicTemporaryTemplate(const std::string& path)
+{
+    return path + kTemporaryInfix + std::string(kUniqueLength, 'X');
+}
+
+bool isAtomicTemporaryName(const std::string& name)
+{
+    const size_t tail = kTemporaryInfixLength + kUniqueLength;
+    if (name.size() <= tail || name.compare(name.size() - tail, kTemporaryInfixLength, kTemporaryInfix) != 0)
+        return false;
+    for (size_t i = name.size() - kUniqueLength; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+int removeAtomicLeftovers(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!isAtomicTemporaryName(name))
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }

@@ -1,9 +1,13 @@
 // File operations over POSIX calls. Walks decide by lstat and never descend into links.
 #include "util/FileSystem.h"
 
+#include "util/AtomicWrite.h"
+#include "util/PlainFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -79,87 +83,110 @@ bool pathIsDirectory(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-int copyFileAtPath(const std::string& source, const std::string& target)
+int copyFileAtPath(const std::string& source, const std::string& target, std::string* failure)
 {
-    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const auto fail = [&](const std::string& why) {
+        if (failure)
+            *failure = why;
+        return -1;
+    };
+    std::string openError;
+    const int in = openPlainFile(source, nullptr, &openError);
     if (in < 0)
-        return -1;
+        return fail(openError);
     struct stat info{};
-    if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(in);
-        return -1;
-    }
-    // Opened without truncating: when the target is the source itself (the same path, or a hard
-    // link to it), truncating would empty the file before a single byte is read.
-    const int out = open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, info.st_mode & 07777);
-    if (out < 0) {
-        close(in);
-        return -1;
-    }
     struct stat targetInfo{};
-    if (fstat(out, &targetInfo) != 0 || (targetInfo.st_dev == info.st_dev && targetInfo.st_ino == info.st_ino) ||
-        ftruncate(out, 0) != 0) {
-        close(out);
+    if (fstat(in, &info) != 0) {
         close(in);
-        return -1;
+        return fail("cannot read " + source + ": " + std::strerror(errno));
     }
-    bool ok = true;
+    // Nothing is written through or over a link, and the source is never copied onto itself
+    // (the same path, or a hard link to it).
+    if (lstat(target.c_str(), &targetInfo) == 0 &&
+        (S_ISLNK(targetInfo.st_mode) || (targetInfo.st_dev == info.st_dev && targetInfo.st_ino == info.st_ino))) {
+        close(in);
+        return fail(target + (S_ISLNK(targetInfo.st_mode) ? ": is a link, not written through"
+                                                          : ": is the source itself"));
+    }
+    // The bytes go to a temporary file beside the target (the atomic writer's pattern, so a
+    // leftover after a crash is cleaned at the next start) and replace the target only when
+    // every one of them was written and the file closed: a full disk leaves the old target,
+    // never a truncated one.
+    std::string temporary = atomicTemporaryTemplate(target);
+    const int out = mkstemp(temporary.data());
+    if (out < 0) {
+        const int code = errno;
+        close(in);
+        return fail("cannot write beside " + target + ": " + std::strerror(code));
+    }
+    int code = 0;
     char buffer[64 * 1024];
-    for (;;) {
+    while (code == 0) {
         const ssize_t got = read(in, buffer, sizeof buffer);
         if (got == 0)
             break;
         if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            break;
+            if (errno != EINTR)
+                code = errno;
+            continue;
         }
-        for (ssize_t done = 0; done < got;) {
+        for (ssize_t done = 0; done < got && code == 0;) {
             const ssize_t put = write(out, buffer + done, static_cast<size_t>(got - done));
-            if (put < 0) {
-                if (errno == EINTR)
-                    continue;
-                ok = false;
-                break;
-            }
-            done += put;
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                code = put < 0 ? errno : ENOSPC;
+            else
+                done += put;
         }
-        if (!ok)
-            break;
     }
-    if (ok) {
+    close(in);
+    if (code == 0) {
         fchmod(out, info.st_mode & 07777);
         const timespec times[2] = {info.st_atim, info.st_mtim};
         futimens(out, times);
     }
-    if (close(out) != 0)
-        ok = false;
-    close(in);
-    return ok ? 0 : -1;
+    if (close(out) != 0 && code == 0)
+        code = errno;
+    if (code == 0 && std::rename(temporary.c_str(), target.c_str()) != 0)
+        code = errno;
+    if (code != 0) {
+        unlink(temporary.c_str());
+        return fail("cannot copy " + source + " to " + target + ": " + std::strerror(code));
+    }
+    return 0;
 }
 
-int copyTreeAtPath(const std::string& source, const std::string& target, const std::string* exclusionFolder)
+int copyTreeAtPath(const std::string& source, const std::string& target, const std::string* exclusionFolder,
+                   std::string* failure)
 {
+    const auto note = [&](const std::string& why) {
+        if (failure && failure->empty())
+            *failure = why;
+        return -1;
+    };
     // Nothing is written through a link on the target side: a link there could point anywhere.
     if (kindOf(target) == EntryKind::Link)
-        return -1;
-    makeDirectoriesAtPath(target, 1);
+        return note(target + ": is a link, not written through");
+    if (makeDirectoriesAtPath(target, 1) != 1)
+        return note("cannot make the folder " + target + ": " + std::strerror(errno));
     int result = 0;
-    forEachEntry(source, [&](const std::string& name, const std::string& child, EntryKind kind) {
+    const bool opened = forEachEntry(source, [&](const std::string& name, const std::string& child, EntryKind kind) {
         const std::string targetChild = target + "/" + name;
         if (kind == EntryKind::Directory) {
-            if (name[0] != '.' && copyTreeAtPath(child, targetChild, exclusionFolder) != 0)
+            if (name[0] != '.' && copyTreeAtPath(child, targetChild, exclusionFolder, failure) != 0)
                 result = -1;
         } else if (kind == EntryKind::File) {
-            if (kindOf(targetChild) == EntryKind::Link)
-                result = -1;
-            else if (!(exclusionFolder && treeContainsName(*exclusionFolder, name)))
-                copyFileAtPath(child, targetChild);
+            std::string why;
+            if (!(exclusionFolder && treeContainsName(*exclusionFolder, name)) &&
+                copyFileAtPath(child, targetChild, &why) != 0)
+                result = note(why);
         }
         // Links and special files are never copied.
         return true;
     });
+    if (!opened)
+        return note("cannot read the folder " + source + ": " + std::strerror(errno));
     return result;
 }
 

@@ -12,14 +12,20 @@
 
 bool pathIsFile(const std::string& path);
 bool pathIsDirectory(const std::string& path);
-// Copies data, permissions and times; overwrites an existing target. 0 on success, -1 on failure
-// (also when the target is the source file itself, under its own or another name: untouched).
-int copyFileAtPath(const std::string& source, const std::string& target);
-// Copies the folder tree (folders starting with "." skipped, links skipped). With an
-// exclusion folder, files whose names occur anywhere below it are not copied. Returns 0;
-// -1 when the target, or a folder or file on the target side, is a link: nothing is written
-// through it (the rest is still copied). Failures of single file copies are not reported.
-int copyTreeAtPath(const std::string& source, const std::string& target, const std::string* exclusionFolder = nullptr);
+// Copies data, permissions and times; replaces an existing target. 0 on success, -1 on failure
+// with a one-line reason in `failure` (when given). The target is replaced only by a whole
+// copy: the bytes go to a temporary file beside it, renamed over it once every byte was
+// written and the file closed; on any failure (a full disk, a short write, a failed close) the
+// temporary is removed and the target is as it was. Refused: a source that is not a plain file
+// (opened without blocking), a target that is a link, and the source copied onto itself.
+int copyFileAtPath(const std::string& source, const std::string& target, std::string* failure = nullptr);
+// Copies the folder tree (folders starting with "." skipped, links and special files skipped).
+// With an exclusion folder, files whose names occur anywhere below it are not copied. Returns 0
+// when every file was copied; -1 when any copy failed or the target, or a folder or file on
+// the target side, is a link (nothing is written through it). The rest is still copied; the
+// first reason lands in `failure` (when given and still empty).
+int copyTreeAtPath(const std::string& source, const std::string& target, const std::string* exclusionFolder = nullptr,
+                   std::string* failure = nullptr);
 // 0 on success, -1 on failure.
 int renamePath(const std::string& oldPath, const std::string& newPath);
 // Unlinks one file; "." and ".." are refused with -1.
@@ -63,7 +69,10 @@ public:
 
     bool isFile(const std::string& path) const { return pathIsFile(path); }
     bool isDirectory(const std::string& path) const { return pathIsDirectory(path); }
-    int copyFile(const std::string& source, const std::string& target) const { return copyFileAtPath(source, target); }
+    int copyFile(const std::string& source, const std::string& target, std::string* failure = nullptr) const
+    {
+        return copyFileAtPath(source, target, failure);
+    }
     int copyTree(const std::string& source, const std::string& target) const { return copyTreeAtPath(source, target); }
     // copyTree, leaving out files whose names occur below the bundle's "samples" folder.
     int copyTreeSkippingSamples(const std::string& source, const std::string& target) const;

@@ -32,8 +32,8 @@ class DocumentsLayoutTest : public ::testing::Test {
   // Runs the whole layout as the App constructor does; returns what it printed.
   std::string layOut() {
     testing::internal::CaptureStdout();
-    bool owned = layOutDocuments(fs);
-    cleanDocumentsFolder(fs, owned);
+    const DocumentsLayoutResult layout = layOutDocuments(fs);
+    cleanDocumentsFolder(fs, layout);
     return testing::internal::GetCapturedStdout();
   }
 
@@ -114,6 +114,69 @@ TEST_F(DocumentsLayoutTest, AFolderOfTheUsersOwnIsLaidOutButNeverCleaned) {
   EXPECT_TRUE(pathIsDirectory(doc("presets")));
   EXPECT_NE(log.find("left in place: photos, thesis.tex"), std::string::npos) << log;
   EXPECT_EQ(log.find("removing"), log.find("removing '_samples'")) << log;
+}
+
+// Without the marker the folder is not Tessaro's: a legacy-looking ".data" there may be another
+// program's, so nothing is migrated and nothing deleted; one line says what was left.
+TEST_F(DocumentsLayoutTest, WithoutTheMarkerNothingIsMigratedOrDeleted) {
+  dir.write("documents/notes.txt", "my notes");
+  dir.write("documents/.data/otherapp.db", "another program's data");
+  dir.write("documents/.data/presets/Basses/Low.preset", "not ours to move");
+  const std::string log = layOut();
+  EXPECT_FALSE(exists(doc(".tessaro")));
+  EXPECT_EQ(dir.read("documents/notes.txt"), "my notes");
+  EXPECT_EQ(dir.read("documents/.data/otherapp.db"), "another program's data");
+  EXPECT_EQ(dir.read("documents/.data/presets/Basses/Low.preset"), "not ours to move");
+  EXPECT_EQ(dir.read("documents/presets/Basses/Low.preset"), "preset = {}\n");  // the factory's
+  EXPECT_EQ(log.find("copying 'presets' from '.data'"), std::string::npos) << log;
+  EXPECT_NE(log.find("left in place: .data, notes.txt\n"), std::string::npos) << log;
+}
+
+// What a killed process left half-done is removed at the next start: the atomic writer's
+// temporary files in every folder the app writes, and an unfinished project save. Only names of
+// exactly those patterns, and only what lstat shows as the writer's own kind of entry.
+TEST_F(DocumentsLayoutTest, LeftoversOfUnfinishedWritesAreRemovedAndNothingElse) {
+  layOut();
+  dir.write("outside/keep.txt", "outside");
+  const std::string outside = dir.file("outside");
+  const char* folders[] = {"documents", "documents/presets", "documents/presets/Basses", "documents/mappings",
+                           "documents/projects", "documents/categories/Pads", "caches"};
+  for (const char* folder : folders) {
+    const std::string f = folder;
+    dir.write(f + "/Mine.preset.tmp-a1B2c3", "half a save");
+    dir.write(f + "/notes.tmp", "the user's");
+    dir.write(f + "/short.tmp-abc12", "the user's");
+    dir.write(f + "/long.tmp-abcdefg", "the user's");
+    dir.write(f + "/odd.tmp-ab_c12", "the user's");
+    dir.write(f + "/.tmp-abc123", "no name before");
+    mkdir(dir.file(f + "/Folder.tmp-Zz9Yy8").c_str(), 0755);
+    ASSERT_EQ(symlink(dir.file("outside/keep.txt").c_str(), dir.file(f + "/Link.tmp-q1w2e3").c_str()), 0);
+  }
+  dir.write("documents/projects/.saving-Song/project.config", "half a project");
+  dir.write("documents/projects/.saving-Song/clip.wav", "audio");
+  dir.write("documents/projects/.saving/project.config", "a folder of another name");
+  dir.write("documents/projects/X/project.config", "a project");
+  dir.write("documents/projects/.saving-file", "a file of the pattern");
+  ASSERT_EQ(symlink(outside.c_str(), doc("projects/.saving-Linked").c_str()), 0);
+
+  const std::string log = layOut();
+  for (const char* folder : folders) {
+    SCOPED_TRACE(folder);
+    const std::string f = folder;
+    EXPECT_FALSE(exists(dir.file(f + "/Mine.preset.tmp-a1B2c3")));
+    // The top of the documents folder keeps only the layout's own entries anyway.
+    if (f == "documents") continue;
+    for (const char* kept : {"notes.tmp", "short.tmp-abc12", "long.tmp-abcdefg", "odd.tmp-ab_c12", ".tmp-abc123",
+                             "Folder.tmp-Zz9Yy8", "Link.tmp-q1w2e3"})
+      EXPECT_TRUE(exists(dir.file(f + "/" + kept))) << kept;
+  }
+  EXPECT_FALSE(exists(doc("projects/.saving-Song")));
+  EXPECT_FALSE(exists(doc("projects/.saving-file")));
+  EXPECT_TRUE(exists(doc("projects/.saving/project.config")));
+  EXPECT_TRUE(exists(doc("projects/X/project.config")));
+  EXPECT_TRUE(exists(doc("projects/.saving-Linked")));
+  EXPECT_EQ(dir.read("outside/keep.txt"), "outside");
+  EXPECT_NE(log.find("removed 9 unfinished files"), std::string::npos) << log;
 }
 
 TEST_F(DocumentsLayoutTest, LinksAreNeverFollowed) {

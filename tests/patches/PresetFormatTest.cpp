@@ -131,7 +131,35 @@ TEST(PresetFormat, NumbersArePrintedAsPrintfDoesInTheCLocale)
         const std::string text = formatPreset(patch, Point{1, 1});
         char expected[400];
         std::snprintf(expected, sizeof expected, "volume = %f,", double(v));
+        // A zero is written without a sign, so that a save read back saves the same bytes.
+        if (std::string(expected) == "volume = -0.000000,")
+            std::snprintf(expected, sizeof expected, "volume = 0.000000,");
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    }
+}
+
+// Lua reads "-0" as -0 or as +0 depending on the constants beside it ({-0, 0} shares one
+// constant), so a signed zero written as "-0.000000" came back as +0 and the next save differed.
+TEST(PresetFormat, SignedZeroSavesTheSameBytesEveryTime)
+{
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"path point -0 beside 0", "preset = {version = 0.3, xy = {path = {{-0, 0}}}}"},
+        {"path point 0 beside -0", "preset = {version = 0.3, xy = {path = {{0, -0}}}}"},
+        {"cursor -0", "preset = {version = 0.3, xy = {cursor = {-0, -0}}, filter = {cutoff = -0}}"},
+        {"tiny negatives", "preset = {version = 0.3, xy2 = {path = {{-1e-9, 0, -0}}}, global = {volume = -1e-12}}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Parsed first = parseText(c.text);
+        ASSERT_TRUE(first.ok);
+        const std::string written = formatPreset(first.patch, Point{1, 1});
+        EXPECT_EQ(written.find("-0.000000"), std::string::npos);
+        const Parsed second = parseText(written);
+        ASSERT_TRUE(second.ok);
+        EXPECT_EQ(formatPreset(second.patch, Point{1, 1}), written);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "util/FileSystem.h"
 
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -189,4 +190,35 @@ TEST(FileSystem, CopyFileOntoItselfFailsAndKeepsTheData)
     dir.write("b.txt", "a much longer text than the source");
     EXPECT_EQ(copyFileAtPath(dir.file("a.txt"), dir.file("b.txt")), 0);
     EXPECT_EQ(dir.read("b.txt"), "precious");
+}
+
+// A copy that runs out of room reports it, leaves the old target whole and no partial file; a
+// tree copy reports a failed file copy with its reason. On a small tmpfs (root only).
+TEST(FileSystem, CopyOnAFullDiskFailsAndLeavesTheTargetWhole)
+{
+    TempDir dir;
+    SmallDisk disk(dir.file("disk"));
+    std::string why;
+    if (!disk.mount(256, why))
+        GTEST_SKIP() << why;
+    const std::string big(200 * 1024, 'x');
+    dir.write("big.wav", big);
+    dir.write("src/small.txt", "small");
+    dir.write("src/sub/big.wav", big);
+    dir.write("disk/target.wav", "the old take");
+    dir.write("disk/filler", std::string(100 * 1024, 'f'));
+
+    std::string failure;
+    EXPECT_EQ(copyFileAtPath(dir.file("big.wav"), dir.file("disk/target.wav"), &failure), -1);
+    EXPECT_NE(failure.find("No space left on device"), std::string::npos) << failure;
+    EXPECT_EQ(dir.read("disk/target.wav"), "the old take");
+
+    failure.clear();
+    EXPECT_EQ(copyTreeAtPath(dir.file("src"), dir.file("disk/tree"), nullptr, &failure), -1);
+    EXPECT_NE(failure.find("sub/big.wav"), std::string::npos) << failure;
+    EXPECT_EQ(dir.read("disk/tree/small.txt"), "small");
+    const auto files = fileSnapshot(dir.file("disk"));
+    EXPECT_EQ(files.count("tree/sub/big.wav"), 0u);
+    for (const auto& [name, bytes] : files)
+        EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
 }
