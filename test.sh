@@ -11,6 +11,9 @@ JOBS=$(nproc)
 
 ./scripts/setup-deps.sh
 
+echo "== include order"
+python3 scripts/check-layers.py
+
 echo "== build (RelWithDebInfo)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$JOBS"

@@ -5,7 +5,7 @@
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
 #include "gfx/Texture.h"
-#include "platform/EglContext.h"
+#include "shell/EglContext.h"
 
 #include <algorithm>
 #include <chrono>

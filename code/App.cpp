@@ -4,6 +4,7 @@
 
 #include "AppEngineUi.h"
 #include "AppInterface.h"
+#include "AppHooks.h"
 #include "DocumentsLayout.h"
 #include "platform/ServiceAlert.h"
 #include "EngineBinder.h"
@@ -45,7 +46,7 @@
 #include "util/Profiler.h"
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
-#include "platform/SongImport.h"
+#include "AppImports.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -57,13 +58,7 @@ App* mainApp = nullptr;
 bool renderingEnabled = false;
 bool initDone = false;
 bool backgroundAudio = false;
-bool xyPadDrawn = false;
 bool midiEnabled = true;
-
-Synth* mainSynth = nullptr;
-Profiler* mainProfiler = nullptr;
-MidiInput* midiIn = nullptr;
-MidiOutput* midiOut = nullptr;
 
 void startRendering() { renderingEnabled = true; }
 void stopRendering() { renderingEnabled = false; }
@@ -71,6 +66,7 @@ void stopRendering() { renderingEnabled = false; }
 App::App(const std::string& resourceDir, const std::string& documentsDir,
          const std::string& cachesDir) {
   mainApp = this;
+  installAppHooks();
   std::srand(unsigned(std::clock()));
   std::fill(std::begin(batteryImages), std::end(batteryImages), nullptr);
   batteryLevel = 1.0f;

@@ -104,18 +104,13 @@ extern bool renderingEnabled;
 extern bool initDone;
 // The setup switch "setup:bg": keep the audio running in the background.
 extern bool backgroundAudio;
-// Raised by the XY pad when it draws; consumed by App::drawVoiceTrails.
-extern bool xyPadDrawn;
 // MIDI port callbacks and reopening act only while this is true. True from the start: the
 // core is initialised before the view would have set it, and saved ports must reopen.
 extern bool midiEnabled;
 
-// The singletons App::init creates (never destroyed).
-extern Synth* mainSynth;
-extern Profiler* mainProfiler;
-// The MIDI input client (App::init) and output client (App::openMidiOutput).
-extern MidiInput* midiIn;
-extern MidiOutput* midiOut;
+// The singletons App::init creates are declared beside their classes: mainSynth
+// (dsp/Synth.h), mainProfiler (util/Profiler.h), midiIn (platform/MidiInput.h), midiOut
+// (platform/MidiOutput.h); xyPadDrawn is the XY pad's (ui/XYPad.h).
 // The client name of both MIDI clients and the name of their virtual ports.
 inline constexpr const char* kMidiClientName = "Tessaro";
 inline constexpr const char* kVirtualMidiPortName = "Tessaro [virtual]";

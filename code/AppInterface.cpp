@@ -1,5 +1,6 @@
 // The application interface and the shell bridge.
 #include "AppInterface.h"
+#include "AppHooks.h"
 #include "patches/HostState.h"
 
 #include "App.h"
@@ -163,11 +164,39 @@ void appOrbitSlower() { mainApp->orbitSlower(); }
 void appOrbitFaster() { mainApp->orbitFaster(); }
 void appSetHold(bool on) { mainApp->setHold(on); }
 
+void appPressRoutingTrigger(const std::string& id, int shownState) {
+  // Switches toggle from what the host shows: state 3 (on) turns them off.
+  struct Action {
+    const char* id;
+    void (*press)(int shownState);
+  };
+  static const Action kActions[] = {
+      {"play", [](int) { appRecorderTogglePlay(); }},
+      {"record", [](int) { appRecorderToggleRecord(); }},
+      {"overdub", [](int s) { appSetRecorderOverdub(s != 3); }},
+      {"record-clear", [](int) { appRecorderClear(); }},
+      {"scale-lock", [](int s) { appSetScaleLock(s != 3); }},
+      {"previous-preset", [](int) { appPreviousPreset(); }},
+      {"next-preset", [](int) { appNextPreset(); }},
+      {"hold", [](int s) { appSetHold(s != 3); }},
+      {"orbit-slower", [](int) { appOrbitSlower(); }},
+      {"orbit-faster", [](int) { appOrbitFaster(); }},
+  };
+  for (const Action& a : kActions)
+    if (id == a.id) {
+      a.press(shownState);
+      return;
+    }
+}
+
 Mutex* appEngineLock() { return mainSynth ? &mainSynth->eventMutex() : nullptr; }
 
 // ---- Shell bridge -------------------------------------------------------------------------
 
-void setSharedAppDelegate(ShellDelegate* delegate) { gDelegate = delegate; }
+void setSharedAppDelegate(ShellDelegate* delegate) {
+  gDelegate = delegate;
+  installAppHooks();
+}
 ShellDelegate* sharedAppDelegate() { return gDelegate; }
 
 void shellOpenManual() {

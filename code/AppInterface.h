@@ -68,6 +68,9 @@ void appNextPreset();
 void appOrbitSlower();
 void appOrbitFaster();
 void appSetHold(bool on);
+// A host trigger pressed (its id, "play" ... "orbit-faster"; `shownState` the state the host
+// showed: a switch shown on, 3, turns off). An unknown id does nothing.
+void appPressRoutingTrigger(const std::string& id, int shownState);
 
 // The engine's event lock (null before the engine exists); the audio shell swaps the rate
 // globals under it.

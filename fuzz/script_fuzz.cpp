@@ -1,6 +1,6 @@
 // Fuzzes the headless script reader: any bytes as a script. Every accepted command must hold
 // arguments in their documented ranges; a rejected script must name a line inside the text.
-#include "platform/HeadlessScript.h"
+#include "shell/HeadlessScript.h"
 #include "platform/RoutingTriggers.h"
 
 #include <cstdint>

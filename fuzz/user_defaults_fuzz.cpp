@@ -1,6 +1,6 @@
 // Fuzzes the user-defaults reader: any bytes as the file. What it reads must survive a write
 // and a second read unchanged.
-#include "platform/UserDefaults.h"
+#include "util/UserDefaults.h"
 
 #include <cstdint>
 #include <cstdlib>

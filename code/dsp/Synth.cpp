@@ -15,6 +15,7 @@
 const float Synth::kBendRangeTable[Synth::kBendRanges] = {0.0f, 2.0f, 3.0f, 4.0f, 5.0f, 7.0f, 12.0f, 24.0f, 48.0f, 96.0f};
 
 void (*Synth::frameLoopHook)(bool) = nullptr;
+Synth* mainSynth = nullptr;
 
 namespace {
 

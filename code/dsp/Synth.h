@@ -435,3 +435,7 @@ private:
     int _recordFrames = 0;
     CountIn* _countIn = nullptr;
 };
+
+// The app's engine: App::init creates it, it is never destroyed (null before; tests that build
+// their own set it).
+extern Synth* mainSynth;

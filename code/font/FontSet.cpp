@@ -5,8 +5,6 @@
 #include "font/FontAtlas.h"
 #include "gfx/ResourcePath.h"
 
-FontSet* mainFontSet = nullptr;
-
 namespace {
 // The 95 printable ASCII characters, space first.
 std::string printableAscii()

@@ -4,12 +4,13 @@
 #pragma once
 
 #include "gfx/Point.h"
+#include "gfx/TextFace.h"
 
 #include <string>
 
 class FontAtlas;
 
-class FontSet {
+class FontSet : public TextFace {
 public:
     static constexpr int kNumSizes = 4;
     static constexpr int kSizes[kNumSizes] = {12, 15, 20, 30};
@@ -21,17 +22,17 @@ public:
     explicit FontSet(float scale);
     // The same from a face file path (tests, tools).
     FontSet(float scale, const std::string& facePath);
-    ~FontSet();
+    ~FontSet() override;
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
 
     void addSize(const std::string& facePath, int size);
     // Current index = the last size not above size (index 0 below 12).
-    void selectSize(int size);
+    void selectSize(int size) override;
     int currentSize() const { return kSizes[_current]; }
-    void drawText(Point p, const std::string& text);
-    int lineHeight() const;
-    int textWidth(const std::string& text) const;
+    void drawText(Point p, const std::string& text) override;
+    int lineHeight() const override;
+    int textWidth(const std::string& text) const override;
 
     FontAtlas* atlas() const { return _atlas; }
 
@@ -40,5 +41,4 @@ private:
     int _current = 0;
 };
 
-// The one font set, created by App::init after Graphics with screenScale.
-extern FontSet* mainFontSet;
+// mainFontSet (gfx/TextFace.h) points at the one FontSet App::init creates.

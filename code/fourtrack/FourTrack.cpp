@@ -1,5 +1,6 @@
 // FourTrack: transport, timing, project reset and the per-frame mix of the four tracks.
 #include "fourtrack/FourTrack.h"
+#include "fourtrack/FourTrackHooks.h"
 
 #include "dsp/EngineRates.h"
 #include "fourtrack/Clip.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 
 FourTrack* mainFourTrack = nullptr;
+FourTrackHooks fourTrackHooks;
 
 namespace {
 // The shared alert, or (before the main page built it) the title on standard output.

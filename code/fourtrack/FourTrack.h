@@ -32,7 +32,8 @@ class Mutex;
 class Timeline;
 class Track;
 
-// The default hand-over of a finished mix: the upload, the audio copy or the sharing export.
+// The default hand-over of a finished mix: the upload, the audio copy or the sharing export
+// (through fourTrackHooks).
 void handOverMixToShell(int target, const std::string& path, const std::string& name);
 
 enum TransportState : int {

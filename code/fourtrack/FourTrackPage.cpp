@@ -12,7 +12,7 @@
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
-#include "screens/PictureSwitch.h"
+#include "ui/PictureSwitch.h"
 #include "ui/Button.h"
 #include "ui/Knob.h"
 #include "ui/Label.h"

@@ -2,7 +2,7 @@
 // frames per engine frame, into the ring of a ClipRecorder; that recorder's writer thread
 // writes the file under a temporary name, and the main thread joins it and renames the file
 // to "_clipboard.wav" once the render has ended.
-#include "AppInterface.h"
+#include "fourtrack/FourTrackHooks.h"
 #include "dsp/EngineRates.h"
 #include "fourtrack/Clip.h"
 #include "fourtrack/ClipRecorder.h"
@@ -41,13 +41,16 @@ void handOverMixToShell(int target, const std::string& path, const std::string& 
 {
     switch (target) {
     case 1:
-        shellShowSoundCloud();
+        if (fourTrackHooks.showUpload)
+            fourTrackHooks.showUpload();
         break;
     case 2:
-        appAudioCopy(path);
+        if (fourTrackHooks.audioCopy)
+            fourTrackHooks.audioCopy(path);
         break;
     case 3:
-        appAudioShareExport(path, name);
+        if (fourTrackHooks.audioShareExport)
+            fourTrackHooks.audioShareExport(path, name);
         break;
     default:
         break;

@@ -1,7 +1,7 @@
 // Track: recording placeholders, new clips, paste, clear and the row's switches.
-#include "AppInterface.h"
 #include "fourtrack/Clip.h"
 #include "fourtrack/FourTrack.h"
+#include "fourtrack/FourTrackHooks.h"
 #include "fourtrack/FourTrackTiming.h"
 #include "fourtrack/SamplerNode.h"
 #include "fourtrack/Timeline.h"
@@ -204,7 +204,8 @@ void Track::onTrackMenuItem(int item)
             return;
         ft.takeSnapshot();
         ft.importTrack = this;
-        shellShowMediaPicker();
+        if (fourTrackHooks.showMediaPicker)
+            fourTrackHooks.showMediaPicker();
         break;
     case 1:
         ft.takeSnapshot();
@@ -217,7 +218,8 @@ void Track::onTrackMenuItem(int item)
     case 3:
         ft.takeSnapshot();
         ft.pasteTargetTrack = this;
-        appAudioPasteToFourTrack();
+        if (fourTrackHooks.audioPasteToFourTrack)
+            fourTrackHooks.audioPasteToFourTrack();
         break;
     default:
         break;

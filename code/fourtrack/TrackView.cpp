@@ -11,7 +11,7 @@
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
-#include "screens/PictureSwitch.h"
+#include "ui/PictureSwitch.h"
 #include "ui/Popup.h"
 #include "ui/Switch.h"
 #include "ui/VSlider.h"

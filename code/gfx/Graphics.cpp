@@ -1,7 +1,7 @@
 // The drawing context: deferred lists, their flush, projection and text forwarding.
 #include "gfx/Graphics.h"
 
-#include "font/FontSet.h"
+#include "gfx/TextFace.h"
 #include "gfx/Image.h"
 #include "gfx/Matrix4.h"
 #include "gfx/Texture.h"
@@ -11,6 +11,7 @@
 #include <cmath>
 
 Graphics* mainGraphics = nullptr;
+TextFace* mainFontSet = nullptr;
 float screenScale = 1.0f;
 int batchTexture = -1;
 Image* dotImage = nullptr;

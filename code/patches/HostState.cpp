@@ -1,7 +1,6 @@
 // The stand-in host's saved state (see the header).
 #include "patches/HostState.h"
 
-#include "App.h"
 #include "dsp/Synth.h"
 #include "gfx/Layout.h"
 #include "patches/PatchGather.h"

@@ -1,9 +1,8 @@
 // The random patch (see the header).
 #include "patches/Randomizer.h"
 
-#include "App.h"
 #include "dsp/Synth.h"
-#include "platform/UserDefaults.h"
+#include "util/UserDefaults.h"
 #include "ui/Envelope.h"
 #include "ui/ModMatrix.h"
 #include "ui/TableEditor.h"

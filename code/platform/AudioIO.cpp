@@ -1,7 +1,6 @@
 // The audio object: start-up, resets and session events over the output device.
 #include "platform/AudioIO.h"
 
-#include "AppInterface.h"
 #include "dsp/AudioRender.h"
 #include "dsp/EngineRates.h"
 #include "platform/SystemLog.h"
@@ -110,7 +109,7 @@ void AudioIO::resetIO() {
 
 void AudioIO::appHasGoneInBackground() {
   _inForeground = false;
-  if (appBackgroundAudio()) return;
+  if (_backgroundAudio && _backgroundAudio()) return;
   if (_prepared) _session.device().stop();
 }
 
@@ -157,7 +156,7 @@ void AudioIO::streamFormatChanged() {
 void AudioIO::interappConnectivityChanged(bool connected) {
   if (connected == _interAppConnected) return;
   _interAppConnected = connected;
-  appSetInterAppConnected(connected);
+  if (_interAppConnectedHook) _interAppConnectedHook(connected);
   if (connected) {
     systemLog("InterApp Connected");
     setAudioSessionActive();

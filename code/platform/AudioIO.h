@@ -10,6 +10,7 @@
 #include "platform/DeviceAudioSession.h"
 
 #include <functional>
+#include <utility>
 
 class Mutex;
 
@@ -36,6 +37,15 @@ class AudioIO {
   void resetAudioUnits();
   void setAudioSessionActive();
   void setAudioSessionInActive();
+
+  // The app's side: whether audio keeps running in the background (the setup switch), and
+  // where an inter-app host's connection is reported. The shell installs them; unset, the
+  // device stops in the background and the connection is not reported.
+  void setAppHooks(std::function<bool()> backgroundAudio,
+                   std::function<void(bool)> interAppConnected) {
+    _backgroundAudio = std::move(backgroundAudio);
+    _interAppConnectedHook = std::move(interAppConnected);
+  }
 
   // Life-cycle observers.
   void appHasGoneInBackground();
@@ -68,6 +78,8 @@ class AudioIO {
   void shutdown();
 
  private:
+  std::function<bool()> _backgroundAudio;
+  std::function<void(bool)> _interAppConnectedHook;
   bool step(const char* message, bool ok, const std::string& detail);
   void setupAudioUnitOutputProperties();
   bool startDevice(const char* message);

@@ -1,7 +1,6 @@
 // The Bluetooth MIDI button: where pairing happens, then a port refresh.
 #include "platform/BluetoothMidi.h"
 
-#include "App.h"
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
 #include "platform/ServiceAlert.h"

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdio>
 
+MidiInput* midiIn = nullptr;
+
 void reportMidiUnavailableOnce(const std::string& reason)
 {
     static std::atomic<bool> reported{false};

@@ -58,3 +58,7 @@ private:
 
 // Prints "MIDI unavailable: <reason>" once per process; later calls print nothing.
 void reportMidiUnavailableOnce(const std::string& reason);
+
+// The app's MIDI input client: the one the shell handed over, or the system's, made by
+// App::init; never destroyed.
+extern MidiInput* midiIn;

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 
+MidiOutput* midiOut = nullptr;
+
 namespace {
 
 // How long the sender sleeps at most: the audio thread cannot wake it, so it looks at its queue

@@ -127,3 +127,7 @@ private:
     std::atomic<bool> _sendVelocity{true};
     std::atomic<void (*)()> _activity{nullptr};
 };
+
+// The app's MIDI output client: the one the shell handed over, or the system's, made by
+// App::openMidiOutput; never destroyed.
+extern MidiOutput* midiOut;

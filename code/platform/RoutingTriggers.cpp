@@ -1,8 +1,6 @@
 // The host's remote triggers and their actions.
 #include "platform/RoutingTriggers.h"
 
-#include "AppInterface.h"
-
 #include <cctype>
 
 namespace {
@@ -11,21 +9,19 @@ struct TriggerSpec {
   const char* id;
   const char* title;
   int systemType;
-  void (*press)(int shownState);
 };
 
-// Switches toggle from what the host shows: state 3 (on) turns them off.
 const TriggerSpec kTriggerSpecs[] = {
-    {"play", "", 2, [](int) { appRecorderTogglePlay(); }},
-    {"record", "", 1, [](int) { appRecorderToggleRecord(); }},
-    {"overdub", "Overdub", 0, [](int s) { appSetRecorderOverdub(s != 3); }},
-    {"record-clear", "Record Clear", 0, [](int) { appRecorderClear(); }},
-    {"scale-lock", "KB Scale Lock", 0, [](int s) { appSetScaleLock(s != 3); }},
-    {"previous-preset", "Previous Preset", 0, [](int) { appPreviousPreset(); }},
-    {"next-preset", "Next Preset", 0, [](int) { appNextPreset(); }},
-    {"hold", "Hold", 0, [](int s) { appSetHold(s != 3); }},
-    {"orbit-slower", "Orbit Slower", 0, [](int) { appOrbitSlower(); }},
-    {"orbit-faster", "Orbit Faster", 0, [](int) { appOrbitFaster(); }},
+    {"play", "", 2},
+    {"record", "", 1},
+    {"overdub", "Overdub", 0},
+    {"record-clear", "Record Clear", 0},
+    {"scale-lock", "KB Scale Lock", 0},
+    {"previous-preset", "Previous Preset", 0},
+    {"next-preset", "Next Preset", 0},
+    {"hold", "Hold", 0},
+    {"orbit-slower", "Orbit Slower", 0},
+    {"orbit-faster", "Orbit Faster", 0},
 };
 constexpr int kTriggerCount = int(sizeof kTriggerSpecs / sizeof kTriggerSpecs[0]);
 
@@ -62,7 +58,7 @@ void RoutingTriggerRegistry::activate() {
 bool RoutingTriggerRegistry::press(const std::string& name) {
   const int i = findTrigger(name);
   if (i < 0 || !active()) return false;
-  kTriggerSpecs[i].press(_triggers[size_t(i)].state);
+  if (_pressHandler) _pressHandler(kTriggerSpecs[i].id, _triggers[size_t(i)].state);
   return true;
 }
 

@@ -36,8 +36,15 @@ class RoutingTriggerRegistry : public RoutingTriggerSink {
   // The core's reported states (1/0 for play and record, 3/0 for the switches).
   void setTriggerState(RoutingTrigger trigger, int state) override;
 
+  // Runs a pressed trigger's action into the core, given the trigger's id and the state the
+  // host shows (the app's appPressRoutingTrigger, installed by the shell; null: presses are
+  // counted as done and do nothing).
+  using PressHandler = void (*)(const std::string& id, int shownState);
+  void setPressHandler(PressHandler handler) { _pressHandler = handler; }
+
  private:
   std::vector<RoutingTriggerEntry> _triggers;
+  PressHandler _pressHandler = nullptr;
 };
 
 // True when `name` names one of the ten triggers (by id or title).

@@ -1,21 +1,13 @@
-// The services' alert: the shared AlertPopup when it exists, else standard output.
+// The services' alert: a printed line, and the app's alert when the app presents one.
 #include "platform/ServiceAlert.h"
-
-#include "ui/AlertPopup.h"
-#include "ui/Button.h"
 
 #include <cstdio>
 
 namespace {
-void (*gPendingClose)() = nullptr;
-
-void closeAndRun(View* button, const std::string& arg) {
-  closePopupCallback(button, arg);
-  void (*run)() = gPendingClose;
-  gPendingClose = nullptr;
-  if (run) run();
-}
+ServiceAlertPresenter gPresenter = nullptr;
 }  // namespace
+
+void setServiceAlertPresenter(ServiceAlertPresenter presenter) { gPresenter = presenter; }
 
 void showServiceAlert(const std::string& title, void (*onClose)()) { showServiceAlert(title, "", onClose); }
 
@@ -28,12 +20,7 @@ void showServiceAlert(const std::string& title, const std::string& message, void
   for (char& c : line)
     if (c == '\n') c = ' ';
   std::printf("Tessaro: %s\n", line.c_str());
-  if (!sharedAlertPopup) {
+  if (!gPresenter || !gPresenter(title, message, onClose)) {
     if (onClose) onClose();
-    return;
   }
-  gPendingClose = onClose;
-  AlertPopup::show(sharedAlertPopup, 0, message, title, "Ok", onClose ? closeAndRun : nullptr);
-  // CANCEL closes the message too, with the same follow-up.
-  if (onClose) sharedAlertPopup->_cancel->_callback = closeAndRun;
 }

@@ -89,12 +89,5 @@ class SongImport {
   std::deque<ImportEvent> _queue;
 };
 
-// The program's importer and its main-thread handling.
+// The program's importer; the app starts imports and drains their events (AppImports.h).
 SongImport& songImport();
-// Starts an import into the caches' "_clipboard.wav" at int(SR). While another one runs,
-// nothing starts: a line is printed, the alert says so and a track's Load Clip is released
-// (appImportCancelled).
-void startSongImport(const std::string& source, ImportPurpose purpose);
-// Delivers the queued events: status texts and "done" to the four-track display, pastes to
-// their target, failures as one printed line, the shared alert and appImportCancelled.
-void drainSongImport();

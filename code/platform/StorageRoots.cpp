@@ -1,7 +1,6 @@
 // Storage roots: XDG folders with overrides, and the refusal of "/" and the home folder.
 #include "platform/StorageRoots.h"
 
-#include "platform/ProgramOptions.h"
 
 #include <climits>
 #include <cstdlib>
@@ -94,7 +93,7 @@ std::string executableDirectory() {
   return slash == std::string::npos ? "" : exe.substr(0, slash);
 }
 
-bool resolveStorageRoots(const ProgramOptions& options, const std::string& executableDir,
+bool resolveStorageRoots(const StorageRootChoice& options, const std::string& executableDir,
                          const std::string& builtInResourceDir, const EnvironmentLookup& env,
                          StorageRoots& roots, std::string& error) {
   const std::string cwd = currentDirectory();

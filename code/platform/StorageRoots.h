@@ -4,7 +4,13 @@
 #include <functional>
 #include <string>
 
-struct ProgramOptions;
+// The roots the user chose on the command line; each empty = the standard place. The shell's
+// program options carry them.
+struct StorageRootChoice {
+  std::string documentsDir;
+  std::string cachesDir;
+  std::string resourcesDir;
+};
 
 // Each folder ends in "/".
 struct StorageRoots {
@@ -17,11 +23,11 @@ struct StorageRoots {
 // Reads an environment variable; returns null when unset. Tests pass their own.
 using EnvironmentLookup = std::function<const char*(const char*)>;
 
-// Works out the roots from the options, the environment and where the program lives.
+// Works out the roots from the user's choice, the environment and where the program lives.
 // `builtInResourceDir` is the bundle of the build tree (may be empty).
 // Refuses (false + message) a root that resolves to "/" or to the home folder itself, a
 // relative or missing home, and a resource folder without "assets/".
-bool resolveStorageRoots(const ProgramOptions& options, const std::string& executableDir,
+bool resolveStorageRoots(const StorageRootChoice& options, const std::string& executableDir,
                          const std::string& builtInResourceDir, const EnvironmentLookup& env,
                          StorageRoots& roots, std::string& error);
 

@@ -13,7 +13,6 @@
 #include "ui/Table.h"
 #include "ui/TableWithCategories.h"
 #include "dsp/Synth.h"
-#include "App.h"
 #include "ui/Window.h"
 
 View* makePage(int rectId)

@@ -1,7 +1,6 @@
 // The interface's MIDI sends.
 #include "screens/MidiSend.h"
 
-#include "App.h"
 #include "dsp/MidiEvent.h"
 #include "dsp/MidiOutSink.h"
 #include "dsp/Synth.h"

@@ -3,13 +3,12 @@
 //
 // The matrix cells carry no names and no callbacks: the engine reads them through the matrix
 // every block, and the patch files through its cell table (row x 8 + column).
-#include "App.h"
 #include "dsp/Synth.h"
 #include "screens/Callbacks.h"
 #include "screens/PageRows.h"
 #include "screens/Pages.h"
 #include "screens/ParamCallback.h"
-#include "screens/PictureSwitch.h"
+#include "ui/PictureSwitch.h"
 #include "ui/Envelope.h"
 #include "ui/Knob.h"
 #include "ui/ModMatrix.h"

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <mutex>
 
-#include "App.h"
 #include "dsp/SmoothedParam.h"
 #include "dsp/Synth.h"
 #include "ui/View.h"

@@ -3,7 +3,7 @@
 #include "screens/Callbacks.h"
 #include "screens/PageRows.h"
 #include "screens/Pages.h"
-#include "screens/PictureSwitch.h"
+#include "ui/PictureSwitch.h"
 #include "screens/ScaleTable.h"
 #include "ui/MultiBox.h"
 #include "ui/ScaleEditor.h"

@@ -10,7 +10,7 @@
 #include "screens/MidiPorts.h"
 #include "screens/PageRows.h"
 #include "screens/Pages.h"
-#include "screens/PictureSwitch.h"
+#include "ui/PictureSwitch.h"
 #include "screens/SetupCallbacks.h"
 #include "ui/AudioInfo.h"
 #include "ui/Button.h"

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "AppInterface.h"
+#include "ui/WidgetHooks.h"
 #include "ui/AlertMessage.h"
 #include "ui/Label.h"
 #include "ui/Popup.h"
@@ -26,7 +26,8 @@ void closePopupCallback(View* button, const std::string&)
     View* popup = panel ? panel->parent() : nullptr;
     if (popup && mainWindow && mainWindow->modalPopup() == popup)
         togglePopup(popup);
-    shellDisableTextField();
+    if (widgetHooks.disableTextField)
+        widgetHooks.disableTextField();
 }
 
 AlertPopup::AlertPopup(const ViewRect& frame)
@@ -67,10 +68,10 @@ void AlertPopup::show(AlertPopup* popup, int mode, const std::string& text, cons
         popup->_message->_text.clear();
         popup->_textBox->_fullFrames = 0;
         popup->_textBox->setAlpha(0.7f);
-        if (title == kMidiCcTitle)
-            shellEnableNumericTextField(popup->_ok);
-        else
-            shellEnableTextField(popup->_ok);
+        void (*enable)(View*) = title == kMidiCcTitle ? widgetHooks.enableNumericTextField
+                                                      : widgetHooks.enableTextField;
+        if (enable)
+            enable(popup->_ok);
     } else {
         popup->_message->_frame = kMessageFrame;
         popup->_message->_text = text;
@@ -95,4 +96,30 @@ void AlertPopup::show(AlertPopup* popup, int mode, const std::string& text, cons
         mainWindow->_modalPopup = nullptr; // shown again over itself: stays shown
     togglePopup(popup);
     popup->setAlpha(0.5f);
+}
+
+namespace {
+// The follow-up of the message showInSharedAlert shows (one alert at a time).
+void (*gPendingClose)() = nullptr;
+
+void closeAndRun(View* button, const std::string& arg)
+{
+    closePopupCallback(button, arg);
+    void (*run)() = gPendingClose;
+    gPendingClose = nullptr;
+    if (run)
+        run();
+}
+} // namespace
+
+bool showInSharedAlert(const std::string& title, const std::string& message, void (*onClose)())
+{
+    if (!sharedAlertPopup)
+        return false;
+    gPendingClose = onClose;
+    AlertPopup::show(sharedAlertPopup, 0, message, title, "Ok", onClose ? closeAndRun : nullptr);
+    // CANCEL closes the message too, with the same follow-up.
+    if (onClose)
+        sharedAlertPopup->_cancel->_callback = closeAndRun;
+    return true;
 }

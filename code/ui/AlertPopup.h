@@ -54,5 +54,10 @@ extern AlertPopup* sharedAlertPopup;
 // belongs to (when it is the modal popup) and takes the platform keyboard away.
 void closePopupCallback(View* button, const std::string& arg);
 
+// Shows `title` and `message` in the shared alert with an "Ok" button; `onClose` (may be null)
+// runs when OK or CANCEL closes it. False, showing nothing, when there is no shared alert.
+// The app presents the platform services' messages with it. Main thread.
+bool showInSharedAlert(const std::string& title, const std::string& message, void (*onClose)());
+
 // A copy of text with every character upper-cased.
 std::string toUpperCase(const std::string& text);

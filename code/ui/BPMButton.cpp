@@ -1,7 +1,7 @@
 // BPMButton: drag, tap tempo, MIDI clock and the button's drawing (see the header).
 #include "ui/BPMButton.h"
 
-#include "App.h"
+#include "ui/WidgetHooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,8 +51,8 @@ void BPMButton::applyTempo()
 {
     _appliedTempo = tempo();
     // The count-in, the phrase recorder and the four-track take the new tempo.
-    if (mainApp)
-        mainApp->applyTempo(_appliedTempo);
+    if (widgetHooks.applyTempo)
+        widgetHooks.applyTempo(_appliedTempo);
 }
 
 void BPMButton::onTouchBegin(int, double time, Point local, const TouchInfo&, unsigned)

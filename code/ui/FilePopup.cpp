@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "AppInterface.h"
+#include "ui/WidgetHooks.h"
 #include "ui/AlertPopup.h"
 #include "ui/Label.h"
 #include "ui/Popup.h"
@@ -215,7 +215,8 @@ void FilePopup::exportSample()
         togglePopup(this);
     else
         hidePopup(this);
-    appAudioCopy(path);
+    if (widgetHooks.audioCopy)
+        widgetHooks.audioCopy(path);
 }
 
 void FilePopup::deleteSelected()

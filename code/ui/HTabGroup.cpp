@@ -1,7 +1,6 @@
 // HTabGroup: tab choice on release, the lit bar while a tab is held.
 #include "ui/HTabGroup.h"
 
-#include "AppInterface.h"
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
@@ -11,8 +10,8 @@
 
 const char* const HTabGroup::kTabNames[kTabs] = {"xypad", "tables", "envmod", "kbscale", "4track", "setup"};
 
-void (*HTabGroup::saveConfiguration)() = appSaveConfigurationUnlessKept;
-void (*HTabGroup::logTabView)(const std::string& name) = shellLogTabView;
+void (*HTabGroup::saveConfiguration)() = nullptr;
+void (*HTabGroup::logTabView)(const std::string& name) = nullptr;
 
 namespace {
 constexpr LayoutId kFirstBarId = 10;
@@ -37,7 +36,8 @@ void HTabGroup::load()
                 _bars[i] = new Image(layout->imagePath(kFirstBarId + i));
         }
         _shown = _bars[0];
-        logTabView(kTabNames[0]);
+        if (logTabView)
+            logTabView(kTabNames[0]);
     }
     if (_image && _image->beginRender(true))
         _image->endRender();
@@ -60,7 +60,8 @@ void HTabGroup::onTouchBegin(int, double, Point local, const TouchInfo&, unsigne
 
 void HTabGroup::onTouchEnd(int, double, Point local, const TouchInfo&)
 {
-    saveConfiguration();
+    if (saveConfiguration)
+        saveConfiguration();
     _pressedTab = -1;
     const int chosen = local.y < band() ? slotAt(local.x) : _currentTab;
     if (mainWindow && mainWindow->modalPopup())
@@ -80,7 +81,8 @@ void HTabGroup::draw(double frameTime)
     state.r = state.g = state.b = 1.0f;
     const Point barPoint = layoutPoint(kBarPointId);
     if (_pressedTab >= 0) {
-        logTabView(kTabNames[_pressedTab]);
+        if (logTabView)
+            logTabView(kTabNames[_pressedTab]);
         if (_bars[_pressedTab])
             _bars[_pressedTab]->draw(barPoint);
         return;

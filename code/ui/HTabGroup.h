@@ -35,7 +35,8 @@ public:
     const Image* shownBar() const { return _shown; }
     const Image* barPicture(int tab) const { return _bars[tab]; }
 
-    // Outward calls, replaceable for tests: the configuration save and the usage log.
+    // Outward calls, replaceable for tests: the configuration save and the usage log. The app
+    // installs them (installAppHooks); null does nothing.
     static void (*saveConfiguration)();
     static void (*logTabView)(const std::string& name);
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "AppInterface.h"
+#include "ui/WidgetHooks.h"
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
@@ -28,7 +28,8 @@ void reportSaveNotAvailable(View* button, const std::string&)
 {
     if (View* popup = button && button->parent() ? button->parent()->parent() : nullptr)
         togglePopup(popup);
-    shellDisableTextField();
+    if (widgetHooks.disableTextField)
+        widgetHooks.disableTextField();
     std::printf("Tessaro: saving presets is not available in this version.\n");
 }
 
@@ -122,7 +123,8 @@ void SaveButton::showMessage(const std::string& message)
 void SaveButton::onTouchBegin(int, double, Point local, const TouchInfo&, unsigned)
 {
     if (local.x <= _frame.w - saveArea().width) {
-        shellLogTabView("presets");
+        if (widgetHooks.logTabView)
+            widgetHooks.logTabView("presets");
         if (mainWindow)
             if (View* panel = mainWindow->findView("pad:root"))
                 togglePopup(panel);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "App.h"
 #include "dsp/MidiEvent.h"
 #include "dsp/Synth.h"
 #include "gfx/Graphics.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "dsp/TimbreFinder.h"
-#include "platform/UserDefaults.h"
+#include "util/UserDefaults.h"
 
 TableRandomCategories::TableRandomCategories(const ViewRect& frame, const std::string& categoriesFolder)
     : Table(frame)

@@ -1,7 +1,6 @@
 // XYPad: origin and path editing, the per-block voice modulation, and the pad's drawing.
 #include "ui/XYPad.h"
 
-#include "App.h"
 #include "dsp/AudioRender.h"
 #include "dsp/EngineRates.h"
 #include "dsp/Synth.h"
@@ -18,6 +17,7 @@
 #include <string>
 
 XYPad::OriginCcSender XYPad::sendPadOriginCcs = nullptr;
+bool xyPadDrawn = false;
 
 namespace {
 

@@ -125,3 +125,6 @@ private:
 // Clips the segment (x0, y0)-(x1, y1) to the rectangle [left, right] x [top, bottom] in place
 // (Liang-Barsky). False when nothing of it lies inside.
 bool clipSegment(float& x0, float& y0, float& x1, float& y1, float left, float top, float right, float bottom);
+
+// Raised by the XY pad when it draws; the app consumes it when it draws the voice trails.
+extern bool xyPadDrawn;

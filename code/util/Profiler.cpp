@@ -1,6 +1,8 @@
 // Profiler hooks: deliberately empty.
 #include "util/Profiler.h"
 
+Profiler* mainProfiler = nullptr;
+
 void Profiler::beginScope(const std::string&) {}
 void Profiler::endScope(const std::string&) {}
 

@@ -30,3 +30,6 @@ public:
 private:
     std::string _name;
 };
+
+// The app's profiler: App::init creates it, it is never destroyed.
+extern Profiler* mainProfiler;

@@ -3,7 +3,7 @@
 // touched control takes the number first. The MIDI-in light follows.
 #include "App.h"
 #include "HeadlessRig.h"
-#include "platform/HeadlessScript.h"
+#include "shell/HeadlessScript.h"
 #include "screens/CcParams.h"
 #include "screens/MidiLights.h"
 #include "ui/Label.h"

@@ -6,6 +6,7 @@
 #include "gfx/Layout.h"
 #include "ui/View.h"
 #include "ui/Window.h"
+#include "ui/XYPad.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "fourtrack/FourTrackFixture.h"
 
 #include "AppInterface.h"
-#include "platform/SongImport.h"
+#include "AppImports.h"
 #include "util/OptionalLock.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "fourtrack/FourTrack.h"
 #include "fourtrack/FourTrackMenus.h"
 #include "fourtrack/Track.h"
-#include "platform/HeadlessScript.h"
+#include "shell/HeadlessScript.h"
 #include "ui/AlertPopup.h"
 #include "ui/Button.h"
 #include "ui/Label.h"

@@ -11,7 +11,7 @@
 #include "fourtrack/Timeline.h"
 #include "fourtrack/Track.h"
 #include "gfx/PngDecode.h"
-#include "platform/HeadlessScript.h"
+#include "shell/HeadlessScript.h"
 #include "ui/HTabGroup.h"
 #include "ui/Popup.h"
 #include "ui/Window.h"

@@ -8,7 +8,7 @@
 #include "platform/AudioClipboard.h"
 #include "platform/FileCopy.h"
 #include "platform/ManualLauncher.h"
-#include "platform/SongImport.h"
+#include "AppImports.h"
 #include "fourtrack/FourTrack.h"
 #include "ui/AlertMessage.h"
 #include "ui/AlertPopup.h"

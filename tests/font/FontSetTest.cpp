@@ -182,7 +182,7 @@ TEST(FontSet, GraphicsForwardsToTheMainFontSet)
     const std::string face = uiFacePath();
     if (face.empty()) GTEST_SKIP() << "no UI face installed (fonts-league-spartan)";
     FontSet fonts(1.0f, face);
-    FontSet* previous = mainFontSet;
+    TextFace* previous = mainFontSet;
     mainFontSet = &fonts;
     Graphics& g = *rec.graphics;
     g.setFontSize(30);

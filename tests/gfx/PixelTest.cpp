@@ -5,7 +5,7 @@
 
 #include "font/FontSet.h"
 #include "gfx/Image.h"
-#include "platform/EglContext.h"
+#include "shell/EglContext.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +196,7 @@ TEST_F(PixelTest, TextInEachSize)
     const std::string face = uiFacePath();
     if (face.empty()) GTEST_SKIP() << "no UI face installed (fonts-league-spartan)";
     FontSet fonts(1.0f, face);
-    FontSet* previous = mainFontSet;
+    TextFace* previous = mainFontSet;
     mainFontSet = &fonts;
     clearScreen(0, 0, 0);
     Graphics& g = *graphics;

@@ -5,7 +5,7 @@
 #include "app/HeadlessRig.h"
 #include "dsp/Synth.h"
 #include "patches/PresetBrowser.h"
-#include "platform/HeadlessScript.h"
+#include "shell/HeadlessScript.h"
 #include "platform/OfflineAudioDevice.h"
 #include "ui/Table.h"
 #include "ui/Window.h"

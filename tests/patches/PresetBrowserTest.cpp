@@ -8,7 +8,7 @@
 #include "patches/PatchGather.h"
 #include "patches/PresetFormat.h"
 #include "patches/PresetBrowser.h"
-#include "platform/HeadlessScript.h"
+#include "shell/HeadlessScript.h"
 #include "ui/AlertMessage.h"
 #include "ui/AlertPopup.h"
 #include "ui/Button.h"

@@ -5,7 +5,7 @@
 #include "App.h"
 #include "dsp/Synth.h"
 #include "patches/Randomizer.h"
-#include "platform/UserDefaults.h"
+#include "util/UserDefaults.h"
 #include "ui/ModMatrix.h"
 #include "ui/TableWithCategories.h"
 #include "ui/XYPad.h"

@@ -43,6 +43,7 @@ struct Rig {
         session(std::unique_ptr<AudioDevice>(device)),
         audio(session, [this] { return background; }, [] { return static_cast<Mutex*>(nullptr); }) {
     resetAudioRatesToDefaults();
+    audio.setAppHooks([] { return backgroundAudio; }, nullptr);
     backgroundAudio = false;
   }
   ~Rig() { resetAudioRatesToDefaults(); }

@@ -1,5 +1,5 @@
 // Script MIDI bytes cut into messages.
-#include "platform/HeadlessRunner.h"
+#include "shell/HeadlessRunner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Storage roots: XDG folders, overrides, and the refusal of "/" and the home folder.
 #include "platform/StorageRoots.h"
 
-#include "platform/ProgramOptions.h"
+#include "shell/ProgramOptions.h"
 #include "support/TempDir.h"
 #include "util/FileSystem.h"
 

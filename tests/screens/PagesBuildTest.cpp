@@ -6,7 +6,7 @@
 #include "dsp/SmoothedParam.h"
 #include "dsp/Synth.h"
 #include "dsp/Voice.h"
-#include "platform/HeadlessScript.h"
+#include "shell/HeadlessScript.h"
 #include "gfx/Layout.h"
 #include "screens/CCPopup.h"
 #include "screens/Callbacks.h"

@@ -7,7 +7,7 @@
 #include "dsp/Synth.h"
 #include "gfx/Layout.h"
 #include "gfx/PngDecode.h"
-#include "platform/HeadlessScript.h"
+#include "shell/HeadlessScript.h"
 #include "platform/OfflineAudioDevice.h"
 #include "ui/HTabGroup.h"
 #include "ui/Window.h"

@@ -7,7 +7,7 @@
 #include "App.h"
 #include "app/HeadlessRig.h"
 #include "gfx/Layout.h"
-#include "platform/HeadlessScript.h"
+#include "shell/HeadlessScript.h"
 #include "platform/OfflineAudioDevice.h"
 #include "ui/HTabGroup.h"
 #include "ui/Window.h"

@@ -10,7 +10,7 @@
 #include "dsp/Synth.h"
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
-#include "platform/HeadlessScript.h"
+#include "shell/HeadlessScript.h"
 #include "screens/CcParams.h"
 #include "screens/SetupCallbacks.h"
 #include "screens/SetupPage.h"

@@ -30,6 +30,7 @@
 #include "ui/Window.h"
 
 class FontSet;
+class TextFace;
 class Image;
 class MidiEvent;
 class Synth;
@@ -171,6 +172,6 @@ private:
 
     Window* _previousWindow;
     Synth* _previousSynth;
-    FontSet* _previousFonts;
+    TextFace* _previousFonts;
     CcOutSink* _previousCc;
 };

@@ -11,7 +11,7 @@
 
 #include "gfx/Graphics.h"
 #include "gfx/Layout.h"
-#include "platform/UserDefaults.h"
+#include "util/UserDefaults.h"
 #include "ui/Window.h"
 
 struct PopupRig {

@@ -22,6 +22,7 @@ struct AlertRig : PopupRig {
     alert = h.add<AlertPopup>(ViewRect{0, 0, 1024, 768}, "alert");
     alert->setAlpha(0.0f);
     sharedAlertPopup = alert;
+    setServiceAlertPresenter(showInSharedAlert);
     refreshMidiPortsHook = countRefresh;
     gRefreshes = 0;
   }

@@ -464,7 +464,7 @@ TEST_F(ViewDraw, MidiLearnLabelTextIsTheCcNumberOrDashesCentredOnTheView)
     const std::string face = uiFacePath();
     if (face.empty())
         GTEST_SKIP() << "no UI typeface installed (fonts-league-spartan)";
-    FontSet* previousFonts = mainFontSet;
+    TextFace* previousFonts = mainFontSet;
     FontSet fonts(1.0f, face);
     mainFontSet = &fonts;
 

@@ -18,7 +18,7 @@
 #include "gfx/Image.h"
 #include "gfx/Texture.h"
 #include "gfx/ResourcePath.h"
-#include "platform/EglContext.h"
+#include "shell/EglContext.h"
 #include "ui/Window.h"
 
 namespace {
@@ -90,7 +90,7 @@ TEST(ViewHeadless, SmallTreeIsDrawnAndTouchesReachTheRightView)
     setGfxBundleRoot(root.string() + "/");
 
     Graphics* previousGraphics = mainGraphics;
-    FontSet* previousFonts = mainFontSet;
+    TextFace* previousFonts = mainFontSet;
     {
         Graphics graphics(kWidth, kHeight);
         mainGraphics = &graphics;

@@ -1,0 +1,30 @@
+// Headless GL surface: an ES 1.1 context on Mesa's surfaceless EGL platform drawing into a
+// framebuffer object; "present" keeps the frame for read-back.
+#pragma once
+
+#include "shell/EglContext.h"
+#include "shell/GlSurface.h"
+
+class EglSurface : public GlSurface {
+ public:
+  // Points and pixels per point (1 or 2).
+  EglSurface(int widthPoints, int heightPoints, int scale);
+
+  // Creates the context and the framebuffer; false with `error` when EGL is not there.
+  bool create(std::string& error);
+
+  bool makeCurrent() override;
+  void bindFramebuffer() override;
+  void present() override {}
+  void finish() override;
+  int pointWidth() const override { return _w; }
+  int pointHeight() const override { return _h; }
+  int pixelWidth() const override { return _w * _scale; }
+  int pixelHeight() const override { return _h * _scale; }
+  float scale() const override { return float(_scale); }
+  bool readPixels(std::vector<uint8_t>& rgba) override;
+
+ private:
+  int _w, _h, _scale;
+  EglContext _context;
+};

@@ -1,0 +1,4 @@
+// The widgets' outward calls, filled in by the app.
+#include "ui/WidgetHooks.h"
+
+WidgetHooks widgetHooks;

@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Checks the order of the folders of code/ by reading their #include lines.
+
+Each folder may include itself and the folders listed for it below, nothing else. A file
+directly in code/ belongs to the app ("App"). The order, lowest first:
+    util < dsp < gfx < font < ui < (patches, fourtrack) < screens < App < shell
+with platform (the services) beside the features: it uses util, dsp, gfx and font, and
+reports up through callbacks and queues. An include is read as a path from code/, or,
+when no such file exists, from the including file's own folder.
+
+Prints one line per include that reaches above its folder ("file:line: folder includes
+other") and exits 1 when there is any. The includes listed in scripts/layers-pending.txt
+("file include" per line) are the known ones still to untangle: they are printed as pending
+and do not fail the check; a listed include that is gone must leave the list.
+Usage: scripts/check-layers.py [repo root]
+"""
+import os
+import re
+import sys
+
+LOWER = {
+    "util": set(),
+    "dsp": {"util"},
+    "gfx": {"util", "dsp"},
+    "font": {"util", "dsp", "gfx"},
+    "ui": {"util", "dsp", "gfx", "font"},
+    "platform": {"util", "dsp", "gfx", "font"},
+    "patches": {"util", "dsp", "gfx", "font", "ui", "platform"},
+    # The project file is a Lua table: the four-track reads it with the presets' Lua readers.
+    "fourtrack": {"util", "dsp", "gfx", "font", "ui", "platform", "patches"},
+    "screens": {"util", "dsp", "gfx", "font", "ui", "platform", "patches", "fourtrack"},
+    "App": {"util", "dsp", "gfx", "font", "ui", "platform", "patches", "fourtrack", "screens"},
+    "shell": {"util", "dsp", "gfx", "font", "ui", "platform", "patches", "fourtrack", "screens",
+              "App"},
+}
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def folder_of(code, path):
+    rel = os.path.relpath(path, code).split(os.sep)
+    return "App" if len(rel) == 1 else rel[0]
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+    code = os.path.normpath(os.path.join(root, "code"))
+    pending = set()
+    pending_path = os.path.join(root, "scripts", "layers-pending.txt")
+    if os.path.exists(pending_path):
+        with open(pending_path, encoding="utf-8") as f:
+            for line in f:
+                line = line.split("#", 1)[0].strip()
+                if line:
+                    pending.add(tuple(line.split()))
+    seen_pending = set()
+    waiting = []
+    problems = []
+    for dirpath, _, names in os.walk(code):
+        for name in sorted(names):
+            if not name.endswith((".h", ".cpp", ".c", ".inc")):
+                continue
+            path = os.path.join(dirpath, name)
+            here = folder_of(code, path)
+            if here not in LOWER:
+                problems.append(f"{os.path.relpath(path, root)}:1: folder {here} has no place "
+                                "in the order (add it to scripts/check-layers.py)")
+                continue
+            with open(path, encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    m = INCLUDE.match(line)
+                    if not m:
+                        continue
+                    target = os.path.join(code, m.group(1))
+                    if not os.path.exists(target):
+                        target = os.path.join(dirpath, m.group(1))
+                        if not os.path.exists(target):
+                            continue  # a system or third-party header
+                    there = folder_of(code, os.path.normpath(target))
+                    if there != here and there not in LOWER[here]:
+                        key = (os.path.relpath(path, root), m.group(1))
+                        if key in pending:
+                            seen_pending.add(key)
+                            waiting.append(f"{key[0]}:{number}: pending: {here} includes "
+                                           f"{m.group(1)}")
+                            continue
+                        problems.append(f"{os.path.relpath(path, root)}:{number}: {here} "
+                                        f"includes {m.group(1)} ({there} is not below {here})")
+    for key in sorted(pending - seen_pending):
+        problems.append(f"scripts/layers-pending.txt: '{key[0]} {key[1]}' is gone: take it "
+                        "off the list")
+    for w in sorted(waiting):
+        print(w)
+    for p in sorted(problems):
+        print(p)
+    if problems:
+        print(f"check-layers: {len(problems)} include(s) reach above their folder")
+        return 1
+    print("check-layers: no include reaches above its folder" + (f" but the {len(waiting)} pending" if waiting else ""))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
