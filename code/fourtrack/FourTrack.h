@@ -12,8 +12,8 @@
 // touches a widget: startRecording changes the lights' state, and the main thread shows it
 // on the buttons (showLights, every frame).
 //
-// Ownership: the tracks and the ruler are children (views are never freed); each clip owns
-// its player. Exactly one FourTrack exists (mainFourTrack); it is never destroyed while the
+// Ownership: the tracks and the ruler are children (never freed); each clip owns its player,
+// and a clip that leaves the project is released for the AutoRelease sweep (discardClip). Exactly one FourTrack exists (mainFourTrack); it is never destroyed while the
 // app runs.
 #pragma once
 
