@@ -36,8 +36,13 @@ CC=clang CXX=clang++ cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-san -j "$JOBS"
 
 echo "== tests under the sanitizers"
-# Singletons live for the whole process by design, so leak checking is off for the suite.
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+# Leaks fail the run. The few objects meant to live until the process ends are named, each with
+# its reason, in scripts/lsan.supp; anything else still allocated and unreachable at exit is a leak.
+# Checked at the exit of every tessaro program the tests start and of every fuzz target; the test
+# program itself launches the app many times in one process and skips its own check (see
+# tests/support/LeakCheck.cpp).
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # One process per shard rather than one per test: sanitizer start-up is costly.
 SHARDS=$JOBS
@@ -59,15 +64,28 @@ done
 grep -h "PASSED" build-san/shard-*.log | awk '{n += $4} END {print "all " n " tests passed under the sanitizers"}'
 
 echo "== fuzzing"
+# Leak detection stays on (libFuzzer checks each input that allocates more than it frees).
+# Each target's whole output goes to build-san/fuzz/<name>.log, a failing input beside it; the
+# run's last line is shown, and the log's tail when it fails; every target runs before the
+# failed ones are listed.
 shopt -s nullglob
+fuzz_failed=()
 for fuzzer in build-san/fuzz/*_fuzz; do
   name=$(basename "$fuzzer")
   corpus="fuzz/corpus/$name"
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
-  echo "-- $name"
-  "$fuzzer" -runs=20000 -max_total_time=20 -timeout=10 -rss_limit_mb=2048 "$work" 2>&1 | tail -n 2
+  log="build-san/fuzz/$name.log"
+  if "$fuzzer" -runs=20000 -max_total_time=20 -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="build-san/fuzz/$name-" "$work" > "$log" 2>&1; then
+    echo "-- $name: $(grep -a '^Done' "$log" | tail -n 1)"
+  else
+    echo "-- $name failed:"
+    tail -n 60 "$log"
+    fuzz_failed+=("$name")
+  fi
   rm -rf "$work"
 done
-echo "== all passed (fuzz targets clean)"
+[ "${#fuzz_failed[@]}" = 0 ] || { echo "fuzz targets failed: ${fuzz_failed[*]}"; exit 1; }
+echo "== all passed (fuzz targets clean, no leaks)"
 echo "tests: ${TOTAL:-0} passed, 0 failed"

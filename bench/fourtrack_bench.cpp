@@ -100,7 +100,7 @@ void run(const Scenario& s, const std::string& caches, const std::vector<int16_t
         track->loopStart->position = end - 1.0f + 0.1f * t;
         track->loopEnd->position = end - 0.05f * t;
         track->looped.store(true);
-        track->playhead = track->loopStart->position;
+        track->playhead.store(track->loopStart->position);
         track->pan.store(0.25f * t);
     }
     fourTrack.onPlay();

@@ -4,6 +4,8 @@
 #include "fourtrack/ProjectFile.h"
 #include "fourtrack/Timeline.h"
 #include "fourtrack/Track.h"
+#include "ui/AutoRelease.h"
+#include "util/Mutex.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -34,10 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     std::fwrite(data, 1, size, f);
     std::fclose(f);
-    if (!ft->undo())
+    static Mutex engineLock;
+    const bool read = ft->undo();
+    // The clips each load let go of are freed, as the app's frame does.
+    AutoRelease::sweep(engineLock);
+    if (!read)
         return 0;
     const std::string first = projectText(*ft);
     if (!saveProject(*ft, kSnapshotName) || !ft->undo() || projectText(*ft) != first)
         std::abort();
+    AutoRelease::sweep(engineLock);
     return 0;
 }

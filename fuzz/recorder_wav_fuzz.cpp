@@ -1,5 +1,6 @@
 // Fuzzes the phrase recorder's WAV loading: any byte string as a pasted file, loaded into a
 // small loop and played once through.
+#include "QuietOutput.h"
 #include "dsp/EngineRates.h"
 #include "dsp/PhraseRecorder.h"
 
@@ -7,6 +8,13 @@
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Every refused file prints "PhraseRecorder: ... is corrupt or not a WAV file".
+    silenceStandardOutput();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

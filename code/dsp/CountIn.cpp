@@ -17,7 +17,7 @@ void CountIn::start(int newOwner)
     owner = newOwner;
     _active.store(1, std::memory_order_relaxed);
     beat = 0;
-    sampleCounter = 0;
+    sampleCounter.store(0, std::memory_order_relaxed);
     if (beatsBeforeStart == 0 && owner == kFourTrack && _listener)
         _listener->startRecording();
     updateBeatLength();
@@ -36,7 +36,7 @@ void CountIn::process(float frame[2])
 {
     if (_active.load(std::memory_order_relaxed) != 1)
         return;
-    const int n = sampleCounter;
+    const int n = sampleCounter.load(std::memory_order_relaxed);
     const int h = halfBeat;
     if (n < 1024 && n < h) {
         // A sawtooth from -L to L: a short period on the off beats, the shortest on the beat
@@ -54,12 +54,13 @@ void CountIn::process(float frame[2])
         frame[0] += click;
         frame[1] += click;
     }
-    sampleCounter = n + 1;
     if (n >= 2 * h) {
         ++beat;
+        sampleCounter.store(0, std::memory_order_relaxed);
         if (beat == beatsBeforeStart)
             finish();
-        sampleCounter = 0;
+    } else {
+        sampleCounter.store(n + 1, std::memory_order_relaxed);
     }
     gain += (gainTarget.load(std::memory_order_relaxed) - gain) * gainCoeff;
 }
@@ -74,7 +75,7 @@ int CountIn::framesToListener() const
     // The current beat ends at the call that finds the counter at 2h; each later beat lasts
     // 2h + 1 calls.
     const int64_t period = 2 * int64_t(halfBeat) + 1;
-    const int64_t first = std::max<int64_t>(0, 2 * int64_t(halfBeat) - sampleCounter) + 1;
+    const int64_t first = std::max<int64_t>(0, 2 * int64_t(halfBeat) - sampleCounter.load(std::memory_order_relaxed)) + 1;
     const int64_t frames = first + int64_t(beatsLeft - 1) * period;
     return int(std::min<int64_t>(frames, std::numeric_limits<int>::max()));
 }

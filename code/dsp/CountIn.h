@@ -58,7 +58,8 @@ public:
     float gainCoeff;
     int beat = 0;
     int halfBeat = 0;
-    int sampleCounter = 0;
+    // Written by process (audio thread), read by the record button's blink (main thread).
+    std::atomic<int> sampleCounter{0};
     int beatsBeforeStart = 4;  // the four-track's selector sets 0, 4, 8 or 16
     int owner = kRecorder;
 

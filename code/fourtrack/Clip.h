@@ -67,8 +67,10 @@ public:
     // Splits at the song position; the right part joins the clip's track. "nothing to
     // split" when the position is not strictly inside.
     void splitAtPlayhead();
-    // The clip landed: it takes precedence over what lies under it on its track (strict
-    // comparisons; the first matching case; kept right parts appended after the walk).
+    // The clip landed: it takes precedence over what lies under it on its track. It moves to
+    // the end of the list (on top); a clip from the same start or to the same end is replaced
+    // as far as it lies under it, one that only touches it stays; kept right parts are
+    // appended after the walk.
     void resolveOverlaps();
 
     // The owning track (null until added).
@@ -76,7 +78,9 @@ public:
     // Colour position 0..1.
     float hue = 0.3f;
     // Main thread, once the clip left its track (and the track's readers let go of it under
-    // the engine lock): frees the player and its share of the file's mapping.
+    // the engine lock): frees the player and its share of the file's mapping. The four-track
+    // does it when the clip leaves the project (FourTrack::discardClip), then releases the
+    // clip itself for the sweep.
     void releasePlayer();
 
     // The folder the clip file is in.

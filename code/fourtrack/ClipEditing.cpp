@@ -23,17 +23,15 @@ void trimEnd(Clip* clip, double g)
     clip->setLength(float(clip->length() * g));
 }
 
-// Off the track, and its file mapping given back unless Cut or Copy kept the clip.
+// Off the track, and out of the project unless Cut or Copy kept the clip.
 void dropClip(Track* track, Clip* clip)
 {
-    {
-        OptionalLock lock(engineLock());
-        track->removeClipLocked(clip);
+    if (mainFourTrack) {
+        mainFourTrack->removeClip(track, clip);
+        return;
     }
-    if (mainFourTrack && mainFourTrack->selectedClip == clip)
-        mainFourTrack->selectedClip = nullptr;
-    if (!mainFourTrack || mainFourTrack->keptClip != clip)
-        clip->releasePlayer();
+    track->removeClipLocked(clip);
+    clip->releasePlayer();
 }
 }  // namespace
 
@@ -111,6 +109,12 @@ void Clip::resolveOverlaps()
     const float a = start();
     const float b = start() + length();
     std::vector<Clip*> kept;
+    // The clip that lands last lies on top: last in the list, which is drawn last and which
+    // the tracks' lookups prefer where clips still overlap (a silent clip is never cut).
+    {
+        OptionalLock lock(engineLock());
+        track->raiseClipLocked(this);
+    }
     // A copy: the walk takes clips off the list.
     const std::vector<View*> others = _parent->_children;
     for (View* view : others) {
@@ -120,9 +124,17 @@ void Clip::resolveOverlaps()
         const float c = s->start();
         const float d = s->length();
         const float e = c + d;
-        if (a < c && c < b && e < b) {
-            dropClip(track, s);  // inside
-        } else if (c < a && a < e && e < b) {
+        // A clip under it from the same start, or ending at the same end, is replaced as if it
+        // reached past that edge; clips that only touch it stay.
+        if (c == a && e <= b) {
+            dropClip(track, s);  // the same start, not longer
+        } else if (c == a && e > b) {
+            if (Clip* part = s->splitOff((b - e) / d + 1.0f, true))  // the same start, longer
+                kept.push_back(part);
+            dropClip(track, s);
+        } else if (a < c && c < b && e <= b) {
+            dropClip(track, s);  // inside (or ending at its end)
+        } else if (c < a && a < e && e <= b) {
             s->_needsLayout = true;  // its tail under this clip
             if (s->hasSound()) {
                 trimEnd(s, double((a - c) / d));

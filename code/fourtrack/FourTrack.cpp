@@ -3,6 +3,7 @@
 #include "fourtrack/FourTrackHooks.h"
 
 #include "dsp/EngineRates.h"
+#include "dsp/PhraseRecorder.h"
 #include "fourtrack/Clip.h"
 #include "fourtrack/ClipRecorder.h"
 #include "fourtrack/FourTrackTiming.h"
@@ -11,6 +12,7 @@
 #include "fourtrack/Timeline.h"
 #include "fourtrack/Track.h"
 #include "ui/AlertPopup.h"
+#include "ui/Window.h"
 #include "util/FileSystem.h"
 #include "util/OptionalLock.h"
 
@@ -42,6 +44,7 @@ FourTrack::FourTrack(const ViewRect& frame, const std::string& cachesRoot, Mutex
 {
     _backgroundColor = ViewColor{1.0f, 1.0f, 1.0f};
     mainFourTrack = this;
+    phraseRecorder = mainPhraseRecorder;
     if (_countIn) {
         _countIn->gain = 1.0f;
         _countIn->gainTarget.store(1.0f);
@@ -122,7 +125,17 @@ void FourTrack::onPlay()
     {
         OptionalLock lock(_engineLock);
         const int s = state.load();
-        if (s == Playing || s == Recording || (s == Paused && previousState.load() == Recording)) {
+        const int before = previousState.load();
+        if (s == RecordRequested || (s == Paused && before == RecordRequested)) {
+            // Play does not stop a count-in: the prepared take records when it ends, from the
+            // bar where Record was pressed, so nothing plays before then.
+            setLit(kPauseButton, false);
+            state.store(RecordRequested);
+            previousState.store(-1);
+            showLights();
+            return;
+        }
+        if (s == Playing || s == Recording || (s == Paused && before == Recording)) {
             stopLocked();
         } else {
             masterGainTarget.store(1.0f);
@@ -143,7 +156,8 @@ void FourTrack::onPause()
         setLit(kPauseButton, false);
         const int s = state.load();
         if (s == Paused) {
-            masterGainTarget.store(1.0f);
+            // A count-in resumes silent: the tracks play once the take starts.
+            masterGainTarget.store(previousState.load() == RecordRequested ? 0.0f : 1.0f);
             state.store(previousState.load());
             previousState.store(-1);
         } else if (s == Playing || s == Recording || s == RecordRequested) {
@@ -195,6 +209,13 @@ void FourTrack::onRecord()
             showAlert("Must arm a track", "Ok");
         return;
     }
+    // An earlier take ends first: a paused one into its clip, one still in its count-in
+    // dropped. A take that lands replaces what lies under it: Undo gives back the project as
+    // it was before Record.
+    if (_takeStarted.load() || (mainClipRecorder && mainClipRecorder->prepared()) || state.load() == RecordRequested ||
+        (state.load() == Paused && previousState.load() == RecordRequested))
+        stop();
+    takeSnapshot();
     // The file, its name and the writer are ready before the audio thread can start the take.
     if (!prepareTake()) {
         setLit(kRecordButton, false);
@@ -206,12 +227,15 @@ void FourTrack::onRecord()
         OptionalLock lock(_engineLock);
         resetLights();
         setLit(kRecordButton, true);
+        // The take starts where the song position is now, whatever the count-in's length:
+        // the tracks fall silent (a running playback fades out) and hold until it starts.
+        _recordOrigin.store(timeline ? timeline->time() : 0.0, std::memory_order_relaxed);
+        masterGainTarget.store(0.0f);
         state.store(RecordRequested);
         previousState.store(-1);
         transportBlinkCounter.store(0);
         if (_countIn)
             _countIn->start(CountIn::kFourTrack);  // with no count-in beats, records at once
-        masterGainTarget.store(1.0f);
     }
     showLights();
 }
@@ -224,8 +248,14 @@ void FourTrack::startRecording()
     setLit(kRecordButton, true);
     state.store(Recording, std::memory_order_relaxed);
     previousState.store(-1, std::memory_order_relaxed);
-    // The take begins here; its placeholder clip appears on the next frame (main thread).
-    _recordingStartBar.store(timeline ? timeline->time() : 0.0, std::memory_order_relaxed);
+    // The take begins at the bar where Record was pressed; a playback that was fading out
+    // during the count-in moved the playheads on, which go back there. The tracks fade in.
+    const double origin = _recordOrigin.load(std::memory_order_relaxed);
+    if (!timeline || timeline->time() != origin)
+        seekLocked(origin);
+    masterGainTarget.store(1.0f, std::memory_order_relaxed);
+    // Its placeholder clip appears on the next frame (main thread).
+    _recordingStartBar.store(origin, std::memory_order_relaxed);
     _takeStarted.store(true, std::memory_order_release);
     if (mainClipRecorder)
         mainClipRecorder->start();
@@ -246,6 +276,10 @@ bool FourTrack::snapOn() const { return snapToggle && snapToggle->value() > 0.0f
 
 void FourTrack::seekLocked(double t)
 {
+    // A seek during a count-in moves where the take will start.
+    const int s = state.load(std::memory_order_relaxed);
+    if (s == RecordRequested || (s == Paused && previousState.load(std::memory_order_relaxed) == RecordRequested))
+        _recordOrigin.store(t, std::memory_order_relaxed);
     if (timeline)
         timeline->setTime(t);
     for (Track* track : tracks) {
@@ -275,12 +309,32 @@ void FourTrack::removeClip(Track* track, Clip* clip)
     {
         OptionalLock lock(_engineLock);
         track->removeClipLocked(clip);
-        if (keptClip == clip)
-            keptClip = nullptr;
-        if (selectedClip == clip)
-            selectedClip = nullptr;
     }
+    discardClip(clip);
+}
+
+void FourTrack::discardClip(Clip* clip)
+{
+    if (!clip || clip == keptClip)
+        return;
+    if (selectedClip == clip)
+        selectedClip = nullptr;
+    if (clip->_liveCount == 0)
+        return;  // released already
+    if (mainWindow)
+        mainWindow->forgetView(clip);
     clip->releasePlayer();
+    clip->detachFromTree();
+    clip->track = nullptr;
+    clip->_liveCount = 0;
+}
+
+void FourTrack::setKeptClip(Clip* clip)
+{
+    Clip* old = keptClip;
+    keptClip = clip;
+    if (old && old != clip && !old->parent())
+        discardClip(old);
 }
 
 // ---- timing and project ------------------------------------------------------------------------
@@ -324,7 +378,6 @@ void FourTrack::resetProject(bool cleanup)
         selectedClip = nullptr;
         scrollOffset = 0.0f;
         pixelsPerBar = 32.0f;
-        keptClip = nullptr;
         importTrack = nullptr;
         rendering.store(false);
         mixTarget = 0;
@@ -336,6 +389,12 @@ void FourTrack::resetProject(bool cleanup)
             _countIn->gainTarget.store(1.0f);
         }
     }
+    // The selector keeps its choice across a new or loaded project: the count-in and the
+    // looper count it again.
+    if (countInSelector)
+        applyCountInLength();
+    // The kept clip is forgotten (and leaves with the project when Cut held it alone).
+    setKeptClip(nullptr);
     // 3. The working folder, emptied after the lock (file work stays outside it).
     if (cleanup)
         clearWorkingFolder();
@@ -461,8 +520,8 @@ int FourTrack::mixBlock(float* out, const float* in, int frames, double endTime)
     float coeffLeft[kNumTracks], coeffRight[kNumTracks];
     for (int i = 0; i < kNumTracks; ++i) {
         const Track* track = tracks[i];
-        meterLeft[i] = track ? track->meterLeft : 0.0f;
-        meterRight[i] = track ? track->meterRight : 0.0f;
+        meterLeft[i] = track ? track->meterLeft.load(std::memory_order_relaxed) : 0.0f;
+        meterRight[i] = track ? track->meterRight.load(std::memory_order_relaxed) : 0.0f;
         targetLeft[i] = track ? track->meterLeftTarget : 0.0f;
         targetRight[i] = track ? track->meterRightTarget : 0.0f;
         coeffLeft[i] = track ? track->meterLeftCoeff : 0.0f;
@@ -493,8 +552,8 @@ int FourTrack::mixBlock(float* out, const float* in, int frames, double endTime)
     }
     for (int i = 0; i < kNumTracks; ++i) {
         if (Track* track = tracks[i]) {
-            track->meterLeft = meterLeft[i];
-            track->meterRight = meterRight[i];
+            track->meterLeft.store(meterLeft[i], std::memory_order_relaxed);
+            track->meterRight.store(meterRight[i], std::memory_order_relaxed);
             track->meterLeftTarget = 0.0f;
             track->meterRightTarget = 0.0f;
         }

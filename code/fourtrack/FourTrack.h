@@ -12,8 +12,8 @@
 // touches a widget: startRecording changes the lights' state, and the main thread shows it
 // on the buttons (showLights, every frame).
 //
-// Ownership: the tracks and the ruler are children (views are never freed); each clip owns
-// its player. Exactly one FourTrack exists (mainFourTrack); it is never destroyed while the
+// Ownership: the tracks and the ruler are children (never freed); each clip owns its player,
+// and a clip that leaves the project is released for the AutoRelease sweep (discardClip). Exactly one FourTrack exists (mainFourTrack); it is never destroyed while the
 // app runs.
 #pragma once
 
@@ -29,6 +29,7 @@
 class Clip;
 class ClipRecorder;
 class Mutex;
+class PhraseRecorder;
 class Timeline;
 class Track;
 
@@ -84,9 +85,20 @@ public:
     void onImportCancelled() { importTrack = nullptr; }
 
     // ---- clips (main thread) ----
+    // Ownership: a clip on a track belongs to the project until it leaves it; a clip Cut or
+    // Copied is also held by keptClip. A clip that leaves (removed from its track and not the
+    // kept clip, or a kept clip that is on no track when another replaces it) is released:
+    // its player and its share of the file's mapping go at once, the object at the next
+    // AutoRelease sweep (under the engine lock), when nothing can reach it any more.
     void addClip(Track* track, Clip* clip);
-    // Takes the clip off its track under the lock, then frees its player.
+    // Takes the clip off its track under the lock, then releases it (unless it is kept).
     void removeClip(Track* track, Clip* clip);
+    // A clip already off its track (the track's readers let go of it under the lock) leaves
+    // the project, unless it is the kept clip.
+    void discardClip(Clip* clip);
+    // Cut, Copy and the clears (null): the kept clip changes, and one it replaces that is on
+    // no track leaves the project.
+    void setKeptClip(Clip* clip);
     Clip* findClipAt(const Track* track, float t) const;
     // Engine lock held: song position and every playhead to t, clips seeked (no snap).
     void seekLocked(double t);
@@ -206,6 +218,16 @@ public:
     // The page ignores touches itself; its children take them.
     void onTouchBegin(int, double, Point, const TouchInfo&, unsigned) override {}
     CountIn* countIn() const { return _countIn; }
+    // The count-in selector ("Off", "4", "8", "16"; null before the page is built) and the
+    // beats it chose (without it, the count-in's own).
+    View* countInSelector = nullptr;
+    int countInLength() const;
+    // Main thread: the selector's beats to the count-in and to the RECORD looper, which start
+    // their takes on the same click.
+    void applyCountInLength();
+    // The RECORD panel's looper (mainPhraseRecorder when the page is made; null in tests
+    // without one).
+    PhraseRecorder* phraseRecorder = nullptr;
     bool pageBuilt = false;
 
     Mutex* engineLock() const { return _engineLock; }
@@ -270,6 +292,9 @@ private:
     // Lost samples of the take already reported.
     int64_t _lostShown = 0;
     std::atomic<double> _recordingStartBar{0.0};
+    // The song position when Record was pressed (or a seek during the count-in): the take's
+    // start. Written under the engine lock.
+    std::atomic<double> _recordOrigin{0.0};
     std::atomic<bool> _takeStarted{false};
 };
 

@@ -25,13 +25,13 @@ void FourTrack::onClipMenuItem(int item)
                 OptionalLock lock(_engineLock);
                 clip->track->removeClipLocked(clip);
             }
-            keptClip = clip;
+            setKeptClip(clip);
             selectedClip = nullptr;  // off the page: its menu no longer applies
         }
         break;
     case 1:  // Copy
         if (clip)
-            keptClip = clip;
+            setKeptClip(clip);
         break;
     case 2:  // Split
         takeSnapshot();

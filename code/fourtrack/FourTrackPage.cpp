@@ -9,6 +9,7 @@
 #include "fourtrack/Timeline.h"
 #include "fourtrack/Track.h"
 #include "dsp/EngineRates.h"
+#include "dsp/PhraseRecorder.h"
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
 #include "gfx/Layout.h"
@@ -199,15 +200,10 @@ void FourTrack::load()
     auto* countInBox = new MultiBox(frameOf(155));
     countInBox->_items = {"Off", "4", "8", "16"};
     countInBox->storeValue(1.0f);
-    countInBox->_callback = [](View* v, const std::string&) {
-        const int i = std::clamp(int(v->value()), 0, 3);
-        FourTrack* page = pageOf(v);
-        if (CountIn* countIn = page->countIn()) {
-            OptionalLock lock(page->engineLock());
-            countIn->beatsBeforeStart = kCountInBeats[i];
-        }
-    };
+    countInBox->_callback = [](View* v, const std::string&) { pageOf(v)->applyCountInLength(); };
     bar->addChild(countInBox);
+    countInSelector = countInBox;
+    applyCountInLength();
 
     const LayoutRect options = layoutRect(156);
     auto* optionsSwitch = addPictureSwitch<Switch>(bar, options.x, options.y, "graphics/UI/4Track/OptionsOn.png",
@@ -221,6 +217,23 @@ void FourTrack::load()
     snapToggle = addPictureSwitch<Switch>(this, snapAt.x, snapAt.y, "graphics/UI/4Track/SnapOn.png",
                                           "graphics/UI/4Track/SnapOff.png", nullptr);
     snapToggle->_name = "4trk:snap";
+}
+
+int FourTrack::countInLength() const
+{
+    if (countInSelector)
+        return kCountInBeats[std::clamp(int(countInSelector->value()), 0, 3)];
+    return _countIn ? _countIn->beatsBeforeStart : 4;
+}
+
+void FourTrack::applyCountInLength()
+{
+    const int beats = countInLength();
+    OptionalLock lock(_engineLock);
+    if (_countIn)
+        _countIn->beatsBeforeStart = beats;
+    if (phraseRecorder)
+        phraseRecorder->beatsBeforeRecording = beats;
 }
 
 void FourTrack::followSongStep()
@@ -241,7 +254,7 @@ void FourTrack::blinkTransport()
     if (s == RecordRequested) {
         // Lit for the first half of each count-in beat.
         if (_countIn)
-            setLit(kRecordButton, _countIn->sampleCounter < _countIn->halfBeat);
+            setLit(kRecordButton, _countIn->sampleCounter.load(std::memory_order_relaxed) < _countIn->halfBeat);
     } else {
         int frames = transportBlinkCounter.load() + 1;
         if (frames >= 10) {

@@ -63,10 +63,23 @@ void Track::removeClipLocked(Clip* clip)
     needsRedraw = true;
 }
 
+void Track::raiseClipLocked(Clip* clip)
+{
+    std::vector<View*>& list = clipContainer->_children;
+    auto it = std::find(list.begin(), list.end(), clip);
+    if (it == list.end() || it + 1 == list.end())
+        return;
+    std::rotate(it, it + 1, list.end());
+    clipGeometryEdits.fetch_add(1, std::memory_order_relaxed);
+    needsRedraw = true;
+}
+
 Clip* Track::findClipAt(float t) const
 {
-    for (View* view : clipContainer->_children) {
-        Clip* clip = static_cast<Clip*>(view);
+    // The last in the list is the one on top.
+    const std::vector<View*>& list = clipContainer->_children;
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        Clip* clip = static_cast<Clip*>(*it);
         if (clip == recordingClip)
             continue;
         if (clip->start() < t && clip->start() + clip->length() > t)
@@ -88,8 +101,8 @@ Clip* Track::walkClips(float t, ClipLookup& memory) const
             continue;
         const float start = clip->start();
         const float end = start + clip->length();
-        if (!found && start < t && end > t)
-            found = clip;
+        if (start < t && end > t)
+            found = clip;  // the last one found lies on top
         for (float edge : {start, end}) {
             if (edge < t)
                 lo = std::max(lo, edge);
@@ -110,7 +123,7 @@ Clip* Track::walkClips(float t, ClipLookup& memory) const
 
 void Track::seekLocked(double t)
 {
-    playhead = t;
+    playhead.store(t, std::memory_order_relaxed);
     currentClip = findClipAt(float(t));
     if (currentClip && currentClip->player())
         currentClip->player()->seek(clipFraction(currentClip, float(t)));
@@ -141,7 +154,7 @@ int Track::renderSteady(double step, int frames, float* left, float* right)
     const bool loop = isLooped();
     const double fadeFrom = loop ? double(loopEnd->position - kCrossfadeBars) : HUGE_VAL;
     const double end = loop ? double(loopEnd->position) : HUGE_VAL;
-    double ph = playhead;
+    double ph = playhead.load(std::memory_order_relaxed);
     int n = 0;
     for (; n < frames; ++n) {
         const float t = float(ph);
@@ -154,7 +167,7 @@ int Track::renderSteady(double step, int frames, float* left, float* right)
     }
     if (n == 0)
         return 0;
-    playhead = ph;
+    playhead.store(ph, std::memory_order_relaxed);
     if (SamplerNode* player = currentPlayer()) {
         player->readFrames(n, left, right);
     } else {
@@ -215,14 +228,14 @@ void Track::crossfade(float& sl, float& sr)
     float xl, xr;
     crossfadeReader->nextFrame(xl, xr);
     // The weight stays within 0..1 however the markers moved.
-    const float w = std::clamp(float((playhead - double(e)) * 32.0), 0.0f, 1.0f);
+    const float w = std::clamp(float((playhead.load(std::memory_order_relaxed) - double(e)) * 32.0), 0.0f, 1.0f);
     sl += (xl - sl) * w;
     sr += (xr - sr) * w;
 }
 
 void Track::wrapLoop()
 {
-    playhead = loopStart->position;
+    playhead.store(loopStart->position, std::memory_order_relaxed);
     currentClip = nullptr;
     crossfadeClip = nullptr;
 }

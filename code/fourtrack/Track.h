@@ -47,10 +47,14 @@ public:
     // Engine lock held. Takes the clip out of the list and lets go of it: the current and
     // crossfade clips and the crossfade reader are cleared when they point to it.
     void removeClipLocked(Clip* clip);
-    // The clips in list order.
+    // Engine lock held. Moves a clip to the end of the list: on top of any it overlaps, heard
+    // and drawn over them.
+    void raiseClipLocked(Clip* clip);
+    // The clips in list order (the last on top).
     const std::vector<View*>& clips() const { return clipContainer->_children; }
 
-    // The first clip, other than the recording clip, with start < t < start + length (float).
+    // The last clip in the list (the one on top), other than the recording clip, with
+    // start < t < start + length (float).
     Clip* findClipAt(float t) const;
     // findClipAt through a lookup memory: walks the list only when t left the interval of
     // the last answer or a clip changed. Audio thread.
@@ -70,7 +74,8 @@ public:
     // and the gains.
     void renderFrame(double step, float& left, float& right)
     {
-        const float t = float(playhead);
+        double ph = playhead.load(std::memory_order_relaxed);
+        const float t = float(ph);
         Clip* clip = findClipAt(t, _mainLookup);
         if (clip != currentClip)
             enterClip(clip, t);
@@ -80,11 +85,12 @@ public:
         const bool loop = isLooped();
         if (loop) {
             const float end = loopEnd->position;
-            if (playhead > end - kCrossfadeBars && playhead <= end)
+            if (ph > end - kCrossfadeBars && ph <= end)
                 crossfade(sl, sr);
         }
-        playhead += step;
-        if (loop && playhead > loopEnd->position)
+        ph += step;
+        playhead.store(ph, std::memory_order_relaxed);
+        if (loop && ph > loopEnd->position)
             wrapLoop();
         gainLeft += gainLeftCoeff * (gainLeftTarget - gainLeft);
         gainRight += gainRightCoeff * (gainRightTarget - gainRight);
@@ -158,8 +164,12 @@ public:
     }
 
     // Fields the audio side uses, in the order of the row's data model.
-    float meterLeft = 0.0f, meterLeftTarget = 0.0f, meterLeftCoeff = 0.0005f;
-    float meterRight = 0.0f, meterRightTarget = 0.0f, meterRightCoeff = 0.0005f;
+    // The smoothed meters are written by the audio thread (mixBlock) and drawn by the main
+    // thread.
+    std::atomic<float> meterLeft{0.0f};
+    float meterLeftTarget = 0.0f, meterLeftCoeff = 0.0005f;
+    std::atomic<float> meterRight{0.0f};
+    float meterRightTarget = 0.0f, meterRightCoeff = 0.0005f;
     bool needsRedraw = true;
     Clip* recordingClip = nullptr;
     View* clipContainer;
@@ -170,7 +180,8 @@ public:
     Clip* crossfadeClip = nullptr;
     std::unique_ptr<SamplerNode> crossfadeReader;
     int index;
-    double playhead = 0.0;
+    // Bars. Advanced by the audio thread, drawn by the main thread.
+    std::atomic<double> playhead{0.0};
     std::atomic<float> volume{1.0f};
     std::atomic<float> pan{0.5f};
     float gainLeft = 0.0f, gainLeftTarget = 0.0f, gainLeftCoeff;

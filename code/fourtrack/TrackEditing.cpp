@@ -75,11 +75,12 @@ void Track::finishRecording(const std::string& name, float startBars)
         needsRedraw = true;
     }
     if (Clip* placeholder = recordingClip) {
-        {
+        if (mainFourTrack) {
+            mainFourTrack->removeClip(this, placeholder);
+        } else {
             OptionalLock lock(engineLock());
             removeClipLocked(placeholder);
         }
-        placeholder->detachFromTree();
     }
 }
 
@@ -148,12 +149,11 @@ void Track::clear(bool all)
         crossfadeClip = nullptr;
         crossfadeReader->clear();
         recordingClip = nullptr;
-        playhead = 0.0;
+        playhead.store(0.0);
         volume.store(1.0f);
         pan.store(0.5f);
         if (mainFourTrack) {
             forgotten = mainFourTrack->keptClip;
-            mainFourTrack->keptClip = nullptr;
             mainFourTrack->selectedClip = nullptr;
         }
         for (View* view : clips())
@@ -170,11 +170,17 @@ void Track::clear(bool all)
         loopEnd->position = 4.0f;
     }
     needsRedraw = true;
-    for (Clip* clip : removed)
-        clip->releasePlayer();
-    // A clip Cut from a track is in no list: its file goes with it.
-    if (forgotten && !forgotten->parent())
-        forgotten->releasePlayer();
+    // The kept clip is forgotten first, so that every clip taken off leaves the project, and a
+    // clip Cut from a track, in no list, goes too.
+    if (mainFourTrack) {
+        if (forgotten)
+            mainFourTrack->setKeptClip(nullptr);
+        for (Clip* clip : removed)
+            mainFourTrack->discardClip(clip);
+    } else {
+        for (Clip* clip : removed)
+            clip->releasePlayer();
+    }
     if (volumeSlider)
         volumeSlider->setValue(1.0f);
     else

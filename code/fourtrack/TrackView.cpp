@@ -162,7 +162,7 @@ void Track::draw(double)
     const double ppb = double(pixelsPerBar);
     const double scroll = double(scrollOffset);
     if (playheadMarker)
-        playheadMarker->_frame.x = float((playhead - scroll) * ppb - 7.0);
+        playheadMarker->_frame.x = float((playhead.load(std::memory_order_relaxed) - scroll) * ppb - 7.0);
     const float o = screenScale > 1.0f ? 8.0f : 0.0f;
     loopStart->_frame.x = float((double(loopStart->position) - scroll) * ppb - 8.0 + o);
     loopEnd->_frame.x = float((double(loopEnd->position) - scroll) * ppb - 21.0 + o);
@@ -176,17 +176,19 @@ void Track::draw(double)
     const ViewRect e = loopEnd->_frame;
     loopEnd->_homeFrame = ViewRect{e.x, e.y + e.h / 2.0f, e.w, e.h / 2.0f};
 
+    const float left = meterLeft.load(std::memory_order_relaxed);
+    const float right = meterRight.load(std::memory_order_relaxed);
     if (mainGraphics) {
         DrawState& state = mainGraphics->state();
         state.r = state.g = state.b = state.a = 1.0f;
         const float scale = largeScreen() ? 0.5f : 1.0f;
         const Point at = layoutPoint(143);
-        drawMeter(meterLeft, at, scale);
-        drawMeter(meterRight, Point{at.x + 3.0f, at.y}, scale);
+        drawMeter(left, at, scale);
+        drawMeter(right, Point{at.x + 3.0f, at.y}, scale);
     }
     if (popup) {
-        popup->leftMeter = meterLeft;
-        popup->rightMeter = meterRight;
+        popup->leftMeter = left;
+        popup->rightMeter = right;
     }
 
     for (View* v : clipContainer->_children) {

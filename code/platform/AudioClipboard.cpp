@@ -145,6 +145,8 @@ std::string audioPathFromClipboardText(const std::string& text) {
   if (!line.empty() && line.back() == '\n') line.pop_back();
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (line.empty() || line.find_first_of("\r\n") != std::string::npos) return "";
+  // A NUL would cut the name the file system sees short of the text.
+  if (line.find('\0') != std::string::npos) return "";
   std::string path;
   if (line.compare(0, 7, "file://") == 0) {
     std::string rest = line.substr(7);

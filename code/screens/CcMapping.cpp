@@ -62,17 +62,23 @@ void onCcPromptOk(View* button, const std::string&)
     closeOwningPopup(button);
     if (!sharedAlertPopup)
         return;
-    const std::string& text = sharedAlertPopup->_textBox->_text;
-    CcParam* entry = ccParamTable.find(promptId);
+    applyCcPromptText(ccParamTable, promptId, sharedAlertPopup->_textBox->_text);
+}
+
+bool applyCcPromptText(CcParamTable& table, const std::string& id, const std::string& text)
+{
+    CcParam* entry = table.find(id);
     if (!entry)
-        return;
+        return false;
     if (text.empty()) {
-        ccParamTable.bind(*entry, CcParamTable::kUnbound);
-        return;
+        table.bind(*entry, CcParamTable::kUnbound);
+        return true;
     }
     int cc = 0;
-    if (parseCcPromptNumber(text, cc))
-        ccParamTable.bind(*entry, cc);
+    if (!parseCcPromptNumber(text, cc))
+        return false;
+    table.bind(*entry, cc);
+    return true;
 }
 
 std::vector<std::string> mappingNamesIn(const std::vector<std::string>& entries)

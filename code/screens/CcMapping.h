@@ -8,6 +8,7 @@
 #include <vector>
 
 class CCPopup;
+class CcParamTable;
 class FileSystem;
 
 // Learn mode's double tap on a bindable control: the shared prompt, titled "MIDI CC Mapping",
@@ -16,6 +17,9 @@ void openCcPrompt(const std::string& id, int cc);
 // The prompt's OK: empty text unbinds; a leading number binds, clamped to 0..127; text without
 // a leading number keeps the binding.
 void onCcPromptOk(View* button, const std::string& arg);
+// The prompt's text applied to the binding of id in table, as OK does. False (nothing changed)
+// when id is not in the table or the text is neither empty nor starts with a number.
+bool applyCcPromptText(CcParamTable& table, const std::string& id, const std::string& text);
 // The number the prompt's text starts with, clamped to 0..127; false when there is none.
 bool parseCcPromptNumber(const std::string& text, int& cc);
 // The id the prompt edits.

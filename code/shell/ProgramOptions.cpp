@@ -1,6 +1,7 @@
 // Command line of the tessaro program: parsing, usage and version texts.
 #include "shell/ProgramOptions.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -84,16 +85,22 @@ bool applyValue(const std::string& name, const std::string& value, ProgramOption
   return true;
 }
 
+// A space, tab, line break, vertical tab or form feed first: what strtoll and strtod skip.
+bool startsWithBlank(const std::string& text) {
+  return !text.empty() && std::isspace(static_cast<unsigned char>(text[0])) != 0;
+}
+
 }  // namespace
 
 bool parseIntStrict(const std::string& text, long long minValue, long long maxValue,
                     long long& out) {
   if (text.empty() || text.size() > 20) return false;
+  // strtoll would skip any leading blank (line breaks too) and take a "+".
+  if (startsWithBlank(text) || text[0] == '+') return false;
   char* end = nullptr;
   errno = 0;
   long long v = std::strtoll(text.c_str(), &end, 10);
   if (errno != 0 || end == text.c_str() || *end != '\0') return false;
-  if (text[0] == ' ' || text[0] == '\t' || text[0] == '+') return false;
   if (v < minValue || v > maxValue) return false;
   out = v;
   return true;
@@ -101,7 +108,7 @@ bool parseIntStrict(const std::string& text, long long minValue, long long maxVa
 
 bool parseFloatStrict(const std::string& text, float& out) {
   if (text.empty() || text.size() > 64) return false;
-  if (text[0] == ' ' || text[0] == '\t') return false;
+  if (startsWithBlank(text)) return false;
   char* end = nullptr;
   errno = 0;
   double v = std::strtod(text.c_str(), &end);

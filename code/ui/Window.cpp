@@ -90,6 +90,24 @@ View* Window::touchSlot(int slot) const
     return _touchSlots[std::size_t(slot)];
 }
 
+void Window::forgetView(View* view)
+{
+    for (View*& slot : _touchSlots) {
+        if (slot == view) {
+            slot = nullptr;
+            --_activeTouches;
+        }
+    }
+    if (_focusedView == view)
+        _focusedView = nullptr;
+    if (_modalPopup == view)
+        _modalPopup = nullptr;
+    _overlays.erase(view);
+    std::erase(_midiLearnViews, view);
+    std::erase(_onTopViews, view);
+    std::erase_if(_nameCache, [view](const auto& entry) { return entry.second == view; });
+}
+
 void Window::setFocusedView(View* view)
 {
     if (_focusedView)

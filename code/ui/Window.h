@@ -95,6 +95,9 @@ public:
     bool midiLearn() const { return _midiLearn; }
     int activeTouches() const { return _activeTouches; }
     View* touchSlot(int slot) const;
+    // Main thread, before a view is released for the sweep: drops every pointer the window keeps
+    // to it (touch slots, focus, modal popup, overlays, learn labels, on-top list, name cache).
+    void forgetView(View* view);
     const std::set<View*>& overlays() const { return _overlays; }
 
     // The rebuild budget applies once start-up is done; the app points this at its initDone flag.

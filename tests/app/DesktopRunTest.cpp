@@ -48,6 +48,11 @@ TEST(DesktopRun, OpensTheWindowPlaysAndQuitsOnSigterm) {
     dup2(fds[1], 2);
     close(fds[0]);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Under the sanitizers: the GL and sound libraries SDL loads leave blocks behind in modules
+    // SDL unloads before the leak check at exit, which no suppression can name. The app's own
+    // leaks are checked by the headless runs.
+    const char* asan = getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
     const std::string docs = dir.file("docs"), caches = dir.file("caches");
     execl(TESSARO_APP_PATH, TESSARO_APP_PATH, "--documents", docs.c_str(), "--caches",
           caches.c_str(), "--resources", TESSARO_BUNDLE_DIR, "--rate", "48000",

@@ -223,10 +223,14 @@ TEST(FourTrackMixRuns, RecordedSongMixesToTheSameSoundAfterEveryLoad)
         int closest = 1 << 16;
         for (int shift = -1; shift <= 1; ++shift) {
             int worst = 0;
-            for (size_t f = from; f < to; ++f)
+            for (size_t f = from; f < to; ++f) {
+                // A clip at bar 0 starts at the first frame: nothing lies before it.
+                const long g = long(f) + shift;
+                if (g < 0 || size_t(g) >= second.frames())
+                    continue;
                 for (size_t c = 0; c < 2; ++c)
-                    worst = std::max(worst, std::abs(first.samples[f * 2 + c] -
-                                                     second.samples[size_t(long(f) + shift) * 2 + c]));
+                    worst = std::max(worst, std::abs(first.samples[f * 2 + c] - second.samples[size_t(g) * 2 + c]));
+            }
             closest = std::min(closest, worst);
         }
         EXPECT_LE(closest, 1);

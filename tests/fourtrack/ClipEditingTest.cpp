@@ -60,8 +60,13 @@ TEST(ClipEditing, ALandingClipResolvesWhatLiesUnderIt)
         {"tail under", 0.0f, 2.0f, 176400, 1.0f, 3.0f, {{0.0f, 1.0f, 0, 88200}}},
         {"head under", 1.0f, 2.0f, 176400, 0.0f, 2.0f, {{2.0f, 1.0f, 88200, 176400}}},
         {"inside out", 0.0f, 4.0f, 352800, 1.0f, 2.0f, {{0.0f, 1.0f, 0, 88200}, {2.0f, 2.0f, 176400, 352800}}},
-        {"same start", 1.0f, 2.0f, 176400, 1.0f, 2.0f, {{1.0f, 2.0f, 0, 176400}}},
-        {"ends at its end", 1.5f, 0.5f, 44100, 1.0f, 2.0f, {{1.5f, 0.5f, 0, 44100}}},
+        // Ties: a clip from the same start or to the same end is replaced as far as it lies
+        // under the landing clip; one that only touches it stays.
+        {"same start, shorter", 1.0f, 0.5f, 44100, 1.0f, 2.0f, {}},
+        {"same start, equal", 1.0f, 1.0f, 88200, 1.0f, 2.0f, {}},
+        {"same start, longer", 1.0f, 2.0f, 176400, 1.0f, 2.0f, {{2.0f, 1.0f, 88200, 176400}}},
+        {"same end, starting inside", 1.5f, 0.5f, 44100, 1.0f, 2.0f, {}},
+        {"same end, starting before", 0.0f, 2.0f, 176400, 1.0f, 2.0f, {{0.0f, 1.0f, 0, 88200}}},
         {"ends at its start", 0.0f, 1.0f, 88200, 1.0f, 2.0f, {{0.0f, 1.0f, 0, 88200}}},
         {"starts at its end", 2.0f, 1.0f, 88200, 1.0f, 2.0f, {{2.0f, 1.0f, 0, 88200}}},
     };
@@ -203,6 +208,8 @@ TEST(ClipEditing, MenusAreGuardedWhileATakeRunsOrIsPaused)
     rig.addClip(1, fileOfFrames(rig, "x", 1000), 0.0f, 1.0f);
     rig.track(0)->onArm();
     rig.fourTrack->onRecord();
+    // Record's own snapshot (Undo of the take) is written before the take starts.
+    ASSERT_TRUE(removeFileAtPath(rig.fourTrack->workingFolder() + "/project.backup") == 0);
     for (int paused = 0; paused < 2; ++paused) {
         if (paused)
             rig.fourTrack->onPause();
@@ -289,4 +296,102 @@ TEST(ClipEditing, ImportsAndAudioPastesBecomeNumberedClipsAtTheSongPosition)
     // The snapshot taken at the import holds no clip: Undo removes both.
     ASSERT_TRUE(rig.fourTrack->undo());
     EXPECT_TRUE(rig.track(2)->clips().empty());
+}
+
+TEST(ClipEditing, TheClipThatLandedLastIsHeardAndDrawnOnTop)
+{
+    // A silent clip (its file is missing) is never cut: where the landing clip still overlaps
+    // it, the landing clip is found and lies last in the list.
+    FourTrackRig rig;
+    Clip* silent = rig.addClip(0, "/missing", 0.0f, 2.0f);
+    Clip* landing = rig.addClip(0, fileOfFrames(rig, "landing", 176400), 1.0f, 2.0f);
+    landing->resolveOverlaps();
+    EXPECT_EQ(rig.track(0)->clips().back(), landing);
+    EXPECT_EQ(rig.track(0)->findClipAt(1.5f), landing);
+    EXPECT_EQ(rig.track(0)->findClipAt(0.5f), silent);
+    // Dropped again after the other landed, the first one takes precedence.
+    silent->resolveOverlaps();
+    EXPECT_EQ(rig.track(0)->findClipAt(1.5f), silent);
+}
+
+TEST(ClipEditing, ClipsThatLeaveTheProjectAreFreed)
+{
+    // Every clip alive is on a track or is the kept clip; the others are freed by the sweep.
+    auto liveClipsOk = [](FourTrackRig& rig, size_t baseline) {
+        AutoRelease::sweep(rig.engineLock);
+        size_t held = 0;
+        for (int i = 0; i < FourTrack::kNumTracks; ++i)
+            held += rig.track(i)->clips().size();
+        const Clip* kept = rig.fourTrack->keptClip;
+        if (kept && !kept->parent())
+            ++held;
+        return AutoRelease::registeredCount() - baseline == held;
+    };
+    struct Row {
+        const char* what;
+        std::function<void(FourTrackRig&, std::vector<Clip*>&)> act;
+    };
+    const Row rows[] = {
+        {"new project", [](FourTrackRig& rig, std::vector<Clip*>&) { rig.fourTrack->onProjectMenuItem(1); }},
+        {"undo", [](FourTrackRig& rig, std::vector<Clip*>&) { rig.fourTrack->undo(); }},
+        {"clear track", [](FourTrackRig& rig, std::vector<Clip*>&) { rig.track(0)->clear(false); }},
+        {"landing over them",
+         [](FourTrackRig& rig, std::vector<Clip*>&) {
+             rig.addClip(0, fileOfFrames(rig, "over", 4 * 88200), 0.0f, 4.0f)->resolveOverlaps();
+         }},
+        {"cut, then another cut",
+         [](FourTrackRig& rig, std::vector<Clip*>& c) {
+             rig.fourTrack->selectedClip = c[0];
+             rig.fourTrack->onClipMenuItem(0);
+             rig.fourTrack->selectedClip = c[1];
+             rig.fourTrack->onClipMenuItem(0);
+         }},
+        {"copy, landing over it, another copy",
+         [](FourTrackRig& rig, std::vector<Clip*>& c) {
+             rig.fourTrack->selectedClip = c[0];
+             rig.fourTrack->onClipMenuItem(1);
+             rig.addClip(0, fileOfFrames(rig, "over", 88200), 0.0f, 1.0f)->resolveOverlaps();
+             rig.fourTrack->selectedClip = c[1];
+             rig.fourTrack->onClipMenuItem(1);
+         }},
+        {"cut, then clear track", [](FourTrackRig& rig, std::vector<Clip*>& c) {
+             rig.fourTrack->selectedClip = c[0];
+             rig.fourTrack->onClipMenuItem(0);
+             rig.track(2)->clear(false);
+         }},
+    };
+    for (const Row& row : rows) {
+        FourTrackRig rig;
+        const std::string file = fileOfFrames(rig, "c", 88200);
+        rig.fourTrack->takeSnapshot();  // an empty project
+        AutoRelease::sweep(rig.engineLock);
+        const size_t baseline = AutoRelease::registeredCount();
+        std::vector<Clip*> clips = {rig.addClip(0, file, 0.0f, 1.0f), rig.addClip(0, file, 2.0f, 1.0f),
+                                    rig.addClip(1, file, 0.0f, 1.0f)};
+        ASSERT_TRUE(liveClipsOk(rig, baseline)) << row.what;
+        row.act(rig, clips);
+        EXPECT_TRUE(liveClipsOk(rig, baseline)) << row.what;
+        rig.fourTrack->resetProject(false);
+        EXPECT_TRUE(liveClipsOk(rig, baseline)) << row.what;
+        EXPECT_EQ(AutoRelease::registeredCount(), baseline) << row.what;
+    }
+    // A take's placeholder goes with the take.
+    ClipRecorder recorder;
+    ClipRecorder* previous = mainClipRecorder;
+    mainClipRecorder = &recorder;
+    {
+        FourTrackRig rig;
+        rig.countIn.beatsBeforeStart = 0;
+        rig.track(0)->onArm();
+        AutoRelease::sweep(rig.engineLock);
+        const size_t baseline = AutoRelease::registeredCount();
+        const std::vector<float> frames(200, 0.5f);
+        rig.fourTrack->onRecord();
+        rig.fourTrack->recordBlock(frames.data(), 100);
+        rig.fourTrack->draw(0.0);
+        ASSERT_NE(rig.track(0)->recordingClip, nullptr);
+        rig.fourTrack->stop();
+        EXPECT_TRUE(liveClipsOk(rig, baseline));
+    }
+    mainClipRecorder = previous;
 }

@@ -13,6 +13,7 @@
 #include "fourtrack/Track.h"
 #include "support/TempDir.h"
 #include "support/WavBytes.h"
+#include "ui/AutoRelease.h"
 #include "util/Mutex.h"
 
 #include <functional>
@@ -52,7 +53,12 @@ struct FourTrackRig {
         fourTrack->setTimeline(new Timeline(fourTrack.get()));
         fourTrack->showAlert = nullptr;
     }
-    ~FourTrackRig() { resetAudioRatesToDefaults(); }
+    ~FourTrackRig()
+    {
+        // The clips the test let go of are freed, as the app's frame does.
+        AutoRelease::sweep(engineLock);
+        resetAudioRatesToDefaults();
+    }
 
     Track* track(int i) const { return fourTrack->tracks[i]; }
 

@@ -8,6 +8,8 @@
 #include "gfx/Layout.h"
 #include "gfx/VertexBuffer.h"
 #include "support/WidgetHarness.h"
+#include "dsp/PhraseRecorder.h"
+#include "ui/MultiBox.h"
 #include "ui/Popup.h"
 #include "ui/VSlider.h"
 #include "util/OptionalLock.h"
@@ -413,4 +415,57 @@ TEST(FourTrackPage, StatusLineShowsTheMessageThenTheRecordingTime)
             EXPECT_EQ(shown, nullptr);
         }
     }
+}
+
+TEST(FourTrackPage, TheCountInSelectorSetsTheLooperToStartOnTheSameClick)
+{
+    // The RECORD looper starts recording on the frame the count-in's start click sounds.
+    PhraseRecorder phrase;
+    PhraseRecorder* previous = mainPhraseRecorder;
+    mainPhraseRecorder = &phrase;
+    {
+        PageRig rig;
+        MultiBox* selector = nullptr;
+        std::function<void(View*)> find = [&](View* v) {
+            if (auto* box = dynamic_cast<MultiBox*>(v); box && !box->_items.empty() && box->_items[0] == "Off")
+                selector = box;
+            for (View* c : v->_children)
+                find(c);
+        };
+        find(rig.page);
+        ASSERT_NE(selector, nullptr);
+        // Frames from arming to the start click, and to the looper's recording.
+        auto startFrames = [&](int& click, int& loop) {
+            rig.countIn.applyTempo(480.0f);
+            phrase.applyTempo(480.0f);
+            phrase.stop();
+            rig.countIn.start(CountIn::kRecorder);
+            phrase.toggleRecord();
+            click = loop = -1;
+            for (int f = 0; f < 200000 && (click < 0 || loop < 0); ++f) {
+                if (click < 0 && rig.countIn.beat == rig.countIn.beatsBeforeStart)
+                    click = f;
+                float frame[2] = {0.0f, 0.0f};
+                phrase.process(frame);
+                rig.countIn.process(frame);
+                if (loop < 0 && phrase.state() == PhraseRecorder::kRecording)
+                    loop = f;
+            }
+            rig.countIn.stop();
+        };
+        const int beats[] = {0, 4, 8, 16};
+        for (int item : {0, 1, 2, 3, 2}) {
+            selector->setValue(float(item));
+            for (bool reset : {false, true}) {
+                if (reset)
+                    rig.page->resetProject(false);  // as a project load does
+                int click = 0, loop = 0;
+                startFrames(click, loop);
+                EXPECT_EQ(rig.countIn.beatsBeforeStart, beats[item]);
+                EXPECT_EQ(click, loop) << beats[item] << " beats, reset " << reset;
+                EXPECT_EQ(loop, beats[item] * (2 * rig.countIn.halfBeat + 1)) << beats[item] << " beats";
+            }
+        }
+    }
+    mainPhraseRecorder = previous;
 }

@@ -49,7 +49,10 @@ TEST(FourTrackTransport, EachActionFromEachStateGivesTheTableRow)
     const Row rows[] = {
         {Stopped, -1, -1, kPlay, Playing, -1, 1.0f, kPlayLit, false, 0},
         {Paused, Playing, -1, kPlay, Playing, -1, 1.0f, kPlayLit, false, 0},
-        {RecordRequested, -1, 0, kPlay, Playing, -1, 1.0f, kPlayLit, true, 0},
+        // Play does not stop a count-in, and nothing plays before the take starts.
+        {RecordRequested, -1, 0, kPlay, RecordRequested, -1, kept, 0, true, 0},
+        {Paused, RecordRequested, 0, kPlay, RecordRequested, -1, kept, 0, false, 0},
+        {Paused, RecordRequested, 0, kPause, RecordRequested, -1, 0.0f, 0, false, 0},
         {Playing, -1, -1, kPlay, Stopped, -1, 0.0f, kStopLit, false, 0},
         {Recording, -1, 0, kPlay, Stopped, -1, 0.0f, kStopLit, false, 0},
         {Paused, Recording, 0, kPlay, Stopped, -1, 0.0f, kStopLit, false, 0},
@@ -63,8 +66,9 @@ TEST(FourTrackTransport, EachActionFromEachStateGivesTheTableRow)
         {Recording, -1, 0, kRecord, Recording, -1, kept, kRecordLit, false, 0},
         {Stopped, -1, -1, kRecord, Stopped, -1, kept, 0, false, 1},
         {Playing, -1, -1, kRecord, Playing, -1, kept, 0, false, 1},
-        {Stopped, -1, 3, kRecord, RecordRequested, -1, 1.0f, kRecordLit, true, 0},
-        {Playing, -1, 1, kRecord, RecordRequested, -1, 1.0f, kRecordLit, true, 0},
+        // The count-in runs silent: the tracks fade in when the take starts.
+        {Stopped, -1, 3, kRecord, RecordRequested, -1, 0.0f, kRecordLit, true, 0},
+        {Playing, -1, 1, kRecord, RecordRequested, -1, 0.0f, kRecordLit, true, 0},
     };
     int i = 0;
     for (const Row& row : rows) {

@@ -114,6 +114,9 @@ TEST(AudioClipboard, DesktopClipboardTextNamesOneReadableAudioFile) {
       {dir.path(), ""},
       {"file://" + dir.path() + "/my%2", ""},
       {"file://" + dir.path() + "/a%00b.wav", ""},
+      // A raw NUL would end the name the file system sees, leaving the rest behind it.
+      {song + std::string("\0.txt", 5), ""},
+      {uri + std::string("\0", 1) + "junk", ""},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(audioPathFromClipboardText(c.text), c.path) << c.text;

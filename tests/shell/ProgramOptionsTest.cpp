@@ -77,3 +77,26 @@ TEST(ProgramOptions, BadInputIsRefusedWithAMessage) {
     EXPECT_FALSE(error.empty()) << c[0];
   }
 }
+
+// strtoll and strtod skip every leading blank, not only spaces and tabs: a value that starts
+// with a line break, vertical tab, form feed or carriage return is no number either.
+TEST(ProgramOptions, StrictNumbersRefuseAnyLeadingBlank) {
+  for (const char* text : {" 5", "\t5", "\n5", "\v5", "\f5", "\r5", "5 ", ""}) {
+    long long n = -1;
+    float f = -1.0f;
+    EXPECT_FALSE(parseIntStrict(text, 0, 100, n)) << int(text[0]);
+    EXPECT_FALSE(parseFloatStrict(text, f)) << int(text[0]);
+  }
+  long long plus = -1;
+  EXPECT_FALSE(parseIntStrict("+5", 0, 100, plus));
+  ProgramOptions o;
+  std::string error;
+  EXPECT_EQ(parse({"--frames", "\n5"}, o, error), OptionsResult::Error);
+  EXPECT_EQ(parse({"--buffer=\r256"}, o, error), OptionsResult::Error);
+  long long n = -1;
+  float f = -1.0f;
+  EXPECT_TRUE(parseIntStrict("-5", -10, 10, n));
+  EXPECT_EQ(n, -5);
+  EXPECT_TRUE(parseFloatStrict("-2.5", f));
+  EXPECT_EQ(f, -2.5f);
+}

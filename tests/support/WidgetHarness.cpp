@@ -11,7 +11,9 @@
 #include "font/FontSet.h"
 #include "gfx/Image.h"
 #include "gfx/Texture.h"
+#include "ui/AutoRelease.h"
 #include "ui/Command.h"
+#include "util/Mutex.h"
 
 namespace {
 template <class... Args>
@@ -78,6 +80,11 @@ WidgetHarness::WidgetHarness(int width, int height)
 
 WidgetHarness::~WidgetHarness()
 {
+    // Views the test released are freed while the test's GL layer still takes their textures.
+    {
+        Mutex engineLock;
+        AutoRelease::sweep(engineLock);
+    }
     _window->detachChildren();
     _views.clear();
     _window.reset();
