@@ -7,7 +7,7 @@
 #include "QuietOutput.h"
 #include "dsp/EngineRates.h"
 #include "patches/HostState.h"
-#include "platform/HeadlessRunner.h"
+#include "shell/HeadlessRunner.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // name, read as main() reads them. Every value an accepted command line sets must lie in its
 // documented range, a refusal must say why, and each argument read alone by the strict number
 // readers must be nothing but a number when it is accepted.
-#include "platform/ProgramOptions.h"
+#include "shell/ProgramOptions.h"
 
 #include <cmath>
 #include <cstdint>
