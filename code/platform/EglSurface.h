@@ -1,5 +1,5 @@
 // Headless GL surface: an ES 1.1 context on Mesa's surfaceless EGL platform drawing into a
-// framebuffer object; "present" keeps the frame for read-back.
+// framebuffer object; "present" keeps the frame for read-back and waits until it is drawn.
 #pragma once
 
 #include "platform/EglContext.h"
@@ -15,7 +15,10 @@ class EglSurface : public GlSurface {
 
   bool makeCurrent() override;
   void bindFramebuffer() override;
-  void present() override {}
+  // The headless swap: Mesa's software rasteriser copies every draw into its queue, and without
+  // an end to each frame a run queues faster than it draws and grows without bound. Finishing
+  // every frame keeps memory the same however fast the machine is.
+  void present() override;
   void finish() override;
   int pointWidth() const override { return _w; }
   int pointHeight() const override { return _h; }
