@@ -17,6 +17,7 @@
 #include "gfx/Texture.h"
 #include "gfx/ResourcePath.h"
 #include "gfx/GlApi.h"
+#include "ui/ViewPictureCache.h"
 #include "ui/Window.h"
 
 namespace {
@@ -325,6 +326,48 @@ TEST_F(ViewDraw, DefaultDrawQueuesTheImageScaledToTheView)
     plain->_needsLayout = true;
     window->doLayout();
     EXPECT_EQ(plain->_image->width(), 128);
+}
+
+TEST_F(ViewDraw, PlainViewsAlikeShareOnePictureUntilTheLastGoes)
+{
+    viewPictureCache().forgetContext();
+    View* a = add<View>("a", window.get(), {0, 0, 64, 32});
+    View* b = add<View>("b", window.get(), {100, 0, 64, 32});
+    View* red = add<View>("red", window.get(), {200, 0, 64, 32});
+    red->_backgroundColor = ViewColor{1.0f, 0.0f, 0.0f};
+    for (View* v : {a, b, red})
+        v->_needsLayout = true;
+    recorder.reset();
+    window->doLayout();
+    ASSERT_TRUE(a->_image && b->_image && red->_image);
+    EXPECT_EQ(a->_image->texture(), b->_image->texture());
+    EXPECT_NE(a->_image->texture(), red->_image->texture());
+    EXPECT_EQ(a->_image->width(), 64);
+    EXPECT_EQ(a->_image->height(), 32);
+    // Two pictures made and painted (one rounded-rectangle fill each), not three.
+    EXPECT_EQ(recorder.countNamed("texImage2D"), 2u);
+    size_t fans = 0;
+    for (const GlCall& call : recorder.callsNamed("drawArrays"))
+        fans += call.args[0] == double(GL_TRIANGLE_FAN) ? 1 : 0;
+    EXPECT_EQ(fans, 2u);
+
+    // A view repainted in another colour takes another picture; the others keep theirs.
+    Texture* shared = a->_image->texture();
+    b->_backgroundColor = ViewColor{1.0f, 0.0f, 0.0f};
+    b->_needsLayout = true;
+    window->doLayout();
+    EXPECT_EQ(b->_image->texture(), red->_image->texture());
+    EXPECT_EQ(a->_image->texture(), shared);
+
+    // The texture goes with its last user.
+    recorder.reset();
+    red->removeFromParent();
+    std::erase_if(owned, [red](const std::unique_ptr<View>& v) { return v.get() == red; });
+    EXPECT_EQ(recorder.countNamed("deleteTextures"), 0u);
+    b->removeFromParent();
+    std::erase_if(owned, [b](const std::unique_ptr<View>& v) { return v.get() == b; });
+    EXPECT_EQ(recorder.countNamed("deleteTextures"), 1u);
+    EXPECT_EQ(viewPictureCache().textureCount(), 1);
 }
 
 TEST_F(ViewDraw, RebuildBudgetAfterStartUp)
