@@ -18,7 +18,7 @@ void EglSurface::bindFramebuffer() {
   if (_context.valid()) gl().bindFramebuffer(GL_FRAMEBUFFER_OES, _context.framebuffer());
 }
 
-void EglSurface::present() { finish(); }
+void EglSurface::present() { _context.endFrame(); }
 
 void EglSurface::finish() {
   if (_context.valid()) gl().finish();

@@ -16,9 +16,12 @@ class EglSurface : public GlSurface {
   bool makeCurrent() override;
   void bindFramebuffer() override;
   // The headless swap: Mesa's software rasteriser copies every draw into its queue, and without
-  // an end to each frame a run queues faster than it draws and grows without bound. Finishing
-  // every frame keeps memory the same however fast the machine is.
+  // an end to each frame a run queues faster than it draws and grows without bound. Each frame
+  // is ended (EglContext::endFrame: at most one frame waits in the driver), so memory is the
+  // same however fast the machine is.
   void present() override;
+  int framesInFlight() const { return _context.framesInFlight(); }
+  bool hasFrameFences() const { return _context.hasFrameFences(); }
   void finish() override;
   int pointWidth() const override { return _w; }
   int pointHeight() const override { return _h; }
