@@ -101,8 +101,10 @@ void MultiBox::draw(double)
                 mainWindow->addOverlay(this);
             _open = true;
         }
-        if (_listImage)
+        if (_listImage) {
+            viewPictureCache().paint(_listImage); // painted when a list is first opened
             _listImage->draw(Point{0.0f, top - _listScroll});
+        }
     } else if (_open || (_overlay && _opening.target == 0.0f)) {
         // Closed: also when a close came before the list ever showed.
         if (mainWindow)

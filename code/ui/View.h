@@ -175,4 +175,5 @@ public:
 private:
     bool _imageIsPicture = false; // _image came from _imagePath: load() never paints it
     bool _imageShared = false;    // _image is on a texture of viewPictureCache() (the default load())
+    bool _sharedPicturePainted = false; // draw() has had the cache paint it (on the first draw)
 };

@@ -29,6 +29,10 @@ void View::draw(double)
 {
     if (!_image)
         return;
+    if (_imageShared && !_sharedPicturePainted) {
+        viewPictureCache().paint(_image);
+        _sharedPicturePainted = true;
+    }
     _image->drawScaled(Point{0.0f, 0.0f}, _frame.w / float(_image->width()),
                        _frame.h / float(_image->height()));
 }
@@ -52,6 +56,7 @@ void View::load()
     dropImage(); // after acquire: a repaint of the same picture keeps its texture
     _image = shared;
     _imageShared = true;
+    _sharedPicturePainted = false;
 }
 
 // A view with an image path takes its picture's size and is never repainted by load() (painting over

@@ -14,18 +14,29 @@ Image* ViewPictureCache::acquire(const PlainPicture& key)
         }
     }
     if (!found) {
-        auto* picture = new Image(key.imageW, key.imageH);
-        if (picture->beginRender(true)) {
-            picture->setFillColor(key.r, key.g, key.b, key.alpha);
-            picture->fillRoundedRect(Point{key.x, key.y}, key.w, key.h, key.radius);
-            picture->endRender();
-        }
-        _entries.push_back(Entry{key, picture, 0});
+        _entries.push_back(Entry{key, new Image(key.imageW, key.imageH), 0, false});
         found = &_entries.back();
     }
     ++found->users;
     const Image& p = *found->picture;
     return new Image(p.texture(), false, p.width(), p.height(), p.u(), p.v(), p.du(), p.dv());
+}
+
+void ViewPictureCache::paint(const Image* image)
+{
+    if (!image)
+        return;
+    for (Entry& e : _entries) {
+        if (e.picture->texture() != image->texture())
+            continue;
+        if (!e.painted && e.picture->beginRender(true)) {
+            e.picture->setFillColor(e.key.r, e.key.g, e.key.b, e.key.alpha);
+            e.picture->fillRoundedRect(Point{e.key.x, e.key.y}, e.key.w, e.key.h, e.key.radius);
+            e.picture->endRender();
+        }
+        e.painted = true;
+        return;
+    }
 }
 
 void ViewPictureCache::release(Image* image)

@@ -22,9 +22,14 @@ struct PlainPicture {
 
 class ViewPictureCache {
 public:
-    // A new Image on the shared texture of the picture (painted on first use), owned by the caller
-    // and given back with release.
+    // A new Image on the shared texture of the picture, owned by the caller and given back with
+    // release. The texture is painted by the first paint() that asks for it: pictures of views
+    // that are never shown (hidden popups, pages not opened) are never painted, and a blank
+    // canvas costs no resident memory.
     Image* acquire(const PlainPicture& picture);
+    // Paints the picture of an image from acquire unless it is painted already. Between frames or
+    // during the tree's drawing pass (it paints through Image's own render target).
+    void paint(const Image* image);
     // Deletes an image from acquire; its texture goes when its last user lets go.
     void release(Image* image);
     // A new GL context starts: the textures of the old one are no names there. Their pictures are
@@ -39,6 +44,7 @@ private:
         PlainPicture key;
         Image* picture; // owns the texture
         int users;
+        bool painted;
     };
     std::vector<Entry> _entries;
     std::vector<Image*> _retired;
