@@ -4,10 +4,14 @@
 // Prints, for both screens at scales 1 and 2:
 //   - the worst and median peak RSS over 10 runs of a 10 s four-note hold (30 frames, four
 //     note-ons, 600 frames);
-//   - the cold-start peak RSS (--frames 1), worst of 3 runs.
+//   - the cold-start peak RSS (--frames 1), worst of 3 runs;
+//   - the mean wall time of a run of each (headless runs must stay fast: the tests run many).
 // Goals: hold below 300 MB at scale 1 and 500 MB at scale 2; cold start at scale 1 at most 130 MB.
 //
-// Usage: memory_bench [runs]   (the app binary is the one built next to this program)
+// Usage: memory_bench [runs [app]]   (by default the app built with this program; another
+// build's binary can be given to compare)
+#include "BenchClock.h"
+
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -37,11 +41,13 @@ struct Screen {
 
 constexpr Screen kScreens[] = {{"1024x768", 1}, {"1366x1024", 1}, {"1024x768", 2}, {"1366x1024", 2}};
 
+const char* appPath = TESSARO_APP_PATH;
+
 // Runs the app with the arguments; returns its peak RSS in MB, or -1 when it failed.
 double runPeakMb(const std::vector<std::string>& args)
 {
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(TESSARO_APP_PATH));
+    argv.push_back(const_cast<char*>(appPath));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const pid_t pid = fork();
@@ -65,6 +71,7 @@ double runPeakMb(const std::vector<std::string>& args)
 struct Figures {
     double worst = 0.0;
     double median = 0.0;
+    double meanSeconds = 0.0; // wall time of one run
     bool failed = false;
 };
 
@@ -72,6 +79,7 @@ Figures measure(const std::vector<std::string>& args, int runs)
 {
     std::vector<double> peaks;
     Figures f;
+    const double start = wallSeconds();
     for (int i = 0; i < runs; ++i) {
         const double mb = runPeakMb(args);
         if (mb < 0.0) {
@@ -80,6 +88,7 @@ Figures measure(const std::vector<std::string>& args, int runs)
         }
         peaks.push_back(mb);
     }
+    f.meanSeconds = (wallSeconds() - start) / double(runs);
     if (peaks.empty()) return f;
     std::sort(peaks.begin(), peaks.end());
     f.worst = peaks.back();
@@ -92,6 +101,8 @@ Figures measure(const std::vector<std::string>& args, int runs)
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    if (argc > 2)
+        appPath = argv[2];
     char pattern[] = "/tmp/tessaro-memory-bench-XXXXXX";
     if (!mkdtemp(pattern)) {
         std::perror("mkdtemp");
@@ -110,14 +121,14 @@ int main(int argc, char** argv)
         std::vector<std::string> warm = common;
         warm.push_back("--frames=1");
         if (runPeakMb(warm) < 0.0) {
-            std::fprintf(stderr, "memory_bench: %s does not run headless\n", TESSARO_APP_PATH);
+            std::fprintf(stderr, "memory_bench: %s does not run headless\n", appPath);
             fs::remove_all(dir);
             return 1;
         }
     }
-    std::printf("peak resident memory (MB), app %s\n", TESSARO_APP_PATH);
-    std::printf("%-10s %5s  %14s %14s  %14s\n", "screen", "scale", "hold worst", "hold median",
-                "cold start");
+    std::printf("peak resident memory (MB), app %s\n", appPath);
+    std::printf("%-10s %5s  %11s %11s %9s  %10s %8s\n", "screen", "scale", "hold worst", "hold median",
+                "hold s", "cold start", "cold s");
     int status = 0;
     for (const Screen& s : kScreens) {
         std::vector<std::string> base = common;
@@ -129,8 +140,8 @@ int main(int argc, char** argv)
         cold.push_back("--frames=1");
         const Figures h = measure(hold, runs);
         const Figures c = measure(cold, 3);
-        std::printf("%-10s %5d  %14.1f %14.1f  %14.1f%s\n", s.size, s.scale, h.worst, h.median, c.worst,
-                    h.failed || c.failed ? "  (some runs failed)" : "");
+        std::printf("%-10s %5d  %11.1f %11.1f %9.2f  %10.1f %8.2f%s\n", s.size, s.scale, h.worst, h.median,
+                    h.meanSeconds, c.worst, c.meanSeconds, h.failed || c.failed ? "  (some runs failed)" : "");
         std::fflush(stdout);
         if (h.failed || c.failed) status = 1;
     }
