@@ -2,6 +2,7 @@
 // the build's bundle, an EGL surface and the offline audio device.
 #pragma once
 
+#include "App.h"
 #include "AppInterface.h"
 #include "gfx/Layout.h"
 #include "BundleCheck.h"
@@ -63,6 +64,16 @@ struct HeadlessRig {
   void runScript(const std::string& text) {
     std::string failure;
     ASSERT_TRUE(runScriptText(*runner, text, failure)) << failure;
+  }
+  // Frames for checks of sound alone: the app still does its work that comes before drawing
+  // (a MIDI program change loads its preset, an import finishes) and the audio device renders
+  // each frame's share, but nothing is drawn and queued touches wait. Drawing costs most of a
+  // frame's time in a software-rendered run; the engine does not depend on it.
+  void runSoundFrames(long long count) {
+    const bool drawing = renderingEnabled;
+    renderingEnabled = false;
+    runner->runFrames(count);
+    renderingEnabled = drawing;
   }
   ~HeadlessRig() {
     if (runner) runner->finish(error);
