@@ -80,8 +80,8 @@ TEST(FourTrackRun, ArmRecordStopSplitCutUndoFromAScript)
     ASSERT_NE(bar, nullptr);
     run(rig, tap(rigTabCentre(bar, 4)));
     ASSERT_EQ(bar->currentTab(), 4);
-    run(rig, "frames 120\n");  // after start-up, pictures are built a few per frame
-    ASSERT_TRUE(ft->pageBuilt);
+    // After start-up the page builds its pictures a few per frame.
+    ASSERT_TRUE(rig.runFramesUntil([&] { return ft->pageBuilt; }, 600));
     Track* track = ft->tracks[0];
     ASSERT_NE(track, nullptr);
     const Picture before = shot(rig, "fourtrack-empty.png");
