@@ -157,10 +157,10 @@ TEST(FourTrackMixRuns, RecordedSongMixesToTheSameSoundAfterEveryLoad)
     FourTrack* ft = mainFourTrack;
     const std::string docs = rig.dir.file("documents");
     Script run1{places, {}};
-    rig.runScript(run1.take(0, "45", 70));
-    rig.runScript(run1.take(1, "51", 60));
+    rig.runScript(run1.take(0, "45", 45));
+    rig.runScript(run1.take(1, "51", 40));
     const Point v = places.volumeDisplay1;
-    std::string drag = "frames 30\ntouch begin 0 " + rigAt(v) + "\nframes 1\n";
+    std::string drag = "frames 23\ntouch begin 0 " + rigAt(v) + "\nframes 1\n";
     for (int k = 1; k <= 5; ++k)
         drag += "touch move 0 " + rigAt({v.x, v.y + 8.0f * float(k)}) + "\nframes 1\n";
     drag += "touch end 0 " + rigAt({v.x, v.y + 40.0f}) + "\nframes 5\n";
@@ -220,11 +220,12 @@ TEST(FourTrackMixRuns, RecordedSongMixesToTheSameSoundAfterEveryLoad)
     }
 
     // Run 2, a fresh process: "Song" from the browser, mixed down; loaded again, mixed again.
-    // Each mix-down gets four times the frames run 1's took and 60 more (a second under load for
-    // the file's writer); the page, built in a frame or two in run 1, gets 30.
+    // Each mix-down gets three times the frames run 1's took and 30 more (half a second of script
+    // time for the file's writer on a loaded machine); the page, built in a frame or two in run 1,
+    // gets 30.
     TempDir dir;
     Script run2{places, {}};
-    const std::string mixWait = "frames " + std::to_string(4 * mixFrames + 60) + "\n";
+    const std::string mixWait = "frames " + std::to_string(3 * mixFrames + 30) + "\n";
     std::string script = "frames 10\n" + run2.tap(places.fourTrackTab) + "frames 30\n";
     script += run2.loadSong() + run2.menuItem(6) + mixWait + run2.loadSong() + run2.menuItem(6) + mixWait + "quit\n";
     std::string out;

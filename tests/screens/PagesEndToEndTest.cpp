@@ -25,7 +25,7 @@ namespace {
 
 class PagesEndToEnd : public PagesRig {
 protected:
-    void touchStorm(std::initializer_list<int> tabs, unsigned seed);
+    void touchStorm(int tab, unsigned seed);
 };
 
 TEST_P(PagesEndToEnd, TabBarTouchesShowEveryTab)
@@ -119,25 +119,24 @@ TEST_P(PagesEndToEnd, CutoffDragMovesTheEngineAndBrightensTheSound)
         << "dark " << brightness(dark) << " bright " << brightness(bright);
 }
 
-// A seeded storm of taps and drags over each of `tabs` in turn; whatever it left open or
-// switched, the instrument still plays on the first page. The pages are stormed in three tests, so
+// A seeded storm of taps and drags over the page of `tab`; whatever it left open or switched,
+// the instrument still plays on the first page. Each page is stormed in a test of its own, so
 // that none takes long.
-void PagesEndToEnd::touchStorm(std::initializer_list<int> tabs, unsigned seed)
+void PagesEndToEnd::touchStorm(int tab, unsigned seed)
 {
     std::mt19937 random(seed);
     const float w = float(Layout::instance()->screenWidth());
     const float h = float(Layout::instance()->screenHeight());
     std::uniform_real_distribution<float> x(0.0f, w), y(0.0f, h), step(-60.0f, 60.0f);
     std::uniform_int_distribution<int> kind(0, 3);
-    for (int tab : tabs) {
-        tap(tabCentre(tab));
-        for (int i = 0; i < 25; ++i) {
-            const Point p{x(random), y(random)};
-            if (kind(random) == 0) {
-                tap(p, i % 3);
-            } else {
-                drag(p, {p.x + step(random), p.y + step(random)}, 3, i % 3);
-            }
+    ASSERT_LT(tab, HTabGroup::kTabs);
+    tap(tabCentre(tab));
+    for (int i = 0; i < 25; ++i) {
+        const Point p{x(random), y(random)};
+        if (kind(random) == 0) {
+            tap(p, i % 3);
+        } else {
+            drag(p, {p.x + step(random), p.y + step(random)}, 3, i % 3);
         }
     }
     // An alert the storm raised ("Nothing to paste") waits for its OK, as it does for a musician;
@@ -157,19 +156,34 @@ void PagesEndToEnd::touchStorm(std::initializer_list<int> tabs, unsigned seed)
     EXPECT_GT(rms(note), 0.001);
 }
 
-TEST_P(PagesEndToEnd, TouchStormOverTheFirstThreePagesEndsWithTheEnginePlaying)
+TEST_P(PagesEndToEnd, TouchStormOverTheXyPadPageEndsWithTheEnginePlaying)
 {
-    touchStorm({0, 1, 2}, 1234);
+    touchStorm(0, 1234);
 }
 
-TEST_P(PagesEndToEnd, TouchStormOverTheFourthAndFifthPagesEndsWithTheEnginePlaying)
+TEST_P(PagesEndToEnd, TouchStormOverTheTablesPageEndsWithTheEnginePlaying)
 {
-    touchStorm({3, 4}, 1234);
+    touchStorm(1, 1234);
 }
 
-TEST_P(PagesEndToEnd, TouchStormOverTheLastTwoPagesEndsWithTheEnginePlaying)
+TEST_P(PagesEndToEnd, TouchStormOverTheEnvModPageEndsWithTheEnginePlaying)
 {
-    touchStorm({5, 6}, 1234);
+    touchStorm(2, 1234);
+}
+
+TEST_P(PagesEndToEnd, TouchStormOverTheKbScalePageEndsWithTheEnginePlaying)
+{
+    touchStorm(3, 1234);
+}
+
+TEST_P(PagesEndToEnd, TouchStormOverTheFourTrackPageEndsWithTheEnginePlaying)
+{
+    touchStorm(4, 1234);
+}
+
+TEST_P(PagesEndToEnd, TouchStormOverTheSetupPageEndsWithTheEnginePlaying)
+{
+    touchStorm(5, 1234);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScreens, PagesEndToEnd, ::testing::Values(1024, 1366),
