@@ -53,10 +53,14 @@ struct Script {
     }
     // Record with the count-in of four beats (125 frames at 120 bpm), one note held for
     // `heldFrames`, Stop. The clip's middle, where the mix is measured, lies inside the note.
-    std::string take(int track, const std::string& note, int heldFrames)
+    // The audio thread counts the beats in and starts the take, the page only shows them: the
+    // count-in runs on undrawn frames.
+    void take(HeadlessRig& rig, int track, const std::string& note, int heldFrames)
     {
-        return tap(at.arm[track]) + tap(at.record) + "frames 125\nmidi 90 " + note + " 70\nframes " +
-               std::to_string(heldFrames) + "\nmidi 80 " + note + " 00\nframes 5\n" + tap(at.stop) + "frames 10\n";
+        rig.runScript(tap(at.arm[track]) + tap(at.record));
+        rig.runSoundFrames(125);
+        rig.runScript("midi 90 " + note + " 70\nframes " + std::to_string(heldFrames) + "\nmidi 80 " + note +
+                      " 00\nframes 5\n" + tap(at.stop) + "frames 10\n");
     }
     // "Song" from the browser, loaded.
     std::string loadSong() { return menuItem(2) + tap(at.firstProject) + tap(at.browserOk) + "frames 10\n"; }
@@ -157,8 +161,8 @@ TEST(FourTrackMixRuns, RecordedSongMixesToTheSameSoundAfterEveryLoad)
     FourTrack* ft = mainFourTrack;
     const std::string docs = rig.dir.file("documents");
     Script run1{places, {}};
-    rig.runScript(run1.take(0, "45", 45));
-    rig.runScript(run1.take(1, "51", 40));
+    run1.take(rig, 0, "45", 45);
+    run1.take(rig, 1, "51", 40);
     const Point v = places.volumeDisplay1;
     std::string drag = "frames 23\ntouch begin 0 " + rigAt(v) + "\nframes 1\n";
     for (int k = 1; k <= 5; ++k)

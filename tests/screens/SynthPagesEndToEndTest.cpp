@@ -191,6 +191,9 @@ const ProgramScreen kProgramScreens[] = {
     {"1366x1024", {800, 920}, {505, 560}},
 };
 
+// Names the screen in test listings.
+void PrintTo(const ProgramScreen& s, std::ostream* os) { *os << s.size; }
+
 class SynthPagesProgram : public ::testing::TestWithParam<ProgramScreen> {};
 
 // With a key held, dragging the pad's origin changes the sound against the same run without
