@@ -183,10 +183,10 @@ TEST(JackWindowRun, KeyboardClickSendsItsNoteWithVelocity100OnceSendVelocityIsOf
     if (xdotool({"version"}, said) != 0)
         GTEST_SKIP() << "xdotool cannot be run here (scripts/setup-deps.sh installs it)";
 
-    // A server that has only just come up may refuse a client for a moment on a busy machine.
+    // A server that has only just come up may refuse a client for a while on a busy machine.
     std::string reason;
     std::unique_ptr<MidiInBackend> readerBackend;
-    pollUntil(std::chrono::seconds(5), [&] {
+    pollUntil(std::chrono::seconds(30), [&] {
         readerBackend = createRtMidiIn("Reader", MidiSystemApi::JackOnly, reason);
         return readerBackend != nullptr;
     });
