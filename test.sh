@@ -4,6 +4,8 @@
 #   2. clang build with AddressSanitizer + UndefinedBehaviorSanitizer: every test again,
 #      then each libFuzzer target for a bounded number of runs on its seed corpus.
 # TESSARO_QUICK=1 skips step 2 (for a fast local loop; CI never sets it).
+# A failure in step 1 stops the run before step 2. The output ends with the failed tests, the
+# skipped ones with their reasons, and "tests: N passed, N failed, N skipped".
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -19,12 +21,22 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$JOBS"
 
 echo "== tests"
-(cd build && ctest -j "$JOBS" --output-on-failure --timeout 300) | tee build/ctest.log
-TOTAL=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2/p' build/ctest.log | tail -n 1)
+ctest_status=0
+(cd build && ctest -j "$JOBS" --output-on-failure --timeout 300) | tee build/ctest.log || ctest_status=$?
+# Failed tests, skipped tests with their reasons, and the closing line, for the end of the output.
+# Under CI=true a skip that the set-up should have prevented fails the run (scripts/test-report.sh).
+report_status=0
+./scripts/test-report.sh build > build/test-report.txt || report_status=$?
+if [ "$ctest_status" != 0 ] || [ "$report_status" != 0 ]; then
+  echo "== tests failed: the sanitizer build and fuzzing did not run"
+  [ "$ctest_status" = 0 ] || echo "ctest exited with status $ctest_status"
+  cat build/test-report.txt
+  exit 1
+fi
 
 if [ "${TESSARO_QUICK:-0}" = "1" ]; then
   echo "== TESSARO_QUICK=1: sanitizer build and fuzzing skipped"
-  echo "tests: ${TOTAL:-0} passed, 0 failed"
+  cat build/test-report.txt
   exit 0
 fi
 
@@ -88,4 +100,4 @@ for fuzzer in build-san/fuzz/*_fuzz; do
 done
 [ "${#fuzz_failed[@]}" = 0 ] || { echo "fuzz targets failed: ${fuzz_failed[*]}"; exit 1; }
 echo "== all passed (fuzz targets clean, no leaks)"
-echo "tests: ${TOTAL:-0} passed, 0 failed"
+cat build/test-report.txt

@@ -20,7 +20,15 @@ PACKAGES=(
   xvfb xdotool
   # artwork generator and the UI typeface
   libcairo2-dev fonts-league-spartan
+  # the locale data for the comma-decimal locale that the preset tests write and read under
+  locales
 )
+
+# A locale whose decimal mark is a comma: presets must be written and read the same under it.
+COMMA_LOCALE=de_DE.UTF-8
+comma_locale_present() {
+  locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'
+}
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -29,19 +37,33 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  echo "setup-deps: all ${#PACKAGES[@]} packages present"
+if [ ${#missing[@]} -eq 0 ] && comma_locale_present; then
+  echo "setup-deps: all ${#PACKAGES[@]} packages present, locale $COMMA_LOCALE generated"
   exit 0
 fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null 2>&1; then SUDO="sudo"; else
-    echo "setup-deps: need root or sudo to install: ${missing[*]}" >&2; exit 1
+    echo "setup-deps: need root or sudo to install: ${missing[*]:-} ${COMMA_LOCALE}" >&2; exit 1
   fi
 fi
 
-echo "setup-deps: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+if ! comma_locale_present; then
+  # locale-gen builds what /etc/locale.gen lists: the line is added or uncommented once.
+  echo "setup-deps: generating the locale $COMMA_LOCALE"
+  if [ -f /etc/locale.gen ] && grep -q "^# *$COMMA_LOCALE UTF-8" /etc/locale.gen; then
+    $SUDO sed -i "s/^# *\($COMMA_LOCALE UTF-8\)/\1/" /etc/locale.gen
+  elif ! grep -qs "^$COMMA_LOCALE UTF-8" /etc/locale.gen; then
+    echo "$COMMA_LOCALE UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+  fi
+  $SUDO locale-gen
+  comma_locale_present || { echo "setup-deps: the locale $COMMA_LOCALE could not be generated" >&2; exit 1; }
+fi

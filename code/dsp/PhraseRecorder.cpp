@@ -9,16 +9,25 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <exception>
 
 PhraseRecorder* mainPhraseRecorder = nullptr;
 
 namespace {
-std::unique_ptr<float[]> zeroedFrames(int frames)
+using FrameBuffer = std::unique_ptr<float[], PhraseRecorder::FreeFrames>;
+
+FrameBuffer zeroedFrames(int frames)
 {
-    return std::unique_ptr<float[]>(new float[size_t(std::max(frames, 1)) * 2]());
+    void* p = std::calloc(size_t(std::max(frames, 1)) * 2, sizeof(float));
+    if (!p)
+        throw std::bad_alloc();
+    return FrameBuffer(static_cast<float*>(p));
 }
 }  // namespace
+
+void PhraseRecorder::FreeFrames::operator()(float* p) const { std::free(p); }
 
 PhraseRecorder::PhraseRecorder() : _buffer(zeroedFrames(recorderFrames)), _capacity(recorderFrames)
 {
@@ -48,7 +57,7 @@ void PhraseRecorder::emptyLocked()
 
 void PhraseRecorder::resize()
 {
-    std::unique_ptr<float[]> fresh = zeroedFrames(recorderFrames);
+    FrameBuffer fresh = zeroedFrames(recorderFrames);
     {
         OptionalLock lock(_engineLock);
         emptyLocked();

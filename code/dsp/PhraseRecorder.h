@@ -114,7 +114,15 @@ private:
     RecorderPanel* _panel = nullptr;
     CountIn* _countIn = nullptr;
     std::atomic<float> _gainTarget{0.0f};
-    std::unique_ptr<float[]> _buffer;
+public:
+    struct FreeFrames {
+        void operator()(float* p) const;
+    };
+
+private:
+    // From calloc: the kernel's zero pages stay unmapped until a take writes them, so the
+    // 47 s of capacity costs no resident memory before the recorder is used.
+    std::unique_ptr<float[], FreeFrames> _buffer;
     int _capacity = 0;
     std::atomic<int> _state{kStopped};
     std::atomic<int> _playLength{0};

@@ -74,16 +74,17 @@ std::string loosePicturePath(const std::string& path)
     return "graphics/Images/" + (flat.size() > 9 ? flat.substr(9) : std::string());
 }
 
+int Image::renderSide(int side)
+{
+    return int(std::clamp(float(side), float(kMinRenderSize), float(kMaxRenderSize)));
+}
+
 Image::Image(int width, int height)
 {
-    auto clampSide = [](int side) {
-        const float s = std::clamp(float(side), float(kMinRenderSize), float(kMaxRenderSize));
-        return int(s);
-    };
-    _width = clampSide(width);
-    _height = clampSide(height);
-    _texture = new Texture(_width, _height, nullptr);
+    _width = renderSide(width);
+    _height = renderSide(height);
     _ownsTexture = true;
+    _texturePending = true;
     if (sharedFramebuffer == 0) {
         gl().genFramebuffers(1, &sharedFramebuffer);
     }
@@ -137,16 +138,18 @@ void Image::loadPicture(const std::string& path)
         _dv = found->dv;
         return;
     }
-    std::vector<unsigned char> pixels;
+    const std::string file = gfxBundlePath(loosePicturePath(path));
     int w = 0, h = 0;
-    if (!loadPngRGBA(gfxBundlePath(loosePicturePath(path)), pixels, w, h)) {
+    if (!readPngSize(file, w, h)) {
         // A missing picture is an installation fault: end with a failure status.
         textureNotFound(path);
     }
     _width = w;
     _height = h;
-    _texture = new Texture(w, h, pixels.data());
     _ownsTexture = true;
+    _texturePending = true;
+    _picturePath = file;
+    _bundlePath = path;
     _du = _dv = 1.0f;
     _u = _v = 0.0f;
 }
@@ -159,21 +162,49 @@ void Image::textureRect(float rect[4]) const
     rect[3] = _dv;
 }
 
+Texture* Image::texture() const
+{
+    if (_texturePending)
+        makePendingTexture();
+    return _texture;
+}
+
+void Image::makePendingTexture() const
+{
+    _texturePending = false;
+    // Made in the middle of someone's drawing (a picture first drawn): the texture that was bound
+    // is bound again afterwards, so a batch that relies on it is not disturbed.
+    const int wasBound = boundTexture;
+    if (_picturePath.empty()) {
+        _texture = new Texture(_width, _height, nullptr);
+    } else {
+        std::vector<unsigned char> pixels;
+        int w = 0, h = 0;
+        if (!loadPngRGBA(_picturePath, pixels, w, h) || w != _width || h != _height)
+            textureNotFound(_bundlePath);
+        _texture = new Texture(w, h, pixels.data());
+    }
+    if (wasBound >= 0 && GLuint(wasBound) != _texture->name()) {
+        gl().bindTexture(GL_TEXTURE_2D, GLuint(wasBound));
+        boundTexture = wasBound;
+    }
+}
+
 void Image::draw(Point p)
 {
-    if (mainGraphics) mainGraphics->drawImage(p, float(_width), float(_height), _texture, Point{_u, _v}, _du, _dv);
+    if (mainGraphics) mainGraphics->drawImage(p, float(_width), float(_height), texture(), Point{_u, _v}, _du, _dv);
 }
 
 void Image::drawScaled(Point p, float sx, float sy)
 {
     if (mainGraphics) {
-        mainGraphics->drawImage(p, float(_width) * sx, float(_height) * sy, _texture, Point{_u, _v}, _du, _dv);
+        mainGraphics->drawImage(p, float(_width) * sx, float(_height) * sy, texture(), Point{_u, _v}, _du, _dv);
     }
 }
 
 bool Image::beginRender(bool clear)
 {
-    if (!_ownsTexture || _texture == nullptr) {
+    if (!_ownsTexture || texture() == nullptr) {
         // An atlas sub-image shares its page: attaching it would clear and paint the whole page.
         std::printf("Image::beginRender refused: the image does not own its texture\n");
         _renderRefused = true;

@@ -18,10 +18,15 @@ public:
     static constexpr int kMinRenderSize = 4;
     static constexpr int kMaxRenderSize = 2048;
 
-    // Render target: each side clamped to 4 .. 2048; an owned texture without pixels.
+    // Render target: each side clamped to 4 .. 2048; an owned texture without pixels, made when
+    // it is first painted or drawn (many canvases are neither).
     Image(int width, int height);
+    // A render target's side as that constructor clamps it.
+    static int renderSide(int side);
     // Picture from a bundle path "graphics/....png". A missing picture prints
-    // "texture not found: %s" and ends the program with status 1.
+    // "texture not found: %s" and ends the program with status 1. A loose picture (1x screens)
+    // takes its size from the file's header here and is decoded when first drawn: most pages are
+    // never shown in a run, and their pictures then cost no memory.
     explicit Image(const std::string& path);
     // A picture on an existing texture: the image owns it when owned is true.
     Image(Texture* texture, bool owned, int width, int height, float u, float v, float du, float dv);
@@ -53,7 +58,8 @@ public:
 
     int width() const { return _width; }
     int height() const { return _height; }
-    Texture* texture() const { return _texture; }
+    // Makes a pending texture (a canvas not yet painted, a picture not yet decoded) first.
+    Texture* texture() const;
     bool ownsTexture() const { return _ownsTexture; }
     float u() const { return _u; }
     float v() const { return _v; }
@@ -66,10 +72,14 @@ public:
 
 private:
     void loadPicture(const std::string& path);
+    void makePendingTexture() const;
 
     int _width = 0;
     int _height = 0;
-    Texture* _texture = nullptr;
+    mutable Texture* _texture = nullptr;
+    mutable bool _texturePending = false; // owned texture not made yet: a canvas, or _picturePath
+    std::string _picturePath;             // a loose picture decoded on first use ("" for a canvas)
+    std::string _bundlePath;              // as given, for the message when decoding fails
     bool _ownsTexture = false;
     float _du = 1.0f, _dv = 1.0f, _u = 0.0f, _v = 0.0f;
     float _clearR = 0.0f, _clearG = 0.0f, _clearB = 0.0f, _clearA = 0.0f;

@@ -118,6 +118,42 @@ bool loadPngRGBA(const std::string& path, std::vector<unsigned char>& pixels, in
     return decodePngRGBA(bytes.data(), bytes.size(), pixels, width, height);
 }
 
+bool pngSizeFromBytes(const uint8_t* data, size_t size, int& width, int& height)
+{
+    width = 0;
+    height = 0;
+    // Signature (8), chunk length (4), "IHDR" (4), width (4), height (4): big-endian.
+    constexpr size_t kHeaderBytes = 24;
+    if (data == nullptr || size < kHeaderBytes || png_sig_cmp(data, 0, 8) != 0 ||
+        std::memcmp(data + 12, "IHDR", 4) != 0) {
+        return false;
+    }
+    auto be32 = [data](size_t at) {
+        return (uint32_t(data[at]) << 24) | (uint32_t(data[at + 1]) << 16) | (uint32_t(data[at + 2]) << 8) |
+               uint32_t(data[at + 3]);
+    };
+    const uint32_t w = be32(16);
+    const uint32_t h = be32(20);
+    if (be32(8) != 13 || w < 1 || h < 1 || w > uint32_t(kMaxPngSide) || h > uint32_t(kMaxPngSide)) {
+        return false;
+    }
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+bool readPngSize(const std::string& path, int& width, int& height)
+{
+    width = 0;
+    height = 0;
+    uint8_t header[24];
+    std::ifstream in(path, std::ios::binary);
+    if (!in || !in.read(reinterpret_cast<char*>(header), sizeof header)) {
+        return false;
+    }
+    return pngSizeFromBytes(header, sizeof header, width, height);
+}
+
 void unpremultiplyRGBA(unsigned char* pixels, size_t pixelCount)
 {
     for (size_t i = 0; i < pixelCount; ++i) {

@@ -20,6 +20,12 @@ bool loadPngRGBA(const std::string& path, std::vector<unsigned char>& pixels, in
 bool decodePngRGBA(const uint8_t* data, size_t size, std::vector<unsigned char>& pixels, int& width,
                    int& height);
 
+// The picture size from the header alone (signature and IHDR chunk, the first 24 bytes), without
+// decoding: for pictures whose pixels are decoded only when first drawn. False (width = height =
+// 0) unless the bytes start like a PNG whose sides are 1 .. kMaxPngSide.
+bool pngSizeFromBytes(const uint8_t* data, size_t size, int& width, int& height);
+bool readPngSize(const std::string& path, int& width, int& height);
+
 // Undoes premultiplied alpha in place: a pixel with alpha 1..254 gets each colour channel
 // replaced by channel x 255 / alpha (integer division); alpha 0 and 255 stay unchanged. Only
 // for decoders that deliver premultiplied pixels; libpng gives straight alpha, so it is unused.

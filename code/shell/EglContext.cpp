@@ -63,6 +63,15 @@ bool EglContext::create(int width, int height)
         return fail("eglMakeCurrent without a surface failed");
     }
     _api = std::make_unique<RealGlApi>(eglLoader);
+    const char* displayExtensions = eglQueryString(display, EGL_EXTENSIONS);
+    if (displayExtensions != nullptr && std::strstr(displayExtensions, "EGL_KHR_fence_sync") != nullptr) {
+        _createSync = reinterpret_cast<void*>(eglGetProcAddress("eglCreateSyncKHR"));
+        _clientWaitSync = reinterpret_cast<void*>(eglGetProcAddress("eglClientWaitSyncKHR"));
+        _destroySync = reinterpret_cast<void*>(eglGetProcAddress("eglDestroySyncKHR"));
+        if (!_createSync || !_clientWaitSync || !_destroySync) {
+            _createSync = _clientWaitSync = _destroySync = nullptr;
+        }
+    }
     if (!_api->hasFramebufferObjects()) {
         return fail("the ES 1.1 context lacks GL_OES_framebuffer_object");
     }
@@ -99,6 +108,42 @@ bool EglContext::makeCurrent()
     return true;
 }
 
+void EglContext::endFrame()
+{
+    if (_context == nullptr) {
+        return;
+    }
+    if (_createSync == nullptr) {
+        gl().finish();
+        return;
+    }
+    auto display = static_cast<EGLDisplay>(_display);
+    auto createSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(_createSync);
+    auto clientWait = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(_clientWaitSync);
+    EGLSyncKHR fence = createSync(display, EGL_SYNC_FENCE_KHR, nullptr);
+    if (fence == EGL_NO_SYNC_KHR) {
+        gl().finish();
+        dropFrameFence();
+        return;
+    }
+    // A zero wait with the flush bit hands this frame to the driver without waiting for it.
+    clientWait(display, fence, EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, 0);
+    if (_frameFence != nullptr) {
+        clientWait(display, static_cast<EGLSyncKHR>(_frameFence), 0, EGL_FOREVER_KHR);
+    }
+    dropFrameFence();
+    _frameFence = fence;
+}
+
+void EglContext::dropFrameFence()
+{
+    if (_frameFence != nullptr && _destroySync != nullptr) {
+        reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(_destroySync)(static_cast<EGLDisplay>(_display),
+                                                                  static_cast<EGLSyncKHR>(_frameFence));
+    }
+    _frameFence = nullptr;
+}
+
 std::vector<unsigned char> EglContext::readPixels()
 {
     std::vector<unsigned char> out;
@@ -120,6 +165,11 @@ std::vector<unsigned char> EglContext::readPixels()
 void EglContext::destroy()
 {
     auto display = static_cast<EGLDisplay>(_display);
+    if (_context != nullptr && display != nullptr) {
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(_context));
+        dropFrameFence();
+    }
+    _createSync = _clientWaitSync = _destroySync = nullptr;
     if (_context != nullptr && _api) {
         if (eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(_context))) {
             if (_framebuffer) _api->deleteFramebuffers(1, &_framebuffer);

@@ -26,6 +26,14 @@ public:
     bool makeCurrent();
     void destroy();
 
+    // Ends a frame: the driver is told to draw it, and the call waits until the frame before it is
+    // drawn, so at most one frame waits in the driver while the next one is built (the driver
+    // would otherwise queue every draw without limit). With EGL_KHR_fence_sync; glFinish without.
+    void endFrame();
+    // Frames handed to the driver and perhaps not drawn yet: 0 or 1.
+    int framesInFlight() const { return _frameFence != nullptr ? 1 : 0; }
+    bool hasFrameFences() const { return _createSync != nullptr; }
+
     // RGBA pixels of the framebuffer, rows top to bottom (row 0 is the top of the screen).
     std::vector<unsigned char> readPixels();
 
@@ -39,8 +47,15 @@ public:
 private:
     bool fail(const std::string& why);
 
+    void dropFrameFence();
+
     void* _display = nullptr;
     void* _context = nullptr;
+    void* _frameFence = nullptr; // EGLSyncKHR of the last ended frame
+    // eglCreateSyncKHR, eglClientWaitSyncKHR, eglDestroySyncKHR; null without EGL_KHR_fence_sync.
+    void* _createSync = nullptr;
+    void* _clientWaitSync = nullptr;
+    void* _destroySync = nullptr;
     unsigned _framebuffer = 0;
     unsigned _renderbuffer = 0;
     int _width = 0;

@@ -18,6 +18,8 @@ void EglSurface::bindFramebuffer() {
   if (_context.valid()) gl().bindFramebuffer(GL_FRAMEBUFFER_OES, _context.framebuffer());
 }
 
+void EglSurface::present() { _context.endFrame(); }
+
 void EglSurface::finish() {
   if (_context.valid()) gl().finish();
 }

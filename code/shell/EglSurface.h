@@ -1,5 +1,5 @@
 // Headless GL surface: an ES 1.1 context on Mesa's surfaceless EGL platform drawing into a
-// framebuffer object; "present" keeps the frame for read-back.
+// framebuffer object; "present" keeps the frame for read-back and waits until it is drawn.
 #pragma once
 
 #include "shell/EglContext.h"
@@ -15,7 +15,13 @@ class EglSurface : public GlSurface {
 
   bool makeCurrent() override;
   void bindFramebuffer() override;
-  void present() override {}
+  // The headless swap: Mesa's software rasteriser copies every draw into its queue, and without
+  // an end to each frame a run queues faster than it draws and grows without bound. Each frame
+  // is ended (EglContext::endFrame: at most one frame waits in the driver), so memory is the
+  // same however fast the machine is.
+  void present() override;
+  int framesInFlight() const { return _context.framesInFlight(); }
+  bool hasFrameFences() const { return _context.hasFrameFences(); }
   void finish() override;
   int pointWidth() const override { return _w; }
   int pointHeight() const override { return _h; }

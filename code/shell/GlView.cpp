@@ -3,6 +3,7 @@
 
 #include "AppInterface.h"
 #include "gfx/Graphics.h"
+#include "ui/ViewPictureCache.h"
 
 #include <cmath>
 
@@ -14,6 +15,8 @@ bool GlView::createRenderer() {
   if (!_surface.makeCurrent()) return false;
   _surface.bindFramebuffer();
   screenScale = _surface.scale();
+  // Shared view pictures of an earlier context are no textures in this one.
+  viewPictureCache().forgetContext();
   appInit(float(_surface.pointWidth()), float(_surface.pointHeight()));
   return true;
 }

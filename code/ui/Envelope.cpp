@@ -188,7 +188,7 @@ void Envelope::toggleZoom()
             _frame.h = lay->rectHeight(kUnzoomedSizeId);
         }
     }
-    delete _image;
+    dropImage();
     _image = new Image(int(_frame.w), int(_frame.h));
     layoutHandles();
 }

@@ -5,6 +5,7 @@
 
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
+#include "ui/ViewPictureCache.h"
 #include "ui/Window.h"
 
 MultiBox::MultiBox(const ViewRect& frame) : View(frame, 1.0f)
@@ -14,7 +15,7 @@ MultiBox::MultiBox(const ViewRect& frame) : View(frame, 1.0f)
 
 MultiBox::~MultiBox()
 {
-    delete _listImage;
+    viewPictureCache().release(_listImage);
 }
 
 void MultiBox::setValue(const float& value)
@@ -100,8 +101,10 @@ void MultiBox::draw(double)
                 mainWindow->addOverlay(this);
             _open = true;
         }
-        if (_listImage)
+        if (_listImage) {
+            viewPictureCache().paint(_listImage); // painted when a list is first opened
             _listImage->draw(Point{0.0f, top - _listScroll});
+        }
     } else if (_open || (_overlay && _opening.target == 0.0f)) {
         // Closed: also when a close came before the list ever showed.
         if (mainWindow)
@@ -135,13 +138,19 @@ void MultiBox::draw(double)
 
 void MultiBox::load()
 {
-    delete _listImage;
+    // Boxes of one width and item count show the same list picture: one texture between them.
     const int n = int(_items.size());
-    _listImage = new Image(int(_frame.w) + 32, (n + 1) * _rowHeight + 32);
-    if (!_listImage->beginRender(true))
-        return;
-    _listImage->setFillColor(0.0f, 0.0f, 0.0f, 0.9f);
-    _listImage->setLineWidth(2.0f);
-    _listImage->fillRoundedRect(Point{2.0f, 2.0f}, _frame.w - 4.0f, float(n * _rowHeight + _rowHeight / 4), 4.0f);
-    _listImage->endRender();
+    PlainPicture list;
+    list.imageW = Image::renderSide(int(_frame.w) + 32);
+    list.imageH = Image::renderSide((n + 1) * _rowHeight + 32);
+    list.x = 2.0f;
+    list.y = 2.0f;
+    list.w = _frame.w - 4.0f;
+    list.h = float(n * _rowHeight + _rowHeight / 4);
+    list.r = list.g = list.b = 0.0f;
+    list.alpha = 0.9f;
+    list.radius = 4.0f;
+    Image* shared = viewPictureCache().acquire(list);
+    viewPictureCache().release(_listImage);
+    _listImage = shared;
 }

@@ -96,6 +96,8 @@ public:
     // Makes the image (from _imagePath, taking the picture's size, or a blank canvas of the view's size)
     // and repaints it with load() unless it came from a picture file.
     void rebuildImage();
+    // Frees the image (or gives a shared picture back) and clears _image.
+    void dropImage();
     // Recursive layout pass; see the budget in View.cpp.
     void doLayout();
     void drawTree(double frameTime);
@@ -172,4 +174,6 @@ public:
 
 private:
     bool _imageIsPicture = false; // _image came from _imagePath: load() never paints it
+    bool _imageShared = false;    // _image is on a texture of viewPictureCache() (the default load())
+    bool _sharedPicturePainted = false; // draw() has had the cache paint it (on the first draw)
 };

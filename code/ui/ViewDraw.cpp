@@ -5,30 +5,58 @@
 
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
+#include "ui/ViewPictureCache.h"
 #include "ui/Window.h"
 #include "util/Profiler.h"
 #include "util/StringUtil.h"
 
 View::~View()
 {
-    delete _image;
+    dropImage();
+}
+
+void View::dropImage()
+{
+    if (_imageShared)
+        viewPictureCache().release(_image);
+    else
+        delete _image;
+    _image = nullptr;
+    _imageShared = false;
 }
 
 void View::draw(double)
 {
     if (!_image)
         return;
+    if (_imageShared && !_sharedPicturePainted) {
+        viewPictureCache().paint(_image);
+        _sharedPicturePainted = true;
+    }
     _image->drawScaled(Point{0.0f, 0.0f}, _frame.w / float(_image->width()),
                        _frame.h / float(_image->height()));
 }
 
+// The plain picture depends only on the canvas size, the background colour and the corners, so
+// views alike share one texture (the cache paints it once) in place of a canvas each.
 void View::load()
 {
-    if (!_image || !_image->beginRender(true))
+    if (!_image)
         return;
-    _image->setFillColor(_backgroundColor.r, _backgroundColor.g, _backgroundColor.b, 1.0f);
-    _image->fillRoundedRect(Point{0.0f, 0.0f}, _frame.w, _frame.h, _cornerRadius);
-    _image->endRender();
+    PlainPicture picture;
+    picture.imageW = _image->width();
+    picture.imageH = _image->height();
+    picture.w = _frame.w;
+    picture.h = _frame.h;
+    picture.r = _backgroundColor.r;
+    picture.g = _backgroundColor.g;
+    picture.b = _backgroundColor.b;
+    picture.radius = _cornerRadius;
+    Image* shared = viewPictureCache().acquire(picture);
+    dropImage(); // after acquire: a repaint of the same picture keeps its texture
+    _image = shared;
+    _imageShared = true;
+    _sharedPicturePainted = false;
 }
 
 // A view with an image path takes its picture's size and is never repainted by load() (painting over
@@ -37,10 +65,8 @@ void View::load()
 void View::rebuildImage()
 {
     _needsLayout = false;
-    if (_image && (float(_image->width()) != _frame.w || float(_image->height()) != _frame.h)) {
-        delete _image;
-        _image = nullptr;
-    }
+    if (_image && (float(_image->width()) != _frame.w || float(_image->height()) != _frame.h))
+        dropImage();
     if (!_image) {
         if (!_imagePath.empty()) {
             _image = new Image(_imagePath);

@@ -1,10 +1,11 @@
-// The four-track song across three runs of the tessaro program, driven by scripts alone. Run 1
-// records two takes on two tracks with the page's controls and MIDI notes, lowers the second
-// track in its track window, mixes down to the sharing export and saves the project as "Song".
-// Runs 2 and 3, fresh processes on the same documents folder, load "Song" through the browser
-// and mix it down again: every run's mix is the same sound.
+// The four-track song across two runs of the app on one documents folder. Run 1, launched in
+// this process and driven by scripts, records two takes on two tracks with the page's controls
+// and MIDI notes, lowers the second track in its track window, mixes down to the sharing export
+// and saves the project as "Song". Run 2, a fresh tessaro program, loads "Song" through the
+// browser and mixes it down, then loads it again and mixes again: every mix is the same sound.
 //
-// The touch places come from the layout of an app launched in this process on the same screen.
+// Run 1 waits on the app (the mix-down's end) frame by frame; run 2's script gives its mix-downs
+// the frames they take in run 1 and a wide margin.
 #include "HeadlessRig.h"
 
 #include "fourtrack/FourTrack.h"
@@ -34,22 +35,38 @@
 namespace {
 
 
-// Where the scripts touch, read from a launched app's views.
+// Where the scripts touch, read from the launched app's views.
 struct Places {
     Point fourTrackTab, arm[2], record, stop, volumeDisplay1, options, menu, firstProject, browserOk;
-
-    std::string menuItem(int item) const
-    {
-        return rigTap(options) + rigTap({menu.x + 90.0f, menu.y + 30.0f * float(item) + 15.0f});
-    }
-    // Record with the count-in of four beats, one held note, Stop.
-    std::string take(int track, const std::string& note, int heldFrames) const
-    {
-        return rigTap(arm[track]) + rigTap(record) + "frames 125\nmidi 90 " + note + " 70\nframes " +
-               std::to_string(heldFrames) + "\nmidi 80 " + note + " 00\nframes 20\n" + rigTap(stop) + "frames 10\n";
-    }
 };
 
+// Script lines for the places, in the order they run (a tap near the last one waits first).
+struct Script {
+    const Places& at;
+    RigTaps taps;
+
+    std::string tap(Point p) { return taps.tap(p); }
+    // The project menu's row `item`: a popup is ready a frame after the tap that opens it.
+    std::string menuItem(int item)
+    {
+        return tap(at.options) + tap({at.menu.x + 90.0f, at.menu.y + 30.0f * float(item) + 15.0f});
+    }
+    // Record with the count-in of four beats (125 frames at 120 bpm), one note held for
+    // `heldFrames`, Stop. The clip's middle, where the mix is measured, lies inside the note.
+    // The audio thread counts the beats in and starts the take, the page only shows them: the
+    // count-in runs on undrawn frames.
+    void take(HeadlessRig& rig, int track, const std::string& note, int heldFrames)
+    {
+        rig.runScript(tap(at.arm[track]) + tap(at.record));
+        rig.runSoundFrames(125);
+        rig.runScript("midi 90 " + note + " 70\nframes " + std::to_string(heldFrames) + "\nmidi 80 " + note +
+                      " 00\nframes 5\n" + tap(at.stop) + "frames 10\n");
+    }
+    // "Song" from the browser, loaded.
+    std::string loadSong() { return menuItem(2) + tap(at.firstProject) + tap(at.browserOk) + "frames 10\n"; }
+};
+
+// Leaves the four-track page shown with no popup open.
 void findPlaces(HeadlessRig& rig, Places& places)
 {
     FourTrack* ft = mainFourTrack;
@@ -57,7 +74,10 @@ void findPlaces(HeadlessRig& rig, Places& places)
     HTabGroup* bar = rigTabBar();
     ASSERT_NE(bar, nullptr);
     places.fourTrackTab = rigTabCentre(bar, 4);
-    rig.runScript(rigTap(places.fourTrackTab) + "frames 60\n");
+    RigTaps taps;
+    // The page builds its pictures a few per frame: its controls answer once it is built.
+    rig.runScript(taps.tap(places.fourTrackTab));
+    ASSERT_TRUE(rig.runFramesUntil([&] { return ft->pageBuilt; }, 600));
     ASSERT_EQ(bar->currentTab(), 4);
     for (int i = 0; i < 2; ++i)
         places.arm[i] = windowCentre(ft->tracks[i]->armSwitch);
@@ -65,22 +85,25 @@ void findPlaces(HeadlessRig& rig, Places& places)
     places.stop = windowCentre(ft->buttons[kStopButton]);
     places.volumeDisplay1 = windowCentre(ft->tracks[1]->popup);
     places.options = windowCentre(mainWindow->findView("4trk:options"));
-    rig.runScript(rigTap(places.options));
+    rig.runScript(taps.tap(places.options));
     ASSERT_TRUE(fourTrackMenus.projectMenu->_open);
     places.menu = fourTrackMenus.projectMenu->absoluteOrigin();
     ASSERT_NE(sharedFilePopup, nullptr);
     const Point list = sharedFilePopup->_projects->absoluteOrigin();
     places.firstProject = {list.x + 40.0f, list.y + sharedFilePopup->_projects->rowHeight() / 2.0f};
     places.browserOk = windowCentre(sharedFilePopup->_ok);
+    // A release on the tab bar closes the open popup.
+    rig.runScript(taps.tap(places.fourTrackTab));
+    ASSERT_EQ(mainWindow->modalPopup(), nullptr);
 }
 
-// The program on the documents and caches of `dir`, with the script; its exit status, or -1
-// when it could not run or ran past the limit.
-int runProgram(const TempDir& dir, const std::string& script, std::string& out)
+// The program on the documents of `documents` and the caches of `dir`, with the script; its
+// exit status, or -1 when it could not run or ran past the limit.
+int runProgram(const TempDir& dir, const std::string& documents, const std::string& script, std::string& out)
 {
     dir.write("script.txt", script);
     ChildSpec spec;
-    spec.argv = {TESSARO_APP_PATH, "--headless", "--documents", dir.file("docs"), "--caches", dir.file("caches"),
+    spec.argv = {TESSARO_APP_PATH, "--headless", "--documents", documents, "--caches", dir.file("caches"),
                  "--resources", TESSARO_BUNDLE_DIR, "--seed", "5", "--script", dir.file("script.txt")};
     out.clear();
     return runChild(spec, out, std::chrono::seconds(100));
@@ -127,33 +150,41 @@ double field(const std::string& text, const std::string& key, size_t from = 0)
 
 TEST(FourTrackMixRuns, RecordedSongMixesToTheSameSoundAfterEveryLoad)
 {
-    Places places;
-    {
-        HeadlessRig rig;
-        LAUNCH_OR_SKIP(rig);
-        ASSERT_NO_FATAL_FAILURE(findPlaces(rig, places));
-    }
-    TempDir dir;
-    std::string out;
-
     // Run 1: two takes, the second track lowered in its window, the mix, the save as "Song".
-    std::string script = "frames 60\n" + rigTap(places.fourTrackTab) + "frames 60\n";
-    script += places.take(0, "45", 120) + places.take(1, "51", 90);
+    HeadlessRig rig;
+    ProgramOptions options;
+    options.seedGiven = true;
+    options.seed = 5;
+    LAUNCH_OR_SKIP(rig, options);
+    Places places;
+    ASSERT_NO_FATAL_FAILURE(findPlaces(rig, places));
+    FourTrack* ft = mainFourTrack;
+    const std::string docs = rig.dir.file("documents");
+    Script run1{places, {}};
+    run1.take(rig, 0, "45", 45);
+    run1.take(rig, 1, "51", 40);
     const Point v = places.volumeDisplay1;
-    script += "frames 30\ntouch begin 0 " + rigAt(v) + "\nframes 1\n";
+    std::string drag = "frames 23\ntouch begin 0 " + rigAt(v) + "\nframes 1\n";
     for (int k = 1; k <= 5; ++k)
-        script += "touch move 0 " + rigAt({v.x, v.y + 8.0f * float(k)}) + "\nframes 1\n";
-    script += "touch end 0 " + rigAt({v.x, v.y + 40.0f}) + "\nframes 5\n";
-    script += places.menuItem(6) + "frames 240\n";
-    script += places.menuItem(3);  // the prompt's text box holds "Untitled"
+        drag += "touch move 0 " + rigAt({v.x, v.y + 8.0f * float(k)}) + "\nframes 1\n";
+    drag += "touch end 0 " + rigAt({v.x, v.y + 40.0f}) + "\nframes 5\n";
+    rig.runScript(drag);
+    rig.runScript(run1.menuItem(6));
+    long long mixFrames = 0;
+    ASSERT_TRUE(rig.runFramesUntil([&] { return ++mixFrames, ft->statusText.rfind("export", 0) == 0; }, 3000))
+        << "the mix-down did not end: " << ft->statusText;
+    EXPECT_EQ(ft->statusText, "exported Untitled.wav");
+    // The prompt's text box holds "Untitled". Keys wait for the next frame, Return acts at once:
+    // a frame between them.
+    std::string save = run1.menuItem(3);
     for (int i = 0; i < 8; ++i)
-        script += "backspace\n";
-    // Keys wait for the next frame, Return acts at once: a frame between them.
-    script += "text Song\nframes 2\nreturn\nframes 10\nquit\n";
-    ASSERT_EQ(runProgram(dir, script, out), 0) << out;
-    EXPECT_NE(out.find("exported to"), std::string::npos) << out;
-    const std::string config = dir.read("docs/projects/Song/project.config");
-    ASSERT_FALSE(config.empty()) << out;
+        save += "backspace\n";
+    rig.runScript(save + "text Song\nframes 2\nreturn\nframes 10\n");
+    EXPECT_EQ(ft->statusText, "project successfully saved!");
+    std::string failure;
+    ASSERT_TRUE(rig.runner->finish(failure)) << failure;
+    const std::string config = rig.dir.read("documents/projects/Song/project.config");
+    ASSERT_FALSE(config.empty());
 
     // The song as saved: one clip on each of the first two tracks, the second one lowered.
     const size_t track0 = config.find("track0 = {"), track1 = config.find("track1 = {");
@@ -164,7 +195,7 @@ TEST(FourTrackMixRuns, RecordedSongMixesToTheSameSoundAfterEveryLoad)
     EXPECT_LT(level1, 0.9) << config;
     EXPECT_GT(level1, 0.3) << config;
 
-    const Sound first = readSound(dir.file("docs/export/Untitled.wav"));
+    const Sound first = readSound(docs + "/export/Untitled.wav");
     EXPECT_EQ(first.rate, 44100);
     EXPECT_EQ(first.channels, 2);
     // Bar 0 to the first frame past the last clip's end (120 bpm: 88200 frames a bar), at
@@ -180,11 +211,11 @@ TEST(FourTrackMixRuns, RecordedSongMixesToTheSameSoundAfterEveryLoad)
     EXPECT_LE(double(first.frames()), end * 88200.0 + 33.0);
     // Both takes are heard, the second at its lowered level: in the middle of each clip the
     // mix is the clip's file at the track's volume (the slider's value cubed; pan centred).
-    const char* files[2] = {"docs/projects/Song/trk0_clip0.wav", "docs/projects/Song/trk1_clip1.wav"};
+    const char* files[2] = {"projects/Song/trk0_clip0.wav", "projects/Song/trk1_clip1.wav"};
     const double gains[2] = {1.0, level1 * level1 * level1};
     for (size_t k = 0; k < 2; ++k) {
         SCOPED_TRACE(files[k]);
-        const Sound take = readSound(dir.file(files[k]));
+        const Sound take = readSound(docs + "/" + files[k]);
         const size_t offset = size_t(std::ceil(clips[k].first * 88200.0));
         const size_t mid = size_t(clips[k].second * 88200.0 / 2.0);
         const double heard = first.rms(offset + mid - 2000, offset + mid + 2000);
@@ -192,17 +223,23 @@ TEST(FourTrackMixRuns, RecordedSongMixesToTheSameSoundAfterEveryLoad)
         EXPECT_NEAR(heard, take.rms(mid - 2000, mid + 2000) * gains[k], 2.0 + heard * 0.01);
     }
 
-    // Runs 2 and 3: "Song" from the browser, mixed down again.
-    script = "frames 60\n" + rigTap(places.fourTrackTab) + "frames 60\n" + places.menuItem(2) +
-             rigTap(places.firstProject) + rigTap(places.browserOk) + "frames 10\n" + places.menuItem(6) +
-             "frames 240\nquit\n";
-    ASSERT_EQ(runProgram(dir, script, out), 0) << out;
+    // Run 2, a fresh process: "Song" from the browser, mixed down; loaded again, mixed again.
+    // Each mix-down gets three times the frames run 1's took and 30 more (half a second of script
+    // time for the file's writer on a loaded machine); the page, built in a frame or two in run 1,
+    // gets 30.
+    TempDir dir;
+    Script run2{places, {}};
+    const std::string mixWait = "frames " + std::to_string(3 * mixFrames + 30) + "\n";
+    std::string script = "frames 10\n" + run2.tap(places.fourTrackTab) + "frames 30\n";
+    script += run2.loadSong() + run2.menuItem(6) + mixWait + run2.loadSong() + run2.menuItem(6) + mixWait + "quit\n";
+    std::string out;
+    ASSERT_EQ(runProgram(dir, docs, script, out), 0) << out;
     EXPECT_NE(out.find("exported to"), std::string::npos) << out;
-    ASSERT_EQ(runProgram(dir, script, out), 0) << out;
-    const Sound second = readSound(dir.file("docs/export/Song.wav"));
-    const Sound third = readSound(dir.file("docs/export/Song (2).wav"));
+    EXPECT_NE(out.find("exported to", out.find("exported to") + 1), std::string::npos) << out;
+    const Sound second = readSound(docs + "/export/Song.wav");
+    const Sound third = readSound(docs + "/export/Song (2).wav");
     ASSERT_GT(second.frames(), 0u);
-    EXPECT_TRUE(second.samples == third.samples) << "runs 2 and 3 mix the same song differently";
+    EXPECT_TRUE(second.samples == third.samples) << "the two loads mix the same song differently";
     EXPECT_TRUE(readSound(dir.file("caches/_clipboard.wav")).samples == third.samples)
         << "the export is the clipboard file";
 

@@ -80,8 +80,8 @@ TEST(FourTrackRun, ArmRecordStopSplitCutUndoFromAScript)
     ASSERT_NE(bar, nullptr);
     run(rig, tap(rigTabCentre(bar, 4)));
     ASSERT_EQ(bar->currentTab(), 4);
-    run(rig, "frames 120\n");  // after start-up, pictures are built a few per frame
-    ASSERT_TRUE(ft->pageBuilt);
+    // After start-up the page builds its pictures a few per frame.
+    ASSERT_TRUE(rig.runFramesUntil([&] { return ft->pageBuilt; }, 600));
     Track* track = ft->tracks[0];
     ASSERT_NE(track, nullptr);
     const Picture before = shot(rig, "fourtrack-empty.png");
@@ -90,7 +90,10 @@ TEST(FourTrackRun, ArmRecordStopSplitCutUndoFromAScript)
     run(rig, tap(centreOf(track->armSwitch)));
     ASSERT_EQ(ft->armedTrack.load(), 0);
     run(rig, tap(centreOf(ft->buttons[kRecordButton])));
-    run(rig, "frames 125\nmidi 90 45 7f\nframes 120\nmidi 80 45 00\nframes 5\n");
+    // The audio thread counts the four beats in and starts the take, the page only shows them:
+    // the count-in runs on undrawn frames.
+    rig.runSoundFrames(125);
+    run(rig, "midi 90 45 7f\nframes 120\nmidi 80 45 00\nframes 5\n");
     EXPECT_EQ(ft->state.load(), Recording);
     // The growing take: a translucent red block from where it started.
     ASSERT_NE(track->recordingClip, nullptr);

@@ -2,11 +2,13 @@
 // the build's bundle, an EGL surface and the offline audio device.
 #pragma once
 
+#include "App.h"
 #include "AppInterface.h"
 #include "gfx/Layout.h"
 #include "BundleCheck.h"
 #include "dsp/AudioRender.h"
 #include "dsp/EngineRates.h"
+#include "shell/GlView.h"
 #include "shell/HeadlessRunner.h"
 #include "shell/HeadlessScript.h"
 #include "ui/HTabGroup.h"
@@ -15,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +67,25 @@ struct HeadlessRig {
   void runScript(const std::string& text) {
     std::string failure;
     ASSERT_TRUE(runScriptText(*runner, text, failure)) << failure;
+  }
+  // Frames for checks of sound alone: the app still does its work that comes before drawing
+  // (a MIDI program change loads its preset, an import finishes) and the audio device renders
+  // each frame's share, but nothing is drawn and queued touches wait. Drawing costs most of a
+  // frame's time in a software-rendered run; the engine does not depend on it.
+  void runSoundFrames(long long count) {
+    const bool drawing = renderingEnabled;
+    renderingEnabled = false;
+    runner->runFrames(count);
+    renderingEnabled = drawing;
+  }
+  // Runs frames until `done` holds (checked after each frame), at most `limit` of them: false
+  // when it never held. For waits on what the app does in its own time (a mix-down, a load).
+  bool runFramesUntil(const std::function<bool()>& done, long long limit) {
+    for (long long i = 0; i < limit; ++i) {
+      if (done()) return true;
+      runner->runFrames(1);
+    }
+    return done();
   }
   ~HeadlessRig() {
     if (runner) runner->finish(error);
@@ -133,6 +156,23 @@ inline Point windowCentre(const View* view) {
 
 // A window point as a script's touch coordinates, in whole points.
 inline std::string rigAt(Point p) { return std::to_string(int(p.x)) + " " + std::to_string(int(p.y)); }
+
+// Script lines for a run of taps, in the order they are run: a tap near the one before waits
+// out the double-tap window first (the shell counts a begin within kTapSeconds and kTapPoints
+// of the last end into it); a tap elsewhere goes at once.
+class RigTaps {
+ public:
+  std::string tap(Point p) {
+    std::string lines;
+    if (std::hypot(p.x - _last.x, p.y - _last.y) <= GlView::kTapPoints + 2.0f)
+      lines = "frames " + std::to_string(int(GlView::kTapSeconds * 60.0) + 2) + "\n";
+    _last = p;
+    return lines + "touch begin 0 " + rigAt(p) + "\nframes 1\ntouch end 0 " + rigAt(p) + "\nframes 2\n";
+  }
+
+ private:
+  Point _last{-1.0e6f, -1.0e6f};
+};
 // Script lines for a tap at `p`, after a pause of half a second so that an earlier tap
 // nearby does not count into it as a double tap.
 inline std::string rigTap(Point p) {

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -52,7 +53,8 @@ Point tabCentre(const HTabGroup& bar, int tab)
     return {o.x + (float(tab) + 0.5f) * slot / float(HTabGroup::kSlots), o.y + bar.band() / 2.0f};
 }
 
-// The app's standard output and error, read on a thread of their own so that it never blocks.
+// The app's standard output and error, read on a thread of their own so that it never blocks;
+// a waiter wakes at each piece that arrives.
 class OutputReader {
 public:
     explicit OutputReader(int fd) : _fd(fd), _thread([this] { run(); }) {}
@@ -66,20 +68,12 @@ public:
         std::lock_guard<std::mutex> lock(_mutex);
         return _text;
     }
+    // True once `marker` has been printed; false when the output ends or `limit` passes first.
     bool waitFor(const std::string& marker, std::chrono::seconds limit)
     {
-        const auto end = Clock::now() + limit;
-        while (Clock::now() < end) {
-            {
-                std::lock_guard<std::mutex> lock(_mutex);
-                if (_text.find(marker) != std::string::npos)
-                    return true;
-                if (_closed)
-                    return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        std::unique_lock<std::mutex> lock(_mutex);
+        return _arrived.wait_for(lock, limit, [&] { return _text.find(marker) != std::string::npos || _closed; }) &&
+               _text.find(marker) != std::string::npos;
     }
 
 private:
@@ -90,12 +84,15 @@ private:
         while ((n = read(_fd, buf, sizeof buf)) > 0) {
             std::lock_guard<std::mutex> lock(_mutex);
             _text.append(buf, static_cast<std::size_t>(n));
+            _arrived.notify_all();
         }
         std::lock_guard<std::mutex> lock(_mutex);
         _closed = true;
+        _arrived.notify_all();
     }
     int _fd;
     std::mutex _mutex;
+    std::condition_variable _arrived;
     std::string _text;
     bool _closed = false;
     std::thread _thread;
@@ -187,10 +184,10 @@ TEST(JackWindowRun, KeyboardClickSendsItsNoteWithVelocity100OnceSendVelocityIsOf
     if (xdotool({"version"}, said) != 0)
         GTEST_SKIP() << "xdotool cannot be run here (scripts/setup-deps.sh installs it)";
 
-    // A server that has only just come up may refuse a client for a moment on a busy machine.
+    // A server that has only just come up may refuse a client for a while on a busy machine.
     std::string reason;
     std::unique_ptr<MidiInBackend> readerBackend;
-    pollUntil(std::chrono::seconds(5), [&] {
+    pollUntil(std::chrono::seconds(30), [&] {
         readerBackend = createRtMidiIn("Reader", MidiSystemApi::JackOnly, reason);
         return readerBackend != nullptr;
     });
@@ -234,29 +231,31 @@ TEST(JackWindowRun, KeyboardClickSendsItsNoteWithVelocity100OnceSendVelocityIsOf
             GTEST_SKIP() << "no SDL window with OpenGL ES on Xvfb here: " << text;
         FAIL() << "the app did not start within 60 s:\n" << text;
     }
+    // The window once mapped: xdotool's --sync waits for it.
     std::string window;
-    ASSERT_TRUE(pollUntil(std::chrono::seconds(20), [&] {
-        return xdotool({"search", "--onlyvisible", "--name", "^Tessaro$"}, window) == 0 && !window.empty();
-    })) << "no visible window named Tessaro\n" << output.text();
+    ASSERT_EQ(xdotool({"search", "--sync", "--onlyvisible", "--name", "^Tessaro$"}, window), 0)
+        << "no visible window named Tessaro\n" << output.text();
     window = window.substr(0, window.find('\n'));
+    ASSERT_FALSE(window.empty()) << output.text();
     ASSERT_TRUE(pollUntil(std::chrono::seconds(20), [&] { return reader.reopenPortByName("Tessaro [virtual]", "from-tessaro") >= 0; }))
         << "the app's virtual output never appeared in JACK: " << reader.lastError() << "\n" << output.text();
 
-    // Pointer down, a short hold, pointer up, at window point p.
+    // A click on a button at window point p.
     auto click = [&](Point p) {
         std::string ignored;
         return xdotool({"mousemove", "--window", window, std::to_string(std::lround(p.x)),
-                        std::to_string(std::lround(p.y)), "mousedown", "1", "sleep", "0.15", "mouseup", "1"},
+                        std::to_string(std::lround(p.y)), "click", "1"},
                        ignored) == 0;
     };
     std::vector<MidiMessage> heard;
-    auto hearNoteOff = [&](std::chrono::milliseconds limit) {
+    // Reads what arrives until a message with `status` for the key's note is among it.
+    auto hear = [&](int status, std::chrono::milliseconds limit) {
         return pollUntil(limit, [&] {
             MidiMessage buf[64];
             const int n = reader.readMessages(buf, 64);
             heard.insert(heard.end(), buf, buf + n);
             for (const MidiMessage& m : heard)
-                if (m.status == 0x80 && m.data1 == places.note)
+                if (m.status == status && m.data1 == places.note)
                     return true;
             return false;
         });
@@ -268,18 +267,30 @@ TEST(JackWindowRun, KeyboardClickSendsItsNoteWithVelocity100OnceSendVelocityIsOf
                 notes.push_back(m);
         return notes;
     };
+    // The key pressed, held until its note on is read, then released and its note off read.
+    // A connection new to JACK takes effect a cycle or more after it is made, and a loaded server
+    // may lose a message on its way: a key stroke whose note on or note off is not read counts
+    // for nothing and is played again, three strokes at most. False when none was read whole.
+    auto playKey = [&] {
+        for (int stroke = 0; stroke < 3; ++stroke) {
+            heard.clear();
+            std::string ignored;
+            if (xdotool({"mousemove", "--window", window, std::to_string(std::lround(places.key.x)),
+                         std::to_string(std::lround(places.key.y)), "mousedown", "1"},
+                        ignored) != 0)
+                return false;
+            const bool on = hear(0x90, std::chrono::seconds(10));
+            if (xdotool({"mouseup", "1"}, ignored) != 0)
+                return false;
+            if (hear(0x80, std::chrono::seconds(10)) && on && notesHeard()[0].status == 0x90)
+                return true;
+        }
+        return false;
+    };
 
     // ---- a click with "send velocity" on: the velocity of the place clicked ----
-    // The reader's connection takes effect a JACK cycle or more after it is made, possibly
-    // while the key is held: the first click is repeated until its note on and note off are
-    // both read.
-    bool firstHeard = false;
-    for (int attempt = 0; attempt < 3 && !firstHeard; ++attempt) {
-        heard.clear();
-        ASSERT_TRUE(click(places.key));
-        firstHeard = hearNoteOff(std::chrono::seconds(10)) && !notesHeard().empty() && notesHeard()[0].status == 0x90;
-    }
-    ASSERT_TRUE(firstHeard) << "no note on and off read after three clicks; read" << describe(heard) << "\n" << output.text();
+    ASSERT_TRUE(playKey()) << "no note on and off read after three key strokes; read" << describe(heard) << "\n"
+                           << output.text();
     std::vector<MidiMessage> notes = notesHeard();
     ASSERT_GE(notes.size(), 2u) << describe(heard);
     EXPECT_EQ(notes[0].status, 0x90);
@@ -311,9 +322,8 @@ TEST(JackWindowRun, KeyboardClickSendsItsNoteWithVelocity100OnceSendVelocityIsOf
         return dir.read("documents/global.config").find("\nmidiSendVel = 0\n") != std::string::npos;
     })) << "\"send velocity\" was not switched off:\n" << dir.read("documents/global.config");
     ASSERT_TRUE(clickTab(places.firstTab)) << "the configuration was not saved after the first tab's click";
-    ASSERT_TRUE(click(places.key));
-    ASSERT_TRUE(hearNoteOff(std::chrono::seconds(10))) << "no note off read; read" << describe(heard) << "\n"
-                                                        << output.text();
+    ASSERT_TRUE(playKey()) << "no note on and off read after three key strokes; read" << describe(heard) << "\n"
+                           << output.text();
     notes = notesHeard();
     ASSERT_EQ(notes.size(), 2u) << describe(heard);
     // Note on and note off on channel 1, the note off with velocity 0.

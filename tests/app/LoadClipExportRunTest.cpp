@@ -50,15 +50,18 @@ void learnPlaces(HeadlessRig& rig, Places& places)
     HTabGroup* bar = rigTabBar();
     ASSERT_NE(bar, nullptr);
     places.fourTrackTab = rigTabCentre(bar, 4);
-    rig.runScript(rigTap(places.fourTrackTab) + "frames 120\n");
-    ASSERT_EQ(bar->currentTab(), 4);
+    RigTaps taps;
+    rig.runScript(taps.tap(places.fourTrackTab));
     FourTrack* ft = mainFourTrack;
-    ASSERT_TRUE(ft && ft->pageBuilt);
+    ASSERT_NE(ft, nullptr);
+    // The page builds its pictures a few per frame: its controls answer once it is built.
+    ASSERT_TRUE(rig.runFramesUntil([&] { return ft->pageBuilt; }, 600));
+    ASSERT_EQ(bar->currentTab(), 4);
     for (int i = 0; i < 2; ++i) {
         auto* menu = dynamic_cast<Popup*>(ft->tracks[i]->trackMenu);
         ASSERT_NE(menu, nullptr);
         places.trackMenu[i] = windowCentre(menu);
-        rig.runScript(rigTap(places.trackMenu[i]));
+        rig.runScript(taps.tap(places.trackMenu[i]));
         ASSERT_TRUE(menu->_open);
         ASSERT_EQ(menu->_items[0], "Load Clip");
         places.loadClip[i] = menuRow(menu->absoluteOrigin(), menu, 0);
@@ -68,14 +71,14 @@ void learnPlaces(HeadlessRig& rig, Places& places)
     ASSERT_NE(options, nullptr);
     places.options = windowCentre(options);
     Popup* project = fourTrackMenus.projectMenu;
-    rig.runScript(rigTap(places.options));
+    rig.runScript(taps.tap(places.options));
     ASSERT_TRUE(project->_open);
     ASSERT_EQ(project->_items[3], "Save project as");
     ASSERT_EQ(project->_items[6], "Mix to AudioShare");
     const Point origin = project->absoluteOrigin();
     places.saveProjectAs = menuRow(origin, project, 3);
     places.mixToSharing = menuRow(origin, project, 6);
-    rig.runScript(rigTap(places.saveProjectAs));
+    rig.runScript(taps.tap(places.saveProjectAs));
     ASSERT_EQ(mainWindow->modalPopup(), sharedAlertPopup);
     places.promptOk = windowCentre(sharedAlertPopup->_ok);
 }
@@ -142,16 +145,18 @@ TEST(LoadClipExportRun, SongsPickedForTwoTracksBecomeClipsAndTheMixLandsInExport
     writeToneFile(dir.file("mono22k.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, 22050, 440.0);
     const std::string originalStereo = dir.read("stereo48k.wav");
 
-    std::string script = "frames 5\n" + rigTap(places.fourTrackTab) + "frames 120\n";
+    // The page was built a frame after its tab's tap in this process: 30 frames here.
+    RigTaps taps;
+    std::string script = "frames 5\n" + taps.tap(places.fourTrackTab) + "frames 30\n";
     const char* songs[2] = {"stereo48k.wav", "mono22k.wav"};
     for (int i = 0; i < 2; ++i)
-        script += rigTap(places.trackMenu[i]) + rigTap(places.loadClip[i]) + "pick " + dir.file(songs[i]) + "\nframes 3\n";
-    script += rigTap(places.options) + rigTap(places.saveProjectAs);
+        script += taps.tap(places.trackMenu[i]) + taps.tap(places.loadClip[i]) + "pick " + dir.file(songs[i]) + "\nframes 3\n";
+    script += taps.tap(places.options) + taps.tap(places.saveProjectAs);
     for (int i = 0; i < 8; ++i)
         script += "backspace\n";  // the prompt holds "Untitled"
-    script += "text Duo\n" + rigTap(places.promptOk);
+    script += "text Duo\nframes 2\n" + taps.tap(places.promptOk);
     for (int mix = 0; mix < 2; ++mix)
-        script += rigTap(places.options) + rigTap(places.mixToSharing) + "frames 60\n";
+        script += taps.tap(places.options) + taps.tap(places.mixToSharing) + "frames 60\n";
     script += "quit\n";
     dir.write("run.txt", script);
 

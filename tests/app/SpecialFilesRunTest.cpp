@@ -39,8 +39,9 @@ bool makeSpecial(const std::string& kind, const std::string& path) {
 
 }  // namespace
 
-// Run only as the child of SpecialFilesRun below.
-TEST(SpecialFilesChild, Run) {
+// Run only as the child of SpecialFilesRun below (disabled, so a plain run of the suite
+// neither runs nor counts it as skipped).
+TEST(SpecialFilesChild, DISABLED_Run) {
   const char* kind = std::getenv(kKindVariable);
   if (!kind) GTEST_SKIP() << "run by SpecialFilesRun.EachIsRefusedAtOnceAndTheAppRuns";
   HeadlessRig rig;
@@ -68,8 +69,10 @@ TEST(SpecialFilesRun, EachIsRefusedAtOnceAndTheAppRuns) {
     FILE* log = std::fopen(logPath.c_str(), "w");
     ASSERT_NE(log, nullptr);
     ChildSpec spec;
-    spec.argv = {"/proc/self/exe", "--gtest_filter=SpecialFilesChild.Run"};
-    spec.setEnv = {{kKindVariable, kind}};
+    spec.argv = {"/proc/self/exe", "--gtest_also_run_disabled_tests",
+                 "--gtest_filter=SpecialFilesChild.DISABLED_Run"};
+    // A sharded parent (the sanitizer pass) must not hand its shard to the child.
+    spec.setEnv = {{kKindVariable, kind}, {"GTEST_TOTAL_SHARDS", "1"}, {"GTEST_SHARD_INDEX", "0"}};
     spec.outputFd = fileno(log);
     ChildProcess child;
     ASSERT_TRUE(child.start(spec)) << child.why();

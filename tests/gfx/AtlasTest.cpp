@@ -205,6 +205,45 @@ TEST(Atlas, LoosePictureMakesItsOwnTexture)
     EXPECT_FALSE(atlasBuilt());  // never built on a 1x screen
 }
 
+TEST(Atlas, LoosePictureIsDecodedWhenFirstDrawn)
+{
+    RecordedGl rec;
+    TestBundle bundle;
+    screenScale = 1.0f;
+    ASSERT_TRUE(writeSolidPng(bundle.asset("graphics/Images/UI_Modules_Path_PathGroup.png"), 12, 7, 1, 2, 3, 4));
+    Image im("graphics/UI/Modules/Path/PathGroup.png");
+    // The size comes from the file's header; no pixels reach GL before the picture is drawn.
+    EXPECT_EQ(im.width(), 12);
+    EXPECT_EQ(im.height(), 7);
+    EXPECT_EQ(rec.api.countNamed("texImage2D"), 0u);
+    im.draw(Point{0.0f, 0.0f});
+    auto uploads = rec.api.callsNamed("texImage2D");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].args[3], 12.0);
+    EXPECT_EQ(uploads[0].args[4], 7.0);
+    ASSERT_EQ(rec.graphics->images().size(), 1u);
+    EXPECT_EQ(rec.graphics->images()[0].texture, im.texture());
+    im.draw(Point{0.0f, 0.0f});
+    EXPECT_EQ(rec.api.countNamed("texImage2D"), 1u);
+}
+
+TEST(AtlasDeathTest, LoosePictureWhoseBodyDoesNotDecodeEndsWhenFirstDrawn)
+{
+    RecordedGl rec;
+    TestBundle bundle;
+    screenScale = 1.0f;
+    const std::string file = bundle.asset("graphics/Images/UI_Cut.png");
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    ASSERT_TRUE(writeSolidPng(file, 12, 7, 1, 2, 3, 4));
+    std::filesystem::resize_file(file, 40);  // the header is whole, the pixels are not
+    EXPECT_EXIT(
+        {
+            Image cut("graphics/UI/Cut.png");
+            cut.texture();
+        },
+        testing::ExitedWithCode(1), "");
+}
+
 TEST(AtlasTable, ParsesRowsAndReportsMalformedLines)
 {
     std::vector<std::string> errors;
@@ -238,6 +277,24 @@ TEST(RenderTarget, SidesAreClampedAndShareOneFramebuffer)
     EXPECT_EQ(b.width(), 100);
     EXPECT_EQ(rec.api.countNamed("genFramebuffers"), 1u);
     EXPECT_NE(sharedFramebuffer, 0u);
+}
+
+TEST(RenderTarget, CanvasMakesItsTextureOnlyWhenPaintedOrDrawn)
+{
+    RecordedGl rec;
+    {
+        Image unused(64, 32);
+    }
+    EXPECT_EQ(rec.api.countNamed("genTextures"), 0u);
+    EXPECT_EQ(rec.api.countNamed("deleteTextures"), 0u);
+    Image painted(64, 32);
+    ASSERT_TRUE(painted.beginRender(true));
+    painted.endRender();
+    auto uploads = rec.api.callsNamed("texImage2D");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].args[3], 64.0);
+    EXPECT_EQ(uploads[0].args[4], 32.0);
+    EXPECT_EQ(rec.api.callsNamed("framebufferTexture2D")[0].args[3], painted.texture()->name());
 }
 
 TEST(RenderTarget, BeginRenderAttachesClearsAndEndRenderRestores)

@@ -102,3 +102,43 @@ TEST(PngDecode, RefusesPicturesBeyondTheSideLimit)
     int w = 0, h = 0;
     EXPECT_FALSE(loadPngRGBA(dir.file("wide.png"), pixels, w, h));
 }
+
+TEST(PngDecode, SizeFromTheHeaderAloneIsTheDecodedSize)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(writeSolidPng(dir.file("ok.png"), 12, 7, 1, 2, 3, 4));
+    int w = 0, h = 0;
+    EXPECT_TRUE(readPngSize(dir.file("ok.png"), w, h));
+    EXPECT_EQ(w, 12);
+    EXPECT_EQ(h, 7);
+
+    std::ifstream in(dir.file("ok.png"), std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 24u);
+    struct Case {
+        const char* what;
+        size_t at;   // byte changed (or the length cut when change is negative)
+        int change;
+    };
+    const Case refused[] = {
+        {"cut before the height", 23, -1},   {"no signature", 1, 1},        {"IHDR chunk length", 11, 1},
+        {"another first chunk", 12, 1},      {"width 0", 16, 0},            {"height beyond the limit", 20, 0},
+    };
+    for (const Case& c : refused) {
+        std::vector<uint8_t> b = bytes;
+        if (c.change < 0) {
+            b.resize(c.at);
+        } else if (c.change > 0) {
+            b[c.at] ^= 0x20;
+        } else if (c.at == 16) {
+            std::fill(b.begin() + 16, b.begin() + 20, 0);
+        } else {
+            b[c.at] = 0x7f;  // height > 2^30
+        }
+        w = h = 5;
+        EXPECT_FALSE(pngSizeFromBytes(b.data(), b.size(), w, h)) << c.what;
+        EXPECT_EQ(w, 0) << c.what;
+        EXPECT_EQ(h, 0) << c.what;
+    }
+    EXPECT_FALSE(readPngSize(dir.file("absent.png"), w, h));
+}

@@ -35,13 +35,16 @@ protected:
     }
 public:
     double rate() const { return rig.runner->device().grantedSampleRate(); }
+    // Drawn frames: the page shows what a program change chose.
     void frames(int n) { rig.runner->runFrames(n); }
+    // Frames for the sound alone: undrawn, a tenth of the time (the samples are the same).
+    void soundFrames(int n) { rig.runSoundFrames(n); }
     void midi(const std::string& line) { rig.runScript(line + "\n"); }
     std::vector<float> record(int frames)
     {
         captured.clear();
         capturing = true;
-        rig.runner->runFrames(frames);
+        soundFrames(frames);
         capturing = false;
         return captured;
     }
@@ -114,7 +117,7 @@ std::vector<Sound> playCategory(FactoryPresets& t, int c, int noteFrames, int ch
         t.midi("midi 90 3d 64\nmidi 90 40 64\nmidi 90 45 64");
         const std::vector<float> chord = t.record(chordFrames);
         t.midi("midi 80 39 00\nmidi 80 3d 00\nmidi 80 40 00\nmidi 80 45 00");
-        t.frames(tailFrames); // tails die away before the next preset
+        t.soundFrames(tailFrames); // tails die away before the next preset
         for (const std::vector<float>* x : {&note, &chord}) {
             if (!checkLevels)
                 break;

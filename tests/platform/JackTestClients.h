@@ -12,13 +12,14 @@
 #include <type_traits>
 
 // A client named `client` with the virtual port `port`. A server that has only just come up
-// may refuse a client for a moment on a busy machine: the port is asked for again for up to two
-// seconds. Null (with the reason) when it never opens.
+// may refuse a client for a while on a busy machine: the port is asked for again every 100 ms
+// for up to 30 seconds. Null (with the reason) when it never opens.
 template <class Wrapper>
 inline std::unique_ptr<Wrapper> openVirtual(const std::string& client, const std::string& port, std::string& reason)
 {
     std::unique_ptr<Wrapper> wrapper;
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
         if (!wrapper) {
             if constexpr (std::is_same_v<Wrapper, MidiInput>) {
                 if (auto backend = createRtMidiIn(client, MidiSystemApi::JackOnly, reason))

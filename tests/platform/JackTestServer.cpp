@@ -24,7 +24,8 @@ JackTestServer::JackTestServer()
         _why = "jackd could not be started (is jackd2 installed?): " + _server.why();
         return;
     }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // A busy machine may take seconds to bring a server up; the wait ends as soon as it answers.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < end) {
         if (jackServerRunning()) {
             _running = true;
@@ -36,7 +37,7 @@ JackTestServer::JackTestServer()
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    _why = "jackd did not come up within 5 s";
+    _why = "jackd did not come up within 30 s";
 }
 
 JackTestServer::~JackTestServer()

@@ -123,31 +123,39 @@ TEST(MidiSender, TenThousandMessagesFromBothThreadsArriveInOrderWithoutAllocatin
 {
     SenderRig rig;
     constexpr int kEach = 5000;
-    std::atomic<int> mainPushed{0};
+    std::atomic<int> audioPushed{0}, mainPushed{0};
+    // A busy machine may keep the sender off the processor for a while: each producer keeps at
+    // most a quarter of its queue in flight, as a real audio thread (a few messages a block) and
+    // the main thread (a few a frame) always do. It waits for the sender to catch up, at most
+    // 20 s.
+    auto letTheSenderCatchUp = [&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < end) {
+            const std::uint64_t pushed = std::uint64_t(audioPushed.load()) + std::uint64_t(mainPushed.load());
+            if (rig.out->sentCount() + MidiOutput::kQueueCapacity / 4 >= pushed)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
     std::thread audio([&] {
         for (int i = 0; i < kEach; ++i) {
             alloccount::start("a MIDI send on the audio thread");
             rig.out->sendControlChange(i >> 7, i & 127, 0);
             alloccount::stop();
+            audioPushed.fetch_add(1);
             if (i % 256 == 255) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(2)); // about one audio block
-                // A busy machine may keep the sender off the processor for a while: the
-                // producer keeps at most a quarter of its queue in flight, as a real audio
-                // thread (a few messages a block) always does.
-                for (int wait = 0; wait < 2000; ++wait) {
-                    const std::uint64_t pushed = std::uint64_t(i + 1) + std::uint64_t(mainPushed.load());
-                    if (rig.out->sentCount() + MidiOutput::kQueueCapacity / 4 >= pushed)
-                        break;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
+                letTheSenderCatchUp();
             }
         }
     });
     for (int i = 0; i < kEach; ++i) {
         rig.out->sendChannelMessage(0xE0, i & 127, i >> 7, 0);
         mainPushed.fetch_add(1);
-        if (i % 256 == 255)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (i % 256 == 255) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2)); // a frame's share
+            letTheSenderCatchUp();
+        }
     }
     audio.join();
     rig.out->flush();

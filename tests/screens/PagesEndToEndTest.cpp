@@ -1,6 +1,6 @@
 // The built interface driven as a user drives it, through the headless shell's touches: the tab
-// bar shows every tab, a cutoff drag brightens the sound, a key plays a note, and a storm of
-// touches over every page leaves the engine playing.
+// bar shows every tab, a cutoff drag brightens the sound, a key plays a note, and storms of
+// touches over every page leave the engine playing.
 #include "App.h"
 #include "screens/PagesRig.h"
 #include "dsp/SmoothedParam.h"
@@ -9,6 +9,8 @@
 #include "gfx/PngDecode.h"
 #include "shell/HeadlessScript.h"
 #include "platform/OfflineAudioDevice.h"
+#include "ui/AlertPopup.h"
+#include "ui/Button.h"
 #include "ui/HTabGroup.h"
 #include "ui/Window.h"
 #include "support/TempDir.h"
@@ -21,7 +23,10 @@
 
 namespace {
 
-class PagesEndToEnd : public PagesRig {};
+class PagesEndToEnd : public PagesRig {
+protected:
+    void touchStorm(int tab, unsigned seed);
+};
 
 TEST_P(PagesEndToEnd, TabBarTouchesShowEveryTab)
 {
@@ -114,25 +119,30 @@ TEST_P(PagesEndToEnd, CutoffDragMovesTheEngineAndBrightensTheSound)
         << "dark " << brightness(dark) << " bright " << brightness(bright);
 }
 
-TEST_P(PagesEndToEnd, TouchStormOverEveryPageEndsWithTheEnginePlaying)
+// A seeded storm of taps and drags over the page of `tab`; whatever it left open or switched,
+// the instrument still plays on the first page. Each page is stormed in a test of its own, so
+// that none takes long.
+void PagesEndToEnd::touchStorm(int tab, unsigned seed)
 {
-    std::mt19937 random(1234);
+    std::mt19937 random(seed);
     const float w = float(Layout::instance()->screenWidth());
     const float h = float(Layout::instance()->screenHeight());
     std::uniform_real_distribution<float> x(0.0f, w), y(0.0f, h), step(-60.0f, 60.0f);
     std::uniform_int_distribution<int> kind(0, 3);
-    for (int tab = 0; tab < HTabGroup::kTabs; ++tab) {
-        tap(tabCentre(tab));
-        for (int i = 0; i < 25; ++i) {
-            const Point p{x(random), y(random)};
-            if (kind(random) == 0) {
-                tap(p, i % 3);
-            } else {
-                drag(p, {p.x + step(random), p.y + step(random)}, 3, i % 3);
-            }
+    ASSERT_LT(tab, HTabGroup::kTabs);
+    tap(tabCentre(tab));
+    for (int i = 0; i < 25; ++i) {
+        const Point p{x(random), y(random)};
+        if (kind(random) == 0) {
+            tap(p, i % 3);
+        } else {
+            drag(p, {p.x + step(random), p.y + step(random)}, 3, i % 3);
         }
     }
-    // Whatever the storm left open or switched, the instrument still plays.
+    // An alert the storm raised ("Nothing to paste") waits for its OK, as it does for a musician;
+    // any other popup closes at the release on the tab bar.
+    if (auto* alert = dynamic_cast<AlertPopup*>(mainWindow->modalPopup()); alert && alert->_ok)
+        tap(centreOf(alert->_ok));
     tap(tabCentre(0));
     EXPECT_EQ(mainWindow->modalPopup(), nullptr);
     mainSynth->setHold(false);
@@ -144,6 +154,36 @@ TEST_P(PagesEndToEnd, TouchStormOverEveryPageEndsWithTheEnginePlaying)
     for (float v : note)
         ASSERT_TRUE(std::isfinite(v));
     EXPECT_GT(rms(note), 0.001);
+}
+
+TEST_P(PagesEndToEnd, TouchStormOverTheXyPadPageEndsWithTheEnginePlaying)
+{
+    touchStorm(0, 1234);
+}
+
+TEST_P(PagesEndToEnd, TouchStormOverTheTablesPageEndsWithTheEnginePlaying)
+{
+    touchStorm(1, 1234);
+}
+
+TEST_P(PagesEndToEnd, TouchStormOverTheEnvModPageEndsWithTheEnginePlaying)
+{
+    touchStorm(2, 1234);
+}
+
+TEST_P(PagesEndToEnd, TouchStormOverTheKbScalePageEndsWithTheEnginePlaying)
+{
+    touchStorm(3, 1234);
+}
+
+TEST_P(PagesEndToEnd, TouchStormOverTheFourTrackPageEndsWithTheEnginePlaying)
+{
+    touchStorm(4, 1234);
+}
+
+TEST_P(PagesEndToEnd, TouchStormOverTheSetupPageEndsWithTheEnginePlaying)
+{
+    touchStorm(5, 1234);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScreens, PagesEndToEnd, ::testing::Values(1024, 1366),

@@ -180,23 +180,30 @@ int runProgram(const TempDir& dir, const std::string& args, std::string& out)
     return pclose(p);
 }
 
+// The screens of the program runs below: one test each, so that each stays short.
+struct ProgramScreen {
+    const char* size;
+    Point key;  // on the keyboard
+    Point pad;  // on the XY pad, the origin's height
+};
+const ProgramScreen kProgramScreens[] = {
+    {"1024x768", {600, 700}, {374, 400}},
+    {"1366x1024", {800, 920}, {505, 560}},
+};
+
+// Names the screen in test listings.
+void PrintTo(const ProgramScreen& s, std::ostream* os) { *os << s.size; }
+
+class SynthPagesProgram : public ::testing::TestWithParam<ProgramScreen> {};
+
 // With a key held, dragging the pad's origin changes the sound against the same run without
 // the drag; up to the drag both runs are the same to the sample.
-TEST(SynthPagesProgram, DraggedXyOriginChangesTheWav)
+TEST_P(SynthPagesProgram, DraggedXyOriginChangesTheWav)
 {
     if (!missingBundleContent().empty())
         GTEST_SKIP() << "the bundle lacks " << missingBundleContent();
-    struct Screen {
-        const char* size;
-        Point key;  // on the keyboard
-        Point pad;  // on the XY pad, the origin's height
-    };
-    const Screen screens[] = {
-        {"1024x768", {600, 700}, {374, 400}},
-        {"1366x1024", {800, 920}, {505, 560}},
-    };
-    for (const Screen& s : screens) {
-        SCOPED_TRACE(s.size);
+    {
+        const ProgramScreen& s = GetParam();
         TempDir dir;
         auto script = [&](bool drag) {
             std::string text = "frames 5\n";
@@ -238,6 +245,9 @@ TEST(SynthPagesProgram, DraggedXyOriginChangesTheWav)
             << "the moved origin changes the sound";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothScreens, SynthPagesProgram, ::testing::ValuesIn(kProgramScreens),
+                         [](const auto& info) { return info.param.key.x == 600 ? "Small" : "Large"; });
 
 #endif
 

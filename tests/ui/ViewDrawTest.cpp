@@ -17,6 +17,7 @@
 #include "gfx/Texture.h"
 #include "gfx/ResourcePath.h"
 #include "gfx/GlApi.h"
+#include "ui/ViewPictureCache.h"
 #include "ui/Window.h"
 
 namespace {
@@ -325,6 +326,61 @@ TEST_F(ViewDraw, DefaultDrawQueuesTheImageScaledToTheView)
     plain->_needsLayout = true;
     window->doLayout();
     EXPECT_EQ(plain->_image->width(), 128);
+}
+
+TEST_F(ViewDraw, PlainViewsAlikeShareOnePictureUntilTheLastGoes)
+{
+    viewPictureCache().forgetContext();
+    View* a = add<View>("a", window.get(), {0, 0, 64, 32});
+    View* b = add<View>("b", window.get(), {100, 0, 64, 32});
+    View* red = add<View>("red", window.get(), {200, 0, 64, 32});
+    red->_backgroundColor = ViewColor{1.0f, 0.0f, 0.0f};
+    View* hidden = add<View>("hidden", window.get(), {300, 0, 64, 32});
+    hidden->_backgroundColor = ViewColor{0.0f, 0.0f, 1.0f};
+    hidden->setAlpha(0.0f);
+    for (View* v : {a, b, red, hidden})
+        v->_needsLayout = true;
+    auto fans = [this] {
+        size_t n = 0;
+        for (const GlCall& call : recorder.callsNamed("drawArrays"))
+            n += call.args[0] == double(GL_TRIANGLE_FAN) ? 1 : 0;
+        return n;
+    };
+    recorder.reset();
+    window->doLayout();
+    ASSERT_TRUE(a->_image && b->_image && red->_image);
+    EXPECT_EQ(a->_image->texture(), b->_image->texture());
+    EXPECT_NE(a->_image->texture(), red->_image->texture());
+    EXPECT_EQ(a->_image->width(), 64);
+    EXPECT_EQ(a->_image->height(), 32);
+    // Three pictures made, not four; none painted before it is drawn.
+    EXPECT_EQ(recorder.countNamed("texImage2D"), 3u);
+    EXPECT_EQ(fans(), 0u);
+    // Drawn: each shown picture is painted once (one rounded-rectangle fill), the hidden one never.
+    window->drawTree(0.0);
+    EXPECT_EQ(fans(), 2u);
+    window->drawTree(0.0);
+    EXPECT_EQ(fans(), 2u);
+    ASSERT_EQ(graphics->images().size(), 6u);
+    EXPECT_EQ(graphics->images()[0].texture, a->_image->texture());
+
+    // A view repainted in another colour takes another picture; the others keep theirs.
+    Texture* shared = a->_image->texture();
+    b->_backgroundColor = ViewColor{1.0f, 0.0f, 0.0f};
+    b->_needsLayout = true;
+    window->doLayout();
+    EXPECT_EQ(b->_image->texture(), red->_image->texture());
+    EXPECT_EQ(a->_image->texture(), shared);
+
+    // The texture goes with its last user.
+    recorder.reset();
+    red->removeFromParent();
+    std::erase_if(owned, [red](const std::unique_ptr<View>& v) { return v.get() == red; });
+    EXPECT_EQ(recorder.countNamed("deleteTextures"), 0u);
+    b->removeFromParent();
+    std::erase_if(owned, [b](const std::unique_ptr<View>& v) { return v.get() == b; });
+    EXPECT_EQ(recorder.countNamed("deleteTextures"), 1u);
+    EXPECT_EQ(viewPictureCache().textureCount(), 2); // a's and the hidden view's
 }
 
 TEST_F(ViewDraw, RebuildBudgetAfterStartUp)
