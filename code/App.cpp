@@ -72,6 +72,7 @@ App::App(const std::string& resourceDir, const std::string& documentsDir,
   batteryLevel = 1.0f;
   shownBatteryLevel = 0.0f;
   _fileSystem = std::make_unique<FileSystem>(resourceDir, documentsDir, cachesDir);
+  mainFileSystem = _fileSystem.get();
   setGfxFileSystem(_fileSystem.get());
   setAudioFormatChangedHandler(&appAudioFormatChanged);
   // The documents folder is laid out, filled from the bundle and migrated before anything

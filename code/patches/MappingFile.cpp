@@ -1,7 +1,6 @@
 // CC mapping files (see the header).
 #include "patches/MappingFile.h"
 
-#include "App.h"
 #include "patches/Configuration.h"
 #include "patches/LuaFields.h"
 #include "patches/LuaState.h"
@@ -19,7 +18,7 @@ const FileSystem* filesOr(const FileSystem* files)
 {
     if (files)
         return files;
-    return mainApp ? &mainApp->fileSystem() : nullptr;
+    return mainFileSystem;
 }
 
 bool saveHook(const std::string& name)

@@ -1,7 +1,6 @@
 // The preset browser's operations (see the header).
 #include "patches/PresetBrowser.h"
 
-#include "App.h"
 #include "dsp/Synth.h"
 #include "gfx/Layout.h"
 #include "patches/LuaState.h"
@@ -83,9 +82,9 @@ void deleteFromPrompt(View*, const std::string&) { deletePreset(); }
 
 void refreshPresetLists()
 {
-    if (!mainApp)
+    if (!mainFileSystem)
         return;
-    const FileSystem& files = mainApp->fileSystem();
+    const FileSystem& files = *mainFileSystem;
     const std::string presets = files.documentsPath("presets");
     if (Table* cats = listNamed("pad:cats")) {
         cats->clearItems();
@@ -113,10 +112,10 @@ void refreshPresetLists()
 
 bool loadPreset(const std::string& name)
 {
-    if (!mainApp)
+    if (!mainFileSystem)
         return false;
     resetEditorSelection();
-    const FileSystem& files = mainApp->fileSystem();
+    const FileSystem& files = *mainFileSystem;
     if (name == kInitPreset) {
         const std::string path = files.documentsPath(std::string("presets/") + kInitPreset);
         const bool applied = readIntoApp(path).status == PresetReadStatus::Applied;
@@ -151,18 +150,18 @@ void loadInitPreset()
 
 bool savePreset(const std::string& name)
 {
-    if (!mainApp || !mainWindow || !mainSynth)
+    if (!mainFileSystem || !mainWindow || !mainSynth)
         return false;
     const std::string category = selectedCategory();
     std::string error;
-    if (!writePresetFile(mainApp->fileSystem(), category, name, gatherPatch(*mainWindow, *mainSynth, name),
+    if (!writePresetFile(*mainFileSystem, category, name, gatherPatch(*mainWindow, *mainSynth, name),
                          padScale(), &error)) {
         std::printf("Preset not saved: %s\n", error.c_str());
         if (sharedAlertPopup)
             AlertPopup::show(sharedAlertPopup, 0, error, "Preset not saved", "OK", nullptr);
         return false;
     }
-    loadedFile = presetFilePath(mainApp->fileSystem(), category, name);
+    loadedFile = presetFilePath(*mainFileSystem, category, name);
     refreshPresetLists();
     if (Table* list = listNamed("pad:presets"))
         list->selectByText(name);
@@ -187,11 +186,11 @@ void askDeletePreset()
 void deletePreset()
 {
     closePrompt();
-    if (loadedFile.empty() || !mainApp) {
+    if (loadedFile.empty() || !mainFileSystem) {
         showMessage("no preset file to delete");
         return;
     }
-    mainApp->fileSystem().removeFile(loadedFile);
+    mainFileSystem->removeFile(loadedFile);
     loadedFile.clear();
     refreshPresetLists();
     showPresetName(kUntitled);

@@ -1,7 +1,6 @@
 // The main page, row by row.
 #include "screens/MainPage.h"
 
-#include "App.h"
 #include "dsp/CountIn.h"
 #include "dsp/Synth.h"
 #include "fourtrack/FourTrack.h"
@@ -162,7 +161,7 @@ View* makeCcPopup(const ViewRect&)
 
 View* makeFilePopup(const ViewRect&)
 {
-    const std::string documents = mainApp ? mainApp->fileSystem().documentsRoot() : std::string();
+    const std::string documents = mainFileSystem ? mainFileSystem->documentsRoot() : std::string();
     sharedFilePopup = new FilePopup(wholeScreen(), documents);
     return sharedFilePopup;
 }
@@ -177,11 +176,11 @@ View* buildTabBar()
     bar->addChild(buildModPage());
     bar->addChild(buildScalePage());
     View* fourTrack = bar->addChild(makePage(131));
-    const std::string caches = mainApp ? mainApp->fileSystem().cachesRoot() : std::string();
+    const std::string caches = mainFileSystem ? mainFileSystem->cachesRoot() : std::string();
     FourTrack* recorder =
         buildFourTrackPage(fourTrack, caches, mainSynth ? &mainSynth->eventMutex() : nullptr, mainCountIn);
-    if (recorder && mainApp)
-        recorder->documentsRoot = mainApp->fileSystem().documentsRoot();
+    if (recorder && mainFileSystem)
+        recorder->documentsRoot = mainFileSystem->documentsRoot();
     bar->addChild(buildSetupPage());
     return bar;
 }

@@ -1,6 +1,5 @@
 // The timbre page of the tab bar: the two-level timbre list "pad:tab" and the slot editor
 // "tab:editor" beside it (on the large screen over a backdrop picture).
-#include "App.h"
 #include "dsp/Synth.h"
 #include "gfx/Layout.h"
 #include "screens/Callbacks.h"
@@ -20,7 +19,7 @@ bool largeScreen() { return Layout::instance()->deviceClass() == 0; }
 // building the page alone) it starts empty.
 View* makeTimbreList(const ViewRect& frame)
 {
-    const std::string folder = mainApp ? mainApp->fileSystem().documentsPath("categories") : std::string();
+    const std::string folder = mainFileSystem ? mainFileSystem->documentsPath("categories") : std::string();
     return new TableWithCategories(frame, folder, mainSynth);
 }
 

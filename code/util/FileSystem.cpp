@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <utility>
 
+FileSystem* mainFileSystem = nullptr;
+
 namespace {
 
 enum class EntryKind { Missing, File, Directory, Link, Other };

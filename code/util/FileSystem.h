@@ -90,3 +90,6 @@ private:
     std::string _documentsRoot;
     std::string _cachesRoot;
 };
+
+// The app's file system: App's constructor sets it (the app owns it; null before).
+extern FileSystem* mainFileSystem;
