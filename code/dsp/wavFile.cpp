@@ -3,6 +3,8 @@
 // bytes the file really took.
 #include "dsp/wavFile.h"
 
+#include "util/PlainFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -64,9 +66,18 @@ bool isHostLittleEndian()
 
 WavReadFile::WavReadFile(const std::string& path)
 {
-    _file = std::fopen(path.c_str(), "rb");
-    if (!_file)
+    // Through openPlainFile: a FIFO named like a sound would block a plain open for ever.
+    PlainFileStatus status = PlainFileStatus::Failed;
+    std::string reason;
+    const int fd = openPlainFile(path, &status, &reason);
+    if (fd < 0 && status == PlainFileStatus::NotPlain)
+        throw std::runtime_error(reason);
+    _file = fd < 0 ? nullptr : ::fdopen(fd, "rb");
+    if (!_file) {
+        if (fd >= 0)
+            ::close(fd);
         throw std::runtime_error("Error : Unable to open file " + quoted(path) + " for reading.");
+    }
     try {
         readHeader(path);
     } catch (...) {

@@ -2,6 +2,7 @@
 #include "fourtrack/MappedWav.h"
 
 #include "dsp/wavFile.h"
+#include "util/PlainFile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -97,13 +98,15 @@ void guardRange(const void* start, size_t length, bool on)
 
 }  // namespace
 
-MappedWav* MappedWav::open(const std::string& path, OpenResult* result)
+MappedWav* MappedWav::open(const std::string& path, OpenResult* result, std::string* error)
 {
     OpenResult dummy;
     OpenResult& outcome = result ? *result : dummy;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Through openPlainFile: a FIFO named like a clip would block a plain open for ever.
+    PlainFileStatus status = PlainFileStatus::Failed;
+    const int fd = openPlainFile(path, &status, error);
     if (fd < 0) {
-        outcome = kMissing;
+        outcome = status == PlainFileStatus::NotPlain ? kRejected : kMissing;
         return nullptr;
     }
     struct stat st;

@@ -21,8 +21,10 @@ public:
     enum OpenResult { kOpened, kMissing, kRejected };
 
     // Opens (or shares) the mapping of the file at path. kMissing when the file cannot be
-    // opened, kRejected when it is not a 16-bit PCM WAV of 1 or 2 channels or cannot be mapped.
-    static MappedWav* open(const std::string& path, OpenResult* result = nullptr);
+    // opened, kRejected when it is not a 16-bit PCM WAV of 1 or 2 channels or cannot be mapped,
+    // or is not a plain file (a FIFO, device or folder: refused at once, `error` then says
+    // "<path>: not a plain file").
+    static MappedWav* open(const std::string& path, OpenResult* result = nullptr, std::string* error = nullptr);
     // Gives one reference back; the last one unmaps.
     static void release(MappedWav* wav);
     // Mappings alive (for tests of sharing and release).

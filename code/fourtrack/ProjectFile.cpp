@@ -15,6 +15,7 @@
 #include "util/AtomicWrite.h"
 #include "util/FileSystem.h"
 #include "util/OptionalLock.h"
+#include "util/StringUtil.h"
 
 #include <cerrno>
 #include <charconv>
@@ -25,14 +26,6 @@
 #include <vector>
 
 namespace {
-
-// %f as printf prints it in the "C" locale, whatever the process locale is.
-void appendFixed(std::string& out, double value)
-{
-    char buffer[352];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    out.append(buffer, result.ptr);
-}
 
 void appendInt(std::string& out, long long value) { out += std::to_string(value); }
 

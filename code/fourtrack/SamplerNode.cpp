@@ -14,10 +14,13 @@ SamplerNode::SamplerNode(Clip* owner, const std::string& folder, const std::stri
         return;
     const std::string path = folder + _fileName;
     MappedWav::OpenResult result;
-    MappedWav* wav = MappedWav::open(path, &result);
+    std::string error;
+    MappedWav* wav = MappedWav::open(path, &result, &error);
     if (!wav) {
         if (result == MappedWav::kMissing)
             std::printf("SamplerNode: file not found: %s\n", path.c_str());
+        else if (!error.empty())
+            std::printf("SamplerNode: %s\n", error.c_str());
         return;
     }
     _sound = new SamplerSound{wav, wav->frameCount()};

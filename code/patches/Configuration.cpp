@@ -6,10 +6,12 @@
 #include "patches/LuaFields.h"
 #include "patches/LuaState.h"
 #include "patches/PresetFormat.h"
+#include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
 #include "screens/Callbacks.h"
 #include "screens/CcParams.h"
 #include "screens/ListItems.h"
+#include "screens/MidiPorts.h"
 #include "screens/SetupCallbacks.h"
 #include "ui/AlertPopup.h"
 #include "ui/View.h"
@@ -302,12 +304,20 @@ void storeValueOf(const char* name, float value)
         view->storeValue(value);
 }
 
-void selectPort(const char* name, const std::string& port)
+// Reopens the saved port. One that is not there now goes to "Off" with the setup page saying
+// which port could not be opened and why, as when a port vanishes from the list; the saved
+// name stays in the file until a setting changes, so the port comes back when it is there at
+// a later start.
+template <class Backend>
+void selectPort(MidiPortClient<Backend>* midi, const char* name, const std::string& port)
 {
     View* list = find(name);
     if (!list)
         return;
-    selectItemByText(list, port);
+    if (selectItemByText(list, port) < 0 && midi && !port.empty() && port != "Off") {
+        reopenMidiPort(*midi, list, port);
+        return;
+    }
     if (list->_callback)
         list->_callback(list, "");
 }
@@ -358,8 +368,8 @@ void LoadConfiguration()
     if (v.modStripsEnabled != 0)
         toggleModStrips(nullptr, "");
     scopeEnabled = v.scopeEnabled != 0;
-    selectPort("midi:in", v.currentMidiInput);
-    selectPort("midi:out", v.currentMidiOutput);
+    selectPort<MidiInBackend>(midiIn, "midi:in", v.currentMidiInput);
+    selectPort<MidiOutBackend>(midiOut, "midi:out", v.currentMidiOutput);
     setValueOf("setup:beep", float(v.beepEnabled));
     storeValueOf("setup:strips", float(v.modStripsEnabled));
     storeValueOf("setup:scope", float(v.scopeEnabled));

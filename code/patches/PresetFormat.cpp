@@ -1,6 +1,8 @@
 // The preset writer: rows 1 to 27 of the format, byte for byte.
 #include "patches/PresetFormat.h"
 
+#include "util/StringUtil.h"
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -18,15 +20,7 @@ public:
     // "%f": six decimals, '.' whatever the locale.
     PresetText& fixed(double value)
     {
-        char buffer[400]; // %f of the largest double has 309 digits before the point
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-        // A zero is written without its sign ("-0.000000" for -0 or -1e-9 becomes "0.000000"):
-        // Lua reads "-0" as -0 or +0 depending on the constants beside it, so a signed zero
-        // would make two saves of one state differ.
-        char* start = buffer;
-        if (*start == '-' && std::find_if(start + 1, result.ptr, [](char c) { return c >= '1' && c <= '9'; }) == result.ptr)
-            ++start;
-        _out.append(start, result.ptr);
+        appendFixed(_out, value);
         return *this;
     }
     PresetText& integer(int value)

@@ -62,7 +62,11 @@ bool HeadlessRunner::launch(std::string& error) {
       return false;
     }
     _device->setCaptureSink([this](const float* samples, int frames) {
-      _wav->writeFloats(samples, frames * 2);
+      try {
+        _wav->writeFloats(samples, frames * 2);
+      } catch (const std::exception&) {
+        // The file keeps what it took; close() in finish reports the failure.
+      }
     });
   }
   _delegate->lifeCycle().becomeActive();
@@ -216,7 +220,15 @@ bool HeadlessRunner::finish(std::string& error) {
   _delegate->lifeCycle().terminate();
   _delegate->shutdown();
   _device->setCaptureSink(nullptr);
-  _wav.reset();  // writes the sizes into the header
+  if (_wav) {
+    try {
+      _wav->close();  // writes the sizes into the header
+    } catch (const std::exception& e) {
+      if (ok) error = "the audio could not all be written to " + _options.wavPath + ": " + e.what();
+      ok = false;
+    }
+    _wav.reset();
+  }
   return ok;
 }
 

@@ -1,6 +1,8 @@
 // String helpers: int conversion, splitting, printf-style formatting.
 #include "util/StringUtil.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 
@@ -54,4 +56,14 @@ std::string formatString(const char* format, ...)
     }
     va_end(retry);
     return result;
+}
+
+void appendFixed(std::string& out, double value)
+{
+    char buffer[400]; // %f of the largest double has 309 digits before the point
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    char* start = buffer;
+    if (*start == '-' && std::find_if(start + 1, result.ptr, [](char c) { return c >= '1' && c <= '9'; }) == result.ptr)
+        ++start;
+    out.append(start, result.ptr);
 }

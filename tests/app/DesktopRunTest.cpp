@@ -2,6 +2,7 @@
 // audio starts (on the silent device where there is no sound card), and SIGTERM quits in
 // order with status 0.
 #include "BundleCheck.h"
+#include "XvfbTestDisplay.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -48,11 +49,7 @@ TEST(DesktopRun, OpensTheWindowPlaysAndQuitsOnSigterm) {
     dup2(fds[1], 2);
     close(fds[0]);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    // Under the sanitizers: the GL and sound libraries SDL loads leave blocks behind in modules
-    // SDL unloads before the leak check at exit, which no suppression can name. The app's own
-    // leaks are checked by the headless runs.
-    const char* asan = getenv("ASAN_OPTIONS");
-    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+    setenv("ASAN_OPTIONS", windowRunAsanOptions().c_str(), 1);
     const std::string docs = dir.file("docs"), caches = dir.file("caches");
     execl(TESSARO_APP_PATH, TESSARO_APP_PATH, "--documents", docs.c_str(), "--caches",
           caches.c_str(), "--resources", TESSARO_BUNDLE_DIR, "--rate", "48000",

@@ -95,7 +95,12 @@ TEST(FourTrackRun, ArmRecordStopSplitCutUndoFromAScript)
     rig.runSoundFrames(125);
     run(rig, "midi 90 45 7f\nframes 120\nmidi 80 45 00\nframes 5\n");
     EXPECT_EQ(ft->state.load(), Recording);
-    // The growing take: a translucent red block from where it started.
+    // The growing take: a translucent red block from where it started. Its width follows what
+    // the file writer thread has written, which can trail the song on a busy machine: more
+    // frames until it shows the bar held (the take stays running, so it only grows).
+    ASSERT_NE(track->recordingClip, nullptr);
+    for (int more = 0; more < 600 && track->recordingClip && track->recordingClip->_frame.w <= 20.0f; ++more)
+        run(rig, "frames 1\n");
     ASSERT_NE(track->recordingClip, nullptr);
     const Picture growing = shot(rig, "fourtrack-recording.png");
     const Point g = track->recordingClip->absoluteOrigin();

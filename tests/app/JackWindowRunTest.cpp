@@ -209,11 +209,7 @@ TEST(JackWindowRun, KeyboardClickSendsItsNoteWithVelocity100OnceSendVelocityIsOf
     // Where an ALSA sequencer exists the app takes it before JACK; an empty ALSA configuration
     // hides it, so that the app's ports are JACK ports as on a machine without one.
     app.setEnv = {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}, {"ALSA_CONFIG_PATH", dir.file("alsa.conf")}};
-    // Under the sanitizers: the GL, X and sound libraries SDL loads leave blocks behind in
-    // modules unloaded before the leak check at exit, which no suppression can name. The app's
-    // own leaks are checked by the headless runs.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    app.setEnv.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
+    app.setEnv.emplace_back("ASAN_OPTIONS", windowRunAsanOptions());
     app.outputFd = fds[1];
     OutputReader output(fds[0]); // declared first: it goes after the app has quit
     ChildProcess process;

@@ -1,6 +1,7 @@
 // The tessaro program itself, run headless as a user would: options, the rate line, scripts,
 // deterministic audio and screenshots.
 #include "BundleCheck.h"
+#include "support/FullDisk.h"
 #include "support/TempDir.h"
 #include "util/FileSystem.h"
 
@@ -109,6 +110,19 @@ TEST(ProgramRun, SameSeedGivesIdenticalAudio) {
 
 // One run per screen size, each with a rate (and buffer) that the headless device grants, so
 // the rate line shows the engine's blocks for them.
+// Audio the disk refuses (a full file system under --wav) is an error with the file's name and
+// status 1, never "audio written".
+TEST(ProgramRun, AWavFileTheDiskRefusesIsAnError) {
+  TempDir dir;
+  SmallDisk disk(dir.file("disk"), 64);
+  if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+  RUN_OR_SKIP(r, dir, "--headless --frames 120 --wav disk/out.wav");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("tessaro: the audio could not all be written to disk/out.wav: "), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("audio written to"), std::string::npos) << r.out;
+}
+
 TEST(ProgramRun, ScreenshotsHaveThePixelSizeOfTheScreenAndRatesAreGranted) {
   struct Case {
     const char* size;

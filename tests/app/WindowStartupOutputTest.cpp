@@ -68,7 +68,8 @@ TEST(WindowStartupOutput, WithoutSoundCardOrMidiOnlyTheAppsOwnLinesAppear)
                   {"SDL_VIDEODRIVER", "x11"},
                   {"ALSA_CONFIG_PATH", dir.file("alsa.conf")},
                   {"JACK_DEFAULT_SERVER", "tessaro_none_" + std::to_string(getpid())},
-                  {"JACK_NO_START_SERVER", "1"}};
+                  {"JACK_NO_START_SERVER", "1"},
+                  {"ASAN_OPTIONS", windowRunAsanOptions()}};
     app.outputFd = fds[1];
     ChildProcess process;
     const bool started = process.start(app);

@@ -2,6 +2,7 @@
 #include "XvfbTestDisplay.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -46,4 +47,10 @@ XvfbTestDisplay::XvfbTestDisplay(int width, int height)
     }
     _display = ":" + text.substr(0, lineEnd);
     _running = true;
+}
+
+std::string windowRunAsanOptions()
+{
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return std::string(asan ? asan : "") + ":detect_leaks=0";
 }

@@ -27,3 +27,8 @@ private:
     std::string _why;
     std::string _display;
 };
+
+// ASAN_OPTIONS for a window run of the app: ours with leak checking off. The GL, X and sound
+// libraries SDL loads leave blocks behind in modules unloaded before the leak check at exit,
+// which no suppression can name; the app's own leaks are checked by the headless runs.
+std::string windowRunAsanOptions();

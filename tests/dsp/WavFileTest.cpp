@@ -1,5 +1,6 @@
 #include "dsp/wavFile.h"
 
+#include "support/FifoGuard.h"
 #include "support/FullDisk.h"
 #include "support/TempDir.h"
 #include "support/WavBytes.h"
@@ -9,6 +10,8 @@
 #include <optional>
 #include <stdexcept>
 #include <vector>
+
+#include <sys/stat.h>
 #ifdef TESSARO_HAVE_SNDFILE
 #include <sndfile.h>
 #endif
@@ -220,6 +223,18 @@ TEST(WavReader, BrokenFilesGiveFixedErrors)
         EXPECT_EQ(errorOf(path), "File \"" + path + "\" " + c.suffix) << c.what;
     }
     EXPECT_EQ(errorOf(dir.file("missing.wav")), "Error : Unable to open file \"" + dir.file("missing.wav") + "\" for reading.");
+}
+
+// A FIFO named like a sound is refused at once with its own message; a plain open would
+// wait for a writer for ever.
+TEST(WavReader, AFifoIsRefusedAtOnceAsNotAPlainFile)
+{
+    TempDir dir;
+    const std::string fifo = dir.file("pipe.wav");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string error;
+    EXPECT_TRUE(endsWithoutAWriter(fifo, [&] { error = errorOf(fifo); })) << "the reader waited for a writer";
+    EXPECT_EQ(error, fifo + ": not a plain file");
 }
 
 // A disk that fills up while a file is written (a small file system, or a file size limit

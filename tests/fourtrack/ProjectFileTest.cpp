@@ -107,6 +107,32 @@ TEST(ProjectFile, NamesAreEscapedAndReadBackExactly)
     closeLuaState(L);
 }
 
+// A number that reads as a signed zero (or rounds to one) is written as 0, so write -> read
+// -> write gives the same text: Lua reads "-0" as -0 or +0 depending on the constants beside it.
+TEST(ProjectFile, ASignedZeroIsWrittenWithoutItsSign)
+{
+    const struct {
+        const char* what;
+        const char* text;
+    } rows[] = {
+        {"-0", "project = { global = { timeOffset = -0 }, tracks = { track1 = { loopStart = -0 } } }"},
+        {"-1e-9", "project = { global = { timeOffset = -1e-9 } }"},
+        {"-0.0000004", "project = { global = { timeOffset = -0.0000004 } }"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        FourTrackRig rig;
+        rig.dir.write(rig.fourTrack->projectDir + "/project.backup", row.text);
+        ASSERT_TRUE(rig.fourTrack->undo());
+        const std::string first = projectText(*rig.fourTrack);
+        EXPECT_EQ(first.find("-0.000000"), std::string::npos);
+        EXPECT_NE(first.find("timeOffset = 0.000000,"), std::string::npos);
+        ASSERT_TRUE(saveProject(*rig.fourTrack, kSnapshotName));
+        ASSERT_TRUE(rig.fourTrack->undo());
+        EXPECT_EQ(projectText(*rig.fourTrack), first);
+    }
+}
+
 TEST(ProjectFile, HostileSnapshotsChangeNothing)
 {
     const std::string clipsOk = "numClips = 0, clips = {}";

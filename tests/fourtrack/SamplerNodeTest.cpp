@@ -3,6 +3,7 @@
 // are shared and given back.
 #include "FourTrackFixture.h"
 #include "fourtrack/MappedWav.h"
+#include "support/FifoGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace fourtracktest;
@@ -153,6 +155,28 @@ TEST(SamplerNode, RefusedFilesAreSilentAndOnlyAMissingOneIsReported)
         else
             EXPECT_EQ(printed, "") << c.name;
     }
+}
+
+// A FIFO named like a clip (put there by another program) is refused at once and the clip
+// stays silent; a plain open would wait for a writer for ever on the main thread.
+TEST(SamplerNode, AFifoInPlaceOfAClipIsRefusedAtOnce)
+{
+    PlayerRig rig;
+    const int mappings = MappedWav::liveCount();
+    const std::string fifo = rig.folder() + "/pipe.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    bool silent = false;
+    std::string printed;
+    const bool ended = endsWithoutAWriter(fifo, [&] {
+        testing::internal::CaptureStdout();
+        SamplerNode player(nullptr, rig.folder(), "/pipe.wav", -1, -1);
+        printed = testing::internal::GetCapturedStdout();
+        silent = !player.hasSound() && player.length() == 0;
+    });
+    EXPECT_TRUE(ended) << "opening the clip waited for a writer";
+    EXPECT_TRUE(silent);
+    EXPECT_EQ(printed, "SamplerNode: " + fifo + ": not a plain file\n");
+    EXPECT_EQ(MappedWav::liveCount(), mappings);
 }
 
 TEST(SamplerNode, AHeaderClaimingMoreThanTheFileHoldsReadsOnlyWhatIsThere)

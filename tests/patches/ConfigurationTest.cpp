@@ -166,6 +166,40 @@ TEST(Configuration, ReadsBackToTheSameSetupPageWithCcsAddedToTheExistingOnes)
     EXPECT_EQ(ccForParam("del:mix"), 12);
 }
 
+// Saved ports that are not there at start-up go to "Off" and the setup page says which port
+// could not be opened, as for a port that vanishes from the list; the file keeps their names.
+TEST(Configuration, SavedPortsThatAreNotThereAreNamedOnTheSetupPage)
+{
+    ConfigRig rig;
+    LAUNCH_OR_SKIP(rig);
+    ASSERT_TRUE(midiIn && midiOut);
+    ConfigurationValues saved = currentConfiguration();
+    saved.currentMidiInput = "Keys That Left";
+    saved.currentMidiOutput = "Synth That Left";
+    const std::string text = formatConfiguration(saved);
+    spit(rig.configPath(), text);
+    initDone = false; // as during start-up
+    LoadConfiguration();
+    initDone = true;
+    const struct {
+        const char* list;
+        const char* status;
+        std::string said;
+    } rows[] = {
+        {"midi:in", "midi:in:status", "MIDI input \"Keys That Left\" could not be opened: "},
+        {"midi:out", "midi:out:status", "MIDI output \"Synth That Left\" could not be opened: "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.list);
+        EXPECT_EQ(selectedItemText(view(row.list)), "Off");
+        const std::string shown = view(row.status)->_text;
+        EXPECT_EQ(shown.substr(0, row.said.size()), row.said);
+        EXPECT_GT(shown.size(), row.said.size()); // and why
+    }
+    EXPECT_FALSE(midiIn->isPortOpen());
+    EXPECT_EQ(slurp(rig.configPath()), text); // the saved names stay for a later start
+}
+
 TEST(Configuration, MissingKeysFallBackWithOrWithoutAWarningAndValuesOutOfRangeAreCorrected)
 {
     ConfigRig rig;

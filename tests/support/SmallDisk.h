@@ -11,12 +11,16 @@
 #include <string>
 #include <sys/mount.h>
 
-// A tmpfs mounted on a folder of its own, unmounted when it goes.
+// A tmpfs mounted on a folder of its own (made when missing), unmounted when it goes. Declare it
+// after the TempDir that holds the folder, so that it is unmounted first.
 class SmallDisk {
 public:
     explicit SmallDisk(std::string folder) : _folder(std::move(folder)) { std::filesystem::create_directories(_folder); }
+    // Mounted at once with `kib` KiB of room; mounted() and reason() say whether it worked.
+    SmallDisk(std::string folder, size_t kib) : SmallDisk(std::move(folder)) { mount(kib, _reason); }
     ~SmallDisk()
     {
+        // Lazily: a file still open elsewhere must not keep the test's folder mounted.
         if (_mounted)
             umount2(_folder.c_str(), MNT_DETACH);
     }
@@ -24,21 +28,26 @@ public:
     SmallDisk& operator=(const SmallDisk&) = delete;
 
     // Mounts it with `kib` KiB of room, or gives a mounted one that room (its files stay).
-    // False, with the reason, where mounting is not allowed.
+    // False, with the reason, where mounting is not allowed (it needs root or CAP_SYS_ADMIN).
     bool mount(size_t kib, std::string& why)
     {
-        const std::string options = "size=" + std::to_string(kib) + "k";
-        if (::mount("tmpfs", _folder.c_str(), "tmpfs", _mounted ? MS_REMOUNT : 0, options.c_str()) != 0) {
-            why = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+        const std::string options = "size=" + std::to_string(kib) + "k,mode=0755";
+        const unsigned long flags = MS_NOSUID | MS_NODEV | (_mounted ? MS_REMOUNT : 0);
+        if (::mount("tmpfs", _folder.c_str(), "tmpfs", flags, options.c_str()) != 0) {
+            why = "cannot mount a small file system over " + _folder + ": " + std::strerror(errno);
             return false;
         }
         _mounted = true;
         return true;
     }
+    bool mounted() const { return _mounted; }
+    // Why it is not mounted.
+    const std::string& reason() const { return _reason; }
     const std::string& folder() const { return _folder; }
 
 private:
     std::string _folder;
+    std::string _reason;
     bool _mounted = false;
 };
 
