@@ -5,6 +5,7 @@
 #include "dsp/PhraseRecorder.h"
 #include "dsp/wavFile.h"
 #include "fourtrack/ClipRecorder.h"
+#include "support/Eventually.h"
 #include "support/FullDisk.h"
 #include "support/WavOnDisk.h"
 #include "util/FileSystem.h"
@@ -99,19 +100,6 @@ struct OpenAtEnd {
     WriteGate& gate;
     ~OpenAtEnd() { gate.release(); }
 };
-
-// Waits for the recorder's threads to reach a state; false when they never do (a guard
-// against a hang, far beyond what the wait needs).
-bool eventually(const std::function<bool()>& reached)
-{
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!reached()) {
-        if (std::chrono::steady_clock::now() > giveUp)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 // Sample k of a long test signal: distinct neighbours, exact int16 values.
 float signalAt(int64_t k) { return float(k % 4001 - 2000) / 2000.0f; }

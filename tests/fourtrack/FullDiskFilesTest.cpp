@@ -6,6 +6,7 @@
 #include "dsp/EngineRates.h"
 #include "dsp/PhraseRecorder.h"
 #include "fourtrack/ClipRecorder.h"
+#include "support/Eventually.h"
 #include "support/FullDisk.h"
 #include "support/WavOnDisk.h"
 #include "util/FileSystem.h"
@@ -38,17 +39,6 @@ int64_t expectFileSaysWhatItHolds(const std::string& path)
         EXPECT_EQ(frames, (long long)(wav.dataSize / 4)) << path;
     }
     return int64_t(wav.dataSize / 4);
-}
-
-bool eventually(const std::function<bool()>& reached)
-{
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!reached()) {
-        if (std::chrono::steady_clock::now() > giveUp)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
 }
 
 }  // namespace
