@@ -5,6 +5,7 @@
 #include "dsp/EngineRates.h"
 #include "dsp/wavFile.h"
 #include "util/OptionalLock.h"
+#include "util/Prefault.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,6 +108,9 @@ int PhraseRecorder::toggleRecord()
         }
         return 0;
     }
+    // The buffer's pages stay unmapped until a take needs them (calloc): give them memory now,
+    // so the audio thread's first write to each page takes no fault.
+    prefaultForWriting(_buffer.get(), size_t(_capacity) * 2 * sizeof(float));
     if (_panel) {
         _panel->show(RecorderPanel::kPlay, false);
         _panel->show(RecorderPanel::kOverdub, false);

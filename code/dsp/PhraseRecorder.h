@@ -120,8 +120,9 @@ public:
     };
 
 private:
-    // From calloc: the kernel's zero pages stay unmapped until a take writes them, so the
-    // 47 s of capacity costs no resident memory before the recorder is used.
+    // From calloc: the kernel's zero pages stay unmapped until the recorder is armed (then
+    // toggleRecord maps them on the main thread), so the 47 s of capacity costs no resident
+    // memory before the recorder is used, and the audio thread's writes take no page fault.
     std::unique_ptr<float[], FreeFrames> _buffer;
     int _capacity = 0;
     std::atomic<int> _state{kStopped};
