@@ -56,24 +56,37 @@ echo "== tests under the sanitizers"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# One process per shard rather than one per test: sanitizer start-up is costly.
+# One process per shard rather than one per test: sanitizer start-up is costly. The JACK suites
+# run apart, one process each: libjack keeps threads for the process's clients and tears them
+# all down when a later client finds its server gone, so they must not share a process with
+# each other or with the rest.
+JACK_SUITES=(MidiJackEngine MidiJackOut MidiJackRestart JackWindowRun)
+not_jack=-$(IFS=:; echo "${JACK_SUITES[*]/%/.*}")
 SHARDS=$JOBS
 pids=()
+logs=()
 for ((i = 0; i < SHARDS; i++)); do
   GTEST_TOTAL_SHARDS=$SHARDS GTEST_SHARD_INDEX=$i timeout 900 build-san/tests/tessaro_tests --gtest_brief=1 \
-    > "build-san/shard-$i.log" 2>&1 &
+    --gtest_filter="$not_jack" > "build-san/shard-$i.log" 2>&1 &
   pids+=($!)
+  logs+=("build-san/shard-$i.log")
+done
+for suite in "${JACK_SUITES[@]}"; do
+  timeout 900 build-san/tests/tessaro_tests --gtest_brief=1 --gtest_filter="$suite.*" \
+    > "build-san/$suite.log" 2>&1 &
+  pids+=($!)
+  logs+=("build-san/$suite.log")
 done
 failed=0
-for ((i = 0; i < SHARDS; i++)); do
+for ((i = 0; i < ${#pids[@]}; i++)); do
   if ! wait "${pids[$i]}"; then
     failed=1
-    echo "-- shard $i failed:"
-    tail -n 60 "build-san/shard-$i.log"
+    echo "-- ${logs[$i]} failed:"
+    tail -n 60 "${logs[$i]}"
   fi
 done
 [ "$failed" = 0 ] || { echo "tests under the sanitizers failed"; exit 1; }
-grep -h "PASSED" build-san/shard-*.log | awk '{n += $4} END {print "all " n " tests passed under the sanitizers"}'
+grep -h "PASSED" "${logs[@]}" | awk '{n += $4} END {print "all " n " tests passed under the sanitizers"}'
 
 echo "== fuzzing"
 # Leak detection stays on (libFuzzer checks each input that allocates more than it frees).
