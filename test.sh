@@ -59,7 +59,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # One process per shard rather than one per test: sanitizer start-up is costly. The JACK suites
 # run apart, one process each: libjack keeps threads for the process's clients and tears them
 # all down when a later client finds its server gone, so they must not share a process with
-# each other or with the rest.
+# each other or with the rest. They run one after another (as under ctest): their servers share
+# one name, and JACK's shared registry goes wrong when servers start and stop at once.
 JACK_SUITES=(MidiJackEngine MidiJackOut MidiJackRestart JackWindowRun)
 not_jack=-$(IFS=:; echo "${JACK_SUITES[*]/%/.*}")
 SHARDS=$JOBS
@@ -71,12 +72,16 @@ for ((i = 0; i < SHARDS; i++)); do
   pids+=($!)
   logs+=("build-san/shard-$i.log")
 done
-for suite in "${JACK_SUITES[@]}"; do
-  timeout 900 build-san/tests/tessaro_tests --gtest_brief=1 --gtest_filter="$suite.*" \
-    > "build-san/$suite.log" 2>&1 &
-  pids+=($!)
-  logs+=("build-san/$suite.log")
-done
+(
+  status=0
+  for suite in "${JACK_SUITES[@]}"; do
+    timeout 900 build-san/tests/tessaro_tests --gtest_brief=1 --gtest_filter="$suite.*" \
+      > "build-san/$suite.log" 2>&1 || { status=1; echo "-- build-san/$suite.log failed:"; tail -n 60 "build-san/$suite.log"; }
+  done
+  exit $status
+) > build-san/jack-suites.log 2>&1 &
+pids+=($!)
+logs+=("build-san/jack-suites.log")
 failed=0
 for ((i = 0; i < ${#pids[@]}; i++)); do
   if ! wait "${pids[$i]}"; then
@@ -86,7 +91,8 @@ for ((i = 0; i < ${#pids[@]}; i++)); do
   fi
 done
 [ "$failed" = 0 ] || { echo "tests under the sanitizers failed"; exit 1; }
-grep -h "PASSED" "${logs[@]}" | awk '{n += $4} END {print "all " n " tests passed under the sanitizers"}'
+jack_logs=("${JACK_SUITES[@]/#/build-san/}")
+grep -h "PASSED" "${logs[@]}" "${jack_logs[@]/%/.log}" | awk '{n += $4} END {print "all " n " tests passed under the sanitizers"}'
 
 echo "== fuzzing"
 # Leak detection stays on (libFuzzer checks each input that allocates more than it frees).

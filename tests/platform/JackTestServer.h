@@ -1,7 +1,8 @@
 // Test helper: a private JACK server ("jackd -d dummy") for MIDI tests through real ports.
 //
-// The server gets a name unique to this process and JACK_DEFAULT_SERVER points the clients at it
-// (programs started by the test inherit it). Every wait is bounded; the destructor stops the
+// The server gets a name of this test program's own and JACK_DEFAULT_SERVER points the clients at
+// it (programs started by the test inherit it). Tests that start one must not run at the same
+// time as each other (they share the name; tests/CMakeLists.txt locks them). Every wait is bounded; the destructor stops the
 // server (SIGTERM, then SIGKILL) and reaps it.
 #pragma once
 
@@ -26,4 +27,5 @@ private:
     std::string _why;
     std::string _previousServer;
     bool _hadPreviousServer = false;
+    int _log = -1; // jackd's output, for why()
 };

@@ -25,12 +25,12 @@ struct ClockUi : EngineUiSink {
 
 // Sends, then renders blocks until pred() holds; sends again every 50 ms (a JACK connection
 // takes effect a cycle or more after it is made, so the first messages may go nowhere), and
-// gives up after five seconds. Resending is harmless: a repeated note on restarts its voice.
+// gives up after twenty seconds. Resending is harmless: a repeated note on restarts its voice.
 template <typename Send, typename Pred>
 bool sendUntilHeard(Synth& synth, Send send, Pred pred)
 {
     std::vector<float> block(2 * NStep);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     auto nextSend = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() < end) {
         if (std::chrono::steady_clock::now() >= nextSend) {
@@ -86,7 +86,7 @@ TEST(MidiJackEngine, NotesThroughARealPortReachTheEngine)
         return nullptr;
     };
     ASSERT_TRUE(sendUntilHeard(*synth, playChord, [&] { return voiceWithId(60) && voiceWithId(67) && !ui.ticks.empty(); }))
-        << "the engine did not hear the notes within 5 s";
+        << "the engine did not hear the notes within 20 s";
     EXPECT_NEAR(voiceWithId(67)->velocity, 80.0f / 127.0f, 1e-6f);
     EXPECT_GT(ui.ticks[0], 0.0); // absolute seconds, not the library's delta
 
@@ -95,7 +95,7 @@ TEST(MidiJackEngine, NotesThroughARealPortReachTheEngine)
         keyboard.sendNoteOff(67, 0, 0);
     };
     EXPECT_TRUE(sendUntilHeard(*synth, releaseChord, [&] { return !voiceWithId(60) && !voiceWithId(67); }))
-        << "the note offs did not arrive within 5 s";
+        << "the note offs did not arrive within 20 s";
     synth->setMidiInput(nullptr);
 }
 

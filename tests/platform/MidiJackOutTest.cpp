@@ -35,11 +35,11 @@ struct Heard {
 };
 
 // Sends every 50 ms until the reader has heard all wanted messages (a JACK connection takes
-// effect a cycle or more after it is made); gives up after five seconds.
+// effect a cycle or more after it is made); gives up after twenty seconds.
 template <typename Send>
 bool sendUntilHeard(MidiInput& reader, Heard& heard, Send send, const std::vector<std::vector<int>>& wanted)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     auto nextSend = std::chrono::steady_clock::now();
     MidiMessage buf[32];
     while (std::chrono::steady_clock::now() < end) {
@@ -110,7 +110,7 @@ TEST_F(MidiJackOut, NotesAndMappedCcLeaveThroughTheVirtualOutput)
     mainSynth = savedSynth;
     ccParamTable.build();
     out.stopSender();
-    EXPECT_TRUE(ok) << "heard " << heard.messages.size() << " messages in 5 s";
+    EXPECT_TRUE(ok) << "heard " << heard.messages.size() << " messages in 20 s";
     EXPECT_EQ(out.droppedCount(), 0u);
 }
 

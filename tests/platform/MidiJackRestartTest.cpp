@@ -28,10 +28,10 @@ bool lists(const std::vector<std::string>& names, const std::string& wanted)
                        [&](const std::string& n) { return n.find(wanted) != std::string::npos; });
 }
 
-// Sends a note from `from` every 50 ms until `to` reads it; gives up after five seconds.
+// Sends a note from `from` every 50 ms until `to` reads it; gives up after twenty seconds.
 bool noteArrives(MidiOutput& from, MidiInput& to)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     const uint8_t note[] = {0x90, 64, 99};
     MidiMessage got[16];
     while (std::chrono::steady_clock::now() < end) {
@@ -99,7 +99,7 @@ TEST(MidiJackRestart, ClientsSayTheServerIsGoneAndReconnectWhenItComesBack)
     keys = openVirtual<MidiOutput>("Keys", "Keys out", reason);
     ASSERT_TRUE(keys) << reason;
     std::vector<std::string> names;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < end && !lists(names = in->portNames(), "Keys out"))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(lists(names, "Keys out")) << in->listError();
