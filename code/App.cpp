@@ -24,7 +24,6 @@
 #include "gfx/ResourcePath.h"
 #include "patches/Configuration.h"
 #include "patches/LuaState.h"
-#include "patches/MappingFile.h"
 #include "patches/PresetBrowser.h"
 #include "dsp/AudioRender.h"
 #include "screens/CcParams.h"
@@ -58,7 +57,6 @@ App* mainApp = nullptr;
 bool renderingEnabled = false;
 bool initDone = false;
 bool backgroundAudio = false;
-bool midiEnabled = true;
 
 void startRendering() { renderingEnabled = true; }
 void stopRendering() { renderingEnabled = false; }
@@ -164,9 +162,7 @@ void App::init(int width, int height) {
   //     for MIDI out flashes the out light.
   buildCcParams();
   midiOut->setActivityHook(&flashMidiOut);
-  // 18. The configuration, driving the setup page's widgets; the saved ports reopen. The CC
-  //     mapping files are read and written from the mapping chooser.
-  installMappingFiles();
+  // 18. The configuration, driving the setup page's widgets; the saved ports reopen.
   LoadConfiguration();
   // What its callbacks queued (a port reopened releases every voice) runs now, not in the
   // first audio block, where it would cut a note arriving there.

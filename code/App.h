@@ -104,9 +104,6 @@ extern bool renderingEnabled;
 extern bool initDone;
 // The setup switch "setup:bg": keep the audio running in the background.
 extern bool backgroundAudio;
-// MIDI port callbacks and reopening act only while this is true. True from the start: the
-// core is initialised before the view would have set it, and saved ports must reopen.
-extern bool midiEnabled;
 
 // The singletons App::init creates are declared beside their classes: mainSynth
 // (dsp/Synth.h), mainProfiler (util/Profiler.h), midiIn (platform/MidiInput.h), midiOut

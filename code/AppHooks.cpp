@@ -1,11 +1,14 @@
-// The outward calls of the widgets, the four-track and the platform's alerts, routed to the
-// application interface, the shell bridge and the app's alert.
+// The outward calls of the widgets, the pages, the settings file, the four-track and the
+// platform's alerts, routed to the application interface, the shell bridge and the app's alert.
 #include "AppHooks.h"
 
 #include "App.h"
 #include "AppInterface.h"
 #include "fourtrack/FourTrackHooks.h"
+#include "patches/Configuration.h"
 #include "platform/ServiceAlert.h"
+#include "screens/MidiPorts.h"
+#include "screens/PageHooks.h"
 #include "ui/AlertPopup.h"
 #include "ui/HTabGroup.h"
 #include "ui/WidgetHooks.h"
@@ -19,6 +22,29 @@ void installAppHooks() {
   widgetHooks.applyTempo = [](float bpm) {
     if (mainApp) mainApp->applyTempo(bpm);
   };
+  pageHooks.recorderTogglePlay = appRecorderTogglePlay;
+  pageHooks.recorderToggleRecord = appRecorderToggleRecord;
+  pageHooks.setRecorderOverdub = appSetRecorderOverdub;
+  pageHooks.recorderClear = appRecorderClear;
+  pageHooks.exportRecorderLoop = [] {
+    if (mainApp) mainApp->exportRecorderLoop();
+  };
+  pageHooks.audioPasteToRecorder = appAudioPasteToRecorder;
+  pageHooks.setHold = appSetHold;
+  pageHooks.setScaleLock = appSetScaleLock;
+  pageHooks.previousPreset = appPreviousPreset;
+  pageHooks.nextPreset = appNextPreset;
+  pageHooks.setBackgroundAudio = appSetBackgroundAudio;
+  // While App::init loads the settings, their audio lists leave the device alone.
+  pageHooks.resetAudio = [] {
+    if (initDone) shellResetAudio();
+  };
+  pageHooks.openManual = shellOpenManual;
+  pageHooks.configureBluetoothMidi = shellConfigureBluetoothMidi;
+  pageHooks.versionText = shellVersionText;
+  configurationHooks.startupDone = [] { return initDone; };
+  configurationHooks.reopenMidiInput = reopenMidiPort;
+  configurationHooks.reopenMidiOutput = reopenMidiPort;
   fourTrackHooks.showUpload = shellShowSoundCloud;
   fourTrackHooks.audioCopy = appAudioCopy;
   fourTrackHooks.audioShareExport = appAudioShareExport;

@@ -9,9 +9,7 @@ reports up through callbacks and queues. An include is read as a path from code/
 when no such file exists, from the including file's own folder.
 
 Prints one line per include that reaches above its folder ("file:line: folder includes
-other") and exits 1 when there is any. The includes listed in scripts/layers-pending.txt
-("file include" per line) are the known ones still to untangle: they are printed as pending
-and do not fail the check; a listed include that is gone must leave the list.
+other") and exits 1 when there is any.
 Usage: scripts/check-layers.py [repo root]
 """
 import os
@@ -44,16 +42,6 @@ def folder_of(code, path):
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
     code = os.path.normpath(os.path.join(root, "code"))
-    pending = set()
-    pending_path = os.path.join(root, "scripts", "layers-pending.txt")
-    if os.path.exists(pending_path):
-        with open(pending_path, encoding="utf-8") as f:
-            for line in f:
-                line = line.split("#", 1)[0].strip()
-                if line:
-                    pending.add(tuple(line.split()))
-    seen_pending = set()
-    waiting = []
     problems = []
     for dirpath, _, names in os.walk(code):
         for name in sorted(names):
@@ -77,25 +65,14 @@ def main():
                             continue  # a system or third-party header
                     there = folder_of(code, os.path.normpath(target))
                     if there != here and there not in LOWER[here]:
-                        key = (os.path.relpath(path, root), m.group(1))
-                        if key in pending:
-                            seen_pending.add(key)
-                            waiting.append(f"{key[0]}:{number}: pending: {here} includes "
-                                           f"{m.group(1)}")
-                            continue
                         problems.append(f"{os.path.relpath(path, root)}:{number}: {here} "
                                         f"includes {m.group(1)} ({there} is not below {here})")
-    for key in sorted(pending - seen_pending):
-        problems.append(f"scripts/layers-pending.txt: '{key[0]} {key[1]}' is gone: take it "
-                        "off the list")
-    for w in sorted(waiting):
-        print(w)
     for p in sorted(problems):
         print(p)
     if problems:
         print(f"check-layers: {len(problems)} include(s) reach above their folder")
         return 1
-    print("check-layers: no include reaches above its folder" + (f" but the {len(waiting)} pending" if waiting else ""))
+    print("check-layers: no include reaches above its folder")
     return 0
 
 

@@ -1,19 +1,16 @@
 // The settings file "global.config" (see the header).
 #include "patches/Configuration.h"
 
-#include "App.h"
 #include "dsp/Synth.h"
+#include "patches/CcParamTable.h"
 #include "patches/LuaFields.h"
 #include "patches/LuaState.h"
 #include "patches/PresetFormat.h"
+#include "patches/SetupSettings.h"
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
-#include "screens/Callbacks.h"
-#include "screens/CcParams.h"
-#include "screens/ListItems.h"
-#include "screens/MidiPorts.h"
-#include "screens/SetupCallbacks.h"
 #include "ui/AlertPopup.h"
+#include "ui/ListItems.h"
 #include "ui/View.h"
 #include "ui/Window.h"
 #include "util/AtomicWrite.h"
@@ -26,6 +23,8 @@
 #include <iterator>
 #include <lua.hpp>
 #include <unistd.h>
+
+ConfigurationHooks configurationHooks;
 
 namespace {
 
@@ -42,9 +41,7 @@ bool writeFailureSaid = false;
 
 const FileSystem* files()
 {
-    if (configFiles)
-        return configFiles;
-    return mainApp ? &mainApp->fileSystem() : nullptr;
+    return configFiles ? configFiles : mainFileSystem;
 }
 
 View* find(const char* name)
@@ -81,6 +78,11 @@ bool globalPresent(lua_State* L, const char* name)
     const bool present = !lua_isnil(L, -1);
     popValues(L, 1);
     return present;
+}
+
+bool startupDone()
+{
+    return configurationHooks.startupDone && configurationHooks.startupDone();
 }
 
 int inRange(int value, int lo, int hi, int fallback)
@@ -269,7 +271,7 @@ bool readConfigurationGlobals(lua_State* L, ConfigurationValues& v)
 
 void SaveConfiguration()
 {
-    if (!initDone)
+    if (!startupDone())
         return;
     const FileSystem* fs = files();
     if (!fs)
@@ -284,7 +286,7 @@ void SaveConfiguration()
 
 void saveConfigurationUnlessKept()
 {
-    if (!initDone || keptBroken)
+    if (!startupDone() || keptBroken)
         return;
     if (const FileSystem* fs = files())
         writeConfiguration(*fs);
@@ -304,18 +306,27 @@ void storeValueOf(const char* name, float value)
         view->storeValue(value);
 }
 
+void runCallbackOf(const char* name)
+{
+    View* view = find(name);
+    if (view && view->_callback)
+        view->_callback(view, "");
+}
+
 // Reopens the saved port. One that is not there now goes to "Off" with the setup page saying
 // which port could not be opened and why, as when a port vanishes from the list; the saved
 // name stays in the file until a setting changes, so the port comes back when it is there at
 // a later start.
 template <class Backend>
-void selectPort(MidiPortClient<Backend>* midi, const char* name, const std::string& port)
+void selectPort(MidiPortClient<Backend>* midi, const char* name, const std::string& port,
+                void (*reopen)(MidiPortClient<Backend>&, View*, const std::string&))
 {
     View* list = find(name);
     if (!list)
         return;
     if (selectItemByText(list, port) < 0 && midi && !port.empty() && port != "Off") {
-        reopenMidiPort(*midi, list, port);
+        if (reopen)
+            reopen(*midi, list, port);
         return;
     }
     if (list->_callback)
@@ -366,10 +377,10 @@ void LoadConfiguration()
     if (v.bufferSize >= 0)
         setValueOf("audio:buffersize", float(v.bufferSize));
     if (v.modStripsEnabled != 0)
-        toggleModStrips(nullptr, "");
+        runCallbackOf("setup:strips"); // toggles the strips, hidden at start-up
     scopeEnabled = v.scopeEnabled != 0;
-    selectPort<MidiInBackend>(midiIn, "midi:in", v.currentMidiInput);
-    selectPort<MidiOutBackend>(midiOut, "midi:out", v.currentMidiOutput);
+    selectPort<MidiInBackend>(midiIn, "midi:in", v.currentMidiInput, configurationHooks.reopenMidiInput);
+    selectPort<MidiOutBackend>(midiOut, "midi:out", v.currentMidiOutput, configurationHooks.reopenMidiOutput);
     setValueOf("setup:beep", float(v.beepEnabled));
     storeValueOf("setup:strips", float(v.modStripsEnabled));
     storeValueOf("setup:scope", float(v.scopeEnabled));

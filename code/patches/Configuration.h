@@ -14,6 +14,11 @@
 
 struct lua_State;
 class FileSystem;
+class MidiInBackend;
+class MidiOutBackend;
+template <class Backend>
+class MidiPortClient;
+class View;
 
 // What a configuration file holds, after the fallbacks and range checks.
 struct ConfigurationValues {
@@ -60,6 +65,20 @@ void SaveConfiguration();
 void saveConfigurationUnlessKept();
 // Once, from App::init, after the pages and the CC table exist.
 void LoadConfiguration();
+
+// What the settings file asks of the app and the setup page: whether start-up is done (before,
+// saving does nothing: the widget callbacks that loading runs would write back what is being
+// read), and reopening a saved MIDI port the list lacks, which selects "Off" and names the port
+// on the setup page (reopenMidiPort, screens/MidiPorts.h). The app installs them
+// (installAppHooks, AppHooks.h); a hook left null does nothing (start-up then counts as not
+// done). Main thread.
+struct ConfigurationHooks {
+    bool (*startupDone)() = nullptr;
+    void (*reopenMidiInput)(MidiPortClient<MidiInBackend>& midi, View* list, const std::string& port) = nullptr;
+    void (*reopenMidiOutput)(MidiPortClient<MidiOutBackend>& midi, View* list, const std::string& port) = nullptr;
+};
+
+extern ConfigurationHooks configurationHooks;
 
 // Tests: the configuration's file system (the app's when null) and the kept-file state.
 void setConfigurationFileSystem(const FileSystem* files);

@@ -1,11 +1,10 @@
 // CC mapping files (see the header).
 #include "patches/MappingFile.h"
 
+#include "patches/CcParamTable.h"
 #include "patches/Configuration.h"
 #include "patches/LuaFields.h"
 #include "patches/LuaState.h"
-#include "screens/CcMapping.h"
-#include "screens/CcParams.h"
 #include "util/AtomicWrite.h"
 #include "util/FileSystem.h"
 
@@ -19,16 +18,6 @@ const FileSystem* filesOr(const FileSystem* files)
     if (files)
         return files;
     return mainFileSystem;
-}
-
-bool saveHook(const std::string& name)
-{
-    return saveMapping(name);
-}
-
-bool loadHook(const std::string& name)
-{
-    return loadMapping(name);
 }
 
 } // namespace
@@ -83,10 +72,4 @@ bool loadMapping(const std::string& name, const FileSystem* files)
     for (const auto& [id, cc] : ccs)
         assignCc(id, cc);
     return true;
-}
-
-void installMappingFiles()
-{
-    mappingFileHooks.load = &loadHook;
-    mappingFileHooks.save = &saveHook;
 }

@@ -17,5 +17,3 @@ bool saveMapping(const std::string& name, const FileSystem* files = nullptr);
 // Replaces the bindings with the file's, applied in file order. A file that is missing or fails
 // to load changes nothing (a failure is reported naming the file). True when applied.
 bool loadMapping(const std::string& name, const FileSystem* files = nullptr);
-// Gives the mapping chooser and its prompt these two.
-void installMappingFiles();

@@ -3,7 +3,6 @@
 
 #include "dsp/Synth.h"
 #include "patches/PatchGather.h"
-#include "screens/CcParams.h"
 #include "ui/BPMButton.h"
 #include "ui/Envelope.h"
 #include "ui/ModMatrix.h"
@@ -12,6 +11,8 @@
 #include "ui/Switch.h"
 #include "ui/Window.h"
 #include "ui/XYPad.h"
+
+WidgetPatchTarget::MappedCcSender WidgetPatchTarget::sendAllMappedCcs = nullptr;
 
 bool WidgetPatchTarget::scaleLocked() const { return _synth.scaleLock.load(std::memory_order_relaxed); }
 
@@ -133,4 +134,8 @@ void WidgetPatchTarget::resetTrails()
     _synth.eventMutex().unlock();
 }
 
-void WidgetPatchTarget::sendMappedCcs() { sendAllMappedCcs(); }
+void WidgetPatchTarget::sendMappedCcs()
+{
+    if (sendAllMappedCcs)
+        sendAllMappedCcs();
+}

@@ -31,6 +31,11 @@ public:
     void resetTrails() override;
     void sendMappedCcs() override;
 
+    // Sends every bound control's value as its CC. Null until the CC table installs it
+    // (buildCcParams, screens/CcParams.h): then nothing is sent.
+    using MappedCcSender = void (*)();
+    static MappedCcSender sendAllMappedCcs;
+
 private:
     Window& _window;
     Synth& _synth;

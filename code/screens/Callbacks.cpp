@@ -1,11 +1,10 @@
 // The dedicated widget callbacks of the synth pages.
 #include "screens/Callbacks.h"
 
-#include "App.h"
-#include "AppInterface.h"
 #include "dsp/Synth.h"
 #include "patches/PresetBrowser.h"
 #include "patches/Randomizer.h"
+#include "screens/PageHooks.h"
 #include "screens/ParamCallback.h"
 #include "screens/ScaleTable.h"
 #include "ui/ScaleSlider.h"
@@ -77,12 +76,14 @@ void filterModeCallback(View* view, const std::string&)
 
 void holdCallback(View* view, const std::string&)
 {
-    appSetHold(view->value() > 0.0f);
+    if (pageHooks.setHold)
+        pageHooks.setHold(view->value() > 0.0f);
 }
 
 void scaleLockCallback(View* view, const std::string&)
 {
-    appSetScaleLock(view->value() != 0.0f);
+    if (pageHooks.setScaleLock)
+        pageHooks.setScaleLock(view->value() != 0.0f);
 }
 
 // ---- XY pad and keyboard ----
@@ -128,12 +129,14 @@ void categoryCallback(View*, const std::string&)
 
 void previousPresetCallback(View*, const std::string&)
 {
-    appPreviousPreset();
+    if (pageHooks.previousPreset)
+        pageHooks.previousPreset();
 }
 
 void nextPresetCallback(View*, const std::string&)
 {
-    appNextPreset();
+    if (pageHooks.nextPreset)
+        pageHooks.nextPreset();
 }
 
 void newPresetCallback(View*, const std::string&)
@@ -157,36 +160,41 @@ void emptyCallback(View*, const std::string&) {}
 
 void recorderPlayCallback(View*, const std::string&)
 {
-    appRecorderTogglePlay();
+    if (pageHooks.recorderTogglePlay)
+        pageHooks.recorderTogglePlay();
 }
 
 void recorderRecordCallback(View*, const std::string&)
 {
-    appRecorderToggleRecord();
+    if (pageHooks.recorderToggleRecord)
+        pageHooks.recorderToggleRecord();
 }
 
 void recorderOverdubCallback(View* view, const std::string&)
 {
-    appSetRecorderOverdub(view->value() > 0.0f);
+    if (pageHooks.setRecorderOverdub)
+        pageHooks.setRecorderOverdub(view->value() > 0.0f);
 }
 
 void recorderClearCallback(View*, const std::string&)
 {
-    appRecorderClear();
+    if (pageHooks.recorderClear)
+        pageHooks.recorderClear();
 }
 
 void recorderExportCallback(View*, const std::string&)
 {
     // With a loop in the phrase recorder: "_clipboard.wav" in the caches folder, handed to
     // appAudioCopy. An empty recorder writes nothing.
-    if (mainApp)
-        mainApp->exportRecorderLoop();
+    if (pageHooks.exportRecorderLoop)
+        pageHooks.exportRecorderLoop();
 }
 
 void recorderPasteCallback(View*, const std::string&)
 {
     // The pasted file replaces the loop and leaves the recorder stopped (App::loadRecorderWav).
-    appAudioPasteToRecorder();
+    if (pageHooks.audioPasteToRecorder)
+        pageHooks.audioPasteToRecorder();
 }
 
 // ---- scale page ----

@@ -1,13 +1,13 @@
 // The CC number prompt and the mapping chooser.
 #include "screens/CcMapping.h"
 
-#include "App.h"
-#include "AppInterface.h"
+#include "patches/Configuration.h"
+#include "patches/MappingFile.h"
 #include "screens/CCPopup.h"
 #include "screens/CcParams.h"
-#include "screens/ListItems.h"
 #include "ui/AlertPopup.h"
 #include "ui/Button.h"
+#include "ui/ListItems.h"
 #include "ui/SimpleTextBox.h"
 #include "ui/Table.h"
 #include "ui/Window.h"
@@ -18,10 +18,18 @@
 #include <climits>
 #include <cstdlib>
 
-MappingFileHooks mappingFileHooks;
-
 namespace {
 std::string promptId;
+
+bool loadNamedMapping(const std::string& name)
+{
+    return loadMapping(name);
+}
+
+bool saveNamedMapping(const std::string& name)
+{
+    return saveMapping(name);
+}
 
 constexpr int kChooserRows = 9;
 
@@ -31,6 +39,8 @@ void closeOwningPopup(View* button)
     closePopupCallback(button, "");
 }
 } // namespace
+
+MappingFileHooks mappingFileHooks{&loadNamedMapping, &saveNamedMapping};
 
 const std::string& ccPromptId()
 {
@@ -97,8 +107,8 @@ void openCcMappingChooser(CCPopup* popup, ViewCallback load, ViewCallback save, 
 {
     if (!popup)
         return;
-    if (!fs && mainApp)
-        fs = &mainApp->fileSystem();
+    if (!fs)
+        fs = mainFileSystem;
     std::vector<std::string> names;
     if (fs)
         names = mappingNamesIn(fs->listDirectory(fs->documentsPath("mappings"), false));
@@ -128,7 +138,7 @@ void loadMappingCallback(View* button, const std::string&)
     if (name.empty())
         return; // no valid row chosen
     if (mappingFileHooks.load && mappingFileHooks.load(name))
-        appSaveConfiguration();
+        SaveConfiguration();
 }
 
 void askSaveMappingCallback(View* button, const std::string&)

@@ -37,7 +37,8 @@ void loadMappingCallback(View* button, const std::string& arg);
 void askSaveMappingCallback(View* button, const std::string& arg);
 void saveMappingCallback(View* button, const std::string& arg);
 
-// Reading and writing the mapping files, installed by the mapping-file code; until then the
+// Reading and writing the mapping files: loadMapping and saveMapping (patches/MappingFile.h) in
+// the documents' "mappings" folder; a test puts its own in their place. A hook left null: the
 // chooser lists and closes but neither loads nor saves.
 struct MappingFileHooks {
     bool (*load)(const std::string& name) = nullptr;

@@ -1,18 +1,19 @@
 // MIDI port selection.
 #include "screens/MidiPorts.h"
 
-#include "App.h"
-#include "AppInterface.h"
 #include "dsp/MidiEvent.h"
 #include "dsp/Synth.h"
+#include "patches/Configuration.h"
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
-#include "screens/ListItems.h"
+#include "ui/ListItems.h"
 #include "ui/Window.h"
 
 #include <cstdio>
 #include <type_traits>
 #include <vector>
+
+bool midiEnabled = true;
 
 namespace {
 
@@ -102,7 +103,7 @@ void listChosen(MidiPortClient<Backend>* midi, View* list)
     if (!midiEnabled || !list || !midi)
         return;
     const std::string chosen = selectedItemText(list);
-    appSaveConfiguration();
+    SaveConfiguration();
     refill(*midi, list, chosen);
 }
 

@@ -17,6 +17,10 @@ class MidiInBackend;
 class MidiOutBackend;
 class View;
 
+// MIDI port callbacks and reopening act only while this is true. True from the start: the
+// core is initialised before the view would have set it, and saved ports must reopen.
+extern bool midiEnabled;
+
 // The setup page's labels that say why the port chosen in "midi:in" / "midi:out" is not open.
 inline constexpr const char* kMidiInStatusName = "midi:in:status";
 inline constexpr const char* kMidiOutStatusName = "midi:out:status";

@@ -1,24 +1,20 @@
 // The setup page's widget callbacks.
 #include "screens/SetupCallbacks.h"
 
-#include "App.h"
-#include "AppInterface.h"
 #include "dsp/EngineRates.h"
 #include "dsp/MidiEvent.h"
 #include "dsp/Synth.h"
 #include "gfx/Layout.h"
+#include "patches/Configuration.h"
 #include "platform/MidiOutput.h"
 #include "screens/MidiPorts.h"
 #include "screens/MidiSend.h"
+#include "screens/PageHooks.h"
 #include "ui/ScaleSlider.h"
 #include "ui/Window.h"
 
 #include <cmath>
 
-int midiChanIn = 0;
-int midiChanOut = 0;
-bool scopeEnabled = true;
-bool beepEnabled = true;
 View* setupSubPages[kSetupSubPages] = {};
 View* setupTabButtons[kSetupSubPages] = {};
 
@@ -52,7 +48,13 @@ void releaseVoices()
 
 void save()
 {
-    appSaveConfiguration();
+    SaveConfiguration();
+}
+
+void resetAudio()
+{
+    if (pageHooks.resetAudio)
+        pageHooks.resetAudio();
 }
 
 } // namespace
@@ -127,7 +129,8 @@ void bendRangeCallback(View* view, const std::string&)
 
 void backgroundAudioCallback(View* view, const std::string&)
 {
-    appSetBackgroundAudio(on(view));
+    if (pageHooks.setBackgroundAudio)
+        pageHooks.setBackgroundAudio(on(view));
     save();
 }
 
@@ -146,16 +149,14 @@ void beepCallback(View* view, const std::string&)
 void sampleRateCallback(View* view, const std::string&)
 {
     preferredSampleRate = sampleRateForIndex(indexOf(view));
-    if (initDone)
-        shellResetAudio();
+    resetAudio();
     save();
 }
 
 void bufferSizeCallback(View* view, const std::string&)
 {
     preferredBufferSize = bufferSizeForIndex(indexOf(view));
-    if (initDone)
-        shellResetAudio();
+    resetAudio();
     save();
 }
 
@@ -204,7 +205,8 @@ void panicCallback(View*, const std::string&)
 void viewManualCallback(View*, const std::string&)
 {
     releaseVoices();
-    shellOpenManual();
+    if (pageHooks.openManual)
+        pageHooks.openManual();
 }
 
 void refreshPortsCallback(View*, const std::string&)
@@ -214,5 +216,6 @@ void refreshPortsCallback(View*, const std::string&)
 
 void bluetoothMidiCallback(View*, const std::string&)
 {
-    shellConfigureBluetoothMidi();
+    if (pageHooks.configureBluetoothMidi)
+        pageHooks.configureBluetoothMidi();
 }

@@ -4,15 +4,13 @@
 // settings callbacks end by saving the configuration. Main thread.
 #pragma once
 
+// The settings these callbacks set outside the widgets (midiChanIn, midiChanOut, scopeEnabled,
+// beepEnabled) are the settings file's.
+#include "patches/SetupSettings.h"
+
 #include <string>
 
 class View;
-
-// Settings these callbacks hold (the configuration file reads and writes them).
-extern int midiChanIn;     // 0 Omni, 1..16 that channel, 17 MPE
-extern int midiChanOut;    // 0..15 (MIDI channel 1..16)
-extern bool scopeEnabled;  // the XY pad draws the output scope
-extern bool beepEnabled;   // the count-in beeps are heard
 
 // The setup page's four sub-pages and their tab buttons, index k of one belonging to index k of
 // the other; filled by the setup page's builder.

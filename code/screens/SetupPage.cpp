@@ -1,13 +1,12 @@
 // The setup page, row by row.
 #include "screens/SetupPage.h"
 
-#include "App.h"
-#include "AppInterface.h"
 #include "dsp/EngineRates.h"
 #include "gfx/Layout.h"
 #include "screens/Callbacks.h"
 #include "screens/CcMapping.h"
 #include "screens/MidiPorts.h"
+#include "screens/PageHooks.h"
 #include "screens/PageRows.h"
 #include "screens/Pages.h"
 #include "ui/PictureSwitch.h"
@@ -119,7 +118,7 @@ void bendBox(View* v) { choiceBox(v, {"Off", "2", "3", "4", "5", "7", "12", "24"
 
 View* makeRandomCategories(const ViewRect& frame)
 {
-    const std::string folder = mainApp ? mainApp->fileSystem().documentsPath("categories") : std::string();
+    const std::string folder = mainFileSystem ? mainFileSystem->documentsPath("categories") : std::string();
     return new TableRandomCategories(frame, folder);
 }
 
@@ -160,7 +159,7 @@ void smallInfoText(View* v)
 void versionText(View* v)
 {
     smallInfoText(v);
-    v->_text = shellVersionText();
+    v->_text = pageHooks.versionText ? pageHooks.versionText() : std::string();
 }
 
 // ---- the page ----

@@ -4,6 +4,7 @@
 #include "HeadlessRig.h"
 #include "dsp/Synth.h"
 #include "platform/MidiInput.h"
+#include "screens/MidiPorts.h"
 #include "ui/Window.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "patches/Configuration.h"
 #include "patches/LuaState.h"
 #include "screens/CcParams.h"
-#include "screens/ListItems.h"
 #include "screens/SetupCallbacks.h"
+#include "ui/ListItems.h"
 #include "ui/View.h"
 
 #include <gtest/gtest.h>

@@ -8,9 +8,9 @@
 #include "support/WidgetHarness.h"
 
 #include "App.h"
-#include "screens/ListItems.h"
 #include "screens/MidiPorts.h"
 #include "ui/Label.h"
+#include "ui/ListItems.h"
 #include "ui/Table.h"
 
 #include <gtest/gtest.h>

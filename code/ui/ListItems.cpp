@@ -1,5 +1,5 @@
 // Table and MultiBox items handled alike.
-#include "screens/ListItems.h"
+#include "ui/ListItems.h"
 
 #include "ui/MultiBox.h"
 #include "ui/Table.h"
