@@ -87,6 +87,18 @@ struct HeadlessRig {
     }
     return done();
   }
+  // `count` frames in which only script time and sound must pass (a pause between taps, a
+  // count-in, a held note): undrawn but the last, so that the window lays out and the pages do
+  // their frame's work once before what comes next. The script time of "frames N" at a small
+  // part of its cost: drawing is most of a frame's time in a software-rendered run.
+  void pause(long long count) {
+    if (count <= 0) return;
+    runSoundFrames(count - 1);
+    runner->runFrames(1);
+  }
+  // A tap at `p` after half a second, so that an earlier tap nearby does not count into it as
+  // a double tap: rigTap's lines with the pause undrawn.
+  void tap(Point p);
   ~HeadlessRig() {
     if (runner) runner->finish(error);
     runner.reset();
@@ -157,6 +169,12 @@ inline Point windowCentre(const View* view) {
 // A window point as a script's touch coordinates, in whole points.
 inline std::string rigAt(Point p) { return std::to_string(int(p.x)) + " " + std::to_string(int(p.y)); }
 
+// Script lines for one finger put down at `p` and lifted a frame later, with the two frames the
+// window takes to answer the release.
+inline std::string rigTouchAndRelease(Point p) {
+  return "touch begin 0 " + rigAt(p) + "\nframes 1\ntouch end 0 " + rigAt(p) + "\nframes 2\n";
+}
+
 // Script lines for a run of taps, in the order they are run: a tap near the one before waits
 // out the double-tap window first (the shell counts a begin within kTapSeconds and kTapPoints
 // of the last end into it); a tap elsewhere goes at once.
@@ -167,7 +185,7 @@ class RigTaps {
     if (std::hypot(p.x - _last.x, p.y - _last.y) <= GlView::kTapPoints + 2.0f)
       lines = "frames " + std::to_string(int(GlView::kTapSeconds * 60.0) + 2) + "\n";
     _last = p;
-    return lines + "touch begin 0 " + rigAt(p) + "\nframes 1\ntouch end 0 " + rigAt(p) + "\nframes 2\n";
+    return lines + rigTouchAndRelease(p);
   }
 
  private:
@@ -175,7 +193,10 @@ class RigTaps {
 };
 // Script lines for a tap at `p`, after a pause of half a second so that an earlier tap
 // nearby does not count into it as a double tap.
-inline std::string rigTap(Point p) {
-  return "frames 30\ntouch begin 0 " + rigAt(p) + "\nframes 1\ntouch end 0 " + rigAt(p) + "\nframes 2\n";
+inline std::string rigTap(Point p) { return "frames 30\n" + rigTouchAndRelease(p); }
+
+inline void HeadlessRig::tap(Point p) {
+  pause(30);
+  runScript(rigTouchAndRelease(p));
 }
 
