@@ -38,6 +38,8 @@ inline bool runScriptText(HeadlessRunner& runner, const std::string& text, std::
   return true;
 }
 
+class RigTaps;
+
 struct HeadlessRig {
   TempDir dir;
   std::unique_ptr<HeadlessRunner> runner;
@@ -45,6 +47,9 @@ struct HeadlessRig {
   // False: the documents start with an empty "presets" folder, so no preset is loaded and the
   // pages keep their builders' start values.
   bool factoryPresets = true;
+  // Empty: the rig's own documents folder. Else a folder (ending in '/') that an earlier run
+  // left: a later launch on the same documents, as a musician's next session.
+  std::string documents;
 
   // Launches in this process so far: the pictures of an earlier launch die with its GL
   // context, so a later launch in the same process draws without them.
@@ -56,7 +61,7 @@ struct HeadlessRig {
     options.headless = true;
     if (!factoryPresets) std::filesystem::create_directories(dir.file("documents/presets"));
     resourceDir = TESSARO_BUNDLE_DIR;
-    documentsDir = dir.file("documents/");
+    documentsDir = documents.empty() ? dir.file("documents/") : documents;
     cachesDir = dir.file("caches/");
     resetAudioRatesToDefaults();
     runner = std::make_unique<HeadlessRunner>(options);
@@ -99,7 +104,13 @@ struct HeadlessRig {
   // A tap at `p` after half a second, so that an earlier tap nearby does not count into it as
   // a double tap: rigTap's lines with the pause undrawn.
   void tap(Point p);
-  ~HeadlessRig() {
+  // A tap at `p` in a run of taps: RigTaps's lines with its pause (near the last tap) undrawn.
+  void tap(RigTaps& taps, Point p);
+  // A later launch in this process takes over the app's singletons: the run ends (as the
+  // platform would end it) and lets them go. Its folders stay until the rig goes.
+  void quit() {
+    if (_ended) return;
+    _ended = true;
     if (runner) runner->finish(error);
     runner.reset();
     resetAudioRatesToDefaults();
@@ -108,6 +119,10 @@ struct HeadlessRig {
     mainWindow = nullptr;
     setBlockRenderFunction(nullptr, nullptr);
   }
+  ~HeadlessRig() { quit(); }
+
+ private:
+  bool _ended = false;
 };
 
 // The window's tab bar, null before the pages are built.
@@ -181,11 +196,14 @@ inline std::string rigTouchAndRelease(Point p) {
 class RigTaps {
  public:
   std::string tap(Point p) {
-    std::string lines;
-    if (std::hypot(p.x - _last.x, p.y - _last.y) <= GlView::kTapPoints + 2.0f)
-      lines = "frames " + std::to_string(int(GlView::kTapSeconds * 60.0) + 2) + "\n";
+    const int pause = pauseBefore(p);
+    return (pause > 0 ? "frames " + std::to_string(pause) + "\n" : std::string()) + rigTouchAndRelease(p);
+  }
+  // The frames to wait before a tap at `p`, which is taken as the last tap from now on.
+  int pauseBefore(Point p) {
+    const bool near = std::hypot(p.x - _last.x, p.y - _last.y) <= GlView::kTapPoints + 2.0f;
     _last = p;
-    return lines + rigTouchAndRelease(p);
+    return near ? int(GlView::kTapSeconds * 60.0) + 2 : 0;
   }
 
  private:
@@ -197,6 +215,10 @@ inline std::string rigTap(Point p) { return "frames 30\n" + rigTouchAndRelease(p
 
 inline void HeadlessRig::tap(Point p) {
   pause(30);
+  runScript(rigTouchAndRelease(p));
+}
+inline void HeadlessRig::tap(RigTaps& taps, Point p) {
+  pause(taps.pauseBefore(p));
   runScript(rigTouchAndRelease(p));
 }
 
