@@ -101,8 +101,8 @@ struct HeadlessRig {
     runSoundFrames(count - 1);
     runner->runFrames(1);
   }
-  // A tap at `p` after half a second, so that an earlier tap nearby does not count into it as
-  // a double tap: rigTap's lines with the pause undrawn.
+  // A tap at `p` after a pause of half a second, so that an earlier tap nearby does not count
+  // into it as a double tap.
   void tap(Point p);
   // A tap at `p` in a run of taps: RigTaps's lines with its pause (near the last tap) undrawn.
   void tap(RigTaps& taps, Point p);
@@ -209,10 +209,6 @@ class RigTaps {
  private:
   Point _last{-1.0e6f, -1.0e6f};
 };
-// Script lines for a tap at `p`, after a pause of half a second so that an earlier tap
-// nearby does not count into it as a double tap.
-inline std::string rigTap(Point p) { return "frames 30\n" + rigTouchAndRelease(p); }
-
 inline void HeadlessRig::tap(Point p) {
   pause(30);
   runScript(rigTouchAndRelease(p));
