@@ -1,11 +1,12 @@
-// The four-track song across two runs of the app on one documents folder. Run 1, launched in
-// this process and driven by scripts, records two takes on two tracks with the page's controls
-// and MIDI notes, lowers the second track in its track window, mixes down to the sharing export
-// and saves the project as "Song". Run 2, a fresh tessaro program, loads "Song" through the
-// browser and mixes it down, then loads it again and mixes again: every mix is the same sound.
+// The four-track song across two runs of the app on one documents folder. Run 1 records two
+// takes on two tracks with the page's controls and MIDI notes, lowers the second track in its
+// track window, mixes down to the sharing export and saves the project as "Song". Run 2, a
+// fresh launch of the app once run 1 has ended, loads "Song" through the browser and mixes it
+// down, then loads it again and mixes again: every mix is the same sound.
 //
-// Run 1 waits on the app (the mix-down's end) frame by frame; run 2's script gives its mix-downs
-// the frames they take in run 1 and a wide margin.
+// Both runs are launched in this process and driven by scripts; each waits on the app (the
+// page built, the mix-down's end) frame by frame, and the waits that only let script time
+// and sound pass run undrawn.
 #include "HeadlessRig.h"
 
 #include "fourtrack/FourTrack.h"
@@ -17,19 +18,17 @@
 #include "ui/Popup.h"
 #include "ui/Button.h"
 #include "ui/Table.h"
-#include "support/ChildProcess.h"
 #include "util/FileSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#if defined(TESSARO_APP_PATH) && defined(TESSARO_HAVE_SNDFILE)
+#if defined(TESSARO_HAVE_SNDFILE)
 #include <sndfile.h>
 
 namespace {
@@ -40,30 +39,49 @@ struct Places {
     Point fourTrackTab, arm[2], record, stop, volumeDisplay1, options, menu, firstProject, browserOk;
 };
 
-// Script lines for the places, in the order they run (a tap near the last one waits first).
-struct Script {
+// Taps on the places in a run launched in this process (a tap near the last one waits first).
+struct Taps {
+    HeadlessRig& rig;
     const Places& at;
     RigTaps taps;
 
-    std::string tap(Point p) { return taps.tap(p); }
+    void tap(Point p) { rig.tap(taps, p); }
     // The project menu's row `item`: a popup is ready a frame after the tap that opens it.
-    std::string menuItem(int item)
+    void menuItem(int item)
     {
-        return tap(at.options) + tap({at.menu.x + 90.0f, at.menu.y + 30.0f * float(item) + 15.0f});
+        tap(at.options);
+        tap({at.menu.x + 90.0f, at.menu.y + 30.0f * float(item) + 15.0f});
     }
     // Record with the count-in of four beats (125 frames at 120 bpm), one note held for
     // `heldFrames`, Stop. The clip's middle, where the mix is measured, lies inside the note.
-    // The audio thread counts the beats in and starts the take, the page only shows them: the
-    // count-in runs on undrawn frames.
-    void take(HeadlessRig& rig, int track, const std::string& note, int heldFrames)
+    // The audio thread counts the beats in, starts the take and plays the note, the page only
+    // shows them: the count-in and the note run undrawn.
+    void take(int track, const std::string& note, int heldFrames)
     {
-        rig.runScript(tap(at.arm[track]) + tap(at.record));
+        tap(at.arm[track]);
+        tap(at.record);
         rig.runSoundFrames(125);
-        rig.runScript("midi 90 " + note + " 70\nframes " + std::to_string(heldFrames) + "\nmidi 80 " + note +
-                      " 00\nframes 5\n" + tap(at.stop) + "frames 10\n");
+        rig.runScript("midi 90 " + note + " 70\n");
+        rig.pause(heldFrames);
+        rig.runScript("midi 80 " + note + " 00\n");
+        rig.pause(5);
+        tap(at.stop);
+        rig.pause(10);
     }
     // "Song" from the browser, loaded.
-    std::string loadSong() { return menuItem(2) + tap(at.firstProject) + tap(at.browserOk) + "frames 10\n"; }
+    void loadSong()
+    {
+        menuItem(2);
+        tap(at.firstProject);
+        tap(at.browserOk);
+    }
+    // The project menu's mix-down to the sharing export, waited for to its end: false when it
+    // did not end.
+    bool mixDown(FourTrack* ft)
+    {
+        menuItem(6);
+        return rig.runFramesUntil([&] { return ft->statusText.rfind("export", 0) == 0; }, 3000);
+    }
 };
 
 // Leaves the four-track page shown with no popup open.
@@ -95,18 +113,6 @@ void findPlaces(HeadlessRig& rig, Places& places)
     // A release on the tab bar closes the open popup.
     rig.runScript(taps.tap(places.fourTrackTab));
     ASSERT_EQ(mainWindow->modalPopup(), nullptr);
-}
-
-// The program on the documents of `documents` and the caches of `dir`, with the script; its
-// exit status, or -1 when it could not run or ran past the limit.
-int runProgram(const TempDir& dir, const std::string& documents, const std::string& script, std::string& out)
-{
-    dir.write("script.txt", script);
-    ChildSpec spec;
-    spec.argv = {TESSARO_APP_PATH, "--headless", "--documents", documents, "--caches", dir.file("caches"),
-                 "--resources", TESSARO_BUNDLE_DIR, "--seed", "5", "--script", dir.file("script.txt")};
-    out.clear();
-    return runChild(spec, out, std::chrono::seconds(100));
 }
 
 struct Sound {
@@ -160,26 +166,27 @@ TEST(FourTrackMixRuns, RecordedSongMixesToTheSameSoundAfterEveryLoad)
     ASSERT_NO_FATAL_FAILURE(findPlaces(rig, places));
     FourTrack* ft = mainFourTrack;
     const std::string docs = rig.dir.file("documents");
-    Script run1{places, {}};
-    run1.take(rig, 0, "45", 45);
-    run1.take(rig, 1, "51", 40);
+    Taps run1{rig, places, {}};
+    run1.take(0, "45", 45);
+    run1.take(1, "51", 40);
     const Point v = places.volumeDisplay1;
-    std::string drag = "frames 23\ntouch begin 0 " + rigAt(v) + "\nframes 1\n";
+    rig.pause(23);
+    std::string drag = "touch begin 0 " + rigAt(v) + "\nframes 1\n";
     for (int k = 1; k <= 5; ++k)
         drag += "touch move 0 " + rigAt({v.x, v.y + 8.0f * float(k)}) + "\nframes 1\n";
-    drag += "touch end 0 " + rigAt({v.x, v.y + 40.0f}) + "\nframes 5\n";
+    drag += "touch end 0 " + rigAt({v.x, v.y + 40.0f}) + "\nframes 1\n";
     rig.runScript(drag);
-    rig.runScript(run1.menuItem(6));
-    long long mixFrames = 0;
-    ASSERT_TRUE(rig.runFramesUntil([&] { return ++mixFrames, ft->statusText.rfind("export", 0) == 0; }, 3000))
-        << "the mix-down did not end: " << ft->statusText;
+    rig.pause(4);
+    ASSERT_TRUE(run1.mixDown(ft)) << "the mix-down did not end: " << ft->statusText;
     EXPECT_EQ(ft->statusText, "exported Untitled.wav");
     // The prompt's text box holds "Untitled". Keys wait for the next frame, Return acts at once:
     // a frame between them.
-    std::string save = run1.menuItem(3);
+    run1.menuItem(3);
+    std::string save;
     for (int i = 0; i < 8; ++i)
         save += "backspace\n";
-    rig.runScript(save + "text Song\nframes 2\nreturn\nframes 10\n");
+    rig.runScript(save + "text Song\nframes 2\nreturn\n");
+    rig.pause(10);
     EXPECT_EQ(ft->statusText, "project successfully saved!");
     std::string failure;
     ASSERT_TRUE(rig.runner->finish(failure)) << failure;
@@ -223,24 +230,30 @@ TEST(FourTrackMixRuns, RecordedSongMixesToTheSameSoundAfterEveryLoad)
         EXPECT_NEAR(heard, take.rms(mid - 2000, mid + 2000) * gains[k], 2.0 + heard * 0.01);
     }
 
-    // Run 2, a fresh process: "Song" from the browser, mixed down; loaded again, mixed again.
-    // Each mix-down gets three times the frames run 1's took and 30 more (half a second of script
-    // time for the file's writer on a loaded machine); the page, built in a frame or two in run 1,
-    // gets 30.
-    TempDir dir;
-    Script run2{places, {}};
-    const std::string mixWait = "frames " + std::to_string(3 * mixFrames + 30) + "\n";
-    std::string script = "frames 10\n" + run2.tap(places.fourTrackTab) + "frames 30\n";
-    script += run2.loadSong() + run2.menuItem(6) + mixWait + run2.loadSong() + run2.menuItem(6) + mixWait + "quit\n";
-    std::string out;
-    ASSERT_EQ(runProgram(dir, docs, script, out), 0) << out;
-    EXPECT_NE(out.find("exported to"), std::string::npos) << out;
-    EXPECT_NE(out.find("exported to", out.find("exported to") + 1), std::string::npos) << out;
+    // Run 2, once run 1 has ended: a fresh launch on the same documents. "Song" from the
+    // browser, mixed down; loaded again, mixed again.
+    rig.quit();
+    HeadlessRig again;
+    again.documents = docs + "/";
+    LAUNCH_OR_SKIP(again, options);
+    FourTrack* ft2 = mainFourTrack;
+    ASSERT_NE(ft2, nullptr);
+    Taps run2{again, places, {}};
+    run2.tap(places.fourTrackTab);
+    ASSERT_TRUE(again.runFramesUntil([&] { return ft2->pageBuilt; }, 600));
+    for (const char* exported : {"exported Song.wav", "exported Song (2).wav"}) {
+        SCOPED_TRACE(exported);
+        run2.loadSong();
+        EXPECT_EQ(ft2->statusText, "project successfully loaded!");
+        again.pause(10);
+        ASSERT_TRUE(run2.mixDown(ft2)) << "the mix-down did not end: " << ft2->statusText;
+        EXPECT_EQ(ft2->statusText, exported);
+    }
     const Sound second = readSound(docs + "/export/Song.wav");
     const Sound third = readSound(docs + "/export/Song (2).wav");
     ASSERT_GT(second.frames(), 0u);
     EXPECT_TRUE(second.samples == third.samples) << "the two loads mix the same song differently";
-    EXPECT_TRUE(readSound(dir.file("caches/_clipboard.wav")).samples == third.samples)
+    EXPECT_TRUE(readSound(again.dir.file("caches/_clipboard.wav")).samples == third.samples)
         << "the export is the clipboard file";
 
     // Run 1 against run 2: the project file keeps bars with six decimals (about 0.05 frame at

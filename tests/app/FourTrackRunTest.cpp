@@ -35,8 +35,12 @@ Point centreOf(const View* v, float dx = 0.0f)
 }
 
 std::string tap(Point p) { return "touch begin 0 " + point(p) + "\nframes 1\ntouch end 0 " + point(p) + "\nframes 1\n"; }
-// A pause first, so that an earlier tap nearby does not count into this one.
-std::string doubleTap(Point p) { return "frames 30\n" + tap(p) + tap(p); }
+// A pause first (undrawn), so that an earlier tap nearby does not count into this one.
+void doubleTap(HeadlessRig& rig, Point p)
+{
+    rig.pause(30);
+    run(rig, tap(p) + tap(p));
+}
 
 struct Picture {
     std::vector<unsigned char> rgba;
@@ -90,10 +94,13 @@ TEST(FourTrackRun, ArmRecordStopSplitCutUndoFromAScript)
     run(rig, tap(centreOf(track->armSwitch)));
     ASSERT_EQ(ft->armedTrack.load(), 0);
     run(rig, tap(centreOf(ft->buttons[kRecordButton])));
-    // The audio thread counts the four beats in and starts the take, the page only shows them:
-    // the count-in runs on undrawn frames.
+    // The audio thread counts the four beats in, starts the take and plays the note, the page
+    // only shows them: the count-in and the note run on undrawn frames.
     rig.runSoundFrames(125);
-    run(rig, "midi 90 45 7f\nframes 120\nmidi 80 45 00\nframes 5\n");
+    run(rig, "midi 90 45 7f\n");
+    rig.pause(120);
+    run(rig, "midi 80 45 00\n");
+    rig.pause(5);
     EXPECT_EQ(ft->state.load(), Recording);
     // The growing take: a translucent red block from where it started. Its width follows what
     // the file writer thread has written, which can trail the song on a busy machine: more
@@ -122,12 +129,12 @@ TEST(FourTrackRun, ArmRecordStopSplitCutUndoFromAScript)
     // The ruler: a double tap in the middle of the take moves the song position there.
     const float mid = take->start() + take->length() / 2.0f;
     const Point rulerAt = ft->timeline->absoluteOrigin();
-    run(rig, doubleTap({rulerAt.x + 2.0f + (mid - scrollOffset) * pixelsPerBar, rulerAt.y + 20.0f}));
+    doubleTap(rig, {rulerAt.x + 2.0f + (mid - scrollOffset) * pixelsPerBar, rulerAt.y + 20.0f});
     EXPECT_NEAR(ft->timeline->time(), mid, 0.05);
 
     // Split from the clip menu (third row).
     Popup* menu = fourTrackMenus.clipMenu;
-    run(rig, doubleTap(centreOf(take, -take->_frame.w / 4.0f)));
+    doubleTap(rig, centreOf(take, -take->_frame.w / 4.0f));
     ASSERT_TRUE(menu->_open);
     const Point m = menu->absoluteOrigin();
     run(rig, tap({m.x + 70.0f, m.y + 2 * 30.0f + 15.0f}) + "frames 2\n");
@@ -136,7 +143,7 @@ TEST(FourTrackRun, ArmRecordStopSplitCutUndoFromAScript)
     const Picture split = shot(rig, "fourtrack-split.png");
 
     // Cut the right part (first row).
-    run(rig, doubleTap(centreOf(right)));
+    doubleTap(rig, centreOf(right));
     ASSERT_TRUE(menu->_open);
     const Point m2 = menu->absoluteOrigin();
     run(rig, tap({m2.x + 70.0f, m2.y + 15.0f}) + "frames 2\n");

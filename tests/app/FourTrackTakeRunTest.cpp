@@ -79,35 +79,52 @@ TEST(FourTrackTakeRun, PlayDuringTheCountInThenARetakeAtTheSameBar)
     ASSERT_NE(ft, nullptr);
     HTabGroup* bar = rigTabBar();
     ASSERT_NE(bar, nullptr);
-    rig.runScript(rigTap(rigTabCentre(bar, 4)) + "frames 30\n");
+    // The page builds its pictures a few per frame: its controls answer once it is built.
+    rig.tap(rigTabCentre(bar, 4));
+    ASSERT_TRUE(rig.runFramesUntil([&] { return ft->pageBuilt; }, 600));
     ASSERT_EQ(bar->currentTab(), 4);
 
     std::vector<float> heard;
     rig.runner->device().setCaptureSink([&](const float* s, int frames) { heard.insert(heard.end(), s, s + 2 * frames); });
 
-    const std::string arm = rigTap(windowCentre(ft->tracks[0]->armSwitch));
-    const std::string record = rigTap(windowCentre(ft->buttons[kRecordButton]));
-    const std::string play = rigTap(windowCentre(ft->buttons[kPlayButton]));
-    const std::string stop = rigTap(windowCentre(ft->buttons[kStopButton]));
-    const std::string rewind = rigTap(windowCentre(ft->rewindButton));
+    const Point arm = windowCentre(ft->tracks[0]->armSwitch);
+    const Point record = windowCentre(ft->buttons[kRecordButton]);
+    const Point play = windowCentre(ft->buttons[kPlayButton]);
+    const Point stop = windowCentre(ft->buttons[kStopButton]);
+    const Point rewind = windowCentre(ft->rewindButton);
     // Record, a phrase of one held note from about 130 frames after Record (the count-in of
-    // four beats lasts two seconds, 120 frames), Stop.
+    // four beats lasts two seconds, 120 frames), Stop. The audio thread counts the beats in,
+    // starts the take and plays the note; the page only shows them: the waits run undrawn.
     auto phrase = [&](const std::string& note, bool playDuringCountIn) {
-        return record + (playDuringCountIn ? play + "frames 97\n" : std::string("frames 130\n")) + "midi 90 " +
-               note + " 70\nframes 90\nmidi 80 " + note + " 00\nframes 20\n" + stop;
+        rig.tap(record);
+        if (playDuringCountIn) {
+            rig.tap(play);
+            rig.pause(97);
+        } else {
+            rig.pause(130);
+        }
+        rig.runScript("midi 90 " + note + " 70\n");
+        rig.pause(90);
+        rig.runScript("midi 80 " + note + " 00\n");
+        rig.pause(20);
+        rig.tap(stop);
     };
     // What Play from bar 0 sounds like, a second into it.
     auto playBack = [&]() {
-        rig.runScript(rewind + play + "frames 30\n");
+        rig.tap(rewind);
+        rig.tap(play);
+        rig.runSoundFrames(30);
         heard.clear();
-        rig.runScript("frames 30\n");
+        rig.runSoundFrames(30);
         std::vector<float> sound = heard;
-        rig.runScript(stop);
+        rig.tap(stop);
         return sound;
     };
 
     // Arm, Record, Play during the count-in, an A3, Stop, Play: the A3 is heard.
-    rig.runScript(arm + rewind + phrase("57", true));
+    rig.tap(arm);
+    rig.tap(rewind);
+    phrase("57", true);
     ASSERT_EQ(ft->tracks[0]->clips().size(), 1u);
     EXPECT_EQ(static_cast<const Clip*>(ft->tracks[0]->clips()[0])->start(), 0.0f);
     const std::vector<float> first = playBack();
@@ -116,11 +133,12 @@ TEST(FourTrackTakeRun, PlayDuringTheCountInThenARetakeAtTheSameBar)
     EXPECT_GT(matchOf(first, takeA), 0.99);
 
     // Saved: the project holds the clip at bar 0, where Record was pressed.
-    rig.runScript(rigTap(windowCentre(mainWindow->findView("4trk:options"))));
+    rig.tap(windowCentre(mainWindow->findView("4trk:options")));
     Popup* menu = fourTrackMenus.projectMenu;
     ASSERT_TRUE(menu->_open);
     const Point pm = menu->absoluteOrigin();
-    std::string save = rigTap({pm.x + 90.0f, pm.y + 30.0f * 3.0f + 15.0f});
+    rig.tap({pm.x + 90.0f, pm.y + 30.0f * 3.0f + 15.0f});
+    std::string save;
     for (int i = 0; i < 8; ++i)
         save += "backspace\n";
     rig.runScript(save + "text Takes\nframes 2\nreturn\nframes 10\n");
@@ -130,7 +148,8 @@ TEST(FourTrackTakeRun, PlayDuringTheCountInThenARetakeAtTheSameBar)
     EXPECT_EQ(field(config, "origin"), 0.0) << config;
 
     // Rewind, a second phrase (an E4), rewind, Play: the E4 is heard, not the A3.
-    rig.runScript(rewind + phrase("64", false));
+    rig.tap(rewind);
+    phrase("64", false);
     const Clip* atStart = ft->tracks[0]->findClipAt(0.01f);
     ASSERT_NE(atStart, nullptr);
     EXPECT_EQ(atStart->baseName(), "/trk0_clip1");

@@ -38,6 +38,8 @@ inline bool runScriptText(HeadlessRunner& runner, const std::string& text, std::
   return true;
 }
 
+class RigTaps;
+
 struct HeadlessRig {
   TempDir dir;
   std::unique_ptr<HeadlessRunner> runner;
@@ -45,6 +47,9 @@ struct HeadlessRig {
   // False: the documents start with an empty "presets" folder, so no preset is loaded and the
   // pages keep their builders' start values.
   bool factoryPresets = true;
+  // Empty: the rig's own documents folder. Else a folder (ending in '/') that an earlier run
+  // left: a later launch on the same documents, as a musician's next session.
+  std::string documents;
 
   // Launches in this process so far: the pictures of an earlier launch die with its GL
   // context, so a later launch in the same process draws without them.
@@ -56,7 +61,7 @@ struct HeadlessRig {
     options.headless = true;
     if (!factoryPresets) std::filesystem::create_directories(dir.file("documents/presets"));
     resourceDir = TESSARO_BUNDLE_DIR;
-    documentsDir = dir.file("documents/");
+    documentsDir = documents.empty() ? dir.file("documents/") : documents;
     cachesDir = dir.file("caches/");
     resetAudioRatesToDefaults();
     runner = std::make_unique<HeadlessRunner>(options);
@@ -87,7 +92,25 @@ struct HeadlessRig {
     }
     return done();
   }
-  ~HeadlessRig() {
+  // `count` frames in which only script time and sound must pass (a pause between taps, a
+  // count-in, a held note): undrawn but the last, so that the window lays out and the pages do
+  // their frame's work once before what comes next. The script time of "frames N" at a small
+  // part of its cost: drawing is most of a frame's time in a software-rendered run.
+  void pause(long long count) {
+    if (count <= 0) return;
+    runSoundFrames(count - 1);
+    runner->runFrames(1);
+  }
+  // A tap at `p` after a pause of half a second, so that an earlier tap nearby does not count
+  // into it as a double tap.
+  void tap(Point p);
+  // A tap at `p` in a run of taps: RigTaps's lines with its pause (near the last tap) undrawn.
+  void tap(RigTaps& taps, Point p);
+  // A later launch in this process takes over the app's singletons: the run ends (as the
+  // platform would end it) and lets them go. Its folders stay until the rig goes.
+  void quit() {
+    if (_ended) return;
+    _ended = true;
     if (runner) runner->finish(error);
     runner.reset();
     resetAudioRatesToDefaults();
@@ -96,6 +119,10 @@ struct HeadlessRig {
     mainWindow = nullptr;
     setBlockRenderFunction(nullptr, nullptr);
   }
+  ~HeadlessRig() { quit(); }
+
+ private:
+  bool _ended = false;
 };
 
 // The window's tab bar, null before the pages are built.
@@ -157,25 +184,37 @@ inline Point windowCentre(const View* view) {
 // A window point as a script's touch coordinates, in whole points.
 inline std::string rigAt(Point p) { return std::to_string(int(p.x)) + " " + std::to_string(int(p.y)); }
 
+// Script lines for one finger put down at `p` and lifted a frame later, with the two frames the
+// window takes to answer the release.
+inline std::string rigTouchAndRelease(Point p) {
+  return "touch begin 0 " + rigAt(p) + "\nframes 1\ntouch end 0 " + rigAt(p) + "\nframes 2\n";
+}
+
 // Script lines for a run of taps, in the order they are run: a tap near the one before waits
 // out the double-tap window first (the shell counts a begin within kTapSeconds and kTapPoints
 // of the last end into it); a tap elsewhere goes at once.
 class RigTaps {
  public:
   std::string tap(Point p) {
-    std::string lines;
-    if (std::hypot(p.x - _last.x, p.y - _last.y) <= GlView::kTapPoints + 2.0f)
-      lines = "frames " + std::to_string(int(GlView::kTapSeconds * 60.0) + 2) + "\n";
+    const int pause = pauseBefore(p);
+    return (pause > 0 ? "frames " + std::to_string(pause) + "\n" : std::string()) + rigTouchAndRelease(p);
+  }
+  // The frames to wait before a tap at `p`, which is taken as the last tap from now on.
+  int pauseBefore(Point p) {
+    const bool near = std::hypot(p.x - _last.x, p.y - _last.y) <= GlView::kTapPoints + 2.0f;
     _last = p;
-    return lines + "touch begin 0 " + rigAt(p) + "\nframes 1\ntouch end 0 " + rigAt(p) + "\nframes 2\n";
+    return near ? int(GlView::kTapSeconds * 60.0) + 2 : 0;
   }
 
  private:
   Point _last{-1.0e6f, -1.0e6f};
 };
-// Script lines for a tap at `p`, after a pause of half a second so that an earlier tap
-// nearby does not count into it as a double tap.
-inline std::string rigTap(Point p) {
-  return "frames 30\ntouch begin 0 " + rigAt(p) + "\nframes 1\ntouch end 0 " + rigAt(p) + "\nframes 2\n";
+inline void HeadlessRig::tap(Point p) {
+  pause(30);
+  runScript(rigTouchAndRelease(p));
+}
+inline void HeadlessRig::tap(RigTaps& taps, Point p) {
+  pause(taps.pauseBefore(p));
+  runScript(rigTouchAndRelease(p));
 }
 

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <typeinfo>
 #include <vector>
 
@@ -51,7 +52,8 @@ Table* tableNamed(const char* name) { return dynamic_cast<Table*>(mainWindow->fi
 void tapView(HeadlessRig& rig, View* view)
 {
     ASSERT_NE(view, nullptr);
-    rig.runScript(rigTap(windowCentre(view)) + "frames 5\n");
+    rig.tap(windowCentre(view));
+    rig.pause(5);
 }
 
 void showTab(HeadlessRig& rig, int index)
@@ -62,7 +64,8 @@ void showTab(HeadlessRig& rig, int index)
         togglePopup(mainWindow->modalPopup());
     if (bar->currentTab() == index)
         return;
-    rig.runScript(rigTap(rigTabCentre(bar, index)) + "frames 3\n");
+    rig.tap(rigTabCentre(bar, index));
+    rig.pause(3);
     ASSERT_EQ(bar->currentTab(), index);
 }
 
@@ -87,19 +90,40 @@ ListCase tableCase(const char* name, std::function<void(HeadlessRig&)> show, std
             [table] { return int(table()->value()) == 0; }};
 }
 
+// The lists, in the order of the cases below (the test's name, the case's): one test for each
+// list on each screen, so that a launch taps one list (a launch costs a small part of the
+// taps' drawn frames).
+struct ListName {
+    const char* test;
+    const char* list;
+};
+const ListName kLists[] = {
+    {"BassPresets", "presets of basses"},
+    {"PresetCategories", "categories"},
+    {"Timbres", "timbres"},
+    {"MidiInputPorts", "MIDI input ports"},
+    {"MidiOutputPorts", "MIDI output ports"},
+    {"RandomCategories", "random categories"},
+    {"MappingChooser", "mapping chooser"},
+    {"FileBrowserProjects", "file browser's projects"},
+    {"FileBrowserSounds", "file browser's sounds"},
+};
+constexpr int kNumLists = int(sizeof kLists / sizeof kLists[0]);
+
 } // namespace
 
-class ListFirstRow : public ::testing::TestWithParam<RigScreen> {};
+class ListFirstRow : public ::testing::TestWithParam<std::tuple<RigScreen, int>> {};
 
 TEST_P(ListFirstRow, EveryListAnswersATapAnywhereOnItsFirstRowAndAboveIt)
 {
+    const auto [screen, listIndex] = GetParam();
     HeadlessRig rig;
     // A project with a sound for the file browser, and two mappings for the chooser.
     rig.dir.write("documents/projects/First/take.wav", "RIFF");
     rig.dir.write("documents/projects/Second/take.wav", "RIFF");
     rig.dir.write("documents/mappings/Keys.mapping", "CCs = {}\n");
     rig.dir.write("documents/mappings/Pads.mapping", "CCs = {}\n");
-    LAUNCH_ON_SCREEN_OR_SKIP(rig, GetParam());
+    LAUNCH_ON_SCREEN_OR_SKIP(rig, screen);
 
     Table* presets = tableNamed("pad:presets");
     Table* cats = tableNamed("pad:cats");
@@ -208,7 +232,10 @@ TEST_P(ListFirstRow, EveryListAnswersATapAnywhereOnItsFirstRowAndAboveIt)
         return int(sharedFilePopup->_samples->value()) == 0 && FilePopup::currentSample == "take.wav";
     };
 
-    for (const ListCase& c : cases) {
+    ASSERT_EQ(int(cases.size()), kNumLists);
+    {
+        const ListCase& c = cases[size_t(listIndex)];
+        ASSERT_STREQ(c.name, kLists[listIndex].list);
         SCOPED_TRACE(c.name);
         c.show(rig);
         if (HasFatalFailure())
@@ -253,5 +280,9 @@ TEST_P(ListFirstRow, EveryListAnswersATapAnywhereOnItsFirstRowAndAboveIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothScreens, ListFirstRow, ::testing::Values(kSmallScreen, kLargeScreen),
-                         [](const ::testing::TestParamInfo<RigScreen>& info) { return rigScreenName(info.param); });
+INSTANTIATE_TEST_SUITE_P(BothScreens, ListFirstRow,
+                         ::testing::Combine(::testing::Values(kSmallScreen, kLargeScreen),
+                                            ::testing::Range(0, kNumLists)),
+                         [](const ::testing::TestParamInfo<std::tuple<RigScreen, int>>& info) {
+                             return rigScreenName(std::get<0>(info.param)) + "_" + kLists[std::get<1>(info.param)].test;
+                         });

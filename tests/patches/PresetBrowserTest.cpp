@@ -309,7 +309,7 @@ TEST_F(PresetBrowser, ARefusedNameIsSaidInPlainWordsInTheAlert)
         ASSERT_EQ(mainWindow->modalPopup(), sharedAlertPopup);
         sharedAlertPopup->_textBox->_text = c.name;
         const Point ok = windowCentre(sharedAlertPopup->_ok);
-        script(rigTap(ok));
+        rig.tap(ok);
         ASSERT_EQ(mainWindow->modalPopup(), sharedAlertPopup);
         EXPECT_EQ(sharedAlertPopup->_title->_text, "PRESET NOT SAVED");
         EXPECT_FALSE(sharedAlertPopup->_textBox->isVisible());
@@ -317,7 +317,7 @@ TEST_F(PresetBrowser, ARefusedNameIsSaidInPlainWordsInTheAlert)
         EXPECT_EQ(sharedAlertPopup->_message->shownText(), c.reason);
         EXPECT_EQ(shownPresetName(), "Default");
         EXPECT_EQ(presetFiles(), before);
-        script(rigTap(ok)); // OK closes the message
+        rig.tap(ok); // OK closes the message
         EXPECT_EQ(mainWindow->modalPopup(), nullptr);
     }
 }

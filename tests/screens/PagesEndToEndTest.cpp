@@ -145,11 +145,20 @@ void PagesEndToEnd::touchStorm(int tab, unsigned seed)
         tap(centreOf(alert->_ok));
     tap(tabCentre(0));
     EXPECT_EQ(mainWindow->modalPopup(), nullptr);
+    // The half second for the released voices to fall silent and the held key's half second
+    // only let time and sound pass: undrawn, but the frame that takes the key down.
     mainSynth->setHold(false);
-    frames(30);
+    rig.pause(30);
     const Point key = centreOf(mainWindow->findView("scl:top"));
     touch(ScriptOp::TouchBegin, 0, key);
-    const std::vector<float> note = record(30);
+    frames(1);
+    captured.clear();
+    capturing = true;
+    rig.runSoundFrames(29);
+    capturing = false;
+    std::vector<float> note;
+    for (size_t i = 0; i < captured.size(); i += 2)
+        note.push_back(captured[i]);
     touch(ScriptOp::TouchEnd, 0, key);
     for (float v : note)
         ASSERT_TRUE(std::isfinite(v));
