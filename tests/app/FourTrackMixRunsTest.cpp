@@ -8,6 +8,7 @@
 // page built, the mix-down's end) frame by frame, and the waits that only let script time
 // and sound pass run undrawn.
 #include "HeadlessRig.h"
+#include "support/ProjectText.h"
 
 #include "fourtrack/FourTrack.h"
 #include "fourtrack/FourTrackMenus.h"
@@ -145,13 +146,6 @@ Sound readSound(const std::string& path)
     return s;
 }
 
-// The value of `key = number` in the first line of the text at or after `from` holding it.
-double field(const std::string& text, const std::string& key, size_t from = 0)
-{
-    const size_t k = text.find(key + " = ", from);
-    return k == std::string::npos ? -1.0 : std::atof(text.c_str() + k + key.size() + 3);
-}
-
 }  // namespace
 
 TEST(FourTrackMixRuns, RecordedSongMixesToTheSameSoundAfterEveryLoad)
@@ -196,9 +190,9 @@ TEST(FourTrackMixRuns, RecordedSongMixesToTheSameSoundAfterEveryLoad)
     // The song as saved: one clip on each of the first two tracks, the second one lowered.
     const size_t track0 = config.find("track0 = {"), track1 = config.find("track1 = {");
     ASSERT_NE(track1, std::string::npos) << config;
-    EXPECT_EQ(field(config, "numClips", track0), 1.0) << config;
-    EXPECT_EQ(field(config, "numClips", track1), 1.0) << config;
-    const double level1 = field(config, "level", track1);
+    EXPECT_EQ(projectField(config, "numClips", track0), 1.0) << config;
+    EXPECT_EQ(projectField(config, "numClips", track1), 1.0) << config;
+    const double level1 = projectField(config, "level", track1);
     EXPECT_LT(level1, 0.9) << config;
     EXPECT_GT(level1, 0.3) << config;
 
@@ -210,7 +204,7 @@ TEST(FourTrackMixRuns, RecordedSongMixesToTheSameSoundAfterEveryLoad)
     double end = 0.0;
     std::vector<std::pair<double, double>> clips;  // start, length in bars
     for (size_t c = config.find("origin = "); c != std::string::npos; c = config.find("origin = ", c + 1)) {
-        clips.push_back({field(config, "origin", c), field(config, "width", c)});
+        clips.push_back({projectField(config, "origin", c), projectField(config, "width", c)});
         end = std::max(end, clips.back().first + clips.back().second);
     }
     ASSERT_EQ(clips.size(), 2u);

@@ -2,6 +2,8 @@
 // count-in, a phrase, Stop, Play; the project saved; a second phrase recorded over the first
 // at the same bar. The sound is taken from the offline audio device's output.
 #include "HeadlessRig.h"
+#include "support/ProjectText.h"
+#include "support/SignalLevel.h"
 
 #include "fourtrack/Clip.h"
 #include "fourtrack/FourTrack.h"
@@ -53,20 +55,6 @@ double matchOf(const std::vector<float>& heard, const std::vector<float>& take)
             best = std::max(best, dot / std::sqrt(energy * heardEnergy));
     }
     return best;
-}
-
-double rmsOf(const std::vector<float>& s)
-{
-    double sum = 0.0;
-    for (float x : s)
-        sum += double(x) * x;
-    return s.empty() ? 0.0 : std::sqrt(sum / double(s.size()));
-}
-
-double field(const std::string& text, const std::string& key, size_t from = 0)
-{
-    const size_t k = text.find(key + " = ", from);
-    return k == std::string::npos ? -1.0 : std::atof(text.c_str() + k + key.size() + 3);
 }
 
 }  // namespace
@@ -144,8 +132,8 @@ TEST(FourTrackTakeRun, PlayDuringTheCountInThenARetakeAtTheSameBar)
     rig.runScript(save + "text Takes\nframes 2\nreturn\nframes 10\n");
     const std::string config = rig.dir.read("documents/projects/Takes/project.config");
     ASSERT_FALSE(config.empty());
-    EXPECT_EQ(field(config, "numClips", config.find("track0 = {")), 1.0) << config;
-    EXPECT_EQ(field(config, "origin"), 0.0) << config;
+    EXPECT_EQ(projectField(config, "numClips", config.find("track0 = {")), 1.0) << config;
+    EXPECT_EQ(projectField(config, "origin"), 0.0) << config;
 
     // Rewind, a second phrase (an E4), rewind, Play: the E4 is heard, not the A3.
     rig.tap(rewind);

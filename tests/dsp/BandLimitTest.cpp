@@ -1,5 +1,6 @@
 // One call of bandLimitOctave: which harmonics survive each level, with the roll-off gains.
 #include "dsp/BandLimit.h"
+#include "support/SignalLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +32,6 @@ double relativeAmplitude(const std::vector<float>& x, int bin)
     return std::sqrt(c * c + s * s) * 2.0 / kN / 0.8;
 }
 
-double rms(const std::vector<float>& x)
-{
-    double sum = 0.0;
-    for (float v : x)
-        sum += double(v) * v;
-    return std::sqrt(sum / kN);
-}
-
 } // namespace
 
 TEST(BandLimit, HarmonicsSurviveOrRollOffPerLevel)
@@ -66,7 +59,7 @@ TEST(BandLimit, HarmonicsSurviveOrRollOffPerLevel)
             << "level " << c.level << " bin " << c.bin;
         EXPECT_NEAR(bandLimitGain(kN, c.level, c.bin), c.gain, 1e-3);
         // Nothing else appears: the output is the one harmonic at that gain.
-        EXPECT_NEAR(rms(x), 0.8 / std::sqrt(2.0) * c.gain, 1e-3);
+        EXPECT_NEAR(rmsOf(x), 0.8 / std::sqrt(2.0) * c.gain, 1e-3);
     }
 }
 
@@ -95,7 +88,7 @@ TEST(BandLimit, MixOfHarmonicsKeepsOnlyThePassBand)
     double expected = 0.0;
     for (int k = 1; k < 512; ++k)
         expected += std::pow(bandLimitGain(kN, 4, k), 2.0) * 0.01 * 0.01 / 2.0;
-    EXPECT_NEAR(rms(x), std::sqrt(expected), 1e-4);
+    EXPECT_NEAR(rmsOf(x), std::sqrt(expected), 1e-4);
     EXPECT_LT(relativeAmplitude(x, 32), 1e-5);
     EXPECT_LT(relativeAmplitude(x, 100), 1e-5);
 }

@@ -6,6 +6,7 @@
 
 #include "app/BundleCheck.h"
 #include "dsp/wavFile.h"
+#include "support/SignalLevel.h"
 #include "support/TempDir.h"
 #include "ui/TabGroup.h"
 #include "ui/TableWithCategories.h"
@@ -156,14 +157,6 @@ std::vector<float> leftChannel(const std::string& path)
     for (std::size_t i = 0; i < all.size(); i += 2)
         left.push_back(all[i]);
     return left;
-}
-
-double rmsOf(const std::vector<float>& x, std::size_t from, std::size_t to)
-{
-    double sum = 0;
-    for (std::size_t i = from; i < to; ++i)
-        sum += double(x[i]) * x[i];
-    return to > from ? std::sqrt(sum / double(to - from)) : 0.0;
 }
 
 int runProgram(const TempDir& dir, const std::string& args, std::string& out)

@@ -520,16 +520,9 @@ TEST(TrailDrawing, DotsFadeWithAgeAndTheRibbonNarrowsToTheOldest)
 
 #include "dsp/EngineTestSupport.h"
 #include "dsp/MidiEvent.h"
+#include "support/SignalLevel.h"
 
 namespace {
-
-double rms(const std::vector<float>& samples, std::size_t from)
-{
-    double sum = 0.0;
-    for (std::size_t i = from; i < samples.size(); ++i)
-        sum += double(samples[i]) * samples[i];
-    return std::sqrt(sum / double(samples.size() - from));
-}
 
 // A held note through a bound pad: the slots of the table grow louder from top to bottom, so
 // dragging the origin down while the note sounds makes it louder.
@@ -560,13 +553,13 @@ TEST(XYPadEngine, DraggingTheOriginWhileANoteSoundsMovesItThroughTheSlots)
     on->note = 57;
     on->velocity = 1.0f;
     synth->postEvent(on);
-    const double before = rms(renderBlocks(*synth, 200), 2 * NStep * 100);
+    const double before = rmsOf(renderBlocks(*synth, 200), 2 * NStep * 100);
     EXPECT_NEAR(synth->voices[0].slotPosition, 0.0f, 1.0f);
 
     // The finger drags the origin to the bottom edge (the voice ramps there over a buffer).
     pad.onTouchBegin(0, 0.0, Point{200, 10}, TouchInfo{}, 1);
     pad.onTouchMove(0, 0.0, Point{200, 500}, TouchInfo{});
-    const double after = rms(renderBlocks(*synth, 200), 2 * NStep * 100);
+    const double after = rmsOf(renderBlocks(*synth, 200), 2 * NStep * 100);
     EXPECT_NEAR(synth->voices[0].slotPosition, 8192.0f, 1.0f);
     EXPECT_GT(before, 0.0);
     EXPECT_GT(after, 5.0 * before);
