@@ -13,6 +13,12 @@ JOBS=$(nproc)
 
 ./scripts/setup-deps.sh
 
+if [ "${TESSARO_QUICK:-0}" != "1" ]; then
+  # The sanitizers name the frames of their reports through llvm-symbolizer; without it the
+  # reports are bare addresses and no suppression can match. Checked before anything is built.
+  SYMBOLIZER=$(./scripts/find-symbolizer.sh) || exit 1
+fi
+
 echo "== include order"
 python3 scripts/check-layers.py
 
@@ -52,47 +58,84 @@ echo "== tests under the sanitizers"
 # its reason, in scripts/lsan.supp; anything else still allocated and unreachable at exit is a leak.
 # Checked at the exit of every tessaro program the tests start and of every fuzz target; the test
 # program itself launches the app many times in one process and skips its own check (see
-# tests/support/LeakCheck.cpp).
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# tests/support/LeakCheck.cpp). The reports name their frames through the symbolizer found above.
+export ASAN_SYMBOLIZER_PATH=$SYMBOLIZER
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:external_symbolizer_path=$SYMBOLIZER"
+export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0:external_symbolizer_path=$SYMBOLIZER"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:external_symbolizer_path=$SYMBOLIZER"
 # One process per shard rather than one per test: sanitizer start-up is costly. The JACK suites
 # run apart, one process each: libjack keeps threads for the process's clients and tears them
 # all down when a later client finds its server gone, so they must not share a process with
 # each other or with the rest. They run one after another (as under ctest): their servers share
 # one name, and JACK's shared registry goes wrong when servers start and stop at once.
+# Each process's whole output goes to build-san/*.log; scripts/test-report.sh reads them all.
 JACK_SUITES=(MidiJackEngine MidiJackOut MidiJackRestart JackWindowRun)
 not_jack=-$(IFS=:; echo "${JACK_SUITES[*]/%/.*}")
 SHARDS=$JOBS
+rm -rf build-san/alone build-san/*.log
 pids=()
 logs=()
 for ((i = 0; i < SHARDS; i++)); do
-  GTEST_TOTAL_SHARDS=$SHARDS GTEST_SHARD_INDEX=$i timeout 900 build-san/tests/tessaro_tests --gtest_brief=1 \
+  GTEST_TOTAL_SHARDS=$SHARDS GTEST_SHARD_INDEX=$i timeout 900 build-san/tests/tessaro_tests \
     --gtest_filter="$not_jack" > "build-san/shard-$i.log" 2>&1 &
   pids+=($!)
   logs+=("build-san/shard-$i.log")
 done
 (
-  status=0
   for suite in "${JACK_SUITES[@]}"; do
-    timeout 900 build-san/tests/tessaro_tests --gtest_brief=1 --gtest_filter="$suite.*" \
-      > "build-san/$suite.log" 2>&1 || { status=1; echo "-- build-san/$suite.log failed:"; tail -n 60 "build-san/$suite.log"; }
+    status=0
+    timeout 900 build-san/tests/tessaro_tests --gtest_filter="$suite.*" > "build-san/$suite.log" 2>&1 || status=$?
+    echo "build-san/$suite.log $status"
   done
-  exit $status
-) > build-san/jack-suites.log 2>&1 &
-pids+=($!)
-logs+=("build-san/jack-suites.log")
-failed=0
-for ((i = 0; i < ${#pids[@]}; i++)); do
-  if ! wait "${pids[$i]}"; then
-    failed=1
-    echo "-- ${logs[$i]} failed:"
-    tail -n 60 "${logs[$i]}"
-  fi
+) > build-san/jack-suites.status &
+jack_pid=$!
+declare -A exit_status=()
+for ((i = 0; i < SHARDS; i++)); do
+  status=0
+  wait "${pids[$i]}" || status=$?
+  exit_status[${logs[$i]}]=$status
 done
-[ "$failed" = 0 ] || { echo "tests under the sanitizers failed"; exit 1; }
-jack_logs=("${JACK_SUITES[@]/#/build-san/}")
-grep -h "PASSED" "${logs[@]}" "${jack_logs[@]/%/.log}" | awk '{n += $4} END {print "all " n " tests passed under the sanitizers"}'
+wait "$jack_pid"
+while read -r log status; do
+  logs+=("$log")
+  exit_status[$log]=$status
+done < build-san/jack-suites.status
+# A test that found the app's screen class or pictures already chosen by an earlier test in its
+# shard skips there; each such test runs again alone, in a process of its own, where it cannot
+# skip for that reason. Its result there is the one that counts.
+mapfile -t alone < <(./scripts/test-report.sh --gtest-rerun-alone "${logs[@]}")
+if [ ${#alone[@]} -gt 0 ]; then
+  echo "-- ${#alone[@]} tests that found an earlier test's screen in their shard run again, each alone"
+  mkdir -p build-san/alone
+  for ((i = 0; i < ${#alone[@]}; i++)); do
+    printf '%s\tbuild-san/alone/%d.log\n' "${alone[$i]}" "$i"
+  done > build-san/alone/list
+  # Each run's exit status lands beside its log.
+  xargs -P "$JOBS" -L 1 sh -c 'timeout 600 build-san/tests/tessaro_tests --gtest_filter="$0" > "$1" 2>&1;
+    echo $? > "$1.status"' < build-san/alone/list
+  while IFS=$'\t' read -r name log; do
+    logs+=("$log")
+    exit_status[$log]=$(cat "$log.status" 2>/dev/null || echo "no status")
+  done < build-san/alone/list
+fi
+# The summary of the pass (failed tests, skipped ones with their reasons, the counts), and any
+# process that ended other than by its tests' results (a crash, a sanitizer's abort, a time-out).
+san_report_status=0
+./scripts/test-report.sh --gtest "${logs[@]}" > build-san/test-report.txt || san_report_status=$?
+san_failed=$san_report_status
+for log in "${logs[@]}"; do
+  status=${exit_status[$log]}
+  if [ "$status" = 0 ] || { [ "$status" = 1 ] && [ "$san_report_status" != 0 ]; }; then continue; fi
+  san_failed=1
+  echo "-- $log: the process ended with status $status; its last lines:"
+  tail -n 30 "$log"
+done
+if [ "$san_failed" != 0 ]; then
+  echo "== tests under the sanitizers failed (each process's output: build-san/*.log)"
+  cat build-san/test-report.txt
+  exit 1
+fi
+echo "-- $(tail -n 1 build-san/test-report.txt) under the sanitizers"
 
 echo "== fuzzing"
 # Leak detection stays on (libFuzzer checks each input that allocates more than it frees).
@@ -119,4 +162,7 @@ for fuzzer in build-san/fuzz/*_fuzz; do
 done
 [ "${#fuzz_failed[@]}" = 0 ] || { echo "fuzz targets failed: ${fuzz_failed[*]}"; exit 1; }
 echo "== all passed (fuzz targets clean, no leaks)"
+echo "-- the gcc build:"
 cat build/test-report.txt
+echo "-- the sanitizer build:"
+cat build-san/test-report.txt

@@ -4,15 +4,19 @@
 set -euo pipefail
 
 PACKAGES=(
-  # toolchain
-  build-essential cmake pkg-config clang libclang-rt-14-dev
+  # toolchain; clang builds the sanitizer pass, whose reports are read through llvm-symbolizer
+  # (llvm-14: /usr/lib/llvm-14/bin/llvm-symbolizer, beside clang's own tools)
+  build-essential cmake pkg-config clang libclang-rt-14-dev llvm-14
+  # the include-order check (scripts/check-layers.py: only the standard library)
+  python3
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libsndfile1-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
   # core libraries
   liblua5.1-0-dev libfreetype-dev libpng-dev
-  # song import: decoding and resampling
+  # sound files (WAV, AIFF, FLAC, Ogg, MP3) and resampling for song import
   libsndfile1-dev libsamplerate0-dev
-  # MIDI (the JACK dev package keeps apt from pulling the older JACK library)
+  # MIDI (the JACK dev package keeps apt from pulling the older JACK library); jackd2 brings
+  # the jackd that the JACK tests start
   librtmidi-dev libjack-jackd2-dev jackd2 libasound2-dev
   # window, GL ES 1.1, audio device, headless EGL
   libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
@@ -22,6 +26,10 @@ PACKAGES=(
   libcairo2-dev fonts-league-spartan
   # the locale data for the comma-decimal locale that the preset tests write and read under
   locales
+  # what the scripts and tests call besides: timeout, nproc, mktemp (coreutils), awk, sed,
+  # grep, find, localedef (libc-bin), dpkg-query; all part of every Debian,
+  # named so that none is reached only through another package
+  coreutils mawk sed grep findutils libc-bin dpkg
 )
 
 # A locale whose decimal mark is a comma: presets must be written and read the same under it.

@@ -24,7 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 
-FourTrackPictures fourTrackPictures;
+FourTrackPictures& fourTrackPictures = *new FourTrackPictures;
 
 namespace {
 constexpr const char* kTransport = "graphics/UI/TransportBar/";

@@ -16,12 +16,13 @@ class View;
 // engine. cachesRoot ends in "/".
 FourTrack* buildFourTrackPage(View* page, const std::string& cachesRoot, Mutex* engineLock, CountIn* countIn);
 
-// Level meter pictures, loaded by the page's load and kept for the life of the interface.
+// Level meter pictures, loaded by the page's load and kept for the life of the interface. The
+// one set is never destroyed, so its pictures stay reachable until the process has ended.
 struct FourTrackPictures {
     std::vector<Image*> stripMeters;   // 26 or 37 frames by device class
     std::vector<Image*> windowMeters;  // 26 frames of the track window's meters
 };
-extern FourTrackPictures fourTrackPictures;
+extern FourTrackPictures& fourTrackPictures;
 
 // Row geometry of the device class: space below the last row, row pitch, row height and the
 // strip meter frames.

@@ -13,7 +13,7 @@
 #include <future>
 #include <sstream>
 
-std::vector<AtlasPage*> atlasPages;
+std::vector<AtlasPage*>& atlasPages = *new std::vector<AtlasPage*>;
 const char* const kAtlasTablePath = "graphics/Atlas/hd/atlas.tsv";
 
 namespace {

@@ -47,8 +47,9 @@ private:
     std::map<std::string, AtlasEntry> _entries;
 };
 
-// Pages in registration order.
-extern std::vector<AtlasPage*> atlasPages;
+// Pages in registration order. The list is never destroyed, so the pages stay reachable until
+// the process has ended (the leak check at exit runs after the static destructors).
+extern std::vector<AtlasPage*>& atlasPages;
 
 // The bundle file that lists every sub-image.
 extern const char* const kAtlasTablePath;  // "graphics/Atlas/hd/atlas.tsv"
