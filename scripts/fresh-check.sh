@@ -89,11 +89,14 @@ apt_mirror() {
         }
       }' "$f"
   done
-  cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-    sed -n 's/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\{0,1\}\([^[:space:]]\+\)[[:space:]]\+bookworm[[:space:]].*/\2/p'
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    sed -n 's/^deb[[:space:]]\+\(\[[^]]*\][[:space:]]\+\)\{0,1\}\([^[:space:]]\+\)[[:space:]]\+bookworm[[:space:]].*/\2/p' "$f"
+  done
 }
 if [ -z "$mirror" ]; then
-  mirror=$(apt_mirror | head -n 1)
+  mirror=$(apt_mirror || true)
+  mirror=${mirror%%$'\n'*}
   [ -n "$mirror" ] || { echo "fresh-check: no bookworm source in /etc/apt/sources.list*; give --mirror URL" >&2; exit 1; }
 fi
 
