@@ -4,8 +4,10 @@
 #   2. clang build with AddressSanitizer + UndefinedBehaviorSanitizer: every test again,
 #      then each libFuzzer target for a bounded number of runs on its seed corpus.
 # TESSARO_QUICK=1 skips step 2 (for a fast local loop; CI never sets it).
-# A failure in step 1 stops the run before step 2. The output ends with the failed tests, the
-# skipped ones with their reasons, and "tests: N passed, N failed, N skipped".
+# Step 2 needs llvm-symbolizer (scripts/find-symbolizer.sh): without one the run stops at once.
+# A failure in step 1 stops the run before step 2. Each step's summary names the failed tests,
+# the skipped ones with their reasons, and ends "tests: N passed, N failed, N skipped"
+# (scripts/test-report.sh); the output ends with both.
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)

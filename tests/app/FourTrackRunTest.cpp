@@ -150,8 +150,10 @@ TEST(FourTrackRun, ArmRecordStopSplitCutUndoFromAScript)
     ASSERT_EQ(track->clips().size(), 1u);
     const Picture cut = shot(rig, "fourtrack-cut.png");
     const Point rightAt = Point{lane.x + right->_frame.x, lane.y};
-    EXPECT_LT(cut.mean(rightAt.x + 4, rightAt.y + 4, 8, take->_frame.h - 8),
-              split.mean(rightAt.x + 4, rightAt.y + 4, 8, take->_frame.h - 8) - 20.0);
+    // The Undo below replaces the clips with the snapshot's: the take's view goes with them.
+    const float laneHeight = take->_frame.h;
+    EXPECT_LT(cut.mean(rightAt.x + 4, rightAt.y + 4, 8, laneHeight - 8),
+              split.mean(rightAt.x + 4, rightAt.y + 4, 8, laneHeight - 8) - 20.0);
 
     // Undo: the options button opens the project menu; its first row reads the snapshot back.
     View* options = mainWindow->findView("4trk:options");
@@ -162,6 +164,6 @@ TEST(FourTrackRun, ArmRecordStopSplitCutUndoFromAScript)
     run(rig, tap({pm.x + 90.0f, pm.y + 15.0f}) + "frames 2\n");
     ASSERT_EQ(track->clips().size(), 2u);
     const Picture undone = shot(rig, "fourtrack-undo.png");
-    EXPECT_NEAR(undone.mean(rightAt.x + 4, rightAt.y + 4, 8, take->_frame.h - 8),
-                split.mean(rightAt.x + 4, rightAt.y + 4, 8, take->_frame.h - 8), 10.0);
+    EXPECT_NEAR(undone.mean(rightAt.x + 4, rightAt.y + 4, 8, laneHeight - 8),
+                split.mean(rightAt.x + 4, rightAt.y + 4, 8, laneHeight - 8), 10.0);
 }
