@@ -16,7 +16,7 @@ PACKAGES=(
   # sound files (WAV, AIFF, FLAC, Ogg, MP3) and resampling for song import
   libsndfile1-dev libsamplerate0-dev
   # MIDI (the JACK dev package keeps apt from pulling the older JACK library); jackd2 brings
-  # the jackd that the JACK tests start
+  # the jackd that the JACK tests start and the clients the README uses (jack_connect, jack_lsp)
   librtmidi-dev libjack-jackd2-dev jackd2 libasound2-dev
   # window, GL ES 1.1, audio device, headless EGL
   libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri

@@ -48,9 +48,13 @@ skip_reasons() {
 }
 
 # Every test's result in gtest's output, in the order the tests started: "passed<TAB>name",
-# "failed<TAB>name<TAB>note", "skipped<TAB>name<TAB>reason".
+# "failed<TAB>name<TAB>note", "skipped<TAB>name<TAB>reason". gtest's markers are found anywhere in
+# a line: a test that printed text without a newline at its end puts its own before them.
 gtest_results() {
   awk '
+    function marked(marker) {  # the line from the marker on, or "" without it
+      at = index($0, marker); return at ? substr($0, at) : ""
+    }
     function test_name(line) {  # "[  FAILED  ] A/B.c/0, where GetParam() = 1 (3 ms)" -> A/B.c/0
       line = substr(line, 14); sub(/[ ,].*$/, "", line); return line
     }
@@ -60,11 +64,11 @@ gtest_results() {
     }
     FNR == 1 { ended_early(); file = FILENAME }
     /: Skipped$/ { skipping = 1; text = ""; next }
-    /^\[ RUN      \] / { ended_early(); running = test_name($0); skipping = 0; next }
+    (m = marked("[ RUN      ] ")) != "" { ended_early(); running = test_name(m); skipping = 0; next }
     running == "" { next }
-    /^\[       OK \] / && test_name($0) == running { print "passed\t" running; running = ""; next }
-    /^\[  FAILED  \] / && test_name($0) == running { print "failed\t" running "\t"; running = ""; next }
-    /^\[  SKIPPED \] / && test_name($0) == running {
+    (m = marked("[       OK ] ")) != "" && test_name(m) == running { print "passed\t" running; running = ""; next }
+    (m = marked("[  FAILED  ] ")) != "" && test_name(m) == running { print "failed\t" running "\t"; running = ""; next }
+    (m = marked("[  SKIPPED ] ")) != "" && test_name(m) == running {
       if (!skipping) text = ""
       if (length(text) > 300) text = substr(text, 1, 300) "..."
       print "skipped\t" running "\t" text; running = ""; skipping = 0; next

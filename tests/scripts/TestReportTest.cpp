@@ -13,11 +13,12 @@
 namespace {
 const std::string kReport = TESSARO_SOURCE_DIR "/scripts/test-report.sh";
 
-// One shard: a pass, a failed parameterised test, a skip for want of a font, a skip that only a
+// One shard: a pass (whose output ended without a newline, so gtest's mark follows it on the
+// line), a failed parameterised test, a skip for want of a font, a skip that only a
 // shared process causes, a skip that JACK's host refused, and a test its process died in.
 const char* const kShard = R"([==========] Running 6 tests from 4 test suites.
 [ RUN      ] Knob.TurnsWithTheDrag
-[       OK ] Knob.TurnsWithTheDrag (3 ms)
+Preset warning: Preset warning: [       OK ] Knob.TurnsWithTheDrag (3 ms)
 [ RUN      ] Rates/Filter.Settles/1
 tests/dsp/FilterTest.cpp:40: Failure
 Expected equality of these values:
