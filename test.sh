@@ -61,7 +61,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # all down when a later client finds its server gone, so they must not share a process with
 # each other or with the rest. They run one after another (as under ctest): their servers share
 # one name, and JACK's shared registry goes wrong when servers start and stop at once.
-JACK_SUITES=(MidiJackEngine MidiJackOut MidiJackRestart JackWindowRun)
+JACK_SUITES=(MidiJackEngine MidiJackOut MidiJackRestart MidiJackGone JackWindowRun)
 not_jack=-$(IFS=:; echo "${JACK_SUITES[*]/%/.*}")
 SHARDS=$JOBS
 pids=()

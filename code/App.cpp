@@ -28,6 +28,7 @@
 #include "dsp/AudioRender.h"
 #include "screens/CcParams.h"
 #include "screens/MidiLights.h"
+#include "screens/MidiPorts.h"
 #include "screens/MidiSend.h"
 #include "screens/Pages.h"
 #include "screens/ScaleTable.h"
@@ -192,6 +193,9 @@ void App::frame(double time) {
   }
   // What the import worker posted: status texts, finished clips and pastes, failures.
   drainSongImport();
+  // A chosen MIDI port that went away (its program closed, the JACK server stopped) shows
+  // "Off" and why, without waiting for Refresh.
+  followGoneMidiPorts();
   if (!renderingEnabled) return;
   ProfileScope frameScope("frame");
   ProfileScope gfxScope("gfx");
