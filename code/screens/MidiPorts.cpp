@@ -36,6 +36,25 @@ void setPortMessage(const std::string& text)
         status->_text = text;
 }
 
+// The page's message line holds about 80 characters on the small screen; a port name longer
+// than this keeps its start and end (where devices put their number) around "...".
+constexpr std::size_t kShownNameChars = 24;
+
+std::string shownPortName(const std::string& name)
+{
+    if (name.size() <= kShownNameChars)
+        return name;
+    const std::size_t keep = (kShownNameChars - 3) / 2;
+    std::size_t head = keep;
+    std::size_t tail = name.size() - keep;
+    auto continuation = [&](std::size_t i) { return (static_cast<unsigned char>(name[i]) & 0xC0) == 0x80; };
+    while (head > 0 && continuation(head))
+        --head; // never inside a UTF-8 character
+    while (tail < name.size() && continuation(tail))
+        ++tail;
+    return name.substr(0, head) + "..." + name.substr(tail);
+}
+
 // How a port that is not open came to be so: it could not be opened (chosen, saved, or gone
 // by the time Refresh looked), or it went away while it was open.
 enum class NotOpen { CouldNotOpen, WentAway };
@@ -46,10 +65,10 @@ void reportNotOpened(const std::string& name, const std::string& why, NotOpen ho
     const char* which = isInput<Backend>() ? "MIDI input" : "MIDI output";
     if (how == NotOpen::WentAway) {
         std::printf("%s: \"%s\" has gone: %s\n", which, name.c_str(), why.c_str());
-        setPortMessage<Backend>(std::string(which) + " \"" + name + "\" has gone: " + why);
+        setPortMessage<Backend>(std::string(which) + " \"" + shownPortName(name) + "\" has gone: " + why);
     } else {
         std::printf("%s: cannot open \"%s\": %s\n", which, name.c_str(), why.c_str());
-        setPortMessage<Backend>(std::string(which) + " \"" + name + "\" could not be opened: " + why);
+        setPortMessage<Backend>(std::string(which) + " \"" + shownPortName(name) + "\" could not be opened: " + why);
     }
     std::fflush(stdout);
 }

@@ -19,8 +19,9 @@
 
 namespace {
 
-// A long name, as USB keyboards have, so that the page's message is at its widest.
-constexpr const char* kKeys = "USB MIDI Keyboard MIDI 1";
+// A long name, as a bridged USB keyboard has: the page's message shows its start and end.
+constexpr const char* kKeys = "a2j:USB MIDI Keyboard [24] (capture): USB MIDI Keyboard MIDI 1";
+constexpr const char* kShownKeys = "a2j:USB MI...ard MIDI 1";
 
 bool noteHeld(int note)
 {
@@ -75,8 +76,8 @@ TEST_P(MidiPortGoneRun, TheSetupPageShowsOffAndNamesThePortAtTheNextFrame)
   EXPECT_EQ(selectedItemText(outList), "Off");
   EXPECT_FALSE(midiIn->isPortOpen());
   EXPECT_FALSE(midiOut->isPortOpen());
-  EXPECT_EQ(inStatus->_text, std::string("MIDI input \"") + kKeys + "\" has gone: the port is no longer there");
-  EXPECT_EQ(outStatus->_text, std::string("MIDI output \"") + kKeys + "\" has gone: the port is no longer there");
+  EXPECT_EQ(inStatus->_text, std::string("MIDI input \"") + kShownKeys + "\" has gone: the port is no longer there");
+  EXPECT_EQ(outStatus->_text, std::string("MIDI output \"") + kShownKeys + "\" has gone: the port is no longer there");
   EXPECT_TRUE(rig.runFramesUntil([] { return !noteHeld(60); }, 5)) << "the held note still sounds";
 
   if (const char* keep = std::getenv("TESSARO_SHOTS")) {
