@@ -10,7 +10,9 @@
 #include "ui/Table.h"
 #include "ui/Window.h"
 #include "util/FileSystem.h"
+#include "util/FolderSync.h"
 #include "util/NameCheck.h"
+#include "util/StopPoint.h"
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -62,40 +64,57 @@ std::string projectFolder(const FourTrack& ft, const std::string& name)
     return ft.documentsRoot + "projects/" + name;
 }
 
+bool isProjectName(const std::string& name)
+{
+    return isUsableUserName(name) && trimSpaces(name) == name && name[0] != '.';
+}
+
+// The swap, in three steps that a kill can cut anywhere; the next start finishes or undoes it
+// (removeUnfinishedWrites): ".replaced-NAME" without NAME is the old copy put aside, and the
+// ".saving-NAME" beside it is whole, because the swap begins only once it was written and
+// synced. A ".saving-NAME" or ".replaced-NAME" beside NAME is a leftover.
 bool saveNamedProject(FourTrack& ft, const std::string& name, std::vector<std::string>* notSaved)
 {
-    if (!isUsableUserName(name) || !saveProject(ft, name, notSaved))
+    if (!isProjectName(name) || !saveProject(ft, name, notSaved))
         return false;
     const std::string projects = ft.documentsRoot + "projects";
     if (makeDirectoriesAtPath(projects, 1) != 1)
         return false;
     const std::string target = projectFolder(ft, name);
-    const std::string fresh = projects + "/.saving-" + name;
-    const std::string old = projects + "/.replaced-" + name;
+    const std::string fresh = projects + "/" + kProjectSavingPrefix + name;
+    const std::string old = projects + "/" + kProjectReplacedPrefix + name;
     removeTreeAtPath(fresh);
-    if (!copyProjectFiles(ft.workingFolder(), fresh)) {
+    std::string why;
+    if (!copyProjectFiles(ft.workingFolder(), fresh) || !syncTree(fresh, &why)) {
+        if (!why.empty())
+            std::fprintf(stderr, "project: %s\n", why.c_str());
         removeTreeAtPath(fresh);
         return false;
     }
     removeTreeAtPath(old);
     const bool hadOld = exists(target);
+    stopPointForTests("project-swap-before");
     if (hadOld && renamePath(target, old) != 0) {
         removeTreeAtPath(fresh);
         return false;
     }
+    stopPointForTests("project-swap-between");
     if (renamePath(fresh, target) != 0) {
         if (hadOld)
             renamePath(old, target);
         removeTreeAtPath(fresh);
         return false;
     }
+    // The new name is on the disk before the old copy goes.
+    syncFolder(projects);
+    stopPointForTests("project-swap-after");
     removeTreeAtPath(old);
     return true;
 }
 
 ProjectLoad loadNamedProject(FourTrack& ft, const std::string& name, std::vector<std::string>* notLoaded)
 {
-    if (!isUsableUserName(name) || trimSpaces(name) != name)
+    if (!isProjectName(name))
         return ProjectLoad::NotFound;
     const std::string folder = projectFolder(ft, name);
     if (!pathIsDirectory(folder))
@@ -144,6 +163,11 @@ void FourTrack::onSaveProject(const std::string& text)
     const std::string name = trimSpaces(text);
     if (!isUsableUserName(name))
         return;  // a name that cannot be one folder saves nothing
+    if (name[0] == '.') {
+        // Hidden from the browser, and the form of the save's own temporary names.
+        setStatus("a project name cannot start with a dot");
+        return;
+    }
     projectName = name;
     std::vector<std::string> notSaved;
     if (!saveNamedProject(*this, name, &notSaved))

@@ -130,3 +130,18 @@ TEST(ProjectStore, ACorruptProjectChangesNothingAndASavedOneComesBackWithItsUndo
     EXPECT_EQ(rig.track(0)->clips().size(), 1u);
     EXPECT_EQ(f.clipCounter, 1);
 }
+
+// A name that starts with a dot would be hidden from the browser, and is the form of the save's
+// own temporary copies: it is refused with a message, and nothing is written.
+TEST(ProjectStore, ANameStartingWithADotIsRefusedWithAMessage)
+{
+    StoreRig rig;
+    FourTrack& f = *rig.fourTrack;
+    for (const std::string& name : {std::string(".Song"), std::string(".replaced-Song"), std::string(" .saving-Song")}) {
+        f.onSaveProject(name);
+        EXPECT_EQ(f.statusText, "a project name cannot start with a dot") << name;
+        EXPECT_EQ(f.projectName, "Untitled");
+        EXPECT_NE(loadNamedProject(f, trimSpaces(name)), ProjectLoad::Loaded);
+    }
+    EXPECT_TRUE(listDirectoryAtPath(f.documentsRoot + "projects", false).empty());
+}

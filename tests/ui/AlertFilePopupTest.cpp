@@ -168,6 +168,24 @@ TEST(FilePopup, ListsProjectsAndSamplesAndSwitchesOk)
     EXPECT_EQ(loads, 1);
 }
 
+// A save's temporary copy, the old copy put aside during its swap, or any other hidden folder
+// is never offered: only the project's own name is.
+TEST(FilePopup, NeverListsANameThatStartsWithADot)
+{
+    PopupsRig rig;
+    rig.docs.write("projects/Song/project.config", "x");
+    rig.docs.write("projects/.replaced-Song/project.config", "x");
+    rig.docs.write("projects/.saving-Song/project.config", "x");
+    rig.docs.write("projects/.hidden/project.config", "x");
+    rig.docs.write("projects/Song/.take.wav", "x");
+    rig.docs.write("projects/Song/take.wav", "x");
+    FilePopup::show(rig.browser, 0, "", "Load Project", "Load", countLoad);
+    EXPECT_EQ(rig.browser->_projects->_items, (std::vector<std::string>{"Song"}));
+    EXPECT_EQ(FilePopup::currentProject, "Song");
+    rig.pressRow(rig.browser->_projects, 0);
+    EXPECT_EQ(rig.browser->_samples->_items, (std::vector<std::string>{"take.wav"}));
+}
+
 TEST(FilePopup, DeleteRemovesASampleAtOnceAndAProjectOnlyAfterConfirming)
 {
     PopupsRig rig;
