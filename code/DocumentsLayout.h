@@ -30,9 +30,13 @@ struct DocumentsLayoutResult {
   // Legacy top-level entries (".data", "samples") whose migration did not finish this start:
   // they stay where they are, and the next start tries again.
   std::vector<std::string> keptLegacy;
-  // For the user, once the window exists (empty when all went well): what was kept and why.
+  // For the user, once the window exists (empty when all went well): what was kept and why,
+  // shown under kOlderFilesKeptTitle.
   std::string notice;
 };
+
+// The short title the notice is shown under.
+inline constexpr const char* kOlderFilesKeptTitle = "Older files kept";
 
 // Folder steps 1 to 5 (install, migrate, clear stale caches), after the ownership check and the
 // removal of writes a crash left unfinished.
