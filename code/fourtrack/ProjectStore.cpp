@@ -142,8 +142,14 @@ void showSaveProjectPrompt(FourTrack& ft)
 void FourTrack::onSaveProject(const std::string& text)
 {
     const std::string name = trimSpaces(text);
-    if (!isUsableUserName(name))
-        return;  // a name that cannot be one folder saves nothing
+    const std::string why = userNameProblem(name);
+    if (!why.empty()) {
+        // A name that cannot be one folder saves nothing, and the alert says which rule it broke.
+        std::printf("Project not saved: %s\n", why.c_str());
+        if (sharedAlertPopup)
+            AlertPopup::show(sharedAlertPopup, 0, why, "Project not saved", "OK", nullptr);
+        return;
+    }
     projectName = name;
     std::vector<std::string> notSaved;
     if (!saveNamedProject(*this, name, &notSaved))

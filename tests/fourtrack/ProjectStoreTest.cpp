@@ -130,3 +130,29 @@ TEST(ProjectStore, ACorruptProjectChangesNothingAndASavedOneComesBackWithItsUndo
     EXPECT_EQ(rig.track(0)->clips().size(), 1u);
     EXPECT_EQ(f.clipCounter, 1);
 }
+
+TEST(ProjectStore, ARefusedNameSaysWhichRuleItBroke)
+{
+    struct Case {
+        std::string name;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"   ", "A name cannot be empty."},
+        {"..", "A name cannot be only dots."},
+        {std::string(101, 'x'), "A name cannot be longer than 100 bytes."},
+        {"a/b", "A name cannot hold a slash (/)."},
+        {"a\\b", "A name cannot hold a backslash (\\)."},
+        {"So\rng", "A name cannot hold control characters such as tabs or line breaks."},
+        {"  Song ", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(userNameProblem(c.name), c.reason) << c.name;
+
+    StoreRig rig;
+    testing::internal::CaptureStdout();
+    rig.fourTrack->onSaveProject("a/b");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Project not saved: A name cannot hold a slash (/)."), std::string::npos) << out;
+    EXPECT_TRUE(listDirectoryAtPath(rig.fourTrack->documentsRoot + "projects", false).empty());
+}
