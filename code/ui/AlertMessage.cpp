@@ -201,10 +201,16 @@ void AlertMessage::draw(double)
     Graphics* g = mainGraphics;
     if (text.empty() || !g)
         return;
-    const MessageLayout layout = layoutMessage(text, _frame.w, _frame.h, [g](int size, const std::string& s) {
-        g->setFontSize(size);
-        return g->textWidth(s);
-    });
+    if (text != _laidOutText || _frame.w != _laidOutW || _frame.h != _laidOutH) {
+        _layout = layoutMessage(text, _frame.w, _frame.h, [g](int size, const std::string& s) {
+            g->setFontSize(size);
+            return g->textWidth(s);
+        });
+        _laidOutText = text;
+        _laidOutW = _frame.w;
+        _laidOutH = _frame.h;
+    }
+    const MessageLayout& layout = _layout;
     setDrawColor(_text.empty() ? ViewColor{1.0f, 0.3f, 0.3f} : _textColor);
     g->setFontSize(layout.fontSize);
     const float pitch = messageLinePitch(layout.fontSize);

@@ -53,4 +53,11 @@ public:
     SimpleTextBox* _box = nullptr;
     // What the line shows now: its text, else the box's note, else nothing.
     std::string shownText() const;
+
+private:
+    // The last layout, kept while the text and the frame's size stay (a long text is measured
+    // character by character: not again every frame).
+    std::string _laidOutText;
+    float _laidOutW = -1.0f, _laidOutH = -1.0f;
+    MessageLayout _layout;
 };
