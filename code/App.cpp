@@ -179,7 +179,7 @@ void App::init(int width, int height) {
   initDone = true;
   // What the documents layout could not finish (a migration kept for the next start) is told
   // once the window can show it.
-  if (!_documentsLayout.notice.empty()) showServiceAlert(_documentsLayout.notice);
+  if (!_documentsLayout.notice.empty()) showServiceAlert(_documentsLayout.noticeTitle(), _documentsLayout.notice);
 }
 
 void App::frame(double time) {

@@ -406,6 +406,10 @@ void renameAsteriskPreset(const FileSystem& fs) {
 
 }  // namespace
 
+const char* DocumentsLayoutResult::noticeTitle() const {
+  return keptLegacy.empty() ? kNotInstalledTitle : kOlderFilesKeptTitle;
+}
+
 bool isKeptDocumentsEntry(const std::string& name) {
   return name == kDocumentsMarkerName ||
          isOneOf(name, kKeptNames, sizeof kKeptNames / sizeof *kKeptNames);

@@ -31,9 +31,15 @@ struct DocumentsLayoutResult {
   // they stay where they are, and the next start tries again.
   std::vector<std::string> keptLegacy;
   // For the user, once the window exists (empty when all went well): what was kept or not
-  // installed, and why.
+  // installed, and why, shown under noticeTitle().
   std::string notice;
+  // The short title the notice is shown under: older files kept, else factory content not
+  // installed.
+  const char* noticeTitle() const;
 };
+
+inline constexpr const char* kOlderFilesKeptTitle = "Older files kept";
+inline constexpr const char* kNotInstalledTitle = "Sounds not installed";
 
 // Folder steps 1 to 5 (install, migrate, clear stale caches), after the ownership check and the
 // removal of writes a crash left unfinished.

@@ -161,11 +161,16 @@ void showSaveProjectPrompt(FourTrack& ft)
 void FourTrack::onSaveProject(const std::string& text)
 {
     const std::string name = trimSpaces(text);
-    if (!isUsableUserName(name))
-        return;  // a name that cannot be one folder saves nothing
-    if (name[0] == '.') {
+    std::string why = userNameProblem(name);
+    if (why.empty() && name[0] == '.')
         // Hidden from the browser, and the form of the save's own temporary names.
-        setStatus("a project name cannot start with a dot");
+        why = "A project name cannot start with a dot.";
+    if (!why.empty()) {
+        // A name that cannot be one folder saves nothing, and the alert says which rule it broke.
+        std::printf("Project not saved: %s\n", why.c_str());
+        setStatus(why);
+        if (sharedAlertPopup)
+            AlertPopup::show(sharedAlertPopup, 0, why, "Project not saved", "OK", nullptr);
         return;
     }
     projectName = name;

@@ -139,9 +139,35 @@ TEST(ProjectStore, ANameStartingWithADotIsRefusedWithAMessage)
     FourTrack& f = *rig.fourTrack;
     for (const std::string& name : {std::string(".Song"), std::string(".replaced-Song"), std::string(" .saving-Song")}) {
         f.onSaveProject(name);
-        EXPECT_EQ(f.statusText, "a project name cannot start with a dot") << name;
+        EXPECT_EQ(f.statusText, "A project name cannot start with a dot.") << name;
         EXPECT_EQ(f.projectName, "Untitled");
         EXPECT_NE(loadNamedProject(f, trimSpaces(name)), ProjectLoad::Loaded);
     }
     EXPECT_TRUE(listDirectoryAtPath(f.documentsRoot + "projects", false).empty());
+}
+
+TEST(ProjectStore, ARefusedNameSaysWhichRuleItBroke)
+{
+    struct Case {
+        std::string name;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"   ", "A name cannot be empty."},
+        {"..", "A name cannot be only dots."},
+        {std::string(101, 'x'), "A name cannot be longer than 100 bytes."},
+        {"a/b", "A name cannot hold a slash (/)."},
+        {"a\\b", "A name cannot hold a backslash (\\)."},
+        {"So\rng", "A name cannot hold control characters such as tabs or line breaks."},
+        {"  Song ", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(userNameProblem(c.name), c.reason) << c.name;
+
+    StoreRig rig;
+    testing::internal::CaptureStdout();
+    rig.fourTrack->onSaveProject("a/b");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Project not saved: A name cannot hold a slash (/)."), std::string::npos) << out;
+    EXPECT_TRUE(listDirectoryAtPath(rig.fourTrack->documentsRoot + "projects", false).empty());
 }
