@@ -89,8 +89,9 @@ TEST(ProjectSwapRecovery, EveryKillPointLeavesExactlyTheProjectWholeAndLoadable)
         removeTreeAtPath(rig.projects());
         makeDirectoriesAtPath(rig.projects(), 1);
         const auto place = [&](int version, const std::string& name) {
-            if (version > 0)
+            if (version > 0) {
                 ASSERT_EQ(copyTreeAtPath(rig.dir.file("versions/" + std::to_string(version)), rig.projects() + "/" + name), 0);
+            }
         };
         place(c.name, "Song");
         place(c.saving, std::string(kProjectSavingPrefix) + "Song");
