@@ -2,6 +2,7 @@
 // the song picker answered by script lines, paste routing by the last request, the export
 // and the manual's launcher.
 #include "App.h"
+#include "DocumentsLayout.h"
 #include "HeadlessRig.h"
 #include "dsp/PhraseRecorder.h"
 #include "dsp/Synth.h"
@@ -360,4 +361,36 @@ TEST(PlatformServices, CopiesAndExportsIntoAReadOnlyDocumentsFolderSayTheyFailed
   }
   EXPECT_FALSE(exists(documentsDir + "clipboard"));
   EXPECT_FALSE(exists(documentsDir + "export"));
+}
+
+// The clipboard keeps the newest 20 copies, but it removes older ones only in a documents folder
+// that Tessaro owns (its marker is there): in a folder of the user's own, files named like
+// copies may be the user's, and every one of them stays.
+TEST(PlatformServices, TheClipboardTrimRemovesOnlyCopiesInAFolderTessaroOwns) {
+  struct Case {
+    const char* what;
+    bool usersOwnFolder;
+    bool oldestStays;
+  };
+  for (Case c : {Case{"a folder of the user's own", true, true}, Case{"Tessaro's own folder", false, false}}) {
+    SCOPED_TRACE(c.what);
+    HeadlessRig rig;
+    if (c.usersOwnFolder) rig.dir.write("documents/My Notes.txt", "not Tessaro's");
+    // Twenty files named like copies, the oldest first.
+    for (int i = 0; i < 20; ++i) {
+      char name[64];
+      std::snprintf(name, sizeof name, "documents/clipboard/copy-20200101-1200%02d.wav", i);
+      rig.dir.write(name, "a sound of the user's own");
+    }
+    LAUNCH_OR_SKIP(rig);
+    ASSERT_EQ(SR, 44100.0f);
+    EXPECT_EQ(exists(documentsDir + kDocumentsMarkerName), !c.usersOwnFolder);
+    writeToneFile(rig.dir.file("take.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 4410, 440.0);
+    appAudioCopy(rig.dir.file("take.wav"));
+    const std::vector<std::string> copies = listClipboardCopies(documentsDir + "clipboard");
+    EXPECT_EQ(copies.size(), c.oldestStays ? 21u : 20u);
+    EXPECT_EQ(exists(documentsDir + "clipboard/copy-20200101-120000.wav"), c.oldestStays);
+    EXPECT_TRUE(exists(documentsDir + "clipboard/copy-20200101-120001.wav"));
+    EXPECT_EQ(rig.runner->delegate().clipboard().text(), fileUriFor(documentsDir + "clipboard/" + copies.back()));
+  }
 }
