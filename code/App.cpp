@@ -281,7 +281,11 @@ void App::loadRecorderWav(const std::string& path) {
 bool App::exportRecorderLoop() {
   if (!mainPhraseRecorder || mainPhraseRecorder->playLength() == 0) return false;
   const std::string path = _fileSystem->cachesPath("_clipboard.wav");
-  if (!mainPhraseRecorder->exportLoop(path, int(SR))) return false;
+  std::string error;
+  if (!mainPhraseRecorder->exportLoop(path, int(SR), &error)) {
+    showServiceAlert("Export failed", error);
+    return false;
+  }
   appAudioCopy(path);
   return true;
 }

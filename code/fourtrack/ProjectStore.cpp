@@ -26,15 +26,28 @@ bool exists(const std::string& path)
 }
 
 // Every plain file of `from` (a project folder holds no folders) into the new folder `to`;
-// a take still being written is left out. False at the first failure.
-bool copyProjectFiles(const std::string& from, const std::string& to)
+// a take still being written is left out, and so is anything else in a file's place (a FIFO,
+// a device, a link to one, a folder): such names go to notPlain, when given, so that the
+// clip they stand for is named as not loaded, while the rest of the project loads. False at
+// the first failure.
+bool copyProjectFiles(const std::string& from, const std::string& to, std::vector<std::string>* notPlain = nullptr)
 {
     if (makeDirectoriesAtPath(to, 0) != 1)
         return false;
     for (const std::string& name : listDirectoryAtPath(from, false)) {
         const std::string source = from + "/" + name;
-        if (!pathIsFile(source) || (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0))
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0)
             continue;
+        struct stat info{};
+        if (stat(source.c_str(), &info) != 0)
+            continue;  // gone, or a link to nothing: as missing
+        if (!S_ISREG(info.st_mode)) {
+            if (!S_ISDIR(info.st_mode))
+                std::fprintf(stderr, "project: %s is not a plain file; left out\n", name.c_str());
+            if (notPlain)
+                notPlain->push_back(name);
+            continue;
+        }
         if (copyFileAtPath(source, to + "/" + name) != 0) {
             std::fprintf(stderr, "project: could not copy %s\n", name.c_str());
             return false;
@@ -123,9 +136,11 @@ ProjectLoad loadNamedProject(FourTrack& ft, const std::string& name, std::vector
     // once the file has been read and checked and every file has arrived.
     const std::string incoming = ft.workingFolder() + ".loading";
     bool copied = false;
+    std::vector<std::string> notPlain;
     const bool applied = applyProjectFile(ft, folder + "/project.config", [&] {
         removeTreeAtPath(incoming);
-        if (!copyProjectFiles(folder, incoming)) {
+        notPlain.clear();
+        if (!copyProjectFiles(folder, incoming, &notPlain)) {
             removeTreeAtPath(incoming);
             return false;
         }
@@ -137,7 +152,7 @@ ProjectLoad loadNamedProject(FourTrack& ft, const std::string& name, std::vector
             return false;
         }
         return true;
-    }, notLoaded);
+    }, notLoaded, &notPlain);
     if (!applied && !copied)
         removeTreeAtPath(incoming);
     return applied ? ProjectLoad::Loaded : ProjectLoad::Unreadable;
