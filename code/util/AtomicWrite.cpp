@@ -1,6 +1,8 @@
 // Whole-file writes through a temporary file, fsync, rename and a sync of the folder.
 #include "util/AtomicWrite.h"
 
+#include "util/FolderSync.h"
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,25 +19,6 @@ std::string folderOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// 0, or the errno of the failed open or sync. A file system that cannot sync a folder
-// (EINVAL) keeps its names as well as it can; that is not a failure of the save.
-int syncFolderOf(const std::string& path)
-{
-    const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int code = 0;
-    while (::fsync(fd) != 0) {
-        if (errno == EINTR)
-            continue;
-        if (errno != EINVAL)
-            code = errno;
-        break;
-    }
-    ::close(fd);
-    return code;
 }
 
 bool fail(std::string* error, const std::string& what, const std::string& path, int code)
@@ -98,10 +81,7 @@ bool writeFileAtomically(const std::string& path, const void* bytes, size_t size
     }
     // The rename lives in the folder: until the folder reaches the disk, a power cut can
     // bring back the old name's file (or none) although the save said it was done.
-    const int code = syncFolderOf(path);
-    if (code != 0)
-        return fail(error, "cannot sync the folder of", path, code);
-    return true;
+    return syncFolder(folderOf(path), error);
 }
 
 namespace {

@@ -12,11 +12,19 @@ namespace {
 
 bool syncPath(const std::string& path, int flags, std::string* error)
 {
-    const int fd = ::open(path.c_str(), flags | O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // A folder may be reached through a link (a documents folder often is); a file never is.
+    const int fd = ::open(path.c_str(), flags | O_RDONLY | O_CLOEXEC | ((flags & O_DIRECTORY) ? 0 : O_NOFOLLOW));
     int code = fd < 0 ? errno : 0;
     if (fd >= 0) {
-        if (::fsync(fd) != 0)
-            code = errno;
+        while (::fsync(fd) != 0) {
+            if (errno == EINTR)
+                continue;
+            // A file system that cannot sync a folder (EINVAL) keeps its names as well as it
+            // can; that is not a failure of the save.
+            if (errno != EINVAL || !(flags & O_DIRECTORY))
+                code = errno;
+            break;
+        }
         ::close(fd);
     }
     if (code == 0)
