@@ -44,7 +44,8 @@ TEST(ProjectStore, RefusedNamesSaveNothing)
                                     std::string("a\\b"), std::string("So\rng"), std::string("x\0y", 3)}) {
         f.statusText.clear();
         f.onSaveProject(name);
-        EXPECT_EQ(f.statusText, "") << name;
+        // The status line says which rule the name broke, as the alert does.
+        EXPECT_EQ(f.statusText, userNameProblem(name)) << name;
         EXPECT_EQ(f.projectName, "Untitled");
         EXPECT_FALSE(isUsableUserName(name));
     }
