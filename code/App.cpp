@@ -28,6 +28,7 @@
 #include "dsp/AudioRender.h"
 #include "screens/CcParams.h"
 #include "screens/MidiLights.h"
+#include "screens/MidiPorts.h"
 #include "screens/MidiSend.h"
 #include "screens/Pages.h"
 #include "screens/ScaleTable.h"
@@ -178,7 +179,7 @@ void App::init(int width, int height) {
   initDone = true;
   // What the documents layout could not finish (a migration kept for the next start) is told
   // once the window can show it.
-  if (!_documentsLayout.notice.empty()) showServiceAlert(_documentsLayout.notice);
+  if (!_documentsLayout.notice.empty()) showServiceAlert(_documentsLayout.noticeTitle(), _documentsLayout.notice);
 }
 
 void App::frame(double time) {
@@ -192,6 +193,9 @@ void App::frame(double time) {
   }
   // What the import worker posted: status texts, finished clips and pastes, failures.
   drainSongImport();
+  // A chosen MIDI port that went away (its program closed, the JACK server stopped) shows
+  // "Off" and why, without waiting for Refresh.
+  followGoneMidiPorts();
   if (!renderingEnabled) return;
   ProfileScope frameScope("frame");
   ProfileScope gfxScope("gfx");
@@ -277,7 +281,11 @@ void App::loadRecorderWav(const std::string& path) {
 bool App::exportRecorderLoop() {
   if (!mainPhraseRecorder || mainPhraseRecorder->playLength() == 0) return false;
   const std::string path = _fileSystem->cachesPath("_clipboard.wav");
-  if (!mainPhraseRecorder->exportLoop(path, int(SR))) return false;
+  std::string error;
+  if (!mainPhraseRecorder->exportLoop(path, int(SR), &error)) {
+    showServiceAlert("Export failed", error);
+    return false;
+  }
   appAudioCopy(path);
   return true;
 }

@@ -1,11 +1,16 @@
 // The documents folder's layout and its migration from older layouts.
 #include "DocumentsLayout.h"
 
+#include "fourtrack/ProjectStore.h"
 #include "util/AtomicWrite.h"
 #include "util/FileSystem.h"
+#include "util/FolderSync.h"
 #include "util/PlainFile.h"
+#include "util/StopPoint.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -150,18 +155,112 @@ void migrateTree(const FileSystem& fs, const std::string& source, const std::str
   }
 }
 
-// Factory content copied where the documents lack it: the user's files (and the legacy ones
-// migrated before) are never replaced by it.
-void installMissing(const FileSystem& fs, const std::string& source, const std::string& target) {
-  if (kindOf(target) == Kind::Link) return;
-  if (kindOf(target) != Kind::Directory && fs.makeDirectory(target, 1) != 1) return;
+// The factory folders, each installed whole or not at all.
+const char* const kFactoryFolders[] = {"presets", "categories"};
+
+// Copies the bundle's tree into a folder being installed (folders starting with "." and links
+// skipped, as copyTree does). False with the first reason at the first failure.
+bool copyFactoryTree(const FileSystem& fs, const std::string& source, const std::string& target, std::string& why) {
+  if (kindOf(target) != Kind::Directory && fs.makeDirectory(target, 0) != 1) {
+    why = "cannot make the folder " + target + ": " + std::strerror(errno);
+    return false;
+  }
   for (const std::string& name : fs.listDirectory(source, false)) {
     const std::string from = source + "/" + name;
     const std::string to = target + "/" + name;
     const Kind kind = kindOf(from);
-    if (kind == Kind::Directory && name[0] != '.') installMissing(fs, from, to);
-    else if (kind == Kind::File && kindOf(to) == Kind::Missing) fs.copyFile(from, to);
+    if (kind == Kind::Directory && name[0] != '.') {
+      if (!copyFactoryTree(fs, from, to, why)) return false;
+    } else if (kind == Kind::File) {
+      if (fs.copyFile(from, to, &why) != 0) return false;
+      stopPointForTests("factory-copy");
+    }
   }
+  return true;
+}
+
+// The plain words of a reason ("No space left on device"), without the paths before them.
+std::string plainReason(const std::string& why) {
+  const size_t colon = why.rfind(": ");
+  return colon == std::string::npos ? why : why.substr(colon + 2);
+}
+
+// Installs the bundle's folder `source` as `target`, whole or not at all: the copy is made in a
+// temporary folder beside the target (the atomic writer's name pattern, "presets.tmp-XXXXXX"),
+// synced, and renamed into place; a leftover of a killed start is removed by the next one,
+// which copies again. Nothing is ever added into a folder that is already there, so a factory
+// file the user deleted stays deleted. False, the temporary gone and one line printed, when
+// the disk refused; `what` names the content in that line and in `notice`.
+bool installFactoryFolder(const FileSystem& fs, const std::string& source, const std::string& target,
+                          const std::string& what, std::string& notice) {
+  std::string temporary = atomicTemporaryTemplate(target);
+  const std::string parent = target.substr(0, target.rfind('/'));
+  std::string why;
+  bool installed = false;
+  if (kindOf(parent) != Kind::Directory && fs.makeDirectory(parent, 1) != 1) {
+    why = "cannot make the folder " + parent + ": " + std::strerror(errno);
+  } else if (!::mkdtemp(temporary.data())) {
+    why = "cannot make a folder beside " + target + ": " + std::strerror(errno);
+  } else {
+    ::chmod(temporary.c_str(), 0755);  // mkdtemp makes it private; the documents are the user's
+    installed = copyFactoryTree(fs, source, temporary, why) && syncTree(temporary, &why);
+    if (installed && fs.rename(temporary, target) != 0) {
+      why = "cannot put it in place as " + target + ": " + std::strerror(errno);
+      installed = false;
+    }
+    if (!installed) removeEntry(fs, temporary);
+  }
+  if (installed) {
+    syncFolder(parent);
+    return true;
+  }
+  // Another start at the same moment may have put its own whole copy there.
+  if (isFolder(target)) return true;
+  std::printf("Filestructure : %s were not installed: %s\n", what.c_str(), why.c_str());
+  const std::string line = "The " + what + " were not installed, because " + plainReason(why) +
+                           ". Tessaro starts with what there is and installs them at the next start.";
+  notice += (notice.empty() ? "" : "\n") + line;
+  return false;
+}
+
+// A top-level entry of the documents folder that is a factory folder's unfinished install.
+bool isFactoryInstallLeftover(const std::string& name) {
+  if (!isAtomicTemporaryName(name)) return false;
+  const std::string base = name.substr(0, name.rfind(".tmp-"));
+  return isOneOf(base, kFactoryFolders, sizeof kFactoryFolders / sizeof *kFactoryFolders);
+}
+
+// A project save killed in its swap (see saveNamedProject) is finished or undone: without
+// "NAME", the whole new copy ".saving-NAME" becomes "NAME", else the old copy ".replaced-NAME"
+// goes back to it; a ".replaced-NAME" beside "NAME" is removed (only in a folder Tessaro owns:
+// elsewhere the renames alone, which lose nothing). Exact names, decided by lstat: links stay.
+int finishProjectSwaps(const FileSystem& fs, bool owned) {
+  const std::string projects = fs.documentsPath("projects");
+  if (!isFolder(projects)) return 0;
+  const std::string prefix = kProjectReplacedPrefix;
+  int changed = 0;
+  for (const std::string& name : fs.listDirectory(projects, false)) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string project = name.substr(prefix.size());
+    const std::string replaced = projects + "/" + name;
+    if (!isValidDocumentName(project) || kindOf(replaced) != Kind::Directory) continue;
+    const std::string target = projects + "/" + project;
+    const std::string saving = projects + "/" + kProjectSavingPrefix + project;
+    if (kindOf(target) == Kind::Missing) {
+      if (kindOf(saving) == Kind::Directory && fs.rename(saving, target) == 0) {
+        std::printf("Filestructure : finished the save of project '%s' that was cut short\n", project.c_str());
+        ++changed;
+      } else if (fs.rename(replaced, target) == 0) {
+        std::printf("Filestructure : project '%s' is back as it was before a save that was cut short\n",
+                    project.c_str());
+        ++changed;
+        continue;
+      }
+    }
+    if (owned && kindOf(target) != Kind::Missing && fs.removeTree(replaced) == 0) ++changed;
+  }
+  if (changed > 0) syncFolder(projects);
+  return changed;
 }
 
 // The copies are on the disk before their source goes: a full disk that shows only at
@@ -207,33 +306,33 @@ bool installPresets(const FileSystem& fs, DocumentsLayoutResult& result) {
   if (presetsMissing) {
     std::puts("Filestructure : no 'presets' dir in doc path");
     std::puts("Filestructure : copying bundled 'presets' to doc path");
+    // The factory set first, whole: the legacy presets then replace its copies. On a disk
+    // too small for it, the legacy folder waits with it for the next start.
+    installFactoryFolder(fs, fs.bundlePath("presets"), presets, "factory presets ('presets')", result.notice);
   }
-  if (migrate) {
-    std::string blocked;
-    // The user's files go first: on a nearly full disk they, not the factory's, get the room.
-    std::puts("Filestructure : copying 'global.config' from '.data' in doc path");
-    if (isPlainFile(legacy + "/global.config")) {
-      const std::string config = fs.documentsPath("global.config");
-      std::string configBlocked;
-      migrateFile(fs, legacy + "/global.config", config, fs.bundlePath("global.config"), configBlocked);
-      // Settings saved since the last start are newer than the legacy ones: they stay, and do
-      // not hold the rest back. A failed copy does.
-      if (!configBlocked.empty() && kindOf(config) == Kind::Missing) block(blocked, configBlocked);
-    }
-    std::puts("Filestructure : copying 'presets' from '.data' in doc path");
-    if (isFolder(legacy + "/presets")) migrateTree(fs, legacy + "/presets", presets, fs.bundlePath("presets"), blocked);
-    std::puts("Filestructure : copying 'samples' from '.data' in doc path to cache path");
-    if (isFolder(legacy + "/samples")) migrateTree(fs, legacy + "/samples", fs.cachesPath("samples"), "", blocked);
-    // Everything else in ".data" is not the layout's to move: it keeps the folder.
-    for (const std::string& name : fs.listDirectory(legacy, false))
-      if (name != "global.config" && name != "presets" && name != "samples")
-        block(blocked, "'" + legacy + "/" + name + "' has no place in the new layout");
-    if (presetsMissing) installMissing(fs, fs.bundlePath("presets"), presets);
-    if (blocked.empty()) std::puts("Filestructure : removing '.data' in doc path");
-    return finishMigration(fs, legacy, ".data", blocked, result, true);
+  if (!migrate) return false;
+  if (!isFolder(presets))
+    return finishMigration(fs, legacy, ".data", "the factory presets could not be installed", result, true);
+  std::string blocked;
+  std::puts("Filestructure : copying 'global.config' from '.data' in doc path");
+  if (isPlainFile(legacy + "/global.config")) {
+    const std::string config = fs.documentsPath("global.config");
+    std::string configBlocked;
+    migrateFile(fs, legacy + "/global.config", config, fs.bundlePath("global.config"), configBlocked);
+    // Settings saved since the last start are newer than the legacy ones: they stay, and do
+    // not hold the rest back. A failed copy does.
+    if (!configBlocked.empty() && kindOf(config) == Kind::Missing) block(blocked, configBlocked);
   }
-  if (presetsMissing) fs.copyTree(fs.bundlePath("presets"), presets);
-  return false;
+  std::puts("Filestructure : copying 'presets' from '.data' in doc path");
+  if (isFolder(legacy + "/presets")) migrateTree(fs, legacy + "/presets", presets, fs.bundlePath("presets"), blocked);
+  std::puts("Filestructure : copying 'samples' from '.data' in doc path to cache path");
+  if (isFolder(legacy + "/samples")) migrateTree(fs, legacy + "/samples", fs.cachesPath("samples"), "", blocked);
+  // Everything else in ".data" is not the layout's to move: it keeps the folder.
+  for (const std::string& name : fs.listDirectory(legacy, false))
+    if (name != "global.config" && name != "presets" && name != "samples")
+      block(blocked, "'" + legacy + "/" + name + "' has no place in the new layout");
+  if (blocked.empty()) std::puts("Filestructure : removing '.data' in doc path");
+  return finishMigration(fs, legacy, ".data", blocked, result, true);
 }
 
 void installCategories(const FileSystem& fs, DocumentsLayoutResult& result, bool legacyMigrated) {
@@ -245,20 +344,24 @@ void installCategories(const FileSystem& fs, DocumentsLayoutResult& result, bool
   if (categoriesMissing) {
     std::puts("Filestructure : no 'categories' dir in doc path");
     std::puts("Filestructure : copying bundled 'samples' to 'categories' doc path");
+    // The factory timbres first, whole; the user's sounds then join them. Without them the
+    // user's wait where they are (a "categories" made of those alone would never get the
+    // factory's).
+    installFactoryFolder(fs, fs.bundlePath("samples"), categories, "factory timbres ('categories')", result.notice);
   }
+  const bool installed = isFolder(categories);
   if (migrate) {
     std::puts("Filestructure : copying 'samples' from doc path to 'categories' doc path");
-    std::string blocked;
-    migrateTree(fs, legacy, categories, fs.bundlePath("samples"), blocked);
+    std::string blocked = installed ? "" : "the factory timbres could not be installed";
+    if (installed) migrateTree(fs, legacy, categories, fs.bundlePath("samples"), blocked);
     // Removed by the clean-up of this start, with its own line, once every file is in place.
     finishMigration(fs, legacy, "samples", blocked, result, false);
   }
-  if (categoriesMissing) installMissing(fs, fs.bundlePath("samples"), categories);
   // The caches' "samples" (an older layout, and where ".data" puts its sounds) is merged
   // whenever it is there, and removed once every sound of it is in "categories": a start that
   // ran out of room leaves it for the next one.
   const std::string cachedSamples = fs.cachesPath("samples");
-  if (result.owned && isFolder(cachedSamples)) {
+  if (result.owned && installed && isFolder(cachedSamples)) {
     if (categoriesMissing || legacyMigrated)
       std::puts("Filestructure : copying 'samples' from cache path to 'categories' doc path");
     const std::string factorySamples = fs.bundlePath("samples");
@@ -266,7 +369,7 @@ void installCategories(const FileSystem& fs, DocumentsLayoutResult& result, bool
     migrateTree(fs, cachedSamples, categories, "", blocked, &factorySamples);
     finishMigration(fs, cachedSamples, "", blocked, result, true);
   }
-  if (result.owned && categoriesMissing && isFolder(fs.cachesPath("categories"))) {
+  if (result.owned && categoriesMissing && installed && isFolder(fs.cachesPath("categories"))) {
     std::puts("Filestructure : copying 'categories' from cache path to 'categories' doc path");
     fs.copyTreeSkippingSamples(fs.cachesPath("categories"), categories);
   }
@@ -303,6 +406,10 @@ void renameAsteriskPreset(const FileSystem& fs) {
 
 }  // namespace
 
+const char* DocumentsLayoutResult::noticeTitle() const {
+  return keptLegacy.empty() ? kNotInstalledTitle : kOlderFilesKeptTitle;
+}
+
 bool isKeptDocumentsEntry(const std::string& name) {
   return name == kDocumentsMarkerName ||
          isOneOf(name, kKeptNames, sizeof kKeptNames / sizeof *kKeptNames);
@@ -323,16 +430,23 @@ int removeUnfinishedWrites(const FileSystem& fs, bool owned) {
     folders.push_back(fs.documentsPath("projects"));
   }
   int removed = 0;
+  // A first start killed while it installed a factory folder leaves its temporary folder; the
+  // copy is made again. Removed in any documents folder: only Tessaro makes these names.
+  for (const std::string& name : fs.listDirectory(fs.documentsRoot(), true)) {
+    const std::string path = fs.documentsPath(name);
+    if (isFactoryInstallLeftover(name) && kindOf(path) == Kind::Directory && fs.removeTree(path) == 0) ++removed;
+  }
+  finishProjectSwaps(fs, owned);
   for (const std::string& folder : folders) {
     // Not through a link: the folders are reached by lstat only.
     if (!isFolder(folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder)) continue;
     removed += removeAtomicLeftovers(folder);
   }
-  // A project save killed before its rename leaves "projects/.saving-<name>", the copy of the
-  // project it was making.
+  // A project save killed before its swap leaves "projects/.saving-<name>", the copy of the
+  // project it was making (one whose swap had begun was finished above).
   const std::string projects = fs.documentsPath("projects");
   if (owned && isFolder(projects)) {
-    static const std::string kSaving = ".saving-";
+    static const std::string kSaving = kProjectSavingPrefix;
     for (const std::string& name : fs.listDirectory(projects, false)) {
       if (name.size() <= kSaving.size() || name.compare(0, kSaving.size(), kSaving) != 0) continue;
       const std::string path = projects + "/" + name;
@@ -359,7 +473,13 @@ DocumentsLayoutResult layOutDocuments(const FileSystem& fs) {
   const std::string config = fs.documentsPath("global.config");
   if (kindOf(config) == Kind::Missing) {
     std::puts("Filestructure : copying factory 'global.config' from bundle to doc path");
-    fs.copyFile(fs.bundlePath("global.config"), config);
+    std::string why;
+    if (fs.copyFile(fs.bundlePath("global.config"), config, &why) != 0) {
+      std::printf("Filestructure : the factory settings ('global.config') were not installed: %s\n", why.c_str());
+      result.notice += std::string(result.notice.empty() ? "" : "\n") +
+                       "The factory settings ('global.config') were not installed, because " + plainReason(why) +
+                       ". Tessaro starts with its default settings and installs them at the next start.";
+    }
   }
   if (!isFolder(fs.documentsPath("mappings"))) {
     std::puts("Filestructure : creating 'mappings' dir in doc path");

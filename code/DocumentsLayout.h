@@ -30,12 +30,25 @@ struct DocumentsLayoutResult {
   // Legacy top-level entries (".data", "samples") whose migration did not finish this start:
   // they stay where they are, and the next start tries again.
   std::vector<std::string> keptLegacy;
-  // For the user, once the window exists (empty when all went well): what was kept and why.
+  // For the user, once the window exists (empty when all went well): what was kept or not
+  // installed, and why, shown under noticeTitle().
   std::string notice;
+  // The short title the notice is shown under: older files kept, else factory content not
+  // installed.
+  const char* noticeTitle() const;
 };
+
+inline constexpr const char* kOlderFilesKeptTitle = "Older files kept";
+inline constexpr const char* kNotInstalledTitle = "Sounds not installed";
 
 // Folder steps 1 to 5 (install, migrate, clear stale caches), after the ownership check and the
 // removal of writes a crash left unfinished.
+//
+// A missing factory folder ("presets", "categories") is installed whole or not at all (copied
+// beside its place, synced, renamed in); one that is there is never added to, so the user's
+// deletions stay. When the disk refuses, `notice` says what was not installed and why, the start
+// goes on with what there is, and the next start installs it. A legacy folder whose content
+// belongs in a factory folder that could not be installed waits for the next start too.
 //
 // The migration never loses the only copy of a file: a legacy source is removed only after every
 // file under it was copied whole (a copy that fails leaves no partial file), and only in a folder
@@ -51,7 +64,10 @@ void cleanDocumentsFolder(const FileSystem& fileSystem, const DocumentsLayoutRes
 
 // The start-up removal of what a killed process left unfinished: the atomic writer's temporary
 // files (in the documents and caches roots, "presets" and its categories, "categories" and its
-// folders, "mappings", "projects") and a project save's "projects/.saving-<name>". Only names
-// of exactly those patterns, decided by lstat: links stay, and so does every other name. The
-// documents side only in a folder Tessaro owns. Returns how many entries were removed.
+// folders, "mappings", "projects"), a factory folder's unfinished install ("presets.tmp-XXXXXX",
+// "categories.tmp-XXXXXX" at the top, in any documents folder), a project save's swap (finished
+// or undone, see saveNamedProject) and its "projects/.saving-<name>". Only names of exactly those
+// patterns, decided by lstat: links stay, and so does every other name. Removals on the
+// documents side (but the factory installs') only in a folder Tessaro owns. Returns how many
+// entries were removed.
 int removeUnfinishedWrites(const FileSystem& fileSystem, bool owned);

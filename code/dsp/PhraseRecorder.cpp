@@ -237,7 +237,7 @@ int PhraseRecorder::loadWav(const std::string& path)
     }
 }
 
-bool PhraseRecorder::exportLoop(const std::string& path, int sampleRate)
+bool PhraseRecorder::exportLoop(const std::string& path, int sampleRate, std::string* error)
 {
     const int length = playLength();
     if (length <= 0)
@@ -258,6 +258,8 @@ bool PhraseRecorder::exportLoop(const std::string& path, int sampleRate)
         return true;
     } catch (const std::exception& e) {
         std::printf("PhraseRecorder: %s\n", e.what());
+        if (error)
+            *error = "cannot write '" + path + "': " + wavWriteReason(e);
         return false;
     }
 }

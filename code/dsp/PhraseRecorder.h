@@ -73,9 +73,10 @@ public:
     int loadWav(const std::string& path);
 
     // Main thread: writes the loop's play-length frames as a 16-bit stereo WAV at the given
-    // rate. False when the loop is empty or the file cannot be written. The loop is copied
-    // out in short pieces under the engine lock (overdub may be changing it).
-    bool exportLoop(const std::string& path, int sampleRate);
+    // rate. False when the loop is empty or the file cannot be written (then with the file
+    // error's text in `error`, when given). The loop is copied out in short pieces under the
+    // engine lock (overdub may be changing it).
+    bool exportLoop(const std::string& path, int sampleRate, std::string* error = nullptr);
 
     // Audio thread, inside the engine lock: one frame, in place.
     void process(float frame[2]);

@@ -45,8 +45,11 @@ bool writeAll(int fd, const unsigned char* bytes, size_t count, int64_t at, size
         const ssize_t n = ::pwrite(fd, bytes + done, count - done, static_cast<off_t>(at + int64_t(done)));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;  // a write that takes nothing and names no error: no room
             break;
+        }
         done += size_t(n);
     }
     if (written)
@@ -226,8 +229,10 @@ WavOutFile::WavOutFile(const std::string& path, int sampleRate, int bitsPerSampl
     : _buffer(new unsigned char[kBufferBytes]), _bitsPerSample(bitsPerSample)
 {
     _fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (_fd < 0)
-        throw std::runtime_error("Error : Unable to open file " + quoted(path) + " for writing.");
+    if (_fd < 0) {
+        const int code = errno;
+        throw WavWriteError("Error : Unable to open file " + quoted(path) + " for writing.", code);
+    }
     const auto blockAlign = static_cast<uint16_t>(bitsPerSample * channels / 8);
     _blockAlign = std::max<int>(1, blockAlign);
     std::memcpy(_header, "RIFF", 4);
@@ -245,10 +250,11 @@ WavOutFile::WavOutFile(const std::string& path, int sampleRate, int bitsPerSampl
     writeLE32(_header + 40, 0);
     // The header goes to the file at once: a file that cannot hold even that is no WAV file.
     if (!writeAll(_fd, _header, sizeof _header, 0)) {
+        const int code = errno;
         ::close(_fd);
         _fd = -1;
         ::unlink(path.c_str());
-        throw std::runtime_error("Error while writing to a wav file.");
+        throw WavWriteError("Error while writing to a wav file.", code);
     }
 }
 
@@ -268,13 +274,17 @@ void WavOutFile::close()
     bool ok = !_failed && flushBuffer();
     writeLE32(_header + 4, static_cast<uint32_t>(_bytesInFile) + 36);
     writeLE32(_header + 40, static_cast<uint32_t>(_bytesInFile));
-    if (!writeAll(_fd, _header, sizeof _header, 0))
+    if (!writeAll(_fd, _header, sizeof _header, 0)) {
+        noteError(errno);
         ok = false;
-    if (::close(_fd) != 0)
+    }
+    if (::close(_fd) != 0) {
+        noteError(errno);
         ok = false;
+    }
     _fd = -1;
     if (!ok)
-        throw std::runtime_error("Error while writing to a wav file.");
+        throw WavWriteError("Error while writing to a wav file.", _errorCode);
 }
 
 bool WavOutFile::writeToFile(const unsigned char* bytes, size_t count)
@@ -282,8 +292,22 @@ bool WavOutFile::writeToFile(const unsigned char* bytes, size_t count)
     const int64_t at = 44 + _bytesInFile;
     size_t done = 0;
     const bool ok = writeAll(_fd, bytes, count, at, &done);
+    if (!ok)
+        noteError(errno);
     _bytesInFile += int64_t(done);
     return ok;
+}
+
+std::string wavWriteReason(const std::exception& e)
+{
+    const auto* write = dynamic_cast<const WavWriteError*>(&e);
+    return write && write->code() != 0 ? std::string(std::strerror(write->code())) : std::string(e.what());
+}
+
+void WavOutFile::noteError(int code)
+{
+    if (_errorCode == 0)
+        _errorCode = code != 0 ? code : EIO;
 }
 
 bool WavOutFile::flushBuffer()
@@ -356,7 +380,7 @@ void WavOutFile::write(const int16_t* samples, int count)
         ok = append(reinterpret_cast<const unsigned char*>(swapped.data()), 2 * swapped.size());
     }
     if (!ok)
-        throw std::runtime_error("Error while writing to a wav file.");
+        throw WavWriteError("Error while writing to a wav file.", _errorCode);
 }
 
 void WavOutFile::writeBytes(const char* bytes, int count)
@@ -366,7 +390,7 @@ void WavOutFile::writeBytes(const char* bytes, int count)
     if (count <= 0)
         return;
     if (!append(reinterpret_cast<const unsigned char*>(bytes), static_cast<size_t>(count)))
-        throw std::runtime_error("Error while writing to a wav file.");
+        throw WavWriteError("Error while writing to a wav file.", _errorCode);
 }
 
 void WavOutFile::writeFloats(const float* samples, int count)

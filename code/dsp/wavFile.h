@@ -1,6 +1,7 @@
 // PCM WAV files (RIFF/WAVE, 8- or 16-bit): WavReadFile reads the header and then samples
 // as int16 or float; WavOutFile writes a 44-byte header first and fills in the sizes when
-// it is closed (or destroyed). Failures throw std::runtime_error with fixed messages.
+// it is closed (or destroyed). Failures throw std::runtime_error with fixed messages; a
+// WavOutFile's are WavWriteError, which also carry the system's reason.
 //
 // An object belongs to one thread at a time.
 #pragma once
@@ -8,7 +9,23 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <string>
+
+// What WavOutFile throws: the fixed message, and the errno of the refused open, write or
+// close (ENOSPC for a full disk; 0 when none is known).
+class WavWriteError : public std::runtime_error {
+public:
+    WavWriteError(const std::string& message, int code) : std::runtime_error(message), _code(code) {}
+    int code() const { return _code; }
+
+private:
+    int _code;
+};
+
+// Why a write failed, for the user: the system's text for a WavWriteError's code ("No space
+// left on device"), else the exception's message.
+std::string wavWriteReason(const std::exception& e);
 
 class WavReadFile {
 public:
@@ -100,6 +117,8 @@ private:
     bool writeToFile(const unsigned char* bytes, size_t count);
     // After a refused write: the file is cut back to whole frames and takes no more.
     void markFailed();
+    // Keeps the first refusal's error code (for the WavWriteError thrown).
+    void noteError(int code);
 
     static constexpr size_t kBufferBytes = 16384;
 
@@ -111,4 +130,5 @@ private:
     int _bitsPerSample = 16;
     int _blockAlign = 4;
     bool _failed = false;
+    int _errorCode = 0;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -66,6 +67,7 @@ bool ClipRecorder::prepare(const std::string& path, int sampleRate)
     _highWater.store(0);
     _stagedHighWater.store(0);
     _failed.store(false);
+    _failureReason.clear();
     _full.store(false);
     _drainEnded.store(false);
     // Zero-filled, so its pages exist before the drain first writes to them.
@@ -75,7 +77,7 @@ bool ClipRecorder::prepare(const std::string& path, int sampleRate)
         _file = std::make_unique<WavOutFile>(_tempPath, sampleRate, 16, 2);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ClipRecorder: %s\n", e.what());
-        _failed.store(true);
+        noteFailure(e);
         return false;
     }
     _stopRequested.store(false);
@@ -87,6 +89,7 @@ bool ClipRecorder::prepare(const std::string& path, int sampleRate)
         joinThreads();
         _file.reset();
         removeFileAtPath(_tempPath);
+        _failureReason = "the recording threads could not start";
         _failed.store(true);
         return false;
     }
@@ -220,7 +223,7 @@ void ClipRecorder::fileWriterLoop()
             std::fprintf(stderr, "ClipRecorder: %s\n", e.what());
             _samplesWritten.store(file.bytesWritten() / 2, std::memory_order_relaxed);
             // The drain drops everything from now on; what is staged is dropped here.
-            _failed.store(true);
+            noteFailure(e);
             _stagedTail.store(head, std::memory_order_release);
             return;
         }
@@ -228,6 +231,15 @@ void ClipRecorder::fileWriterLoop()
         _samplesWritten.fetch_add(n, std::memory_order_relaxed);
         _stagedTail.store(tail, std::memory_order_release);
     }
+}
+
+void ClipRecorder::noteFailure(const std::exception& e)
+{
+    // The first failure's reason: the system's when the file was refused (a full disk says
+    // "No space left on device"), else what the write reported.
+    if (!_failed.load())
+        _failureReason = wavWriteReason(e);
+    _failed.store(true);
 }
 
 void ClipRecorder::joinThreads()
@@ -259,15 +271,18 @@ bool ClipRecorder::finish(bool keep)
         _file->close();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ClipRecorder: %s\n", e.what());
-        _failed.store(true);
+        noteFailure(e);
     }
     _samplesWritten.store(_file->bytesWritten() / 2, std::memory_order_relaxed);
     _file.reset();
     // A take that failed part way keeps what reached the file (its header is complete).
     if (keep && renamePath(_tempPath, _path) == 0)
         return true;
-    if (keep)
+    if (keep) {
+        if (!_failed.load())
+            _failureReason = std::string("the clip file could not be named: ") + std::strerror(errno);
         _failed.store(true);
+    }
     removeFileAtPath(_tempPath);
     return false;
 }

@@ -30,6 +30,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -87,6 +88,9 @@ public:
     int64_t lostSamples() const { return _lostSamples.load(std::memory_order_relaxed); }
     // The file could not be created or a write failed.
     bool failed() const { return _failed.load(std::memory_order_relaxed); }
+    // Why the take failed, e.g. "No space left on device" ("" when it did not). Main thread,
+    // after finish (the threads that set it have been joined).
+    const std::string& failureReason() const { return _failureReason; }
     // The take reached the file's largest size; later samples are not written.
     bool full() const { return _full.load(std::memory_order_relaxed); }
     // Most samples the ring held at once since prepare.
@@ -114,6 +118,9 @@ private:
     void wakeFileWriter();
     // Joins the threads of a take (the drain first: it ends the file writer).
     void joinThreads();
+    // Fails the take, keeping the first failure's reason. The file writer thread while the
+    // take runs, the main thread once it is joined.
+    void noteFailure(const std::exception& e);
 
     std::unique_ptr<int16_t[]> _ring;
     std::atomic<uint64_t> _head{0};  // samples pushed (audio thread writes)
@@ -142,6 +149,7 @@ private:
     FileWrite _fileWrite;
     std::string _path;
     std::string _tempPath;
+    std::string _failureReason;
     int _sampleRate = 44100;
     int64_t _maxSamples;
 };

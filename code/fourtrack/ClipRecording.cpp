@@ -34,6 +34,12 @@ bool FourTrack::prepareTake()
     return false;
 }
 
+std::string FourTrack::recordingFailedText() const
+{
+    const std::string reason = mainClipRecorder ? mainClipRecorder->failureReason() : std::string();
+    return reason.empty() ? "recording failed" : "recording failed: " + reason;
+}
+
 void FourTrack::recordBlock(const float* samples, int frames)
 {
     if (mainClipRecorder)
@@ -60,7 +66,7 @@ void FourTrack::finishTake()
     if (mainClipRecorder) {
         kept = mainClipRecorder->finish(true);
         if (mainClipRecorder->failed())
-            setStatus("recording failed");
+            setStatus(recordingFailedText());
     }
     if (track)
         track->finishRecording(kept ? recordingClipName : std::string(), float(recordingStartBar()));
@@ -85,7 +91,7 @@ void FourTrack::updateRecordingClip()
     if (mainClipRecorder->failed() || mainClipRecorder->full()) {
         const bool full = !mainClipRecorder->failed();
         stop();
-        setStatus(full ? "recording stopped: the clip file is full" : "recording failed");
+        setStatus(full ? "recording stopped: the clip file is full" : recordingFailedText());
         return;
     }
     const int64_t lost = mainClipRecorder->lostSamples();

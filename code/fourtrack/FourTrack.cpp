@@ -220,7 +220,7 @@ void FourTrack::onRecord()
     if (!prepareTake()) {
         setLit(kRecordButton, false);
         showLights();
-        setStatus("recording failed");
+        setStatus(recordingFailedText());
         return;
     }
     {

@@ -285,6 +285,8 @@ private:
     // Main thread, outside the lock, after a stop: the writer joined, the clip made (or an
     // unstarted take dropped).
     void finishTake();
+    // "recording failed", and the recorder's reason after a colon when it gave one.
+    std::string recordingFailedText() const;
 
     // The take's track and the clip number it took, fixed at Record.
     int _takeTrack = -1;

@@ -17,6 +17,7 @@
 #include "util/OptionalLock.h"
 #include "util/StringUtil.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -182,7 +183,7 @@ lua_State* projectLuaState()
 }
 
 // Adds the clip a row names. Returns why it came without its audio, or "" when it plays.
-std::string applyClip(FourTrack& ft, Track& track, const ClipRow& row)
+std::string applyClip(FourTrack& ft, Track& track, const ClipRow& row, const std::vector<std::string>* notPlain)
 {
     if (!isValidClipName(row.name)) {
         std::fprintf(stderr, "project: clip name skipped\n");
@@ -208,12 +209,17 @@ std::string applyClip(FourTrack& ft, Track& track, const ClipRow& row)
     clip->setHue(float(row.color));
     if (clip->hasSound())
         return "";
-    // Kept, silent, in its place: the file is gone, or is not a clip file.
+    // Kept, silent, in its place: the file is gone, is not a clip file, or was something
+    // other than a file in the project folder.
+    const std::string fileName = row.name.substr(1) + ".wav";
+    if (notPlain && std::find(notPlain->begin(), notPlain->end(), fileName) != notPlain->end())
+        return "not a plain file";
     struct stat info{};
     return lstat((ft.workingFolder() + row.name + ".wav").c_str(), &info) == 0 ? "damaged" : "missing";
 }
 
-void applyRows(FourTrack& ft, const ProjectRows& rows, std::vector<std::string>* notLoaded)
+void applyRows(FourTrack& ft, const ProjectRows& rows, std::vector<std::string>* notLoaded,
+               const std::vector<std::string>* notPlain)
 {
     if (ft.levelKnob)
         ft.levelKnob->setValue(float(rows.level));
@@ -252,7 +258,7 @@ void applyRows(FourTrack& ft, const ProjectRows& rows, std::vector<std::string>*
         else
             track->pan.store(float(row.pan));
         for (const ClipRow& clip : row.clips) {
-            const std::string reason = applyClip(ft, *track, clip);
+            const std::string reason = applyClip(ft, *track, clip, notPlain);
             if (!reason.empty() && notLoaded)
                 notLoaded->push_back(clipPlace(i, clip.origin) + " (" + reason + ")");
         }
@@ -395,7 +401,7 @@ bool saveProject(FourTrack& ft, const std::string& name, std::vector<std::string
 }
 
 bool applyProjectFile(FourTrack& ft, const std::string& path, const std::function<bool()>& beforeApply,
-                      std::vector<std::string>* notLoaded)
+                      std::vector<std::string>* notLoaded, const std::vector<std::string>* notPlain)
 {
     lua_State* L = projectLuaState();
     if (!L)
@@ -413,7 +419,7 @@ bool applyProjectFile(FourTrack& ft, const std::string& path, const std::functio
     if (!ok || (beforeApply && !beforeApply()))
         return false;
     ft.resetProject(false);
-    applyRows(ft, rows, notLoaded);
+    applyRows(ft, rows, notLoaded, notPlain);
     return true;
 }
 

@@ -12,8 +12,16 @@
 
 class FourTrack;
 
+// The save's temporary names beside the project folder "projects/NAME": the new copy being
+// made, and the old one put aside during the swap.
+inline constexpr const char* kProjectSavingPrefix = ".saving-";
+inline constexpr const char* kProjectReplacedPrefix = ".replaced-";
+
 enum class ProjectLoad { Loaded, NotFound, Unreadable };
 
+// A name a project can be saved and loaded under: a usable user name without spaces around it
+// that does not start with a dot.
+bool isProjectName(const std::string& name);
 // The project folder for name (a checked name) in the documents folder.
 std::string projectFolder(const FourTrack& fourTrack, const std::string& name);
 // False when any write failed (the old project, when there was one, is intact then).

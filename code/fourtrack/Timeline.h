@@ -47,6 +47,24 @@ public:
     static int labelMask(float pixelsPerBar) { return pixelsPerBar < 16.0f ? 3 : pixelsPerBar < 32.0f ? 1 : 0; }
     static int visibleBars();
 
+    // One bar number of the ruler: the bar it names (counted from 1, as shown) and where its
+    // text starts, in the ruler's points.
+    struct RulerNumber {
+        int bar = 0;
+        float x = 0.0f;
+    };
+    static constexpr int kMaxRulerNumbers = 128; // more than visibleBars() on either screen
+    static constexpr float kRulerNumberSize = 10.0f;
+    // Where the numbers end on the right: the ruler's width, or the song position's readout
+    // when that starts inside it (a gap of kReadoutGap points kept).
+    static constexpr float kReadoutGap = 4.0f;
+    float numbersRight() const;
+    // The bar numbers shown at the current zoom and scroll: only those whose whole text (at
+    // kRulerNumberSize, as the current font measures it) lies between 0 and numbersRight();
+    // a number that would be cut is left out. Writes at most kMaxRulerNumbers; returns how many.
+    // Allocates nothing (draw calls it every frame).
+    int rulerNumbers(RulerNumber* out) const;
+
     View* positionMarker = nullptr;
     Image* tickImage = nullptr;  // owned
     float lastX = 0.0f, lastY = 0.0f;

@@ -9,6 +9,7 @@
 #include "gfx/Layout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -41,6 +42,39 @@ void Timeline::positionText(double bars, char out[16])
     static const double kBeatTenths[4] = {0.1, 0.2, 0.3, 0.4};
     const int beat = std::clamp(int((t - std::floor(t)) * 4.0), 0, 3);
     std::snprintf(out, 16, "%.1f", double(int(t)) + kBeatTenths[beat]);
+}
+
+float Timeline::numbersRight() const
+{
+    const float readout = layoutPoint(148).x - kReadoutGap;
+    return readout > 0.0f ? std::min(_frame.w, readout) : _frame.w;
+}
+
+int Timeline::rulerNumbers(RulerNumber* out) const
+{
+    const float right = numbersRight();
+    const int count = std::min(visibleBars(), kMaxRulerNumbers);
+    const int m = labelMask(pixelsPerBar);
+    Graphics* g = mainGraphics;
+    const int previousSize = g ? g->fontSize() : 0;
+    if (g)
+        g->setFontSize(int(kRulerNumberSize));
+    int n = 0;
+    char text[16];
+    for (int i = 0; i < count; ++i) {
+        const int c = int(std::floor(scrollOffset + float(i)));
+        if (c < 0 || (c & m) != 0)
+            continue;
+        const float x = pixelsPerBar * (float(c) - scrollOffset);
+        std::snprintf(text, sizeof text, "%d", c + 1);
+        const float width = g ? g->textWidth(text) : 0.0f;
+        if (x < 0.0f || x + width > right)
+            continue; // whole or not at all: a cut "16" would read as "1"
+        out[n++] = RulerNumber{c + 1, x};
+    }
+    if (g)
+        g->setFontSize(previousSize);
+    return n;
 }
 
 void Timeline::load()
@@ -85,18 +119,15 @@ void Timeline::draw(double)
         g->drawText(layoutPoint(148), text);
 
         g->pushClip(ClipRect{0.0f, 0.0f, _frame.w, h});
-        g->setFontSize(10);
+        g->setFontSize(int(kRulerNumberSize));
         const int count = visibleBars();
         const int m = labelMask(pixelsPerBar);
-        for (int i = 0; i < count; ++i) {
-            const int c = int(std::floor(scrollOffset + float(i)));
-            if (c < 0)
-                continue;
-            state.a = 0.75f;
-            if ((c & m) == 0) {
-                std::snprintf(text, sizeof text, "%d", c + 1);
-                g->drawText(Point{pixelsPerBar * (float(c) - scrollOffset), h / 2.0f + 14.0f}, text);
-            }
+        std::array<RulerNumber, kMaxRulerNumbers> numbers;
+        const int shown = rulerNumbers(numbers.data());
+        state.a = 0.75f;
+        for (int i = 0; i < shown; ++i) {
+            std::snprintf(text, sizeof text, "%d", numbers[size_t(i)].bar);
+            g->drawText(Point{numbers[size_t(i)].x, h / 2.0f + 14.0f}, text);
         }
         for (int j = 0; j < count; ++j) {
             const int d = int(std::floor(scrollOffset + float(j)));

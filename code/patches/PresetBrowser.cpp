@@ -2,6 +2,8 @@
 #include "patches/PresetBrowser.h"
 
 #include "dsp/Synth.h"
+#include "dsp/TimbreLoader.h"
+#include "dsp/TimbreTable.h"
 #include "gfx/Layout.h"
 #include "patches/LuaState.h"
 #include "patches/PatchGather.h"
@@ -16,7 +18,9 @@
 #include "ui/TableWithCategories.h"
 #include "ui/Window.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -54,12 +58,39 @@ std::string selectedCategory()
 
 Point padScale() { return Layout::instance() ? Layout::instance()->padScale() : Point{1.0f, 1.0f}; }
 
+// The timbres the applied patch names that did not load (not found, or a sound file the reader
+// refused), each once, in slot order.
+std::string timbresNotLoaded(const Synth& synth)
+{
+    std::vector<std::string> seen;
+    std::string names;
+    for (int slot = 0; slot < kTimbreLoadedSlots; ++slot) {
+        const std::string& name = synth.timbreNames[slot];
+        if (name.empty() || synth.timbreLoadStates[slot] == kTimbreStateLoaded ||
+            std::find(seen.begin(), seen.end(), name) != seen.end())
+            continue;
+        seen.push_back(name);
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    return names;
+}
+
 PresetReadResult readIntoApp(const std::string& path)
 {
     if (!mainWindow || !mainSynth)
         return PresetReadResult{};
     WidgetPatchTarget target(*mainWindow, *mainSynth);
-    return readPresetFileShared(path, target, padScale());
+    PresetReadResult result = readPresetFileShared(path, target, padScale());
+    // A timbre that cannot be found plays silence: the name display says which, instead.
+    if (result.status == PresetReadStatus::Applied) {
+        const std::string missing = timbresNotLoaded(*mainSynth);
+        if (!missing.empty()) {
+            std::printf("Preset warning: %s: timbre not found: %s\n", path.c_str(), missing.c_str());
+            std::fflush(stdout);
+            showMessage("timbre not found: " + missing);
+        }
+    }
+    return result;
 }
 
 void closePrompt()

@@ -106,8 +106,8 @@ std::vector<std::string> listClipboardCopies(const std::string& folder) {
   return names;
 }
 
-bool copyIntoClipboard(const std::string& documentsDir, const std::string& source,
-                       long long now, std::string& placed, std::string& error) {
+bool copyIntoClipboard(const std::string& documentsDir, const std::string& source, long long now,
+                       bool removeOldCopies, std::string& placed, std::string& error) {
   const std::string folder = clipboardFolder(documentsDir);
   const std::string stamp = fileTimeStamp(now);
   if (!copyToFreeName(source, folder,
@@ -116,6 +116,7 @@ bool copyIntoClipboard(const std::string& documentsDir, const std::string& sourc
                       },
                       placed, error))
     return false;
+  if (!removeOldCopies) return true;
   std::vector<std::string> copies = listClipboardCopies(folder);
   for (size_t i = 0; i + kClipboardCopiesKept < copies.size(); ++i)
     ::unlink((folder + "/" + copies[i]).c_str());

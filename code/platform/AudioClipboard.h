@@ -1,6 +1,7 @@
 // Audio copy and paste on Linux: copies land in the documents folder's "clipboard" as
 // "copy-YYYYMMDD-HHMMSS.wav" (a "-2", "-3", ... suffix when taken; the newest 20 kept), and
-// their file:// URI goes onto the desktop clipboard as text. A paste takes the desktop
+// their file:// URI goes onto the desktop clipboard as text (older copies are removed only in a
+// documents folder Tessaro owns). A paste takes the desktop
 // clipboard's file when it names one readable audio file, else the newest copy.
 #pragma once
 
@@ -36,9 +37,12 @@ bool isClipboardCopyName(const std::string& name);
 std::vector<std::string> listClipboardCopies(const std::string& folder);
 
 // Copies `source` into the clipboard folder under the copy name for `now` (seconds since the
-// epoch), then removes the oldest copies past the limit. False with a message.
-bool copyIntoClipboard(const std::string& documentsDir, const std::string& source,
-                       long long now, std::string& placed, std::string& error);
+// epoch). With removeOldCopies, the oldest copies past the limit are removed then: only in a
+// documents folder that Tessaro owns, where every name of the copy pattern is one it wrote (in
+// any other folder a file named like a copy may be the user's own, and nothing is removed).
+// False with a message.
+bool copyIntoClipboard(const std::string& documentsDir, const std::string& source, long long now,
+                       bool removeOldCopies, std::string& placed, std::string& error);
 
 // "file://" and the percent-encoded absolute path.
 std::string fileUriFor(const std::string& absolutePath);

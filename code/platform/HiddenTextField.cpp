@@ -20,7 +20,9 @@ std::string HiddenTextField::sanitizeFileName(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '\'': case '/': case '\\': case '?': case '%':
+      // "/" and "\" are not among them: they reach the box, and the name's check refuses
+      // them with its reason (dropping them would save a name other than the one typed).
+      case '\'': case '?': case '%':
       case '*': case '|': case '"': case '<': case '>':
         break;
       default:

@@ -27,7 +27,7 @@ class HiddenTextField {
   bool numeric() const { return _numeric; }
   View* returnTarget() const { return _returnTarget; }
 
-  // One insertion (UTF-8): the characters ' / \ ? % * | " < > are removed; the first byte of
+  // One insertion (UTF-8): the characters ' ? % * | " < > are removed; the first byte of
   // what is left goes to the core as a signed 8-bit key code, the rest is dropped. With the
   // number pad, an insertion holding anything but digits sends nothing.
   void insert(const std::string& utf8);

@@ -37,8 +37,29 @@ void LoopbackMidiBus::removeVirtualCable(const std::string& name)
 {
     std::lock_guard<std::mutex> lock(_mutex);
     auto it = std::find(_virtualCables.begin(), _virtualCables.end(), name);
-    if (it != _virtualCables.end())
+    if (it != _virtualCables.end()) {
         _virtualCables.erase(it);
+        _removals.fetch_add(1, std::memory_order_acq_rel);
+    }
+}
+
+void LoopbackPortWatcher::arm()
+{
+    if (_armed)
+        return;
+    _armed = true;
+    _seen = _bus->removals();
+}
+
+bool LoopbackPortWatcher::takeChange()
+{
+    if (!_armed)
+        return false;
+    const std::uint64_t now = _bus->removals();
+    if (now == _seen)
+        return false;
+    _seen = now;
+    return true;
 }
 
 void LoopbackMidiBus::listen(LoopbackMidiIn* input, const std::string& cable, bool virtualPort)

@@ -8,7 +8,10 @@
 #pragma once
 
 #include "platform/MidiPortBackend.h"
+#include "platform/MidiPortWatcher.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -37,9 +40,12 @@ public:
     void removeVirtualCable(const std::string& name);
     void listen(LoopbackMidiIn* input, const std::string& cable, bool virtualPort = false);
     void unlisten(LoopbackMidiIn* input);
+    // Counts the cables that went away (a virtual port closed); any thread, lock-free.
+    std::uint64_t removals() const { return _removals.load(std::memory_order_acquire); }
 
 private:
     mutable std::mutex _mutex;
+    std::atomic<std::uint64_t> _removals{0};
     std::vector<std::string> _virtualCables;
     struct Listener {
         LoopbackMidiIn* input;
@@ -47,6 +53,19 @@ private:
         bool virtualPort;  // the input's own virtual port, not a connection to another port
     };
     std::vector<Listener> _listeners;
+};
+
+// Reports a cable of the bus that went away (see MidiPortWatcher.h).
+class LoopbackPortWatcher final : public MidiPortWatcher {
+public:
+    explicit LoopbackPortWatcher(std::shared_ptr<LoopbackMidiBus> bus) : _bus(std::move(bus)) {}
+    void arm() override;
+    bool takeChange() override;
+
+private:
+    std::shared_ptr<LoopbackMidiBus> _bus;
+    bool _armed = false;
+    std::uint64_t _seen = 0;
 };
 
 class LoopbackMidiIn final : public MidiInBackend {
@@ -66,6 +85,7 @@ public:
     bool isPortOpen() const override;
     bool readMessage(std::vector<uint8_t>& bytes, double& deltaSeconds) override;
     bool lastMessageTime(double& seconds) const override;
+    std::unique_ptr<MidiPortWatcher> makePortWatcher() override { return std::make_unique<LoopbackPortWatcher>(_bus); }
 
     // Called by the bus on the sender's thread.
     void receive(const uint8_t* bytes, std::size_t size);
@@ -102,6 +122,7 @@ public:
     void closePort() override;
     bool isPortOpen() const override;
     bool send(const uint8_t* bytes, std::size_t size, std::string& error) override;
+    std::unique_ptr<MidiPortWatcher> makePortWatcher() override { return std::make_unique<LoopbackPortWatcher>(_bus); }
 
 private:
     std::shared_ptr<LoopbackMidiBus> _bus;

@@ -50,12 +50,61 @@ double MidiInput::hostSeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+void MidiInput::trackHeld(const MidiMessage& m)
+{
+    const int kind = m.status & 0xF0;
+    const int channel = m.status & 0x0F;
+    const int note = m.data1 & 0x7F;
+    std::uint64_t& word = _held[channel][note >> 6];
+    const std::uint64_t bit = std::uint64_t(1) << (note & 63);
+    if (kind == 0x90 && m.data2 > 0) {
+        word |= bit;
+        _slideNote = -1;
+    } else if (kind == 0x80 || kind == 0x90) {
+        word &= ~bit;
+        _slideNote = -1;
+    } else if (kind == 0xB0 && m.data1 == 84) {
+        _slideNote = m.data2;
+        _slideChannel = channel;
+    }
+}
+
+int MidiInput::releaseHeld(MidiMessage* out, int maxCount)
+{
+    const double t = _anchored ? _absoluteSeconds : nowSeconds();
+    int count = 0;
+    // An announced slide makes the engine skip the next note off of that note: this one,
+    // which the engine drops, clears it first.
+    if (_slideNote >= 0 && count < maxCount) {
+        out[count++] = MidiMessage(uint8_t(0x80 | _slideChannel), uint8_t(_slideNote & 0x7F), 0, t);
+        _slideNote = -1;
+    }
+    for (int channel = 0; channel < 16; ++channel) {
+        for (int half = 0; half < 2; ++half) {
+            std::uint64_t& word = _held[channel][half];
+            while (word != 0 && count < maxCount) {
+                const int low = __builtin_ctzll(word);
+                word &= word - 1;
+                out[count++] = MidiMessage(uint8_t(0x80 | channel), uint8_t(half * 64 + low), 0, t);
+            }
+            if (word != 0)
+                return count; // the rest at the next read
+        }
+    }
+    _releaseHeld = false;
+    return count;
+}
+
 int MidiInput::readMessages(MidiMessage* out, int maxCount)
 {
     std::unique_lock<std::mutex> lock(_portMutex, std::try_to_lock);
-    if (!lock.owns_lock() || !_backend)
+    if (!lock.owns_lock())
         return 0; // busy being reopened: the messages wait for the next block
     int count = 0;
+    if (_releaseHeld)
+        count = releaseHeld(out, maxCount);
+    if (!_backend)
+        return count;
     double delta = 0.0;
     while (count < maxCount && _backend->readMessage(_scratch, delta)) {
         if (!_anchored) {
@@ -73,6 +122,7 @@ int MidiInput::readMessages(MidiMessage* out, int maxCount)
         m.data1 = _scratch.size() > 1 ? _scratch[1] : 0;
         m.data2 = _scratch.size() > 2 ? _scratch[2] : 0;
         m.timestamp = _absoluteSeconds;
+        trackHeld(m);
     }
     return count;
 }

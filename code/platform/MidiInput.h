@@ -7,6 +7,12 @@
 // system is available the input reports itself unavailable with the library's reason and lists
 // no ports.
 //
+// Notes left down: the wrapper keeps the notes its port has started and not yet ended (per
+// channel, under the port lock). When the port is closed or replaced, for whatever reason (a
+// choice on the setup page, the port going away, quit), the next read hands the engine a note
+// off for each of them, through the same path as the port's own messages, so nothing the port
+// left down keeps sounding.
+//
 // Time stamps: the library gives each message the time since the previous one; this wrapper adds
 // them up into absolute seconds, anchored to the host clock (seconds since boot; a headless run's
 // frame clock for its loopback input) at the first message read, which the tempo button's clock
@@ -16,6 +22,7 @@
 #include "dsp/MidiInputSource.h"
 #include "platform/MidiPortClient.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -44,16 +51,30 @@ public:
     int readMessages(MidiMessage* out, int maxCount) override;
 
 protected:
-    void portChanged() override { _anchored = false; }
+    void portChanged() override
+    {
+        _anchored = false;
+        _releaseHeld = true;
+    }
 
 private:
     static double hostSeconds();
     double nowSeconds() const { return _clock ? _clock() : hostSeconds(); }
+    // Port lock held (audio thread). Notes the port started and ended; a pending slide (CC 84).
+    void trackHeld(const MidiMessage& m);
+    // Port lock held (audio thread). Note offs for what the port left down, at most maxCount;
+    // returns how many. _releaseHeld stays set until all went out.
+    int releaseHeld(MidiMessage* out, int maxCount);
 
     std::function<double()> _clock;
     std::vector<uint8_t> _scratch; // reused by the audio thread; sized once
     double _absoluteSeconds = 0.0;
     bool _anchored = false;
+    // Under the port lock: one bit per note and channel the port left down.
+    std::uint64_t _held[16][2] = {};
+    int _slideNote = -1;    // CC 84's note while a slide is announced, else -1
+    int _slideChannel = 0;  // its channel (0..15)
+    bool _releaseHeld = false;
 };
 
 // Prints "MIDI unavailable: <reason>" once per process; later calls print nothing.

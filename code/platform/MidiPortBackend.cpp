@@ -1,6 +1,13 @@
 // Port selection shared by the MIDI input and output wrappers.
 #include "platform/MidiPortBackend.h"
 
+#include "platform/MidiPortWatcher.h"
+
+std::unique_ptr<MidiPortWatcher> MidiPortBackend::makePortWatcher()
+{
+    return nullptr;
+}
+
 int findMidiPortByName(const std::vector<std::string>& names, std::string_view name)
 {
     // "Off" is the list's own first item, not a device: a device called "Office Keys" is still

@@ -5,9 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class MidiPortWatcher;
 
 // What input and output back ends share: the port list and one port at a time.
 class MidiPortBackend {
@@ -20,6 +23,9 @@ public:
     virtual bool openVirtualPort(const std::string& portName, std::string& error) = 0;
     virtual void closePort() = 0;
     virtual bool isPortOpen() const = 0;
+    // A watcher that notices this back end's MIDI system losing ports (see MidiPortWatcher.h);
+    // null where there is none. Made once, by the port client.
+    virtual std::unique_ptr<MidiPortWatcher> makePortWatcher();
 };
 
 class MidiInBackend : public MidiPortBackend {

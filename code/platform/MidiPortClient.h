@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/MidiPortBackend.h"
+#include "platform/MidiPortWatcher.h"
 
 #include <memory>
 #include <mutex>
@@ -38,6 +39,8 @@ public:
         std::lock_guard<std::mutex> lock(_portMutex);
         const bool ok = reopenMidiPort(_backend.get(), index, portName, _reason, _lastError);
         portChanged();
+        if (ok)
+            armWatcher();
         return ok;
     }
     // Main thread. Under one hold of the port lock: closes the opened port, finds name as
@@ -55,6 +58,8 @@ public:
         if (!ok && index < 0 && !listError.empty())
             _lastError = listError; // why nothing matched (the MIDI system went away)
         portChanged();
+        if (ok)
+            armWatcher();
         return ok ? index : -1;
     }
     bool openVirtualPort(const std::string& portName)
@@ -72,6 +77,7 @@ public:
         std::lock_guard<std::mutex> lock(_portMutex);
         if (_backend)
             _backend->closePort();
+        portChanged();
     }
     bool isPortOpen()
     {
@@ -79,6 +85,11 @@ public:
         return _backend && _backend->isPortOpen();
     }
     const std::string& lastError() const { return _lastError; }
+
+    // Main thread, every frame: true once after ports of the MIDI system went away (or the
+    // system shut down) while a port was open here; the port list then says whether the opened
+    // one is among them. Watching starts with the first port opened. Lock-free, allocates nothing.
+    bool takePortsChanged() { return _watcher && _watcher->takeChange(); }
 
     // Holds the port lock for a sequence of port operations that must not interleave with the
     // audio thread (the calls above take it themselves; do not call them while holding this).
@@ -88,16 +99,26 @@ protected:
     MidiPortClient(std::unique_ptr<Backend> backend, std::string unavailableReason)
         : _backend(std::move(backend)), _reason(std::move(unavailableReason))
     {
+        if (_backend)
+            _watcher = _backend->makePortWatcher();
     }
     virtual ~MidiPortClient()
     {
         std::lock_guard<std::mutex> lock(_portMutex);
+        _watcher.reset();
         _backend.reset();
     }
     // Called under the port lock after a port was opened or closed.
     virtual void portChanged() {}
+    // Port lock held.
+    void armWatcher()
+    {
+        if (_watcher)
+            _watcher->arm();
+    }
 
     std::unique_ptr<Backend> _backend;
+    std::unique_ptr<MidiPortWatcher> _watcher; // null where the MIDI system has none
     std::string _reason;
     std::string _lastError;
     std::string _listError;

@@ -1,6 +1,9 @@
 // System MIDI back end over RtMidi 5 (ALSA, then JACK).
 #include "platform/RtMidiPort.h"
 
+#include "platform/AlsaPortWatcher.h"
+#include "platform/JackClientRegistry.h"
+#include "platform/JackPortWatcher.h"
 #include "platform/LibraryLog.h"
 
 #include <rtmidi/RtMidi.h>
@@ -86,24 +89,6 @@ bool guarded(F&& f, std::string& error)
 
 constexpr const char* kJackGone = "the JACK server is not running";
 
-// Which JACK server instance a client talks to: its socket file, made anew by every server start.
-struct JackServerIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const JackServerIdentity&) const = default;
-};
-
-std::string jackSocketPath();
-
-bool jackServerIdentity(JackServerIdentity& identity)
-{
-    struct stat st {};
-    if (!jackServerRunning() || stat(jackSocketPath().c_str(), &st) != 0)
-        return false;
-    identity = {st.st_dev, st.st_ino};
-    return true;
-}
-
 // Makes a library client for one API (the library's start-up text goes to the log).
 template <typename Client>
 std::unique_ptr<Client> makeClient(RtMidi::Api api, const std::string& clientName);
@@ -122,43 +107,6 @@ std::unique_ptr<RtMidiOut> makeClient<RtMidiOut>(RtMidi::Api api, const std::str
 {
     StandardErrorToLog toLog("RtMidi");
     return std::make_unique<RtMidiOut>(api, clientName);
-}
-
-// Every JACK back end of this process. A client of a server that went away must be closed
-// while libjack still knows it: when a new client opens after a server stopped, libjack itself
-// deletes every client the process still holds, which would leave ours dangling. So the first
-// back end that finds the server changed closes all stale clients, under this registry's lock,
-// before any new client is made. Lock order: the registry, then a back end's client lock.
-class JackClientHolder {
-public:
-    virtual ~JackClientHolder() = default;
-    // Closes the client unless it belongs to `live` (null: no server runs). Client lock held.
-    virtual void dropStaleClientLocked(const JackServerIdentity* live) = 0;
-    mutable std::mutex clientMutex; // guards the library client; the audio thread only tries it
-};
-
-struct JackRegistry {
-    std::mutex mutex;
-    std::vector<JackClientHolder*> holders;
-};
-
-JackRegistry& jackRegistry()
-{
-    static JackRegistry registry;
-    return registry;
-}
-
-// Registry lock held. `self`'s client lock is held by the caller already.
-void dropStaleJackClients(const JackServerIdentity* live, JackClientHolder* self)
-{
-    for (JackClientHolder* holder : jackRegistry().holders) {
-        if (holder == self) {
-            holder->dropStaleClientLocked(live);
-        } else {
-            std::lock_guard<std::mutex> lock(holder->clientMutex);
-            holder->dropStaleClientLocked(live);
-        }
-    }
 }
 
 // What the input and output back ends share: the library client, its error sink, the virtual
@@ -201,6 +149,14 @@ public:
         _client.reset();
     }
     const char* apiName() const override { return apiLabel(_api); }
+    std::unique_ptr<MidiPortWatcher> makePortWatcher() override
+    {
+        if (_api == RtMidi::UNIX_JACK)
+            return std::make_unique<JackPortWatcher>(_clientName);
+        if (_api == RtMidi::LINUX_ALSA)
+            return std::make_unique<AlsaPortWatcher>(_clientName);
+        return nullptr;
+    }
     std::vector<std::string> portNames(std::string& error) override
     {
         std::vector<std::string> names;
@@ -358,13 +314,6 @@ public:
         return guarded([&] { _client->sendMessage(bytes, size); }, error) && _errors.take(error);
     }
 };
-
-std::string jackSocketPath()
-{
-    const char* server = std::getenv("JACK_DEFAULT_SERVER");
-    return std::string("/dev/shm/jack_") + (server && *server ? server : "default") + "_" +
-           std::to_string(static_cast<unsigned>(getuid())) + "_0";
-}
 
 template <typename Client, typename Make>
 std::unique_ptr<Client> tryCreate(RtMidi::Api api, const char* label, Make&& make, std::string& reason)

@@ -146,6 +146,8 @@ bool resolveStorageRoots(const StorageRootChoice& options, const std::string& ex
     }
   }
 
+  // A run given a documents or caches folder of its own keeps its user defaults there too.
+  const bool ownFolders = !options.documentsDir.empty() || !options.cachesDir.empty();
   Root list[] = {
       {"resources", "--resources", resources, &roots.resourceDir},
       {"documents", "--documents",
@@ -155,10 +157,17 @@ bool resolveStorageRoots(const StorageRootChoice& options, const std::string& ex
       {"caches", "--caches",
        options.cachesDir.empty() ? xdg("XDG_CACHE_HOME", ".cache") + "/tessaro" : options.cachesDir,
        &roots.cachesDir},
-      {"config", "XDG_CONFIG_HOME", xdg("XDG_CONFIG_HOME", ".config") + "/tessaro",
+      {"config", options.configDir.empty() ? "XDG_CONFIG_HOME" : "--config",
+       !options.configDir.empty() ? options.configDir
+       : ownFolders               ? std::string()  // the caches folder, set below
+                                  : xdg("XDG_CONFIG_HOME", ".config") + "/tessaro",
        &roots.configDir},
   };
   for (Root& r : list) {
+    if (r.chosen.empty()) {
+      *r.target = roots.cachesDir;
+      continue;
+    }
     std::string norm = normalizeRootPath(r.chosen, cwd);
     // The documents layout deletes every unknown top-level entry of its folder at each start,
     // so a root must never be "/" or the home folder itself.

@@ -10,6 +10,7 @@ struct StorageRootChoice {
   std::string documentsDir;
   std::string cachesDir;
   std::string resourcesDir;
+  std::string configDir;
 };
 
 // Each folder ends in "/".
@@ -17,7 +18,10 @@ struct StorageRoots {
   std::string resourceDir;   // the bundle root (resources are below "assets/" in it)
   std::string documentsDir;  // $XDG_DATA_HOME/tessaro/ (never the user's own Documents folder)
   std::string cachesDir;     // $XDG_CACHE_HOME/tessaro/
-  std::string configDir;     // $XDG_CONFIG_HOME/tessaro/ (user defaults)
+  // The user defaults' folder: the one chosen with --config; else, for a run given its own
+  // documents or caches folder, that run's caches folder (so that automation and test runs
+  // never read or change the user's settings); else $XDG_CONFIG_HOME/tessaro/.
+  std::string configDir;
 };
 
 // Reads an environment variable; returns null when unset. Tests pass their own.

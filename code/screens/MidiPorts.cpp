@@ -9,6 +9,7 @@
 #include "ui/ListItems.h"
 #include "ui/Window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <type_traits>
 #include <vector>
@@ -35,16 +36,45 @@ void setPortMessage(const std::string& text)
         status->_text = text;
 }
 
+// The page's message line holds about 80 characters on the small screen; a port name longer
+// than this keeps its start and end (where devices put their number) around "...".
+constexpr std::size_t kShownNameChars = 24;
+
+std::string shownPortName(const std::string& name)
+{
+    if (name.size() <= kShownNameChars)
+        return name;
+    const std::size_t keep = (kShownNameChars - 3) / 2;
+    std::size_t head = keep;
+    std::size_t tail = name.size() - keep;
+    auto continuation = [&](std::size_t i) { return (static_cast<unsigned char>(name[i]) & 0xC0) == 0x80; };
+    while (head > 0 && continuation(head))
+        --head; // never inside a UTF-8 character
+    while (tail < name.size() && continuation(tail))
+        ++tail;
+    return name.substr(0, head) + "..." + name.substr(tail);
+}
+
+// How a port that is not open came to be so: it could not be opened (chosen, saved, or gone
+// by the time Refresh looked), or it went away while it was open.
+enum class NotOpen { CouldNotOpen, WentAway };
+
 template <class Backend>
-void reportNotOpened(const std::string& name, const std::string& why)
+void reportNotOpened(const std::string& name, const std::string& why, NotOpen how = NotOpen::CouldNotOpen)
 {
     const char* which = isInput<Backend>() ? "MIDI input" : "MIDI output";
-    std::printf("%s: cannot open \"%s\": %s\n", which, name.c_str(), why.c_str());
-    setPortMessage<Backend>(std::string(which) + " \"" + name + "\" could not be opened: " + why);
+    if (how == NotOpen::WentAway) {
+        std::printf("%s: \"%s\" has gone: %s\n", which, name.c_str(), why.c_str());
+        setPortMessage<Backend>(std::string(which) + " \"" + shownPortName(name) + "\" has gone: " + why);
+    } else {
+        std::printf("%s: cannot open \"%s\": %s\n", which, name.c_str(), why.c_str());
+        setPortMessage<Backend>(std::string(which) + " \"" + shownPortName(name) + "\" could not be opened: " + why);
+    }
+    std::fflush(stdout);
 }
 
 template <class Backend>
-void reopen(MidiPortClient<Backend>& midi, View* list, const std::string& name)
+void reopen(MidiPortClient<Backend>& midi, View* list, const std::string& name, NotOpen how = NotOpen::CouldNotOpen)
 {
     if (!midiEnabled)
         return;
@@ -54,9 +84,11 @@ void reopen(MidiPortClient<Backend>& midi, View* list, const std::string& name)
         if (name.empty() || name == kOff)
             setPortMessage<Backend>("");
         else
-            reportNotOpened<Backend>(name, !midi.available()            ? midi.unavailableReason()
-                                           : !midi.listError().empty() ? midi.listError()
-                                                                       : std::string("the port is no longer there"));
+            reportNotOpened<Backend>(name,
+                                     !midi.available()            ? midi.unavailableReason()
+                                     : !midi.listError().empty() ? midi.listError()
+                                                                 : std::string("the port is no longer there"),
+                                     how);
         return;
     }
     // Notes held through the old port would never see their note off.
@@ -76,16 +108,44 @@ void reopen(MidiPortClient<Backend>& midi, View* list, const std::string& name)
     setPortMessage<Backend>("");
 }
 
-// Fills list with "Off" and the ports not our own, then reopens keep (the row to select).
+// "Off" and the ports not our own.
 template <class Backend>
-void refill(MidiPortClient<Backend>& midi, View* list, const std::string& keep)
+std::vector<std::string> listedPorts(MidiPortClient<Backend>& midi)
 {
     std::vector<std::string> items{kOff};
     for (std::string& name : midi.portNames())
         if (name.find(kOwnClient) == std::string::npos)
             items.push_back(std::move(name));
-    setListItems(list, std::move(items));
+    return items;
+}
+
+// Fills list with "Off" and the ports not our own, then reopens keep (the row to select).
+template <class Backend>
+void refill(MidiPortClient<Backend>& midi, View* list, const std::string& keep)
+{
+    setListItems(list, listedPorts(midi));
     reopen(midi, list, keep);
+}
+
+// After the port watcher saw ports go: the list loses them; when the chosen port is among
+// them, "Off" is selected, the port closed (the notes it left down end) and the page says
+// which went and why. A chosen port still there stays open, untouched.
+template <class Backend>
+void followGonePorts(MidiPortClient<Backend>* midi, const char* listName)
+{
+    if (!midi || !midi->takePortsChanged() || !midiEnabled)
+        return;
+    View* list = mainWindow ? mainWindow->findView(listName) : nullptr;
+    if (!list)
+        return;
+    const std::string chosen = selectedItemText(list);
+    std::vector<std::string> items = listedPorts(*midi);
+    const bool stillThere = std::find(items.begin(), items.end(), chosen) != items.end();
+    setListItems(list, std::move(items));
+    if (stillThere)
+        selectItemByText(list, chosen);
+    else
+        reopen(*midi, list, chosen, NotOpen::WentAway);
 }
 
 template <class Backend>
@@ -133,6 +193,12 @@ void refreshMidiPorts()
 {
     refreshMidiInList();
     refreshMidiOutList();
+}
+
+void followGoneMidiPorts()
+{
+    followGonePorts<MidiInBackend>(midiIn, "midi:in");
+    followGonePorts<MidiOutBackend>(midiOut, "midi:out");
 }
 
 void midiInCallback(View* list, const std::string&)

@@ -45,6 +45,12 @@ void refreshMidiOutList();
 // Both, input first (the Refresh button, the Bluetooth pairing panel closing).
 void refreshMidiPorts();
 
+// Main thread, every frame: a chosen port that went away since the last frame (its program
+// closed it, the device left, the MIDI system stopped) selects "Off" in its list, is closed
+// (the notes it left down end) and is named on the page with the reason ("MIDI input "..." has
+// gone: ..."), and the lists lose the ports that went. Allocates nothing while nothing went.
+void followGoneMidiPorts();
+
 // The list callbacks: save the configuration, refresh the list and open the chosen port.
 void midiInCallback(View* list, const std::string& arg);
 void midiOutCallback(View* list, const std::string& arg);

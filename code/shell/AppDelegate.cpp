@@ -2,6 +2,7 @@
 #include "shell/AppDelegate.h"
 
 #include "App.h"
+#include "DocumentsLayout.h"
 #include "platform/AudioExport.h"
 #include "platform/BluetoothMidi.h"
 #include "platform/FileCopy.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <sys/stat.h>
 
 namespace {
 constexpr double kBatteryPeriodSeconds = 300.0;
@@ -24,6 +26,13 @@ std::string musicFolder() {
   if (music && music[0] == '/') return music;
   const char* home = std::getenv("HOME");
   return home && home[0] == '/' ? std::string(home) + "/Music" : std::string();
+}
+
+// Tessaro owns the documents folder when its marker is there (a plain file, not a link): only
+// then are names of the copy pattern in "clipboard" copies it wrote itself.
+bool documentsFolderIsOwned() {
+  struct stat info {};
+  return ::lstat((documentsDir + kDocumentsMarkerName).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 void answerFromBrowser(const std::string& path) {
@@ -153,8 +162,8 @@ void AppDelegate::showSoundCloud() {
   std::string placed, error;
   const std::string name = "upload-" + fileTimeStamp(_parts.wallClock());
   if (!exportAudioCopy(documentsDir, cachesDir + "_clipboard.wav", name, placed, error)) {
-    std::printf("Tessaro: %s\n", error.c_str());
-    showServiceAlert("Upload is not available in this version.");
+    showServiceAlert("Upload is not available in this version.",
+                     "The sound could not be saved in the documents folder's \"export\": " + error);
     return;
   }
   showServiceAlert("Upload is not available in this version.",
@@ -197,8 +206,11 @@ void AppDelegate::configureBluetoothMidi() { showBluetoothMidiPairing(); }
 
 void AppDelegate::showAudioCopy(const std::string& path) {
   std::string placed, error;
-  if (!copyIntoClipboard(documentsDir, path, _parts.wallClock(), placed, error)) {
-    std::printf("Tessaro: audio copy failed: %s\n", error.c_str());
+  if (!copyIntoClipboard(documentsDir, path, _parts.wallClock(), documentsFolderIsOwned(), placed, error)) {
+    // On the page, not only in the output: the four-track's status line (most copies come from
+    // there, after "finished rendering") and the alert with the reason, on whatever page shows.
+    appUpdateFourTrackDisplay("audio copy failed");
+    showServiceAlert("Audio copy failed", error);
     return;
   }
   _parts.clipboard->setText(fileUriFor(placed));
@@ -218,8 +230,8 @@ void AppDelegate::showAudioPaste(int target) {
 void AppDelegate::audioShareExport(const std::string& path, const std::string& name) {
   std::string placed, error;
   if (!exportAudioCopy(documentsDir, path, name, placed, error)) {
-    std::printf("Tessaro: export failed: %s\n", error.c_str());
     appUpdateFourTrackDisplay("export failed");
+    showServiceAlert("Export failed", error);
     return;
   }
   std::printf("Tessaro: exported to %s\n", placed.c_str());

@@ -16,7 +16,8 @@ namespace {
 bool takesValue(const std::string& name) {
   static const char* const kNames[] = {"--script", "--frames",    "--wav",    "--screenshot",
                                        "--size",   "--scale",     "--rate",   "--buffer",
-                                       "--documents", "--caches", "--resources", "--seed"};
+                                       "--documents", "--caches", "--resources", "--seed",
+                                       "--config"};
   for (const char* n : kNames) {
     if (name == n) return true;
   }
@@ -36,6 +37,8 @@ bool applyValue(const std::string& name, const std::string& value, ProgramOption
     o.documentsDir = value;
   } else if (name == "--caches") {
     o.cachesDir = value;
+  } else if (name == "--config") {
+    o.configDir = value;
   } else if (name == "--resources") {
     o.resourcesDir = value;
   } else if (name == "--frames") {
@@ -170,6 +173,9 @@ std::string programUsageText(const std::string& programName) {
          "  --buffer N               buffer size in frames (headless: granted, window: requested)\n"
          "  --documents DIR          documents folder (default $XDG_DATA_HOME/tessaro)\n"
          "  --caches DIR             caches folder (default $XDG_CACHE_HOME/tessaro)\n"
+         "  --config DIR             user defaults folder (default: the caches folder when\n"
+         "                           --documents or --caches is given, else\n"
+         "                           $XDG_CONFIG_HOME/tessaro)\n"
          "  --resources DIR          resource bundle folder (default: next to the program)\n"
          "  --seed N                 seed of the random generator\n"
          "\n"

@@ -7,7 +7,7 @@
 
 #include "platform/StorageRoots.h"
 
-// The root overrides (documentsDir, cachesDir, resourcesDir) come from StorageRootChoice.
+// The root overrides (documentsDir, cachesDir, resourcesDir, configDir) come from StorageRootChoice.
 struct ProgramOptions : StorageRootChoice {
   bool headless = false;
   std::string scriptPath;      // headless: commands to run; empty = run `frames` frames

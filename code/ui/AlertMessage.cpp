@@ -7,7 +7,7 @@
 namespace {
 
 // Largest first: the first size at which the whole text fits is taken.
-constexpr int kSizes[] = {20, 15, 12};
+constexpr int kSizes[] = {20, 15, kSmallestMessageSize};
 
 // Splits one line (no "\n") into pieces no wider than width: each break goes after the last
 // space or "/" that fits, else after the last character that fits (a piece holds at least one).
@@ -46,24 +46,136 @@ float messageLinePitch(int fontSize)
     return float(fontSize) * 1.2f;
 }
 
+std::vector<std::string> wrapMessage(const std::string& text, float width, int size, const TextWidthAt& widthAt)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        wrapLine(line, width, size, widthAt, lines);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+namespace {
+
+bool continuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Byte counts that end on a whole UTF-8 character, counted from the front and from the back.
+std::size_t nextBoundary(const std::string& s, std::size_t at)
+{
+    ++at;
+    while (at < s.size() && continuationByte(s[at]))
+        ++at;
+    return at;
+}
+
+std::size_t nextTailBoundary(const std::string& s, std::size_t tail)
+{
+    ++tail;
+    while (tail < s.size() && continuationByte(s[s.size() - tail]))
+        ++tail;
+    return tail;
+}
+
+bool fitsHeight(std::size_t lines, int size, float height)
+{
+    return float(lines) * messageLinePitch(size) <= height;
+}
+
+// The text with every path in it (a run of characters without spaces that holds a "/") no
+// wider than maxWidth, each shortened in its middle.
+std::string shortenPaths(const std::string& text, float maxWidth, int size, const TextWidthAt& widthAt)
+{
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ' || text[i] == '\n') {
+            out += text[i++];
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\n')
+            ++end;
+        const std::string word = text.substr(i, end - i);
+        out += word.find('/') == std::string::npos ? word : shortenMiddle(word, maxWidth, size, widthAt);
+        i = end;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string shortenMiddle(const std::string& text, float maxWidth, int size, const TextWidthAt& widthAt)
+{
+    if (widthAt(size, text) <= maxWidth)
+        return text;
+    // Characters are taken from both ends in turn, one more at the end (where a file's name
+    // is), as long as the shortened text fits; at least the first and the last one stay.
+    std::size_t head = nextBoundary(text, 0);
+    std::size_t tail = nextTailBoundary(text, 0);
+    if (head + tail >= text.size())
+        return text;
+    auto joined = [&text](std::size_t h, std::size_t t) {
+        return text.substr(0, h) + kEllipsis + text.substr(text.size() - t);
+    };
+    bool grew = true;
+    while (grew) {
+        grew = false;
+        const bool tailFirst = tail <= head;
+        for (int turn = 0; turn < 2 && !grew; ++turn) {
+            const bool growTail = (turn == 0) == tailFirst;
+            const std::size_t h = growTail ? head : nextBoundary(text, head);
+            const std::size_t t = growTail ? nextTailBoundary(text, tail) : tail;
+            if (h + t >= text.size() || widthAt(size, joined(h, t)) > maxWidth)
+                continue;
+            head = h;
+            tail = t;
+            grew = true;
+        }
+    }
+    return joined(head, tail);
+}
+
 MessageLayout layoutMessage(const std::string& text, float width, float height, const TextWidthAt& widthAt)
 {
     MessageLayout layout;
     for (int size : kSizes) {
         layout.fontSize = size;
-        layout.lines.clear();
-        std::size_t start = 0;
-        while (start <= text.size()) {
-            const std::size_t end = text.find('\n', start);
-            const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            wrapLine(line, width, size, widthAt, layout.lines);
-            if (end == std::string::npos)
-                break;
-            start = end + 1;
-        }
-        if (float(layout.lines.size()) * messageLinePitch(size) <= height)
-            break;
+        layout.lines = wrapMessage(text, width, size, widthAt);
+        if (fitsHeight(layout.lines.size(), size, height))
+            return layout;
     }
+    // Still too tall at the smallest size: long paths give up their middles, to one line each
+    // first, then to shorter pieces.
+    const int size = layout.fontSize;
+    for (float share : {1.0f, 0.75f, 0.5f, 0.35f, 0.25f}) {
+        layout.lines = wrapMessage(shortenPaths(text, width * share, size, widthAt), width, size, widthAt);
+        if (fitsHeight(layout.lines.size(), size, height))
+            return layout;
+    }
+    // What cannot fit is left out, and the last line shown says so: no line is drawn outside
+    // the frame.
+    std::size_t keep = 0;
+    while (fitsHeight(keep + 1, size, height))
+        ++keep;
+    if (keep == 0)
+        keep = 1;
+    layout.lines.resize(keep);
+    std::string& last = layout.lines.back();
+    while (!last.empty() && widthAt(size, last + kEllipsis) > width) {
+        last.pop_back();
+        while (!last.empty() && continuationByte(last.back()))
+            last.pop_back();
+    }
+    last += kEllipsis;
     return layout;
 }
 
@@ -89,10 +201,16 @@ void AlertMessage::draw(double)
     Graphics* g = mainGraphics;
     if (text.empty() || !g)
         return;
-    const MessageLayout layout = layoutMessage(text, _frame.w, _frame.h, [g](int size, const std::string& s) {
-        g->setFontSize(size);
-        return g->textWidth(s);
-    });
+    if (text != _laidOutText || _frame.w != _laidOutW || _frame.h != _laidOutH) {
+        _layout = layoutMessage(text, _frame.w, _frame.h, [g](int size, const std::string& s) {
+            g->setFontSize(size);
+            return g->textWidth(s);
+        });
+        _laidOutText = text;
+        _laidOutW = _frame.w;
+        _laidOutH = _frame.h;
+    }
+    const MessageLayout& layout = _layout;
     setDrawColor(_text.empty() ? ViewColor{1.0f, 0.3f, 0.3f} : _textColor);
     g->setFontSize(layout.fontSize);
     const float pitch = messageLinePitch(layout.fontSize);

@@ -2,7 +2,9 @@
 // happened and why, drawn with its letter case kept (paths and file names are typed from it),
 // centred in its frame. Lines break at "\n" and, where a line is wider than the frame, before
 // the last space or "/" that fits (inside a word when nothing fits). The largest of the font's
-// sizes at which every line fits the frame's height is used. Main thread.
+// sizes at which every line fits the frame's height is used; when none does, long paths are
+// shortened in their middle ("/home/me/...re/tessaro/.data"), and what still does not fit is
+// left out after a closing "...": no line is ever drawn outside the frame. Main thread.
 //
 // In a prompt the line stays empty until its text box refuses characters: it then says that
 // the box is full for as long as the box shows it (SimpleTextBox::showsFull).
@@ -26,6 +28,17 @@ using TextWidthAt = std::function<float(int size, const std::string& text)>;
 MessageLayout layoutMessage(const std::string& text, float width, float height, const TextWidthAt& widthAt);
 // The distance between two lines' baselines at a font size (points).
 float messageLinePitch(int fontSize);
+// The lines of text at one size, wrapped to width as described above (nothing shortened).
+std::vector<std::string> wrapMessage(const std::string& text, float width, int size, const TextWidthAt& widthAt);
+// The last size tried before paths are shortened.
+inline constexpr int kSmallestMessageSize = 12;
+
+// What stands for the characters left out of a shortened text.
+inline constexpr const char* kEllipsis = "...";
+// text when it is at most maxWidth wide at size, else its start and its end (a little more of
+// the end, where a file's name is) joined by kEllipsis, as much of both as fits (at least one
+// character of each). Whole UTF-8 characters only.
+std::string shortenMiddle(const std::string& text, float maxWidth, int size, const TextWidthAt& widthAt);
 
 class AlertMessage : public View {
 public:
@@ -40,4 +53,11 @@ public:
     SimpleTextBox* _box = nullptr;
     // What the line shows now: its text, else the box's note, else nothing.
     std::string shownText() const;
+
+private:
+    // The last layout, kept while the text and the frame's size stay (a long text is measured
+    // character by character: not again every frame).
+    std::string _laidOutText;
+    float _laidOutW = -1.0f, _laidOutH = -1.0f;
+    MessageLayout _layout;
 };

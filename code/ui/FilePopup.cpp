@@ -45,9 +45,13 @@ std::string selectedItem(const Table* list)
     return row >= 0 && row < list->itemCount() ? list->_items[std::size_t(row)] : std::string();
 }
 
+// The names the browser shows: never one that starts with a dot (a save's temporary copy, the
+// old copy put aside during its swap, or anything else hidden).
 std::vector<std::string> sortedListing(const std::string& folder, bool directoriesOnly)
 {
     std::vector<std::string> names = listDirectoryAtPath(folder, directoriesOnly);
+    names.erase(std::remove_if(names.begin(), names.end(), [](const std::string& n) { return n.empty() || n[0] == '.'; }),
+                names.end());
     std::sort(names.begin(), names.end());
     return names;
 }

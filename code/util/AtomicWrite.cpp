@@ -1,14 +1,26 @@
-// Whole-file writes through a temporary file, fsync and rename.
+// Whole-file writes through a temporary file, fsync, rename and a sync of the folder.
 #include "util/AtomicWrite.h"
+
+#include "util/FolderSync.h"
 
 #include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+// The folder that holds `path` ("." for a bare name).
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 bool fail(std::string* error, const std::string& what, const std::string& path, int code)
 {
     if (error)
@@ -67,9 +79,9 @@ bool writeFileAtomically(const std::string& path, const void* bytes, size_t size
         ::unlink(temporary.c_str());
         return fail(error, "cannot replace", path, code);
     }
-    // The folder is not synced: after a crash the name holds the old file or the new one,
-    // both whole, which is all a document needs (and it halves the cost of a save).
-    return true;
+    // The rename lives in the folder: until the folder reaches the disk, a power cut can
+    // bring back the old name's file (or none) although the save said it was done.
+    return syncFolder(folderOf(path), error);
 }
 
 namespace {

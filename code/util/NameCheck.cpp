@@ -13,12 +13,27 @@ std::string trimSpaces(const std::string& name)
 
 bool isUsableUserName(const std::string& name)
 {
+    return userNameProblem(name).empty();
+}
+
+std::string userNameProblem(const std::string& name)
+{
     const std::string trimmed = trimSpaces(name);
-    if (trimmed.empty() || trimmed.size() > kMaxUserNameBytes || trimmed == "." || trimmed == ".." ||
-        trimmed == "__tmp__")
-        return false;
-    for (const unsigned char c : trimmed)
-        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\')
-            return false;
-    return true;
+    if (trimmed.empty())
+        return "A name cannot be empty.";
+    if (trimmed.size() > kMaxUserNameBytes)
+        return "A name cannot be longer than " + std::to_string(kMaxUserNameBytes) + " bytes.";
+    if (trimmed == "." || trimmed == "..")
+        return "A name cannot be only dots.";
+    if (trimmed == "__tmp__")
+        return "The name __tmp__ is kept for Undo.";
+    for (const unsigned char c : trimmed) {
+        if (c == '/')
+            return "A name cannot hold a slash (/).";
+        if (c == '\\')
+            return "A name cannot hold a backslash (\\).";
+        if (c < 0x20 || c == 0x7F)
+            return "A name cannot hold control characters such as tabs or line breaks.";
+    }
+    return std::string();
 }

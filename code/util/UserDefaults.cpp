@@ -1,23 +1,26 @@
-// User defaults file: escaped tab-separated lines, written atomically.
+// User defaults file: escaped tab-separated lines, written through the atomic writer.
 #include "util/UserDefaults.h"
 
+#include "util/AtomicWrite.h"
+#include "util/PlainFile.h"
+
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 UserDefaultsStore* gStore = nullptr;
 const char kHeader[] = "# Tessaro user defaults: dictionary<TAB>key<TAB>value\n";
 
+// The user's config folder may hold anything under the name: read without blocking, plain
+// files only, at most 1 MiB (a few dozen entries are a few hundred bytes).
+constexpr size_t kMaxFileBytes = 1 << 20;
+
 bool readWholeFile(const std::string& path, std::string& out) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  std::fclose(f);
-  return true;
+  std::string error;
+  const PlainFileStatus status = readPlainFile(path, out, kMaxFileBytes, &error);
+  if (status != PlainFileStatus::Read && status != PlainFileStatus::Missing)
+    std::printf("UserDefaults: %s\n", error.c_str());
+  return status == PlainFileStatus::Read;
 }
 
 }  // namespace
@@ -115,25 +118,17 @@ std::string UserDefaultsStore::read(const std::string& key, const std::string& d
 
 bool UserDefaultsStore::write(const std::string& key, const std::string& value,
                               const std::string& dictionary) {
+  // Another instance may have saved since this one read the file: its entries are taken over,
+  // so that each save changes only its own key.
+  std::string text;
+  if (readWholeFile(_path, text)) _data = parseUserDefaults(text);
   _data[dictionary][key] = value;
-  const std::string text = formatUserDefaults(_data);
-  const std::string tmp = _path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  bool ok = fd >= 0;
-  size_t done = 0;
-  while (ok && done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) ok = false;
-    else done += size_t(n);
+  std::string error;
+  if (!writeFileAtomically(_path, formatUserDefaults(_data), &error)) {
+    std::printf("UserDefaults: cannot save %s (%s)\n", _path.c_str(), error.c_str());
+    return false;
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (fd >= 0 && ::close(fd) != 0) ok = false;
-  if (ok && std::rename(tmp.c_str(), _path.c_str()) != 0) ok = false;
-  if (!ok) {
-    std::printf("UserDefaults: cannot save %s\n", _path.c_str());
-    ::unlink(tmp.c_str());
-  }
-  return ok;
+  return true;
 }
 
 void setUserDefaultsStore(UserDefaultsStore* store) { gStore = store; }

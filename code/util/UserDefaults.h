@@ -24,7 +24,10 @@ class UserDefaultsStore {
   explicit UserDefaultsStore(std::string path);
 
   std::string read(const std::string& key, const std::string& dictionary) const;
-  // Sets the value and writes the whole file atomically (temporary file, then rename).
+  // Sets the value and writes the whole file through writeFileAtomically (a unique temporary,
+  // sync, rename), so instances saving at once never share a temporary. The file is read
+  // again first: what other instances saved since stays, and only this key changes. False
+  // (with a printed line) when the file could not be written; the value is kept for this run.
   bool write(const std::string& key, const std::string& value, const std::string& dictionary);
 
   const std::string& path() const { return _path; }

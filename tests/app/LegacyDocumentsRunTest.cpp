@@ -24,6 +24,20 @@ std::string readAll(const std::string& path) {
   return bytes;
 }
 
+// True when every line of `original` is in `saved`: the settings file as the app saves it back at
+// the end of a run that had room for it, with what the shell chose added.
+bool keepsEveryLine(const std::string& saved, const std::string& original) {
+  size_t start = 0;
+  while (start < original.size()) {
+    const size_t end = original.find('\n', start);
+    const std::string line = original.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
+    if (saved.find(line) == std::string::npos) return false;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return true;
+}
+
 // Ends one launch of the rig as its destructor would, so that the same folders start again.
 void endLaunch(HeadlessRig& rig) {
   rig.runner->finish(rig.error);
@@ -71,7 +85,7 @@ TEST(LegacyDocumentsRun, NearlyFullDiskKeepsEveryFileAndTheNextStartFinishes) {
         const bool inCaches = place.rfind("caches:", 0) == 0;
         const auto& tree = inCaches ? cached : now;
         const auto it = tree.find(inCaches ? place.substr(7) : place);
-        whole = whole || (it != tree.end() && it->second == bytes);
+        whole = whole || (it != tree.end() && (it->second == bytes || (place == "global.config" && keepsEveryLine(it->second, bytes))));
       }
       EXPECT_TRUE(whole) << relative << (finished ? " is not in its new place" : " was lost");
     }

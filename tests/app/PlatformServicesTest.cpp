@@ -2,7 +2,9 @@
 // the song picker answered by script lines, paste routing by the last request, the export
 // and the manual's launcher.
 #include "App.h"
+#include "DocumentsLayout.h"
 #include "HeadlessRig.h"
+#include "dsp/PhraseRecorder.h"
 #include "dsp/Synth.h"
 #include "dsp/wavFile.h"
 #include "platform/AudioClipboard.h"
@@ -14,13 +16,17 @@
 #include "ui/AlertPopup.h"
 #include "ui/Label.h"
 #include "ui/View.h"
+#include "support/SmallDisk.h"
 #include "support/ToneFiles.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -293,4 +299,98 @@ TEST(PlatformServices, ALoadClipThatCannotBeDecodedSaysSoOnTheStatusLineAndInThe
   const std::string message = sharedAlertPopup->_message->shownText();
   EXPECT_EQ(message.rfind("Notes For Song.wav: ", 0), 0u) << message;
   EXPECT_GT(message.size(), std::string("Notes For Song.wav: ").size()) << message;
+}
+
+// A documents folder the system mounted read-only: every copy and export into it says on the
+// page that it failed and why (the alert, and the four-track's status line after a mix's
+// hand-over, which had said "finished rendering, copied to clipboard"), and no line says it
+// was copied or exported.
+TEST(PlatformServices, CopiesAndExportsIntoAReadOnlyDocumentsFolderSayTheyFailedAndWhy) {
+  HeadlessRig rig;
+  SmallDisk disk(rig.dir.file("documents"), 64 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+  LAUNCH_OR_SKIP(rig);
+  ASSERT_EQ(SR, 44100.0f);
+  FourTrack* ft = mainFourTrack;
+  ASSERT_TRUE(ft && mainPhraseRecorder && sharedAlertPopup);
+  const std::string mix = cachesDir + "_clipboard.wav";
+  writeToneFile(rig.dir.file("loop.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 4410, 440.0);
+  std::string why;
+  ASSERT_TRUE(disk.makeReadOnly(why)) << why;
+
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    const char* title;
+    const char* status;  // the four-track's status line afterwards (null: not asserted)
+  };
+  const auto mixThen = [&](int target) {
+    return [&, target] {
+      writeToneFile(mix, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 4410, 440.0);
+      ft->setStatus("finished rendering, copied to clipboard");
+      handOverMixToShell(target, mix, "Song");
+    };
+  };
+  const Case cases[] = {
+      {"Mix to AudioCopy", mixThen(2), "AUDIO COPY FAILED", "audio copy failed"},
+      {"Mix to AudioShare", mixThen(3), "EXPORT FAILED", "export failed"},
+      {"Mix to SoundCloud", mixThen(1), "UPLOAD IS NOT AVAILABLE IN THIS VERSION.", nullptr},
+      {"the RECORD module's export",
+       [&] {
+         ASSERT_GT(mainPhraseRecorder->loadWav(rig.dir.file("loop.wav")), 0);
+         EXPECT_TRUE(mainApp->exportRecorderLoop());
+       },
+       "AUDIO COPY FAILED", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (mainWindow->modalPopup()) togglePopup(mainWindow->modalPopup());
+    ASSERT_EQ(mainWindow->modalPopup(), nullptr);
+    testing::internal::CaptureStdout();
+    c.act();
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(mainWindow->modalPopup(), sharedAlertPopup) << out;
+    EXPECT_EQ(sharedAlertPopup->_title->_text, c.title);
+    const std::string message = sharedAlertPopup->_message->shownText();
+    EXPECT_NE(message.find(std::strerror(EROFS)), std::string::npos) << message;
+    if (c.status) {
+      EXPECT_EQ(ft->statusText, c.status);
+    }
+    EXPECT_EQ(out.find("copied to "), std::string::npos) << out;
+    EXPECT_EQ(out.find("exported to "), std::string::npos) << out;
+  }
+  EXPECT_FALSE(exists(documentsDir + "clipboard"));
+  EXPECT_FALSE(exists(documentsDir + "export"));
+}
+
+// The clipboard keeps the newest 20 copies, but it removes older ones only in a documents folder
+// that Tessaro owns (its marker is there): in a folder of the user's own, files named like
+// copies may be the user's, and every one of them stays.
+TEST(PlatformServices, TheClipboardTrimRemovesOnlyCopiesInAFolderTessaroOwns) {
+  struct Case {
+    const char* what;
+    bool usersOwnFolder;
+    bool oldestStays;
+  };
+  for (Case c : {Case{"a folder of the user's own", true, true}, Case{"Tessaro's own folder", false, false}}) {
+    SCOPED_TRACE(c.what);
+    HeadlessRig rig;
+    if (c.usersOwnFolder) rig.dir.write("documents/My Notes.txt", "not Tessaro's");
+    // Twenty files named like copies, the oldest first.
+    for (int i = 0; i < 20; ++i) {
+      char name[64];
+      std::snprintf(name, sizeof name, "documents/clipboard/copy-20200101-1200%02d.wav", i);
+      rig.dir.write(name, "a sound of the user's own");
+    }
+    LAUNCH_OR_SKIP(rig);
+    ASSERT_EQ(SR, 44100.0f);
+    EXPECT_EQ(exists(documentsDir + kDocumentsMarkerName), !c.usersOwnFolder);
+    writeToneFile(rig.dir.file("take.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 4410, 440.0);
+    appAudioCopy(rig.dir.file("take.wav"));
+    const std::vector<std::string> copies = listClipboardCopies(documentsDir + "clipboard");
+    EXPECT_EQ(copies.size(), c.oldestStays ? 21u : 20u);
+    EXPECT_EQ(exists(documentsDir + "clipboard/copy-20200101-120000.wav"), c.oldestStays);
+    EXPECT_TRUE(exists(documentsDir + "clipboard/copy-20200101-120001.wav"));
+    EXPECT_EQ(rig.runner->delegate().clipboard().text(), fileUriFor(documentsDir + "clipboard/" + copies.back()));
+  }
 }

@@ -4,6 +4,7 @@
 #include "support/FullDisk.h"
 #include "support/TempDir.h"
 #include "util/FileSystem.h"
+#include "util/UserDefaults.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -23,11 +24,11 @@ struct Result {
   std::string out;
 };
 
-// Runs the program with documents and caches in `dir`; standard error joins the output.
-Result run(const TempDir& dir, const std::string& args) {
-  const std::string cmd = std::string("cd '") + dir.path() + "' && '" TESSARO_APP_PATH
-                          "' --documents docs --caches caches --resources '" TESSARO_BUNDLE_DIR
-                          "' " + args + " 2>&1";
+// Runs the program in `dir` with the bundle and `args`, after `environment` (assignments for
+// env(1), may be empty); standard error joins the output.
+Result runProgram(const TempDir& dir, const std::string& environment, const std::string& args) {
+  const std::string cmd = std::string("cd '") + dir.path() + "' && env " + environment + " '" TESSARO_APP_PATH
+                          "' --resources '" TESSARO_BUNDLE_DIR "' " + args + " 2>&1";
   Result r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -37,6 +38,11 @@ Result run(const TempDir& dir, const std::string& args) {
   const int st = pclose(p);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return r;
+}
+
+// Runs the program with documents and caches in `dir`.
+Result run(const TempDir& dir, const std::string& args) {
+  return runProgram(dir, "", "--documents docs --caches caches " + args);
 }
 
 bool noHeadlessGl(const Result& r) {
@@ -106,6 +112,51 @@ TEST(ProgramRun, SameSeedGivesIdenticalAudio) {
   }
   EXPECT_GT(peak, 1000);
   EXPECT_TRUE(pathIsDirectory(dir.file("docs/categories/Saw")));
+}
+
+// A run given its own folders keeps the random patch's skipped categories with them (or in
+// --config's folder) and never reads or writes the user's configuration folder; a run without
+// them uses $XDG_CONFIG_HOME/tessaro. Each run writes the file it uses: every category is
+// skipped in it, and the list of categories turns the first one on again at start-up.
+TEST(ProgramRun, RunsWithTheirOwnFoldersKeepTheirUserDefaultsApart) {
+  struct Case {
+    const char* what;
+    const char* options;
+    const char* kept;  // the user defaults file the run uses
+  };
+  const Case cases[] = {
+      {"own documents and caches", "--documents docs --caches caches", "caches/user-defaults"},
+      {"an explicit config folder", "--documents docs --caches caches --config settings", "settings/user-defaults"},
+      {"own caches alone", "--caches caches", "caches/user-defaults"},
+      {"own documents alone", "--documents docs", "xdg-cache/tessaro/user-defaults"},
+      {"the user's own folders", "", "xdg-config/tessaro/user-defaults"},
+  };
+  if (!missingBundleContent().empty()) GTEST_SKIP() << "the bundle lacks " << missingBundleContent();
+  std::string allSkipped;
+  for (const std::string& category : listDirectoryAtPath(TESSARO_BUNDLE_DIR "assets/samples", false))
+    allSkipped += "Skips\t" + category + "\ttrue\n";
+  ASSERT_FALSE(allSkipped.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    makeDirectoriesAtPath(dir.file("xdg-config"), 1);
+    dir.write(c.kept, allSkipped);
+    const std::string environment = "HOME='" + dir.file("home") + "' XDG_DATA_HOME='" + dir.file("xdg-data") +
+                                    "' XDG_CACHE_HOME='" + dir.file("xdg-cache") + "' XDG_CONFIG_HOME='" +
+                                    dir.file("xdg-config") + "'";
+    const Result r = runProgram(dir, environment, std::string("--headless --frames 1 ") + c.options);
+    if (noHeadlessGl(r)) GTEST_SKIP() << "no headless OpenGL ES here: " << r.out;
+    ASSERT_EQ(r.status, 0) << r.out;
+    int bad = -1;
+    const UserDefaultsData kept = parseUserDefaults(dir.read(c.kept), &bad);
+    EXPECT_EQ(bad, 0);
+    int enabled = 0;
+    for (const auto& [category, skipped] : kept.at("Skips")) enabled += skipped == "false";
+    EXPECT_EQ(enabled, 1) << dir.read(c.kept);
+    if (std::string(c.kept).rfind("xdg-config/", 0) != 0) {
+      EXPECT_TRUE(listDirectoryAtPath(dir.file("xdg-config"), false).empty()) << "the user's configuration folder";
+    }
+  }
 }
 
 // One run per screen size, each with a rate (and buffer) that the headless device grants, so

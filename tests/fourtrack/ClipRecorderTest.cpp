@@ -303,7 +303,8 @@ TEST(ClipRecorder, AFailedWriteEndsTheTakeAsRecordingFailed)
     rig.fourTrack->recordBlock(frames, 4);  // after the failure: dropped
     rig.fourTrack->draw(0.0);  // the page's frame sees the failed take and stops it
     EXPECT_EQ(rig.fourTrack->state.load(), Stopped);
-    EXPECT_EQ(rig.fourTrack->statusText, "recording failed");
+    // The page names the failure and what the write reported.
+    EXPECT_EQ(rig.fourTrack->statusText, "recording failed: Error while writing to a wav file.");
     EXPECT_EQ(writes, 2);
     // What reached the file stays, under a complete header.
     ASSERT_EQ(rig.track(0)->clips().size(), 1u);
@@ -469,7 +470,8 @@ TEST(ClipRecorder, ALastWriteRefusedAtTheCloseEndsTheTakeAsRecordingFailed)
         EXPECT_FALSE(scope.recorder.failed());
         f.stop();
     }
-    EXPECT_EQ(f.statusText, "recording failed");
+    // The page says why: the size limit stands for a disk that refused the last bytes.
+    EXPECT_EQ(f.statusText, "recording failed: " + std::string(std::strerror(EFBIG)));
     ASSERT_EQ(rig.track(0)->clips().size(), 1u);
     const std::string path = f.workingFolder() + "/trk0_clip0.wav";
     expectHeader(rig.dir.read(f.projectDir + "/trk0_clip0.wav"), 44100, 2000);

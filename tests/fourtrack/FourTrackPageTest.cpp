@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 namespace {
@@ -24,9 +25,10 @@ namespace {
 using fourtracktest::pcm16;
 
 struct PageRig {
-    PageRig()
+    // deviceClass 1: the 1024 x 768 screen's geometry; 0: the 1366 x 1024 screen's.
+    explicit PageRig(int deviceClass = 1)
     {
-        Layout::init(1);
+        Layout::init(deviceClass);
         resetAudioRatesToDefaults();
         pixelsPerBar = 32.0f;
         scrollOffset = 0.0f;
@@ -39,6 +41,7 @@ struct PageRig {
     }
     ~PageRig()
     {
+        Layout::init(1);
         pixelsPerBar = 32.0f;
         scrollOffset = 0.0f;
         resetAudioRatesToDefaults();
@@ -129,8 +132,8 @@ TEST(FourTrackPage, RulerLabelsAndTicksFollowTheZoom)
         pixelsPerBar = c.ppb;
         scrollOffset = 0.0f;
         const WidgetFrame f = rig.h.frame();
-        std::vector<std::string> expected;
-        for (int bar = 0; bar < count; bar += c.labelEvery)
+        std::vector<std::string> expected; // those that start inside the ruler (no font here: no width)
+        for (int bar = 0; bar < count && c.ppb * float(bar) <= ruler->numbersRight(); bar += c.labelEvery)
             expected.push_back(std::to_string(bar + 1));
         EXPECT_EQ(labels(f), expected);
 
@@ -154,6 +157,61 @@ TEST(FourTrackPage, RulerLabelsAndTicksFollowTheZoom)
     for (auto [t, s] : {std::pair{0.0, "1.1"}, {1.5, "2.3"}, {2.99, "3.4"}}) {
         Timeline::positionText(t, text);
         EXPECT_STREQ(text, s);
+    }
+}
+
+TEST(FourTrackPage, RulerNumbersAreWholeOrNotDrawnAtEveryZoomOutStep)
+{
+    for (int deviceClass : {1, 0}) {
+        SCOPED_TRACE(deviceClass == 1 ? "1024x768" : "1366x1024");
+        PageRig rig(deviceClass);
+        if (!rig.h.loadFont())
+            GTEST_SKIP() << "no UI typeface installed";
+        Timeline* ruler = rig.ruler();
+        const float right = ruler->numbersRight();
+        // Clear of the song position's readout, which starts at layout point 148.
+        EXPECT_LE(right, layoutPoint(148).x - Timeline::kReadoutGap);
+        EXPECT_LE(right, ruler->_frame.w);
+        const Point origin = ruler->absoluteOrigin();
+        const auto widthOf = [](const std::string& s) {
+            mainGraphics->setFontSize(int(Timeline::kRulerNumberSize));
+            return mainGraphics->textWidth(s);
+        };
+        for (float ppb = 32.0f; ppb >= Timeline::kMinPixelsPerBar; ppb -= 2.0f) {
+            for (float scroll : {0.0f, 0.3f, 0.5f, 2.75f, 7.1f}) {
+                SCOPED_TRACE(std::to_string(ppb) + " points a bar, scrolled " + std::to_string(scroll));
+                pixelsPerBar = ppb;
+                scrollOffset = scroll;
+                std::array<Timeline::RulerNumber, Timeline::kMaxRulerNumbers> numbers;
+                const int n = ruler->rulerNumbers(numbers.data());
+                ASSERT_GT(n, 0);
+                const int m = Timeline::labelMask(ppb);
+                for (int i = 0; i < n; ++i) {
+                    const Timeline::RulerNumber& r = numbers[size_t(i)];
+                    EXPECT_GE(r.x, 0.0f) << r.bar;
+                    EXPECT_LE(r.x + widthOf(std::to_string(r.bar)), right) << r.bar;
+                    EXPECT_NEAR(r.x, ppb * (float(r.bar - 1) - scroll), 1e-3f);
+                }
+                // Nothing whole is left out: the next number after the last one shown would be cut.
+                const int next = numbers[size_t(n - 1)].bar + m + 1;
+                EXPECT_GT(ppb * (float(next - 1) - scroll) + widthOf(std::to_string(next)), right);
+
+                // What the frame draws is exactly these, at these places.
+                const WidgetFrame f = rig.h.frame();
+                scrollOffset = scroll; // the frame's glide step ran
+                std::vector<std::pair<std::string, float>> drawn, expected;
+                for (const DrawnText& t : f.texts)
+                    if (t.fontSize == 10 && !t.text.empty() && t.text.find_first_not_of("0123456789") == std::string::npos)
+                        drawn.push_back({t.text, t.point.x - origin.x});
+                for (int i = 0; i < n; ++i)
+                    expected.push_back({std::to_string(numbers[size_t(i)].bar), numbers[size_t(i)].x});
+                ASSERT_EQ(drawn.size(), expected.size());
+                for (size_t i = 0; i < drawn.size(); ++i) {
+                    EXPECT_EQ(drawn[i].first, expected[i].first);
+                    EXPECT_NEAR(drawn[i].second, expected[i].second, 1e-3f);
+                }
+            }
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Files cut short by a full disk say what they hold: a take, a mix-down and the RECORD
 // module's export written on a small file system end with a header whose data size is the
-// sample bytes in the file, which libsndfile reads whole, and the failure is reported.
+// sample bytes in the file, which libsndfile reads whole, and the failure is reported with
+// its reason.
 #include "FourTrackFixture.h"
 
 #include "dsp/EngineRates.h"
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -70,7 +73,8 @@ TEST(FullDiskFiles, ATakeCutShortByAFullDiskHasAHeaderEqualToItsBytes)
     ASSERT_TRUE(eventually([&] { return recorder.failed(); }));
     f.draw(0.0);  // the page's frame sees the failed take and stops it
     EXPECT_EQ(f.state.load(), Stopped);
-    EXPECT_EQ(f.statusText, "recording failed");
+    // On the page, with the reason (not only in the program's output).
+    EXPECT_EQ(f.statusText, "recording failed: " + std::string(std::strerror(ENOSPC)));
     ASSERT_EQ(rig.track(0)->clips().size(), 1u);
     const Clip* clip = static_cast<const Clip*>(rig.track(0)->clips()[0]);
     const int64_t frames = expectFileSaysWhatItHolds(f.workingFolder() + clip->baseName() + ".wav");
@@ -119,7 +123,9 @@ TEST(FullDiskFiles, AnExportCutShortByAFullDiskHasAHeaderEqualToItsBytesAndFails
     dir.write("loop.wav", pcm16(2, 100000, [](int k) { return int16_t(k % 2000 - 1000); }));
     PhraseRecorder recorder;
     ASSERT_EQ(recorder.loadWav(dir.file("loop.wav")), 100000);
-    EXPECT_FALSE(recorder.exportLoop(dir.file("disk/export.wav"), 44100));
+    std::string error;
+    EXPECT_FALSE(recorder.exportLoop(dir.file("disk/export.wav"), 44100, &error));
+    EXPECT_EQ(error, "cannot write '" + dir.file("disk/export.wav") + "': " + std::strerror(ENOSPC));
     const std::string path = dir.file("disk/export.wav");
     expectFileSaysWhatItHolds(path);
     const WavOnDisk wav(path);

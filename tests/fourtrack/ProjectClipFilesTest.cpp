@@ -13,6 +13,7 @@
 
 #include <fstream>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace fourtracktest;
@@ -102,24 +103,38 @@ TEST(ProjectClipFiles, ALoadNamesTheClipsItCouldNotLoad)
         // Changes the saved project's clip files (folder: the saved project).
         std::function<void(const std::string& folder)> damage;
         const char* status;
+        size_t playing;  // clips loaded with their audio (of 3)
     };
     auto truncate = [](const std::string& path, off_t bytes) { ASSERT_EQ(::truncate(path.c_str(), bytes), 0); };
     const Case cases[] = {
-        {"nothing changed", [](const std::string&) {}, "project successfully loaded!"},
+        {"nothing changed", [](const std::string&) {}, "project successfully loaded!", 3},
         {"a file truncated", [&](const std::string& d) { truncate(d + "/trk1_clip1.wav", 44 + 4 * 1000); },
-         "project loaded, clips not loaded: track 2 at 3.1 (damaged)"},
+         "project loaded, clips not loaded: track 2 at 3.1 (damaged)", 2},
         {"a file missing", [](const std::string& d) { ASSERT_EQ(::unlink((d + "/trk0_clip0.wav").c_str()), 0); },
-         "project loaded, clips not loaded: track 1 at 1.1 (missing)"},
+         "project loaded, clips not loaded: track 1 at 1.1 (missing)", 2},
         {"a file that is not a WAV",
          [](const std::string& d) { std::ofstream(d + "/trk3_clip2.wav", std::ios::trunc) << "not a wav"; },
-         "project loaded, clips not loaded: track 4 at 2.2 (damaged)"},
+         "project loaded, clips not loaded: track 4 at 2.2 (damaged)", 2},
+        // Something other than a file in a clip file's place: that clip is named, the rest loads.
+        {"a FIFO",
+         [](const std::string& d) {
+             ASSERT_EQ(::unlink((d + "/trk1_clip1.wav").c_str()), 0);
+             ASSERT_EQ(::mkfifo((d + "/trk1_clip1.wav").c_str(), 0644), 0);
+         },
+         "project loaded, clips not loaded: track 2 at 3.1 (not a plain file)", 2},
+        {"a link to a device",
+         [](const std::string& d) {
+             ASSERT_EQ(::unlink((d + "/trk0_clip0.wav").c_str()), 0);
+             ASSERT_EQ(::symlink("/dev/zero", (d + "/trk0_clip0.wav").c_str()), 0);
+         },
+         "project loaded, clips not loaded: track 1 at 1.1 (not a plain file)", 2},
         {"all of them",
          [&](const std::string& d) {
              truncate(d + "/trk1_clip1.wav", 10);
              ASSERT_EQ(::unlink((d + "/trk0_clip0.wav").c_str()), 0);
              ASSERT_EQ(::unlink((d + "/trk3_clip2.wav").c_str()), 0);
          },
-         "project loaded, clips not loaded: track 1 at 1.1 (missing), track 2 at 3.1 (damaged), and 1 more"},
+         "project loaded, clips not loaded: track 1 at 1.1 (missing), track 2 at 3.1 (damaged), and 1 more", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,6 +151,11 @@ TEST(ProjectClipFiles, ALoadNamesTheClipsItCouldNotLoad)
         f.onLoadProject("Song");
         EXPECT_EQ(f.statusText, c.status);
         EXPECT_EQ(f.projectName, "Song");
+        // The clips that came with their audio play.
+        size_t playing = 0;
+        for (const Clip* clip : rig.allClips())
+            playing += clip->hasSound() ? 1 : 0;
+        EXPECT_EQ(playing, c.playing);
     }
 }
 

@@ -44,7 +44,8 @@ TEST(ProjectStore, RefusedNamesSaveNothing)
                                     std::string("a\\b"), std::string("So\rng"), std::string("x\0y", 3)}) {
         f.statusText.clear();
         f.onSaveProject(name);
-        EXPECT_EQ(f.statusText, "") << name;
+        // The status line says which rule the name broke, as the alert does.
+        EXPECT_EQ(f.statusText, userNameProblem(name)) << name;
         EXPECT_EQ(f.projectName, "Untitled");
         EXPECT_FALSE(isUsableUserName(name));
     }
@@ -129,4 +130,45 @@ TEST(ProjectStore, ACorruptProjectChangesNothingAndASavedOneComesBackWithItsUndo
     EXPECT_EQ(rig.clipCount(), 1u);
     EXPECT_EQ(rig.track(0)->clips().size(), 1u);
     EXPECT_EQ(f.clipCounter, 1);
+}
+
+// A name that starts with a dot would be hidden from the browser, and is the form of the save's
+// own temporary copies: it is refused with a message, and nothing is written.
+TEST(ProjectStore, ANameStartingWithADotIsRefusedWithAMessage)
+{
+    StoreRig rig;
+    FourTrack& f = *rig.fourTrack;
+    for (const std::string& name : {std::string(".Song"), std::string(".replaced-Song"), std::string(" .saving-Song")}) {
+        f.onSaveProject(name);
+        EXPECT_EQ(f.statusText, "A project name cannot start with a dot.") << name;
+        EXPECT_EQ(f.projectName, "Untitled");
+        EXPECT_NE(loadNamedProject(f, trimSpaces(name)), ProjectLoad::Loaded);
+    }
+    EXPECT_TRUE(listDirectoryAtPath(f.documentsRoot + "projects", false).empty());
+}
+
+TEST(ProjectStore, ARefusedNameSaysWhichRuleItBroke)
+{
+    struct Case {
+        std::string name;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"   ", "A name cannot be empty."},
+        {"..", "A name cannot be only dots."},
+        {std::string(101, 'x'), "A name cannot be longer than 100 bytes."},
+        {"a/b", "A name cannot hold a slash (/)."},
+        {"a\\b", "A name cannot hold a backslash (\\)."},
+        {"So\rng", "A name cannot hold control characters such as tabs or line breaks."},
+        {"  Song ", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(userNameProblem(c.name), c.reason) << c.name;
+
+    StoreRig rig;
+    testing::internal::CaptureStdout();
+    rig.fourTrack->onSaveProject("a/b");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Project not saved: A name cannot hold a slash (/)."), std::string::npos) << out;
+    EXPECT_TRUE(listDirectoryAtPath(rig.fourTrack->documentsRoot + "projects", false).empty());
 }

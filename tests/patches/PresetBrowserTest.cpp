@@ -321,3 +321,28 @@ TEST_F(PresetBrowser, ARefusedNameIsSaidInPlainWordsInTheAlert)
         EXPECT_EQ(mainWindow->modalPopup(), nullptr);
     }
 }
+
+TEST_F(PresetBrowser, ATypedSlashIsRefusedWithItsReasonAndSavesNothing)
+{
+    const auto presetFiles = [&] {
+        std::vector<std::string> files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(docs("presets")))
+            if (e.is_regular_file())
+                files.push_back(e.path().string());
+        return files;
+    };
+    const std::vector<std::string> before = presetFiles();
+    askSavePresetAs("Default");
+    ASSERT_EQ(mainWindow->modalPopup(), sharedAlertPopup);
+    // As a musician types it: the proposed name rubbed out, then "a/b" and Return.
+    script("backspace\nbackspace\nbackspace\nbackspace\nbackspace\nbackspace\nbackspace\n"
+           "text a/b\nframes 1\n");
+    EXPECT_EQ(sharedAlertPopup->_textBox->_text, "a/b");
+    script("return\nframes 2\n");
+    ASSERT_EQ(mainWindow->modalPopup(), sharedAlertPopup);
+    EXPECT_EQ(sharedAlertPopup->_title->_text, "PRESET NOT SAVED");
+    EXPECT_EQ(sharedAlertPopup->_message->shownText(), "A name cannot hold a slash (/).");
+    EXPECT_EQ(presetFiles(), before);
+    EXPECT_FALSE(std::filesystem::exists(docs("presets/ab.preset")));
+    EXPECT_EQ(shownPresetName(), "Default");
+}

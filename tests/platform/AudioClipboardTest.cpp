@@ -52,7 +52,7 @@ TEST(AudioClipboard, CopiesAreNamedByTimeSuffixedWhenTakenAndTheNewestTwentyKept
   std::vector<std::string> names;
   for (int i = 0; i < 3; ++i) {
     std::string placed, error;
-    ASSERT_TRUE(copyIntoClipboard(docs, dir.file("take.wav"), t, placed, error)) << error;
+    ASSERT_TRUE(copyIntoClipboard(docs, dir.file("take.wav"), t, true, placed, error)) << error;
     names.push_back(baseName(placed));
   }
   EXPECT_EQ(names, (std::vector<std::string>{"copy-20260304-050607.wav", "copy-20260304-050607-2.wav",
@@ -64,7 +64,7 @@ TEST(AudioClipboard, CopiesAreNamedByTimeSuffixedWhenTakenAndTheNewestTwentyKept
   dir.write("clipboard/copy-2026.wav", "keep");
   for (int i = 0; i < 25; ++i) {
     std::string placed, error;
-    ASSERT_TRUE(copyIntoClipboard(docs, dir.file("take.wav"), t + 60 + i, placed, error)) << error;
+    ASSERT_TRUE(copyIntoClipboard(docs, dir.file("take.wav"), t + 60 + i, true, placed, error)) << error;
   }
   const std::vector<std::string> kept = listClipboardCopies(dir.file("clipboard"));
   ASSERT_EQ(kept.size(), size_t(kClipboardCopiesKept));
@@ -129,8 +129,8 @@ TEST(AudioClipboard, PasteTakesTheDesktopFileThenTheNewestCopyThenNothing) {
   writeSound(dir.file("take.wav"));
   writeSound(dir.file("desk.wav"));
   std::string older, newer, error;
-  ASSERT_TRUE(copyIntoClipboard(docs, dir.file("take.wav"), localTime(2026, 1, 1, 0, 0, 0), older, error));
-  ASSERT_TRUE(copyIntoClipboard(docs, dir.file("take.wav"), localTime(2026, 1, 1, 0, 0, 0), newer, error));
+  ASSERT_TRUE(copyIntoClipboard(docs, dir.file("take.wav"), localTime(2026, 1, 1, 0, 0, 0), true, older, error));
+  ASSERT_TRUE(copyIntoClipboard(docs, dir.file("take.wav"), localTime(2026, 1, 1, 0, 0, 0), true, newer, error));
   EXPECT_EQ(chooseAudioToPaste("", docs), newer);
   EXPECT_EQ(chooseAudioToPaste("http://x/y.wav", docs), newer);
   EXPECT_EQ(chooseAudioToPaste(fileUriFor(dir.file("desk.wav")), docs), dir.file("desk.wav"));

@@ -23,8 +23,10 @@ TEST(HiddenTextField, InsertionsSendTheFirstByteSigned) {
     std::vector<int> keys;
   };
   const Case cases[] = {
-      {"a", {97}}, {"ab", {97}}, {"\xC3\xA9", {-61}}, {"/", {}}, {"/x", {120}},
-      {"'\\?%*|\"<>", {}}, {" ", {32}},
+      {"a", {97}}, {"ab", {97}}, {"\xC3\xA9", {-61}}, {"'x", {120}}, {"?", {}},
+      {"'?%*|\"<>", {}}, {" ", {32}},
+      // A slash or backslash reaches the box: the name's check refuses it and says why.
+      {"/", {47}}, {"/x", {47}}, {"\\", {92}},
   };
   for (const Case& c : cases) {
     Recorder r;
@@ -37,8 +39,8 @@ TEST(HiddenTextField, InsertionsSendTheFirstByteSigned) {
 TEST(HiddenTextField, TypingSendsEachCharacter) {
   Recorder r;
   r.field.enable(kView, false);
-  r.field.type("h\xC3\xA9/y");
-  EXPECT_EQ(r.keys, (std::vector<int>{104, -61, 121}));
+  r.field.type("h\xC3\xA9/y?");
+  EXPECT_EQ(r.keys, (std::vector<int>{104, -61, 47, 121}));
 }
 
 TEST(HiddenTextField, NumberPadTakesDigitsOnly) {

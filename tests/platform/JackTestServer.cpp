@@ -4,6 +4,7 @@
 #include "platform/RtMidiPort.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -84,6 +85,14 @@ JackTestServer::JackTestServer()
         _why = "jackd did not come up within 30 s";
     if (_log >= 0)
         _why += " (it said: " + tailOf(_log) + ")";
+}
+
+void JackTestServer::kill()
+{
+    if (_server.pid() > 0 && !_server.exited())
+        ::kill(_server.pid(), SIGKILL);
+    _server.waitExit(std::chrono::seconds(20));
+    _running = false;
 }
 
 JackTestServer::~JackTestServer()

@@ -20,6 +20,8 @@ public:
     // True when the server runs; otherwise why() says what failed.
     bool running() const { return _running; }
     const std::string& why() const { return _why; }
+    // Kills the server at once (SIGKILL, as a crash would end it) and waits until it is gone.
+    void kill();
 
 private:
     ChildProcess _server;

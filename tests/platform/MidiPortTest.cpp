@@ -1,5 +1,6 @@
 // Tests of the MIDI port wrappers: loopback delivery, filtering, time stamps, the busy port,
 // a system without MIDI.
+#include "platform/AlsaPortWatcher.h"
 #include "platform/LoopbackMidiPort.h"
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -193,4 +195,17 @@ TEST(LoopbackMidi, AGivenClockStampsTheMessagesExactly)
     EXPECT_DOUBLE_EQ(got[1].timestamp, 2.0 + 1.0 / 48.0);
     EXPECT_DOUBLE_EQ(got[2].timestamp, 2.0 + 2.0 / 48.0);
     EXPECT_DOUBLE_EQ(got[3].timestamp, 2.0 + 3.0 / 48.0 + 1.0);
+}
+
+// The ALSA watcher where there is no sequencer (as on this build machine): it watches
+// nothing, says why and never reports a change.
+TEST(AlsaPortWatcher, WithoutASequencerItWatchesNothingAndSaysWhy)
+{
+    if (access("/dev/snd/seq", F_OK) == 0)
+        GTEST_SKIP() << "this machine has an ALSA sequencer";
+    AlsaPortWatcher watcher("Tessaro");
+    watcher.arm();
+    EXPECT_FALSE(watcher.watching());
+    EXPECT_FALSE(watcher.why().empty());
+    EXPECT_FALSE(watcher.takeChange());
 }

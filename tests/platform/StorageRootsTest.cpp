@@ -65,6 +65,45 @@ TEST(StorageRoots, OptionsOverrideEachRoot) {
   EXPECT_EQ(r.cachesDir, normalizeRootPath(f.tmp.path(), "/") + "/caches/");
 }
 
+TEST(StorageRoots, UserDefaultsGoWithTheRunsOwnFolders) {
+  Fixture f;
+  f.env["XDG_CONFIG_HOME"] = f.tmp.file("config");
+  const std::string root = normalizeRootPath(f.tmp.path(), "/");
+  struct Case {
+    const char* documents;
+    const char* caches;
+    const char* config;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"", "", "", root + "/config/tessaro/"},
+      {"docs", "caches", "", root + "/caches/"},
+      {"", "caches", "", root + "/caches/"},
+      {"docs", "", "", normalizeRootPath(f.tmp.file("home"), "/") + "/.cache/tessaro/"},
+      {"docs", "caches", "settings", root + "/settings/"},
+      {"", "", "settings", root + "/settings/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.documents) + "|" + c.caches + "|" + c.config);
+    ProgramOptions o;
+    auto inTmp = [&](const char* name) { return *name ? f.tmp.file(name) : std::string(); };
+    o.documentsDir = inTmp(c.documents);
+    o.cachesDir = inTmp(c.caches);
+    o.configDir = inTmp(c.config);
+    StorageRoots r;
+    std::string error;
+    ASSERT_TRUE(f.resolve(o, r, error)) << error;
+    EXPECT_EQ(r.configDir, c.expected);
+  }
+  // A chosen config folder is refused where the others are.
+  ProgramOptions o;
+  o.configDir = f.tmp.file("home");
+  StorageRoots r;
+  std::string error;
+  EXPECT_FALSE(f.resolve(o, r, error));
+  EXPECT_NE(error.find("--config"), std::string::npos) << error;
+}
+
 TEST(StorageRoots, RefusesRootAndHomeFolders) {
   Fixture f;
   // A symbolic link to the home folder is the home folder too.

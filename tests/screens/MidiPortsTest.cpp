@@ -3,13 +3,16 @@
 #include "support/WidgetHarness.h"
 
 #include "App.h"
+#include "dsp/EngineRates.h"
 #include "dsp/MidiEvent.h"
+#include "dsp/Synth.h"
 #include "platform/LoopbackMidiPort.h"
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
 #include "screens/MidiPorts.h"
 #include "ui/Label.h"
 #include "ui/MultiBox.h"
+#include "ui/ListItems.h"
 #include "ui/Table.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +159,67 @@ TEST_F(MidiPortLists, ChoosingAPortOpensItAndAVanishedPortSelectsOff)
     midiInCallback(inList, "");
     EXPECT_FALSE(in->isPortOpen());
     EXPECT_FLOAT_EQ(inList->value(), 0.0f);
+}
+
+// Each frame asks whether ports went away: the chosen ones that did show "Off" and why, without
+// Refresh, and the notes the input left down end (also one whose slide was announced, which
+// the engine would otherwise take for the slide's own note off); another port going away only
+// leaves the lists.
+TEST_F(MidiPortLists, AChosenPortThatGoesAwayShowsOffAtTheNextFrameAndItsNotesEnd)
+{
+    auto pads = MidiOutput::createLoopback(bus);
+    pads->openVirtualPort("Pads");
+    refreshMidiPorts();
+    ASSERT_EQ(inList->_items, (std::vector<std::string>{"Off", "Loopback", "Keys A", "Pads"}));
+    inList->storeValue(2.0f);
+    midiInCallback(inList, "");
+    selectItemByText(outList, "Keys A");
+    midiOutCallback(outList, "");
+    ASSERT_TRUE(in->isPortOpen());
+    ASSERT_TRUE(out->isPortOpen());
+    h.synth().setMidiInput(in.get());
+    struct Detach {
+        Synth& synth;
+        ~Detach() { synth.setMidiInput(nullptr); }
+    } detach{h.synth()};
+    std::vector<float> block(2 * 4096);
+    auto gated = [&] {
+        int n = 0;
+        for (const Voice& v : h.synth().voices)
+            n += v.amp.gate && v.noteId != 0;
+        return n;
+    };
+    h.synth().applyMode(SynthEventSetMode::Mode::Mono, false);
+    h.synth().render(block.data(), NStep); // the releases the two choices posted
+    const uint8_t messages[][3] = {{0x90, 64, 90}, {0x90, 60, 100}, {0xB0, 84, 60}};
+    for (const auto& m : messages)
+        ASSERT_TRUE(keys->send(m, 3));
+    h.synth().render(block.data(), NStep);
+    ASSERT_EQ(gated(), 2);
+
+    followGoneMidiPorts(); // nothing went
+    EXPECT_EQ(inList->value(), 2.0f);
+    pads.reset();
+    followGoneMidiPorts();
+    EXPECT_EQ(inList->_items, (std::vector<std::string>{"Off", "Loopback", "Keys A"}));
+    EXPECT_EQ(selectedItemText(inList), "Keys A");
+    EXPECT_EQ(selectedItemText(outList), "Keys A");
+    EXPECT_TRUE(in->isPortOpen());
+    EXPECT_EQ(status->_text, "");
+    h.synth().render(block.data(), NStep);
+    EXPECT_EQ(gated(), 2) << "another port going away ended the notes";
+
+    keys.reset(); // its program quits with both notes down
+    followGoneMidiPorts();
+    EXPECT_EQ(inList->_items, (std::vector<std::string>{"Off", "Loopback"}));
+    EXPECT_EQ(selectedItemText(inList), "Off");
+    EXPECT_EQ(selectedItemText(outList), "Off");
+    EXPECT_FALSE(in->isPortOpen());
+    EXPECT_FALSE(out->isPortOpen());
+    EXPECT_EQ(status->_text, "MIDI input \"Keys A\" has gone: the port is no longer there");
+    EXPECT_EQ(outStatus->_text, "MIDI output \"Keys A\" has gone: the port is no longer there");
+    h.synth().render(block.data(), NStep);
+    EXPECT_EQ(gated(), 0) << "a note the port left down still sounds";
 }
 
 TEST_F(MidiPortLists, NothingHappensWhileMidiIsDisabled)

@@ -33,7 +33,7 @@ TEST(ProgramOptions, EveryOptionInBothForms) {
   ASSERT_EQ(parse({"--headless", "--script", "s.txt", "--frames=12", "--wav", "a.wav",
                    "--screenshot=b.png", "--size", "1366x1024", "--scale", "2", "--rate",
                    "96000", "--buffer=1024", "--documents", "/tmp/d", "--caches=/tmp/c",
-                   "--resources", "/tmp/r", "--seed", "4294967295"},
+                   "--resources", "/tmp/r", "--seed", "4294967295", "--config=/tmp/k"},
                   o, error),
             OptionsResult::Run)
       << error;
@@ -50,6 +50,7 @@ TEST(ProgramOptions, EveryOptionInBothForms) {
   EXPECT_EQ(o.documentsDir, "/tmp/d");
   EXPECT_EQ(o.cachesDir, "/tmp/c");
   EXPECT_EQ(o.resourcesDir, "/tmp/r");
+  EXPECT_EQ(o.configDir, "/tmp/k");
   EXPECT_TRUE(o.seedGiven);
   EXPECT_EQ(o.seed, 4294967295u);
 }

@@ -115,6 +115,23 @@ bool ChildProcess::waitExit(std::chrono::milliseconds limit)
     return true;
 }
 
+bool ChildProcess::waitStopped(std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (_pid > 0 && !_exited) {
+        siginfo_t info{};
+        // WNOWAIT: a stop is only looked at; an exit is left for exited() to reap.
+        if (waitid(P_PID, static_cast<id_t>(_pid), &info, WSTOPPED | WEXITED | WNOHANG | WNOWAIT) != 0)
+            return false;
+        if (info.si_pid == _pid)
+            return info.si_code == CLD_STOPPED;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
 void ChildProcess::stop(std::chrono::milliseconds grace)
 {
     if (exited())

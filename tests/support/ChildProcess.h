@@ -35,6 +35,9 @@ public:
     int status() const { return _status; }
     // Waits at most `limit` for the child to exit.
     bool waitExit(std::chrono::milliseconds limit);
+    // Waits at most `limit` for the child to stop itself (SIGSTOP; it is not reaped): false when
+    // it exited instead, or did neither in time.
+    bool waitStopped(std::chrono::milliseconds limit);
     // SIGTERM, then SIGKILL after `grace`; reaps the child. Nothing when it already went.
     void stop(std::chrono::milliseconds grace = std::chrono::seconds(3));
 

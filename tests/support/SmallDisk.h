@@ -1,6 +1,6 @@
 // Test helpers for file systems that run out of room: a tmpfs of a chosen size mounted for one
-// test (root only; tests skip with the reason where mounting is not allowed), and a snapshot of
-// every file below a folder to show that no byte went missing.
+// test (root only; tests skip with the reason where mounting is not allowed), which can then be
+// made read-only, and a snapshot of every file below a folder to show that no byte went missing.
 #pragma once
 
 #include <cerrno>
@@ -38,6 +38,20 @@ public:
             return false;
         }
         _mounted = true;
+        return true;
+    }
+    // Makes the mounted file system read-only (its files stay readable), as a disk the system
+    // mounted read-only. False, with the reason, when it is not mounted or cannot be remounted.
+    bool makeReadOnly(std::string& why)
+    {
+        if (!_mounted) {
+            why = _folder + " is not mounted";
+            return false;
+        }
+        if (::mount("tmpfs", _folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) != 0) {
+            why = "cannot make " + _folder + " read-only: " + std::strerror(errno);
+            return false;
+        }
         return true;
     }
     bool mounted() const { return _mounted; }

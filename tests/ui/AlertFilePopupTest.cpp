@@ -107,7 +107,7 @@ TEST(AlertPopup, ShowBringsTheRightKeyboardTitleSizeAndFocus)
         {1, "MIDI CC Mapping", "numeric", 0.7f, 30.0f},
         {1, "Save Preset As?", "text", 0.7f, 30.0f},
         {0, "Delete Preset?", "", 0.0f, 30.0f},
-        {0, std::string(30, 'x'), "", 0.0f, 30.0f},
+        {0, std::string(30, 'i'), "", 0.0f, 30.0f}, // narrow letters: 30 of them fit at 30
         {0, std::string(31, 'x'), "", 0.0f, 15.0f},
     };
     for (const Case& c : cases) {
@@ -166,6 +166,24 @@ TEST(FilePopup, ListsProjectsAndSamplesAndSwitchesOk)
     EXPECT_EQ(FilePopup::currentProject, "Song B");
     rig.press(rig.browser->_ok);
     EXPECT_EQ(loads, 1);
+}
+
+// A save's temporary copy, the old copy put aside during its swap, or any other hidden folder
+// is never offered: only the project's own name is.
+TEST(FilePopup, NeverListsANameThatStartsWithADot)
+{
+    PopupsRig rig;
+    rig.docs.write("projects/Song/project.config", "x");
+    rig.docs.write("projects/.replaced-Song/project.config", "x");
+    rig.docs.write("projects/.saving-Song/project.config", "x");
+    rig.docs.write("projects/.hidden/project.config", "x");
+    rig.docs.write("projects/Song/.take.wav", "x");
+    rig.docs.write("projects/Song/take.wav", "x");
+    FilePopup::show(rig.browser, 0, "", "Load Project", "Load", countLoad);
+    EXPECT_EQ(rig.browser->_projects->_items, (std::vector<std::string>{"Song"}));
+    EXPECT_EQ(FilePopup::currentProject, "Song");
+    rig.pressRow(rig.browser->_projects, 0);
+    EXPECT_EQ(rig.browser->_samples->_items, (std::vector<std::string>{"take.wav"}));
 }
 
 TEST(FilePopup, DeleteRemovesASampleAtOnceAndAProjectOnlyAfterConfirming)
@@ -373,5 +391,190 @@ TEST(AlertMessage, LinesBreakAtSlashesAndSpacesAndTheLargestSizeThatFitsIsTaken)
         const MessageLayout layout = layoutMessage(c.text, c.w, c.h, width);
         EXPECT_EQ(layout.fontSize, c.size);
         EXPECT_EQ(layout.lines, c.lines);
+    }
+}
+
+TEST(AlertMessage, AShortenedPathKeepsItsStartAndItsEnd)
+{
+    // Every character is as wide as half the font size: at size 10, 5 points a character.
+    const TextWidthAt width = [](int size, const std::string& s) { return float(s.size()) * float(size) * 0.5f; };
+    const std::string path = "/home/musician/.local/share/tessaro/.data";
+    EXPECT_EQ(shortenMiddle(path, 1000.0f, 10, width), path); // fits: as it is
+    for (float maxWidth : {150.0f, 100.0f, 40.0f, 25.0f}) {
+        SCOPED_TRACE(maxWidth);
+        const std::string s = shortenMiddle(path, maxWidth, 10, width);
+        EXPECT_LE(width(10, s), maxWidth) << s;
+        const std::size_t dots = s.find(kEllipsis);
+        ASSERT_NE(dots, std::string::npos) << s;
+        const std::string head = s.substr(0, dots);
+        const std::string tail = s.substr(dots + std::string(kEllipsis).size());
+        EXPECT_FALSE(head.empty());
+        EXPECT_FALSE(tail.empty());
+        EXPECT_EQ(path.compare(0, head.size(), head), 0) << s;
+        EXPECT_EQ(path.compare(path.size() - tail.size(), tail.size(), tail), 0) << s;
+        EXPECT_GE(tail.size(), head.size()) << s; // the end, where the name is, gets the extra character
+    }
+    // Whole UTF-8 characters only: a two-byte letter at the cut stays whole or goes whole.
+    const std::string accented = "/home/m\xC3\xBCller/\xC3\xA9t\xC3\xA9/\xC3\xA9t\xC3\xA9/.data";
+    for (float maxWidth : {60.0f, 70.0f, 80.0f}) {
+        const std::string s = shortenMiddle(accented, maxWidth, 10, width);
+        const std::size_t dots = s.find(kEllipsis);
+        ASSERT_NE(dots, std::string::npos) << s;
+        const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+        EXPECT_FALSE(continuation(s[dots + 3])) << s;
+        EXPECT_FALSE(dots > 0 && (static_cast<unsigned char>(s[dots - 1]) & 0xE0) == 0xC0) << s;
+    }
+}
+
+TEST(AlertMessage, TextTooTallAtEverySizeShortensItsPathsThenLeavesLinesOutButNeverLeavesTheFrame)
+{
+    const TextWidthAt width = [](int size, const std::string& s) { return float(s.size()) * float(size) * 0.5f; };
+    const std::string kept = "/home/musician/.local/share/tessaro/documents/.data";
+    struct Case {
+        const char* what;
+        std::string text;
+        float w, h;
+        bool pathShortened; // the path shows with its middle left out
+        bool cut;           // lines are left out after a closing "..."
+    };
+    const Case cases[] = {
+        {"fits at 12 as it is", "Kept: " + kept, 200, 60, false, false},
+        {"fits once the path is short", "Kept: '" + kept + "' and more.", 200, 30, true, false},
+        {"too much even then", std::string(400, 'x'), 200, 30, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MessageLayout layout = layoutMessage(c.text, c.w, c.h, width);
+        EXPECT_LE(float(layout.lines.size()) * messageLinePitch(layout.fontSize), c.h);
+        std::string joined;
+        for (const std::string& line : layout.lines) {
+            EXPECT_LE(width(layout.fontSize, line), c.w) << line;
+            joined += line;
+        }
+        if (c.pathShortened) {
+            EXPECT_EQ(joined.find(kept), std::string::npos) << joined;
+            EXPECT_EQ(joined.rfind("Kept: '/home", 0), 0u) << joined;
+            EXPECT_NE(joined.find("/.data' and more."), std::string::npos) << joined;
+        }
+        const std::string& last = layout.lines.back();
+        const bool endsCut = last.size() >= 3 && last.compare(last.size() - 3, 3, kEllipsis) == 0;
+        EXPECT_EQ(endsCut, c.cut) << last;
+        if (!c.pathShortened && !c.cut) {
+            EXPECT_EQ(joined, c.text);
+        }
+    }
+}
+
+namespace {
+
+// The shared alert at one screen, the way the main page makes it, with the UI font.
+struct ScreenAlertRig {
+    ScreenAlertRig(int width, int height)
+        : h(width, height)
+    {
+        hasFont = h.loadFont();
+        Layout::init(width == 1366 ? 0 : 1);
+        alert = h.add<AlertPopup>(ViewRect{0, 0, float(width), float(height)}, "alert");
+        alert->setAlpha(0.0f);
+        sharedAlertPopup = alert;
+    }
+    ~ScreenAlertRig()
+    {
+        sharedAlertPopup = nullptr;
+        Layout::init(1);
+    }
+    WidgetHarness h;
+    AlertPopup* alert = nullptr;
+    bool hasFont = false;
+};
+
+} // namespace
+
+TEST(AlertPopup, LongNoticesAndReasonsStayInsideTheAlertAtBothScreens)
+{
+    const std::string docs = "/home/a-musician-with-a-long-name/.local/share/tessaro-documents-of-the-studio";
+    const std::string notice =
+        "Your files in '" + docs + "/.data' were kept where they are and not moved, because '" + docs +
+        "/.data/notes-from-the-old-version' has no place in the new layout. Tessaro tries again at the next start.\n"
+        "Your files in '" + docs + "/samples' were kept where they are and not moved, because '" + docs +
+        "/samples/pads/linked.wav' is a link, which is not copied. Tessaro tries again at the next start.";
+    struct Case {
+        const char* what;
+        std::string title, message;
+        std::string lastWords; // drawn whole on the last line
+    };
+    const Case cases[] = {
+        {"the kept-files notice", "Older files kept", notice, "Tessaro tries again at the next start."},
+        {"a notice given as the title", notice.substr(0, notice.find('\n')), "",
+         "Tessaro tries again at the next start."},
+        {"a project with a long name", "Delete project " + std::string(70, 'p') + "?", "", "?"},
+        {"the manual's path", "The manual",
+         "It cannot be opened here. It is the file\n/opt/" + std::string(60, 'd') + "/TessaroManual.pdf",
+         "TessaroManual.pdf"},
+        {"an import that failed", "Sorry, this media could not be imported.",
+         std::string(80, 's') + ".flac: the file ends in the middle of its header, so it cannot be read",
+         "cannot be read"},
+        {"a three-line title",
+         "Bluetooth MIDI devices are paired\nin the system's Bluetooth settings;\nthey then appear in the port lists.", "",
+         ""},
+        {"a preset name refused", "Preset not saved", "A name cannot hold \"/\": it would name a folder.",
+         "folder."},
+    };
+    for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{1366, 1024}}) {
+        ScreenAlertRig rig(width, height);
+        if (!rig.hasFont)
+            GTEST_SKIP() << "no UI typeface installed";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + ": " + c.what);
+            ASSERT_TRUE(showInSharedAlert(c.title, c.message, nullptr));
+            WidgetFrame f = rig.h.frame();
+            f = rig.h.frame(); // the grown panel's picture is in place
+            const Point o = rig.alert->_panel->absoluteOrigin();
+            const ViewRect& panel = rig.alert->_panel->_frame;
+            const float buttonsTop = o.y + rig.alert->_ok->_frame.y;
+            // Every glyph (the small pictures without a name) lies inside the panel.
+            int glyphs = 0;
+            for (const DrawnPicture& p : f.pictures) {
+                if (!p.name.empty() || p.w >= 40.0f || p.h >= 40.0f)
+                    continue;
+                ++glyphs;
+                EXPECT_GE(p.x, o.x) << p.x << "," << p.y;
+                EXPECT_LE(p.x + p.w, o.x + panel.w) << p.x << "," << p.y;
+                EXPECT_GE(p.y, o.y) << p.x << "," << p.y;
+                EXPECT_LE(p.y + p.h, o.y + panel.h) << p.x << "," << p.y;
+            }
+            EXPECT_GT(glyphs, 20);
+            // The message's lines are whole and lie between the panel's top and the buttons.
+            const std::string shown = rig.alert->_message->shownText();
+            const float pitch = messageLinePitch(kSmallestMessageSize);
+            const DrawnText* last = nullptr;
+            for (const DrawnText& t : f.texts) {
+                if (t.text.empty() || shown.find(t.text) == std::string::npos || t.centre)
+                    continue;
+                EXPECT_GT(t.point.y - pitch * 0.75f, o.y) << t.text;
+                EXPECT_LT(t.point.y, buttonsTop) << t.text;
+                last = &t;
+            }
+            if (!c.lastWords.empty()) {
+                ASSERT_NE(last, nullptr);
+                const std::string& line = last->text;
+                EXPECT_TRUE(line.size() >= c.lastWords.size() &&
+                            line.compare(line.size() - c.lastWords.size(), c.lastWords.size(), c.lastWords) == 0)
+                    << line;
+            }
+            // The title stays a short line in capitals; a title that cannot be one is read on
+            // the message line, in its own case.
+            const std::string& title = rig.alert->_title->_text;
+            EXPECT_TRUE(title.empty() || alertTitleFits(title, int(rig.alert->_title->_fontSize))) << title;
+            if (title.empty()) {
+                EXPECT_EQ(shown.rfind(c.title, 0), 0u) << shown;
+            } else {
+                EXPECT_EQ(title, toUpperCase(c.title));
+            }
+        }
+        // The next short alert takes the panel back to its home size.
+        showInSharedAlert("Nothing to paste", "", nullptr);
+        EXPECT_EQ(rig.alert->_panel->_frame.h, rig.alert->_panelHome.h);
+        EXPECT_EQ(rig.alert->_ok->_frame.y, AlertPopup::kOkFrame.y);
     }
 }

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 namespace {
 std::string slurp(const std::string& path) {
@@ -86,4 +90,43 @@ TEST(UserDefaults, UnwritableFolderReportsFailure) {
   UserDefaultsStore store("/nonexistent-folder-for-tessaro/ud");
   EXPECT_FALSE(store.write("k", "v", "d"));
   EXPECT_EQ(store.read("k", "d"), "v");  // kept for this run
+}
+
+TEST(UserDefaults, InstancesSavingAtOnceNeverFailAndLeaveNoTemporary) {
+  // Six instances of the program, each with its own store on the one file, toggling their own
+  // key as fast as they can.
+  TempDir tmp;
+  const std::string path = tmp.file("user-defaults");
+  constexpr int kInstances = 6;
+  constexpr int kSaves = 40;
+  std::atomic<int> failures{0};
+  std::vector<std::thread> instances;
+  for (int i = 0; i < kInstances; ++i) {
+    instances.emplace_back([&, i] {
+      UserDefaultsStore store(path);
+      for (int k = 0; k < kSaves; ++k)
+        if (!store.write("Category " + std::to_string(i), k % 2 ? "true" : "false", "Skips")) ++failures;
+    });
+  }
+  for (std::thread& t : instances) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(tmp.path()))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"user-defaults"});
+  int bad = -1;
+  const UserDefaultsData data = parseUserDefaults(slurp(path), &bad);
+  EXPECT_EQ(bad, 0);
+  EXPECT_FALSE(data.at("Skips").empty());
+}
+
+TEST(UserDefaults, ASaveKeepsWhatAnotherInstanceSavedMeanwhile) {
+  TempDir tmp;
+  const std::string path = tmp.file("user-defaults");
+  UserDefaultsStore first(path), second(path);
+  ASSERT_TRUE(first.write("Pads", "true", "Skips"));
+  ASSERT_TRUE(second.write("Keys", "true", "Skips"));
+  const UserDefaultsStore later(path);
+  EXPECT_EQ(later.read("Pads", "Skips"), "true");
+  EXPECT_EQ(later.read("Keys", "Skips"), "true");
 }

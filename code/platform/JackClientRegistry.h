@@ -1,0 +1,43 @@
+// The JACK clients of this process and the server they belong to. libjack deletes every client
+// a process still holds when a new client opens after its server stopped, which would leave ours
+// dangling; so each holder of a JACK client (the MIDI back ends, the port watchers) registers
+// here, and the first one that finds the server changed closes all stale clients under the
+// registry's lock, before any new client is made. Lock order: the registry, then a holder's
+// client lock.
+#pragma once
+
+#include <sys/types.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Which JACK server instance a client talks to: its socket file, made anew by every server start.
+struct JackServerIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const JackServerIdentity&) const = default;
+};
+
+// The default server's socket path (JACK_DEFAULT_SERVER, else "default").
+std::string jackSocketPath();
+// True (with its identity) when a JACK server answers on its socket.
+bool jackServerIdentity(JackServerIdentity& identity);
+
+class JackClientHolder {
+public:
+    virtual ~JackClientHolder() = default;
+    // Closes the client unless it belongs to `live` (null: no server runs). Client lock held.
+    virtual void dropStaleClientLocked(const JackServerIdentity* live) = 0;
+    mutable std::mutex clientMutex; // guards the holder's library client
+};
+
+struct JackRegistry {
+    std::mutex mutex;
+    std::vector<JackClientHolder*> holders;
+};
+
+JackRegistry& jackRegistry();
+
+// Registry lock held; `self`'s client lock (when self is not null) is held by the caller already.
+void dropStaleJackClients(const JackServerIdentity* live, JackClientHolder* self);

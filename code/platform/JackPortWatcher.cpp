@@ -1,0 +1,96 @@
+// Watches a JACK server for ports and clients that go away.
+#include "platform/JackPortWatcher.h"
+
+#include <jack/jack.h>
+
+#include <algorithm>
+
+JackPortWatcher::JackPortWatcher(const std::string& clientName) : _clientName(clientName + " watch")
+{
+    std::lock_guard<std::mutex> lock(jackRegistry().mutex);
+    jackRegistry().holders.push_back(this);
+}
+
+JackPortWatcher::~JackPortWatcher()
+{
+    std::lock_guard<std::mutex> registryLock(jackRegistry().mutex);
+    auto& holders = jackRegistry().holders;
+    holders.erase(std::remove(holders.begin(), holders.end(), this), holders.end());
+    std::lock_guard<std::mutex> lock(clientMutex);
+    closeClientLocked();
+}
+
+void JackPortWatcher::arm()
+{
+    std::lock_guard<std::mutex> registryLock(jackRegistry().mutex);
+    std::lock_guard<std::mutex> lock(clientMutex);
+    JackServerIdentity now;
+    if (!jackServerIdentity(now)) {
+        closeClientLocked(); // its server is gone: close it before anyone opens a new client
+        return;
+    }
+    if (_client && now == _server)
+        return;
+    // A server that came back: every client of the old one goes first (see JackClientRegistry.h).
+    dropStaleJackClients(&now, this);
+    jack_status_t status{};
+    jack_client_t* client = jack_client_open(_clientName.c_str(), JackNoStartServer, &status);
+    if (!client)
+        return; // nothing watched; a port list or a later open still finds out
+    jack_set_port_registration_callback(
+        client, [](jack_port_id_t port, int registered, void* self) { portRegistered(port, registered, self); }, this);
+    jack_set_client_registration_callback(client, &JackPortWatcher::clientRegistered, this);
+    jack_on_info_shutdown(
+        client, [](jack_status_t code, const char* reason, void* self) { serverShutDown(int(code), reason, self); },
+        this);
+    if (jack_activate(client) != 0) {
+        jack_client_close(client);
+        return;
+    }
+    _client = client;
+    _server = now;
+}
+
+bool JackPortWatcher::takeChange()
+{
+    return _changed.exchange(false, std::memory_order_acq_rel);
+}
+
+bool JackPortWatcher::watching() const
+{
+    std::lock_guard<std::mutex> lock(clientMutex);
+    JackServerIdentity now;
+    return _client && jackServerIdentity(now) && now == _server;
+}
+
+void JackPortWatcher::dropStaleClientLocked(const JackServerIdentity* live)
+{
+    if (_client && !(live && *live == _server))
+        closeClientLocked();
+}
+
+void JackPortWatcher::closeClientLocked()
+{
+    if (!_client)
+        return;
+    // On a dead server this only frees ours; the callbacks stop with it.
+    jack_client_close(_client);
+    _client = nullptr;
+}
+
+void JackPortWatcher::portRegistered(unsigned, int registered, void* self)
+{
+    if (!registered)
+        static_cast<JackPortWatcher*>(self)->_changed.store(true, std::memory_order_release);
+}
+
+void JackPortWatcher::clientRegistered(const char*, int registered, void* self)
+{
+    if (!registered)
+        static_cast<JackPortWatcher*>(self)->_changed.store(true, std::memory_order_release);
+}
+
+void JackPortWatcher::serverShutDown(int, const char*, void* self)
+{
+    static_cast<JackPortWatcher*>(self)->_changed.store(true, std::memory_order_release);
+}

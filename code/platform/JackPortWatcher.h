@@ -1,0 +1,41 @@
+// Watches a JACK server for ports and clients that go away and for the server shutting down,
+// through a JACK client of its own (no ports). See MidiPortWatcher.h.
+#pragma once
+
+#include "platform/JackClientRegistry.h"
+#include "platform/MidiPortWatcher.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+typedef struct _jack_client jack_client_t;
+
+class JackPortWatcher final : public MidiPortWatcher, public JackClientHolder {
+public:
+    // The watcher's client is named "<clientName> watch" (JACK adds a number when it is taken).
+    explicit JackPortWatcher(const std::string& clientName);
+    ~JackPortWatcher() override;
+
+    // Opens the watcher's client on the running server unless it has one there already; does
+    // nothing while no server runs.
+    void arm() override;
+    bool takeChange() override;
+
+    // For tests: whether the watcher has a client on a running server.
+    bool watching() const;
+
+private:
+    void dropStaleClientLocked(const JackServerIdentity* live) override;
+    void closeClientLocked();
+
+    // JACK's notification thread: raise the flag, nothing else.
+    static void portRegistered(unsigned port, int registered, void* self);
+    static void clientRegistered(const char* name, int registered, void* self);
+    static void serverShutDown(int code, const char* reason, void* self);
+
+    std::string _clientName;
+    jack_client_t* _client = nullptr; // under clientMutex
+    JackServerIdentity _server;
+    std::atomic<bool> _changed{false};
+};

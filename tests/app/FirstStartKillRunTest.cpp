@@ -1,0 +1,91 @@
+// The tessaro program's first start killed by this test while it copies the factory presets and
+// timbres (the program stops itself at the chosen file through the test-only
+// TESSARO_TEST_STOP_AT, and the test kills it there). The next start has every factory preset
+// and timbre, and a C-E-G chord sounds as it does from a fresh documents folder.
+#include "BundleCheck.h"
+#include "support/ChildProcess.h"
+#include "support/SignalLevel.h"
+#include "support/SmallDisk.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#ifdef TESSARO_APP_PATH
+
+namespace {
+
+const char* const kChord =
+    "midi 90 3C 64 90 40 64 90 43 64\n"
+    "frames 30\n"
+    "midi 80 3C 00 80 40 00 80 43 00\n"
+    "frames 5\n"
+    "quit\n";
+
+ChildSpec programRun(const TempDir& dir, const std::vector<std::string>& more) {
+  ChildSpec spec;
+  spec.argv = {TESSARO_APP_PATH, "--headless", "--documents", dir.file("docs"), "--caches", dir.file("caches"),
+               "--resources", TESSARO_BUNDLE_DIR};
+  spec.argv.insert(spec.argv.end(), more.begin(), more.end());
+  return spec;
+}
+
+// The chord played in a start on `dir`'s folders: the RMS of its sound (16-bit samples after the
+// 44-byte header), or -1 when the run failed (`output` says why).
+double chordLevel(const TempDir& dir, std::string& output) {
+  dir.write("chord.txt", kChord);
+  if (runChild(programRun(dir, {"--seed", "1", "--script", dir.file("chord.txt"), "--wav", dir.file("chord.wav")}),
+               output, std::chrono::seconds(120)) != 0)
+    return -1.0;
+  const std::string wav = dir.read("chord.wav");
+  std::vector<float> samples;
+  for (size_t i = 44; i + 1 < wav.size(); i += 2)
+    samples.push_back(float(int16_t(uint16_t(uint8_t(wav[i]) | (uint8_t(wav[i + 1]) << 8)))));
+  return rmsOf(samples);
+}
+
+}  // namespace
+
+TEST(FirstStartKillRun, KilledInTheFactoryCopyTheNextStartHasEverythingAndPlaysAsFresh) {
+  if (!missingBundleContent().empty()) GTEST_SKIP() << "the bundle lacks " << missingBundleContent();
+  const std::string bundle = std::string(TESSARO_BUNDLE_DIR) + "/assets/";
+  const auto presets = fileSnapshot(bundle + "presets");
+  const auto timbres = fileSnapshot(bundle + "samples");
+  ASSERT_FALSE(presets.empty());
+  ASSERT_FALSE(timbres.empty());
+
+  TempDir fresh;
+  std::string output;
+  const double freshLevel = chordLevel(fresh, output);
+  if (output.find("no headless OpenGL ES") != std::string::npos) GTEST_SKIP() << "no headless OpenGL ES here";
+  ASSERT_GT(freshLevel, 500.0) << output;
+
+  // The files are copied presets first, then timbres: the first file, in the presets, the last
+  // preset (before its folder is put in place), in the timbres, and the last timbre.
+  const size_t last = presets.size() + timbres.size();
+  for (const size_t file : {size_t(1), size_t(20), presets.size(), presets.size() + 13, last}) {
+    SCOPED_TRACE("killed at factory file " + std::to_string(file));
+    TempDir dir;
+    ChildSpec first = programRun(dir, {"--frames", "2"});
+    first.setEnv = {{"TESSARO_TEST_STOP_AT", "factory-copy:" + std::to_string(file)}};
+    ChildProcess child;
+    ASSERT_TRUE(child.start(first)) << child.why();
+    ASSERT_TRUE(child.waitStopped(std::chrono::seconds(120))) << "the first start never copied file " << file;
+    kill(child.pid(), SIGKILL);
+    ASSERT_TRUE(child.waitExit(std::chrono::seconds(30)));
+    ASSERT_TRUE(WIFSIGNALED(child.status()));
+
+    output.clear();
+    const double level = chordLevel(dir, output);
+    EXPECT_EQ(fileSnapshot(dir.file("docs/presets")), presets);
+    EXPECT_EQ(fileSnapshot(dir.file("docs/categories")), timbres);
+    EXPECT_NEAR(level, freshLevel, freshLevel * 0.01) << output;
+  }
+}
+
+#endif

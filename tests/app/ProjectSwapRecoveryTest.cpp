@@ -1,0 +1,142 @@
+// A project save cut short in its swap: whatever moment the kill chose, the next start leaves
+// exactly the project's own folder, whole and loadable, and nothing hidden beside it. The
+// on-disk states a kill leaves are made here directly from two real saves of one project.
+#include "DocumentsLayout.h"
+
+#include "fourtrack/FourTrackFixture.h"
+#include "fourtrack/ProjectStore.h"
+#include "support/TempDir.h"
+#include "util/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace fourtracktest;
+
+namespace {
+
+struct SwapRig : FourTrackRig {
+    SwapRig() : fs(dir.file("bundle/"), dir.file("docs/"), dir.file("caches/"))
+    {
+        dir.write("bundle/assets/presets/__init__", "preset = {}\n");
+        dir.write("bundle/assets/global.config", "midiIn = 'Off'\n");
+        dir.write("bundle/assets/samples/Pads/Air.wav", "factory");
+        makeDirectoriesAtPath(dir.file("caches"), 1);
+        fourTrack->documentsRoot = dir.file("docs/");
+        start();
+    }
+    // One start's layout, as the App constructor runs it.
+    std::string start()
+    {
+        testing::internal::CaptureStdout();
+        cleanDocumentsFolder(fs, layOutDocuments(fs));
+        return testing::internal::GetCapturedStdout();
+    }
+    std::string projects() const { return fourTrack->documentsRoot + "projects"; }
+    size_t clipCount() const
+    {
+        size_t n = 0;
+        for (int i = 0; i < FourTrack::kNumTracks; ++i)
+            n += track(i)->clips().size();
+        return n;
+    }
+    // Adds a clip of its own file to track i of the working project.
+    void addOneClip(int i, const std::string& base)
+    {
+        addClip(i, writeClip(base, pcm16(2, 44100, [](int) { return int16_t(800); })), float(i), 1.0f);
+    }
+
+    FileSystem fs;
+};
+
+struct SwapCase {
+    const char* moment;
+    // What the kill left in "projects": the folder of each name holds version 1 (the old
+    // project), 2 (the new one) or nothing (0).
+    int name, saving, replaced;
+    int expected;
+};
+
+}  // namespace
+
+TEST(ProjectSwapRecovery, EveryKillPointLeavesExactlyTheProjectWholeAndLoadable)
+{
+    const SwapCase cases[] = {
+        {"killed before the first rename", 1, 2, 0, 1},
+        {"killed between the two renames", 0, 2, 1, 2},
+        {"killed before the old copy's removal", 2, 0, 1, 2},
+        {"killed between the renames, the new copy lost", 0, 0, 1, 1},
+        {"the first save of a name, killed before its rename", 0, 2, 0, 0},
+    };
+    SwapRig rig;
+    FourTrack& f = *rig.fourTrack;
+    // Version 1: one clip. Version 2: three.
+    rig.addOneClip(0, "trk0_clip0");
+    f.onSaveProject("Song");
+    ASSERT_EQ(f.statusText, "project successfully saved!");
+    ASSERT_EQ(copyTreeAtPath(rig.projects() + "/Song", rig.dir.file("versions/1")), 0);
+    rig.addOneClip(1, "trk1_clip1");
+    rig.addOneClip(2, "trk2_clip2");
+    f.onSaveProject("Song");
+    ASSERT_EQ(f.statusText, "project successfully saved!");
+    ASSERT_EQ(copyTreeAtPath(rig.projects() + "/Song", rig.dir.file("versions/2")), 0);
+    const size_t clipsOf[] = {0, 1, 3};
+
+    for (const SwapCase& c : cases) {
+        SCOPED_TRACE(c.moment);
+        removeTreeAtPath(rig.projects());
+        makeDirectoriesAtPath(rig.projects(), 1);
+        const auto place = [&](int version, const std::string& name) {
+            if (version > 0) {
+                ASSERT_EQ(copyTreeAtPath(rig.dir.file("versions/" + std::to_string(version)), rig.projects() + "/" + name), 0);
+            }
+        };
+        place(c.name, "Song");
+        place(c.saving, std::string(kProjectSavingPrefix) + "Song");
+        place(c.replaced, std::string(kProjectReplacedPrefix) + "Song");
+
+        rig.start();
+        const std::vector<std::string> left = listDirectoryAtPath(rig.projects(), false);
+        if (c.expected == 0) {
+            EXPECT_TRUE(left.empty());
+            continue;
+        }
+        ASSERT_EQ(left, std::vector<std::string>{"Song"});
+        EXPECT_EQ(rig.dir.read(rig.projects().substr(rig.dir.path().size() + 1) + "/Song/project.config"),
+                  rig.dir.read("versions/" + std::to_string(c.expected) + "/project.config"));
+        f.onProjectMenuItem(1);  // a new, empty project first
+        ASSERT_EQ(rig.clipCount(), 0u);
+        f.onLoadProject("Song");
+        EXPECT_EQ(f.statusText, "project successfully loaded!");
+        EXPECT_EQ(rig.clipCount(), clipsOf[c.expected]);
+        // A second start finds nothing more to do.
+        rig.start();
+        EXPECT_EQ(listDirectoryAtPath(rig.projects(), false), std::vector<std::string>{"Song"});
+    }
+}
+
+// Only the swap's exact names are touched, decided by lstat: a link of the pattern stays, and
+// so does what it points at; a name with nothing after the prefix, or a file, is not a swap.
+TEST(ProjectSwapRecovery, LinksAndOtherNamesAreLeftAlone)
+{
+    SwapRig rig;
+    rig.dir.write("outside/project.config", "someone else's");
+    const std::string outside = rig.dir.file("outside");
+    ASSERT_EQ(symlink(outside.c_str(), (rig.projects() + "/.replaced-Linked").c_str()), 0);
+    ASSERT_EQ(symlink(outside.c_str(), (rig.projects() + "/.saving-Other").c_str()), 0);
+    rig.dir.write("docs/projects/.replaced-Other/project.config", "the old Other");
+    rig.dir.write("docs/projects/.replaced-/project.config", "no name");
+    rig.dir.write("docs/projects/.replaced-File", "a file");
+    rig.start();
+    struct stat info{};
+    EXPECT_EQ(lstat((rig.projects() + "/.replaced-Linked").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_FALSE(pathIsDirectory(rig.projects() + "/Linked"));
+    // ".saving-Other" is a link, not a whole copy: the old "Other" comes back.
+    EXPECT_EQ(rig.dir.read("docs/projects/Other/project.config"), "the old Other");
+    EXPECT_EQ(rig.dir.read("outside/project.config"), "someone else's");
+    EXPECT_EQ(rig.dir.read("docs/projects/.replaced-/project.config"), "no name");
+    EXPECT_EQ(rig.dir.read("docs/projects/.replaced-File"), "a file");
+}
