@@ -62,11 +62,11 @@ echo "== tests under the sanitizers"
 # program itself launches the app many times in one process and skips its own check (see
 # tests/support/LeakCheck.cpp). The reports name their frames through the symbolizer found above.
 export ASAN_SYMBOLIZER_PATH=$SYMBOLIZER
-# intercept_tls_get_addr=0: clang 14's runtime guesses the bounds of a dlopened library's thread
-# storage from a header that older glibc wrote before it and today's does not; when a block happens to sit at that
-# header's offset in its page, the leak check reads a made-up range and dies ("Tracer caught
-# signal 11"). The blocks are glibc's own heap allocations, reachable from the thread's vector,
-# so the leak check still sees everything they point to.
+# intercept_tls_get_addr=0: clang 14's runtime guesses the bounds of a dlopened library's
+# thread storage from a header that older glibc wrote before it and today's does not; when a
+# block happens to sit at that header's offset in its page, the leak check reads a made-up range
+# and dies ("Tracer caught signal 11"). The blocks are glibc's own heap allocations, reachable
+# from the thread's vector, so the leak check still sees everything they point to.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0:external_symbolizer_path=$SYMBOLIZER"
 export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0:external_symbolizer_path=$SYMBOLIZER"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:external_symbolizer_path=$SYMBOLIZER"
