@@ -2,6 +2,7 @@
 #include "util/FileSystem.h"
 
 #include "util/AtomicWrite.h"
+#include "util/NameCheck.h"
 #include "util/PlainFile.h"
 
 #include <algorithm>
@@ -291,14 +292,9 @@ std::string documentNameProblem(const std::string& name)
         return "A name cannot be empty.";
     if (name[0] == '.')
         return "A name cannot start with a dot.";
-    for (const unsigned char c : name) {
-        if (c == '/')
-            return "A name cannot hold a slash (/).";
-        if (c == '\\')
-            return "A name cannot hold a backslash (\\).";
-        if (c < 0x20 || c == 0x7F)
-            return "A name cannot hold control characters such as tabs or line breaks.";
-    }
+    const std::string why = nameCharacterProblem(name);
+    if (!why.empty())
+        return why;
     return isValidDocumentName(name) ? std::string() : "This name cannot be used.";
 }
 

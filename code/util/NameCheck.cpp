@@ -27,7 +27,12 @@ std::string userNameProblem(const std::string& name)
         return "A name cannot be only dots.";
     if (trimmed == "__tmp__")
         return "The name __tmp__ is kept for Undo.";
-    for (const unsigned char c : trimmed) {
+    return nameCharacterProblem(trimmed);
+}
+
+std::string nameCharacterProblem(const std::string& name)
+{
+    for (const unsigned char c : name) {
         if (c == '/')
             return "A name cannot hold a slash (/).";
         if (c == '\\')

@@ -11,5 +11,8 @@ std::string trimSpaces(const std::string& name);
 // True when trimSpaces(name) is not empty, at most 100 bytes, holds no "/", "\", NUL or other
 // control character, and is not ".", ".." or the undo snapshot's reserved "__tmp__".
 bool isUsableUserName(const std::string& name);
+// Why a name holding a "/", a "\" or a control character cannot be one folder or file name, in
+// a sentence for the user; empty when it holds none.
+std::string nameCharacterProblem(const std::string& name);
 // Why isUsableUserName refuses the name, in a sentence for the user; empty when it does not.
 std::string userNameProblem(const std::string& name);

@@ -3,6 +3,7 @@
 // TESSARO_TEST_STOP_AT, and the test kills it there). The next start has every factory preset
 // and timbre, and a C-E-G chord sounds as it does from a fresh documents folder.
 #include "BundleCheck.h"
+#include "HeadlessProgram.h"
 #include "support/ChildProcess.h"
 #include "support/SignalLevel.h"
 #include "support/SmallDisk.h"
@@ -27,19 +28,11 @@ const char* const kChord =
     "frames 5\n"
     "quit\n";
 
-ChildSpec programRun(const TempDir& dir, const std::vector<std::string>& more) {
-  ChildSpec spec;
-  spec.argv = {TESSARO_APP_PATH, "--headless", "--documents", dir.file("docs"), "--caches", dir.file("caches"),
-               "--resources", TESSARO_BUNDLE_DIR};
-  spec.argv.insert(spec.argv.end(), more.begin(), more.end());
-  return spec;
-}
-
 // The chord played in a start on `dir`'s folders: the RMS of its sound (16-bit samples after the
 // 44-byte header), or -1 when the run failed (`output` says why).
 double chordLevel(const TempDir& dir, std::string& output) {
   dir.write("chord.txt", kChord);
-  if (runChild(programRun(dir, {"--seed", "1", "--script", dir.file("chord.txt"), "--wav", dir.file("chord.wav")}),
+  if (runChild(headlessProgram(dir, {"--seed", "1", "--script", dir.file("chord.txt"), "--wav", dir.file("chord.wav")}),
                output, std::chrono::seconds(120)) != 0)
     return -1.0;
   const std::string wav = dir.read("chord.wav");
@@ -71,7 +64,7 @@ TEST(FirstStartKillRun, KilledInTheFactoryCopyTheNextStartHasEverythingAndPlaysA
   for (const size_t file : {size_t(1), size_t(20), presets.size(), presets.size() + 13, last}) {
     SCOPED_TRACE("killed at factory file " + std::to_string(file));
     TempDir dir;
-    ChildSpec first = programRun(dir, {"--frames", "2"});
+    ChildSpec first = headlessProgram(dir, {"--frames", "2"});
     first.setEnv = {{"TESSARO_TEST_STOP_AT", "factory-copy:" + std::to_string(file)}};
     ChildProcess child;
     ASSERT_TRUE(child.start(first)) << child.why();

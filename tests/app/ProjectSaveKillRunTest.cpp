@@ -3,6 +3,7 @@
 // through the test-only TESSARO_TEST_STOP_AT, and the test kills it there). The next start
 // leaves exactly the project's own folder, and the project loads under its name.
 #include "HeadlessRig.h"
+#include "HeadlessProgram.h"
 
 #include "fourtrack/FourTrack.h"
 #include "fourtrack/FourTrackMenus.h"
@@ -69,14 +70,6 @@ std::string saveScript(const SaveTaps& at, bool turnSnap) {
   return s;
 }
 
-ChildSpec programRun(const TempDir& dir, const std::vector<std::string>& more) {
-  ChildSpec spec;
-  spec.argv = {TESSARO_APP_PATH, "--headless", "--documents", dir.file("docs"), "--caches", dir.file("caches"),
-               "--resources", TESSARO_BUNDLE_DIR};
-  spec.argv.insert(spec.argv.end(), more.begin(), more.end());
-  return spec;
-}
-
 std::string snapLine(const std::string& config) {
   const size_t at = config.find("snap = ");
   return at == std::string::npos ? std::string() : config.substr(at, 8);
@@ -102,13 +95,13 @@ TEST(ProjectSaveKillRun, KilledInTheSwapTheNextStartLoadsTheProjectUnderItsName)
     dir.write("second.txt", saveScript(at, true));
     std::string output;
     // The first save, whole.
-    ASSERT_EQ(runChild(programRun(dir, {"--script", dir.file("first.txt")}), output, std::chrono::seconds(120)), 0)
+    ASSERT_EQ(runChild(headlessProgram(dir, {"--script", dir.file("first.txt")}), output, std::chrono::seconds(120)), 0)
         << output;
     const std::string oldConfig = dir.read("docs/projects/Song/project.config");
     ASSERT_FALSE(snapLine(oldConfig).empty()) << output;
 
     // The second save, with snap turned over, killed at the chosen moment of its swap.
-    ChildSpec killed = programRun(dir, {"--script", dir.file("second.txt")});
+    ChildSpec killed = headlessProgram(dir, {"--script", dir.file("second.txt")});
     killed.setEnv = {{"TESSARO_TEST_STOP_AT", c.point}};
     ChildProcess child;
     ASSERT_TRUE(child.start(killed)) << child.why();
@@ -121,7 +114,7 @@ TEST(ProjectSaveKillRun, KilledInTheSwapTheNextStartLoadsTheProjectUnderItsName)
 
     // The next start.
     output.clear();
-    ASSERT_EQ(runChild(programRun(dir, {"--frames", "2"}), output, std::chrono::seconds(120)), 0) << output;
+    ASSERT_EQ(runChild(headlessProgram(dir, {"--frames", "2"}), output, std::chrono::seconds(120)), 0) << output;
     EXPECT_EQ(listDirectoryAtPath(dir.file("docs/projects"), false), std::vector<std::string>{"Song"});
     const std::string config = dir.read("docs/projects/Song/project.config");
     if (c.newVersion)
