@@ -9,6 +9,7 @@
 #include "util/StopPoint.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -179,10 +180,15 @@ bool copyFactoryTree(const FileSystem& fs, const std::string& source, const std:
   return true;
 }
 
-// The plain words of a reason ("No space left on device"), without the paths before them.
+// The plain words of a reason ("no space left on device"), without the paths before them, to
+// follow "because" in a sentence: the system's capital goes where a word follows it in lower case.
 std::string plainReason(const std::string& why) {
   const size_t colon = why.rfind(": ");
-  return colon == std::string::npos ? why : why.substr(colon + 2);
+  std::string words = colon == std::string::npos ? why : why.substr(colon + 2);
+  if (words.size() > 1 && std::isupper(static_cast<unsigned char>(words[0])) &&
+      std::islower(static_cast<unsigned char>(words[1])))
+    words[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
+  return words;
 }
 
 // Installs the bundle's folder `source` as `target`, whole or not at all: the copy is made in a

@@ -41,10 +41,8 @@ SaveButton* nameDisplay()
 
 void showMessage(const std::string& message)
 {
-    if (SaveButton* name = nameDisplay()) {
-        name->_messageTimer = name->_holdThreshold;
-        name->_message = message;
-    }
+    if (SaveButton* name = nameDisplay())
+        name->showMessage(message);
 }
 
 std::string selectedCategory()

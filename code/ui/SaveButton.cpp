@@ -118,6 +118,23 @@ void SaveButton::showMessage(const std::string& message)
 {
     _messageTimer = _holdThreshold;
     _message = message;
+    if (!mainGraphics)
+        return;
+    // A message may use the save area too (nothing is held while it shows), up to a small
+    // margin inside the box; a wider one ends in "..." rather than run over the title beside
+    // it. Whole UTF-8 characters only.
+    constexpr float kMargin = 6.0f;
+    const float room = _frame.w - namePoint().x - kMargin;
+    mainGraphics->setFontSize(kFontSize);
+    if (mainGraphics->textWidth(_message) <= room)
+        return;
+    size_t keep = _message.size();
+    do {
+        do
+            --keep;
+        while (keep > 0 && (static_cast<unsigned char>(_message[keep]) & 0xC0) == 0x80);
+    } while (keep > 0 && mainGraphics->textWidth(_message.substr(0, keep) + "...") > room);
+    _message = _message.substr(0, keep) + "...";
 }
 
 void SaveButton::onTouchBegin(int, double, Point local, const TouchInfo&, unsigned)

@@ -29,7 +29,8 @@ public:
                       unsigned tapCount) override;
     void onTouchEnd(int slot, double time, Point local, const TouchInfo& info) override;
 
-    // Shows message in place of the name for as many frames as the hold threshold.
+    // Shows message in place of the name for as many frames as the hold threshold, ending in
+    // "..." where it is wider than the box.
     void showMessage(const std::string& message);
     // The text drawn this frame for the name (cut to 16 characters and "..." when too wide).
     std::string shownName() const;

@@ -151,7 +151,7 @@ TEST(FactoryInstall, ADiskThatRefusesIsNamedAndTheNextStartWithRoomInstalls) {
   DocumentsLayoutResult first = starts.start();
   EXPECT_EQ(fileSnapshot(starts.documents + "/presets"), factoryPresets());
   EXPECT_FALSE(fsys::exists(fsys::symlink_status(starts.documents + "/categories")));
-  EXPECT_NE(first.notice.find("factory timbres ('categories') were not installed, because No space left on device"),
+  EXPECT_NE(first.notice.find("factory timbres ('categories') were not installed, because no space left on device"),
             std::string::npos)
       << first.notice;
   EXPECT_NE(starts.log.find("were not installed"), std::string::npos) << starts.log;
@@ -162,7 +162,7 @@ TEST(FactoryInstall, ADiskThatRefusesIsNamedAndTheNextStartWithRoomInstalls) {
   ASSERT_EQ(mount("tmpfs", disk.folder().c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=16m"), 0)
       << std::strerror(errno);
   DocumentsLayoutResult readOnly = starts.start();
-  EXPECT_NE(readOnly.notice.find("factory timbres ('categories') were not installed, because Read-only file system"),
+  EXPECT_NE(readOnly.notice.find("factory timbres ('categories') were not installed, because read-only file system"),
             std::string::npos)
       << readOnly.notice;
 

@@ -103,3 +103,31 @@ TEST(SaveButton, LongNameIsCutToSixteenCharacters)
     rig.button->_text = "Short";
     EXPECT_EQ(rig.button->shownName(), "Short");
 }
+
+// A message wider than the box (a preset naming several missing timbres) ends in "..." inside
+// it, in whole characters, rather than run over what stands beside the box; one that fits
+// is shown whole.
+TEST(SaveButton, AMessageWiderThanTheBoxEndsInsideIt)
+{
+    SaveRig rig;
+    if (!rig.hasFont())
+        GTEST_SKIP() << "no UI typeface installed";
+    rig.button->_frame.w = 230.0f;
+    const std::string fits = "timbre not found: Glass";
+    rig.button->showMessage(fits);
+    EXPECT_EQ(rig.button->_message, fits);
+
+    const std::string wide = "timbre not found: SawPhase, SawVast, SquareSaw, Drawbars, Glass, Chöir, Synth";
+    rig.button->showMessage(wide);
+    const std::string shown = rig.button->_message;
+    ASSERT_GT(shown.size(), 3u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    EXPECT_EQ(wide.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << shown;
+    EXPECT_NE(shown.find("SawPhase"), std::string::npos) << "the first missing timbre is named";
+
+    const WidgetFrame frame = rig.h.frame();
+    const DrawnText* drawn = frame.text(shown);
+    ASSERT_NE(drawn, nullptr);
+    mainGraphics->setFontSize(SaveButton::kFontSize);
+    EXPECT_LE(drawn->point.x + mainGraphics->textWidth(shown), rig.button->_frame.x + rig.button->_frame.w);
+}
