@@ -2,13 +2,17 @@
 #include "support/ChildProcess.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -38,6 +42,39 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
         p.push_back(s.data());
     p.push_back(nullptr);
     return p;
+}
+
+// Waits at most `limit` for the child `pid` to reach one of `states` (WEXITED, WSTOPPED) and
+// fills `info`, without reaping it. waitid blocks in a thread of its own and wakes this one,
+// so the wait ends the moment the change happens. After a time-out that thread stays blocked
+// until the child changes or is reaped (stop() reaps it), holding only its own shared state.
+// False on a time-out, or when the child is no longer ours to wait for.
+bool waitForChange(pid_t pid, int states, std::chrono::milliseconds limit, siginfo_t& info)
+{
+    struct Change {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool done = false;
+        int result = -1;
+        siginfo_t info{};
+    };
+    auto change = std::make_shared<Change>();
+    std::thread([change, pid, states] {
+        siginfo_t got{};
+        int result;
+        while ((result = waitid(P_PID, static_cast<id_t>(pid), &got, states | WNOWAIT)) != 0 && errno == EINTR) {
+        }
+        std::lock_guard<std::mutex> lock(change->mutex);
+        change->done = true;
+        change->result = result;
+        change->info = got;
+        change->changed.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(change->mutex);
+    if (!change->changed.wait_for(lock, limit, [&] { return change->done; }))
+        return false;
+    info = change->info;
+    return change->result == 0 && info.si_pid == pid;
 }
 
 } // namespace
@@ -106,30 +143,20 @@ bool ChildProcess::exited()
 
 bool ChildProcess::waitExit(std::chrono::milliseconds limit)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!exited()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    if (exited())
+        return true;
+    siginfo_t info{};
+    waitForChange(_pid, WEXITED, limit, info);
+    return exited(); // reaps it when it ended; also true when it is no longer ours to wait for
 }
 
 bool ChildProcess::waitStopped(std::chrono::milliseconds limit)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (_pid > 0 && !_exited) {
-        siginfo_t info{};
-        // WNOWAIT: a stop is only looked at; an exit is left for exited() to reap.
-        if (waitid(P_PID, static_cast<id_t>(_pid), &info, WSTOPPED | WEXITED | WNOHANG | WNOWAIT) != 0)
-            return false;
-        if (info.si_pid == _pid)
-            return info.si_code == CLD_STOPPED;
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+    if (_pid <= 0 || _exited)
+        return false;
+    siginfo_t info{};
+    // An exit is left for exited() to reap.
+    return waitForChange(_pid, WSTOPPED | WEXITED, limit, info) && info.si_code == CLD_STOPPED;
 }
 
 void ChildProcess::stop(std::chrono::milliseconds grace)
