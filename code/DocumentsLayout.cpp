@@ -66,8 +66,8 @@ bool isOneOf(const std::string& name, const char* const* names, size_t count) {
 // The marker is laid in a folder that is missing, empty, or holds only names the layout makes
 // or migrates; a folder of the user's own (a wrong root) is never cleaned.
 bool claimDocumentsFolder(const FileSystem& fs) {
+  if (documentsFolderIsOwned(fs.documentsRoot())) return true;
   const std::string marker = fs.documentsPath(kDocumentsMarkerName);
-  if (isPlainFile(marker)) return true;
   for (const std::string& name : fs.listDirectory(fs.documentsRoot(), false)) {
     if (!isKeptDocumentsEntry(name) &&
         !isOneOf(name, kMigratedNames, sizeof kMigratedNames / sizeof *kMigratedNames))
@@ -414,6 +414,10 @@ void renameAsteriskPreset(const FileSystem& fs) {
 
 const char* DocumentsLayoutResult::noticeTitle() const {
   return keptLegacy.empty() ? kNotInstalledTitle : kOlderFilesKeptTitle;
+}
+
+bool documentsFolderIsOwned(const std::string& documentsRoot) {
+  return isPlainFile(documentsRoot + kDocumentsMarkerName);
 }
 
 bool isKeptDocumentsEntry(const std::string& name) {

@@ -20,6 +20,10 @@ class FileSystem;
 // The ownership marker's name in the documents folder.
 extern const char* const kDocumentsMarkerName;
 
+// True when the documents folder `documentsRoot` (ending in "/") carries the marker as a plain
+// file, not a link: Tessaro owns it, so names of its own patterns there are its own files.
+bool documentsFolderIsOwned(const std::string& documentsRoot);
+
 // True for the names the clean-up keeps at the top of the documents folder.
 bool isKeptDocumentsEntry(const std::string& name);
 

@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <sys/stat.h>
 
 namespace {
 constexpr double kBatteryPeriodSeconds = 300.0;
@@ -26,13 +25,6 @@ std::string musicFolder() {
   if (music && music[0] == '/') return music;
   const char* home = std::getenv("HOME");
   return home && home[0] == '/' ? std::string(home) + "/Music" : std::string();
-}
-
-// Tessaro owns the documents folder when its marker is there (a plain file, not a link): only
-// then are names of the copy pattern in "clipboard" copies it wrote itself.
-bool documentsFolderIsOwned() {
-  struct stat info {};
-  return ::lstat((documentsDir + kDocumentsMarkerName).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 void answerFromBrowser(const std::string& path) {
@@ -206,7 +198,7 @@ void AppDelegate::configureBluetoothMidi() { showBluetoothMidiPairing(); }
 
 void AppDelegate::showAudioCopy(const std::string& path) {
   std::string placed, error;
-  if (!copyIntoClipboard(documentsDir, path, _parts.wallClock(), documentsFolderIsOwned(), placed, error)) {
+  if (!copyIntoClipboard(documentsDir, path, _parts.wallClock(), documentsFolderIsOwned(documentsDir), placed, error)) {
     // On the page, not only in the output: the four-track's status line (most copies come from
     // there, after "finished rendering") and the alert with the reason, on whatever page shows.
     appUpdateFourTrackDisplay("audio copy failed");
