@@ -3,7 +3,8 @@
 # tests that were skipped with the reason each gave (its GTEST_SKIP message), and the closing line
 #   tests: N passed, N failed, N skipped
 # Under CI=true a skip is a failure of the machine's set-up (scripts/setup-deps.sh installs what
-# every test needs), unless its reason is one of the few below that depend on the machine itself.
+# every test needs), unless its reason is one of the few below that depend on the machine itself:
+# such a skip is marked as a limit of this machine and does not fail the run.
 #
 # Usage:
 #   scripts/test-report.sh BUILD_DIR
@@ -23,9 +24,13 @@ set -euo pipefail
 # Skip reasons that hang on the machine, not on what setup-deps.sh installs: these stay skips
 # under CI, counted and named. A kernel or container may refuse the shared memory and the
 # sockets that an installed JACK server needs (a jackd that is missing is a set-up failure).
+# An ordinary user's test program mounts its small disks in a user namespace of its own, which
+# a kernel or container may refuse (tests/support/SmallDisk.h; the words are its
+# kMountRefusedHere); other reasons for a disk not mounted fail under CI.
 environment_skips=(
   'no JACK server could be started here: jackd exited at start-up'
   'no JACK server could be started here: jackd did not come up'
+  'this machine refuses the tests a user namespace of their own'
 )
 # Skip reasons of a test that shares its process with earlier tests (the app's screen class and
 # its pictures are chosen once a process); a run of that test alone does not skip.
@@ -166,6 +171,8 @@ if [ ${#skipped[@]} -gt 0 ]; then
     if [ "${CI:-}" = "true" ] && [ $allowed = 0 ]; then
       note="  <- a set-up failure under CI"
       setup_failures=$((setup_failures + 1))
+    elif [ "${CI:-}" = "true" ]; then
+      note="  <- a limit of this machine"
     fi
     echo "  $name: $why$note"
   done

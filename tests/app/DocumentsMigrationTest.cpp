@@ -3,8 +3,8 @@
 // no partial file; the log line and the notice for the alert name what was kept and why; the next
 // start, with room, finishes the job.
 //
-// The documents and caches live on a tmpfs of a chosen size (mounting needs root: the tests are
-// skipped where it is not allowed).
+// The documents and caches live on a tmpfs of a chosen size (support/SmallDisk.h: the tests are
+// skipped where the machine allows no mount).
 #include "DocumentsLayout.h"
 
 #include "support/SmallDisk.h"

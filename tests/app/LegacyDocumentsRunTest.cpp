@@ -1,7 +1,7 @@
 // The whole app started on a documents folder of an older version that sits on a nearly full
 // file system: it starts, and every preset and sound of the user is still whole somewhere; the
-// next start, with room, finishes the migration. The documents live on a small tmpfs (root only:
-// skipped with the reason elsewhere).
+// next start, with room, finishes the migration. The documents live on a small tmpfs
+// (support/SmallDisk.h; skipped with the reason where the machine allows no mount).
 #include "HeadlessRig.h"
 #include "support/SmallDisk.h"
 #include "support/ToneFiles.h"

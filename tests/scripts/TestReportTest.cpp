@@ -2,6 +2,7 @@
 // the tests in a few processes, not under ctest): every failed test is named, also one whose
 // process died during it, every skip with its reason, and the closing counts.
 #include "support/ChildProcess.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -118,4 +119,42 @@ TEST(TestReport, AllPassedEndsWithTheCountsAndStatusZero)
     const ReportRun none = report({"--gtest", dir.file("empty.log")}, "");
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.output, "no test ran\ntests: 0 passed, 0 failed, 0 skipped\n");
+}
+
+// A small disk that the machine gives no user namespace for is a limit of the machine: under CI
+// it stays a skip, marked as such; a disk not mounted for another reason (a fault of the test
+// program) still fails there, blamed on the set-up like every other skip.
+TEST(TestReport, ASmallDiskTheMachineRefusesIsItsLimitNotASetUpFailure)
+{
+    const std::string refused = std::string("cannot mount a small file system over /tmp/t/disk: Operation not "
+                                            "permitted; ") + kMountRefusedHere +
+                                " to mount in: unshare(CLONE_NEWUSER | CLONE_NEWNS) failed: No space left on device";
+    TempDir dir;
+    dir.write("shard.log", "[ RUN      ] WavWriter.AFullDisk\n"
+                           "tests/dsp/WavFileTest.cpp:280: Skipped\n" + refused + "\n"
+                           "[  SKIPPED ] WavWriter.AFullDisk (2 ms)\n"
+                           "[ RUN      ] FileSystem.CopyOnAFullDisk\n"
+                           "tests/util/FileSystemTest.cpp:203: Skipped\n"
+                           "cannot mount a small file system over /tmp/t/disk: Operation not permitted; the process "
+                           "already ran 2 threads\n"
+                           "[  SKIPPED ] FileSystem.CopyOnAFullDisk (1 ms)\n"
+                           "[ RUN      ] Knob.Turns\n"
+                           "[       OK ] Knob.Turns (1 ms)\n");
+
+    const ReportRun ci = report({"--gtest", dir.file("shard.log")}, "true");
+    EXPECT_EQ(ci.status, 1);
+    EXPECT_NE(ci.output.find("  WavWriter.AFullDisk: " + refused + "  <- a limit of this machine\n"), std::string::npos)
+        << ci.output;
+    EXPECT_NE(ci.output.find("already ran 2 threads  <- a set-up failure under CI\n"), std::string::npos) << ci.output;
+    EXPECT_NE(ci.output.find("set-up failure: 1 tests were skipped"), std::string::npos) << ci.output;
+    EXPECT_NE(ci.output.find("tests: 1 passed, 1 failed, 1 skipped\n"), std::string::npos) << ci.output;
+
+    // Only the machine's refusal: the run passes under CI, the skip still named.
+    dir.write("refused.log", "[ RUN      ] WavWriter.AFullDisk\n"
+                             "tests/dsp/WavFileTest.cpp:280: Skipped\n" + refused + "\n"
+                             "[  SKIPPED ] WavWriter.AFullDisk (2 ms)\n");
+    const ReportRun machine = report({"--gtest", dir.file("refused.log")}, "true");
+    EXPECT_EQ(machine.status, 0) << machine.output;
+    EXPECT_EQ(machine.output, "skipped tests (1):\n  WavWriter.AFullDisk: " + refused +
+                                  "  <- a limit of this machine\ntests: 0 passed, 0 failed, 1 skipped\n");
 }

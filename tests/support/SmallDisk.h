@@ -1,6 +1,19 @@
 // Test helpers for file systems that run out of room: a tmpfs of a chosen size mounted for one
-// test (root only; tests skip with the reason where mounting is not allowed), which can then be
-// made read-only, and a snapshot of every file below a folder to show that no byte went missing.
+// test, which can then be made read-only, and a snapshot of every file below a folder to show
+// that no byte went missing.
+//
+// Mounting needs CAP_SYS_ADMIN. Root has it. An ordinary user gets it in a user and mount
+// namespace of the test program's own (SmallDisk.cpp), which the program takes before main,
+// while it still runs one thread (the kernel gives none to a process with threads): the process
+// keeps its own user and group ids there, not 0, and drops every capability but CAP_SYS_ADMIN at
+// once, so that a folder made read-only with chmod still refuses it. Its mounts are private to
+// the test program. Programs the tests start (the app, jackd, Xvfb) live in the same namespace
+// and keep no capability, as their user id there is not 0. A disk is a real tmpfs either way: a
+// write past its room fails with ENOSPC, a write to it once read-only with EROFS.
+// Where the machine refuses a user namespace (none allowed, or a seccomp filter or security
+// module refuses it), reason() names the call that failed and what would allow it, starting
+// with kMountRefusedHere after the mount's own error: the tests skip with it, and
+// scripts/test-report.sh counts such a skip as a limit of the machine.
 #pragma once
 
 #include <cerrno>
@@ -11,6 +24,15 @@
 #include <string>
 #include <sys/mount.h>
 
+// The words that open the reason where the machine refuses the test program a user namespace.
+inline constexpr const char* kMountRefusedHere = "this machine refuses the tests a user namespace of their own";
+
+// Gives the calling process the right to mount small disks unless it has it already (see
+// above): true when it has it. Otherwise false with the call that failed and what would allow
+// it, which SmallDisk adds to its own reason from then on. Only for a process that runs one
+// thread: the test program calls it before main, a test may call it again in a child it forked.
+bool allowSmallDisks(std::string& why);
+
 // A tmpfs mounted on a folder of its own (made when missing), unmounted when it goes. Declare it
 // after the TempDir that holds the folder, so that it is unmounted first.
 class SmallDisk {
@@ -18,42 +40,16 @@ public:
     explicit SmallDisk(std::string folder) : _folder(std::move(folder)) { std::filesystem::create_directories(_folder); }
     // Mounted at once with `kib` KiB of room; mounted() and reason() say whether it worked.
     SmallDisk(std::string folder, size_t kib) : SmallDisk(std::move(folder)) { mount(kib, _reason); }
-    ~SmallDisk()
-    {
-        // Lazily: a file still open elsewhere must not keep the test's folder mounted.
-        if (_mounted)
-            umount2(_folder.c_str(), MNT_DETACH);
-    }
+    ~SmallDisk();
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
 
     // Mounts it with `kib` KiB of room, or gives a mounted one that room (its files stay).
-    // False, with the reason, where mounting is not allowed (it needs root or CAP_SYS_ADMIN).
-    bool mount(size_t kib, std::string& why)
-    {
-        const std::string options = "size=" + std::to_string(kib) + "k,mode=0755";
-        const unsigned long flags = MS_NOSUID | MS_NODEV | (_mounted ? MS_REMOUNT : 0);
-        if (::mount("tmpfs", _folder.c_str(), "tmpfs", flags, options.c_str()) != 0) {
-            why = "cannot mount a small file system over " + _folder + ": " + std::strerror(errno);
-            return false;
-        }
-        _mounted = true;
-        return true;
-    }
+    // False, with the reason, where mounting is not allowed.
+    bool mount(size_t kib, std::string& why);
     // Makes the mounted file system read-only (its files stay readable), as a disk the system
     // mounted read-only. False, with the reason, when it is not mounted or cannot be remounted.
-    bool makeReadOnly(std::string& why)
-    {
-        if (!_mounted) {
-            why = _folder + " is not mounted";
-            return false;
-        }
-        if (::mount("tmpfs", _folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) != 0) {
-            why = "cannot make " + _folder + " read-only: " + std::strerror(errno);
-            return false;
-        }
-        return true;
-    }
+    bool makeReadOnly(std::string& why);
     bool mounted() const { return _mounted; }
     // Why it is not mounted.
     const std::string& reason() const { return _reason; }

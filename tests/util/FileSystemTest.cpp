@@ -193,7 +193,7 @@ TEST(FileSystem, CopyFileOntoItselfFailsAndKeepsTheData)
 }
 
 // A copy that runs out of room reports it, leaves the old target whole and no partial file; a
-// tree copy reports a failed file copy with its reason. On a small tmpfs (root only).
+// tree copy reports a failed file copy with its reason. On a small tmpfs (support/SmallDisk.h).
 TEST(FileSystem, CopyOnAFullDiskFailsAndLeavesTheTargetWhole)
 {
     TempDir dir;
