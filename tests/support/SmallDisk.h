@@ -2,11 +2,12 @@
 // test, which can then be made read-only, and a snapshot of every file below a folder to show
 // that no byte went missing.
 //
-// Mounting needs CAP_SYS_ADMIN. Root has it. An ordinary user gets it in a user and mount
-// namespace of the test program's own (SmallDisk.cpp), which the program takes before main,
-// while it still runs one thread (the kernel gives none to a process with threads): the process
-// keeps its own user and group ids there, not 0, and drops every capability but CAP_SYS_ADMIN at
-// once, so that a folder made read-only with chmod still refuses it. Its mounts are private to
+// Mounting needs CAP_SYS_ADMIN. A test program that holds it (root, as under CI) mounts as it
+// is. Any other, an ordinary user's, gets it in a user and mount namespace of its own
+// (SmallDisk.cpp), which it takes before main, while it still runs one thread (the kernel gives
+// none to a process with threads): the process keeps its own user and group ids there, not 0,
+// and drops at once every capability the namespace gives but CAP_SYS_ADMIN, so that a folder
+// made read-only with chmod still refuses it. Its mounts are private to
 // the test program. Programs the tests start (the app, jackd, Xvfb) live in the same namespace
 // and keep no capability, as their user id there is not 0. A disk is a real tmpfs either way: a
 // write past its room fails with ENOSPC, a write to it once read-only with EROFS.
