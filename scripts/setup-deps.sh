@@ -42,12 +42,16 @@ comma_locale_present() {
   locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'
 }
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
+# Packages not fully installed: absent, or left unpacked or waiting for triggers by a run cut short.
+find_missing() {
+  missing=()
+  for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+}
+find_missing
 
 if [ ${#missing[@]} -eq 0 ] && comma_locale_present; then
   echo "setup-deps: all ${#PACKAGES[@]} packages present, locale $COMMA_LOCALE generated"
@@ -88,21 +92,26 @@ install_missing() {
   as_root apt-get "${APT_OPTIONS[@]}" install -y -f --no-install-recommends "${missing[@]}"
 }
 
+case " ${missing[*]} " in
+  *" jackd2 "*)
+    # jackd2 asks whether the audio group may run at realtime priority. A musician wants it
+    # (JACK at realtime priority keeps small buffers without drop-outs), so the answer is yes:
+    # /etc/security/limits.d/audio.conf grants the audio group realtime priority and locked
+    # memory; who is in the group stays the administrator's choice. Set only while jackd2 is
+    # not installed, so an answer given before is not overridden.
+    echo "jackd2 jackd/tweak_rt_limits boolean true" | as_root debconf-set-selections ;;
+esac
+
+if [ ${#missing[@]} -gt 0 ] && dpkg_interrupted; then
+  echo "setup-deps: finishing what an earlier, interrupted install left half done"
+  as_root dpkg --force-confdef --force-confold --configure -a ||
+    echo "setup-deps: dpkg --configure -a did not finish; apt tries the rest" >&2
+  # What dpkg finished needs nothing from apt (which would also upgrade it).
+  find_missing
+fi
+
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup-deps: installing ${missing[*]}"
-  case " ${missing[*]} " in
-    *" jackd2 "*)
-      # jackd2 asks whether the audio group may run at realtime priority. A musician wants it
-      # (JACK without it drops out under load), so the answer is yes: /etc/security/limits.d/
-      # audio.conf grants the audio group realtime priority and locked memory. Who is in the
-      # group stays the administrator's choice. Only set when jackd2 is being installed.
-      echo "jackd2 jackd/tweak_rt_limits boolean true" | as_root debconf-set-selections ;;
-  esac
-  if dpkg_interrupted; then
-    echo "setup-deps: finishing what an earlier, interrupted install left half done"
-    as_root dpkg --force-confdef --force-confold --configure -a ||
-      echo "setup-deps: dpkg --configure -a did not finish; apt tries the rest" >&2
-  fi
   # Without network the old package lists may still do; the install below says what failed.
   as_root apt-get "${APT_OPTIONS[@]}" update ||
     echo "setup-deps: the package lists could not be updated; trying with the ones there are" >&2
