@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs Tessaro's whole test suite.
+# Every build treats a compiler warning as an error (TESSARO_WERROR).
 #   1. RelWithDebInfo build (assertions on) with gcc: every test.
-#   2. clang build with AddressSanitizer + UndefinedBehaviorSanitizer: every test again,
+#   2. Release build as ./run.sh makes it (gcc's -O3 inlining warns only there): built, not tested.
+#   3. clang build with AddressSanitizer + UndefinedBehaviorSanitizer: every test again,
 #      then each libFuzzer target for a bounded number of runs on its seed corpus.
-# TESSARO_QUICK=1 skips step 2 (for a fast local loop; CI never sets it).
-# Step 2 needs llvm-symbolizer (scripts/find-symbolizer.sh): without one the run stops at once.
-# A failure in step 1 stops the run before step 2. Each step's summary names the failed tests,
+# TESSARO_QUICK=1 skips steps 2 and 3 (for a fast local loop; CI never sets it).
+# Step 3 needs llvm-symbolizer (scripts/find-symbolizer.sh): without one the run stops at once.
+# A failure in step 1 or 2 stops the run before step 3. Each step's summary names the failed tests,
 # the skipped ones with their reasons, and ends "tests: N passed, N failed, N skipped"
 # (scripts/test-report.sh); the output ends with both.
 set -euo pipefail
@@ -25,7 +27,7 @@ echo "== include order"
 python3 scripts/check-layers.py
 
 echo "== build (RelWithDebInfo)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARO_WERROR=ON >/dev/null
 cmake --build build -j "$JOBS"
 
 echo "== tests"
@@ -43,16 +45,22 @@ if [ "$ctest_status" != 0 ] || [ "$report_status" != 0 ]; then
 fi
 
 if [ "${TESSARO_QUICK:-0}" = "1" ]; then
-  echo "== TESSARO_QUICK=1: sanitizer build and fuzzing skipped"
+  echo "== TESSARO_QUICK=1: Release build, sanitizer build and fuzzing skipped"
   cat build/test-report.txt
   exit 0
 fi
+
+echo "== build (Release, as ./run.sh makes it)"
+# Built apart from run.sh's build-release, which keeps warnings as warnings.
+cmake -S . -B build-release-check -DCMAKE_BUILD_TYPE=Release -DTESSARO_BUILD_TESTS=OFF \
+  -DTESSARO_BUILD_BENCH=OFF -DTESSARO_WERROR=ON >/dev/null
+cmake --build build-release-check -j "$JOBS"
 
 echo "== build (clang, ASan + UBSan, fuzz targets)"
 # The sanitizer build reuses the bundle the first build generated.
 CC=clang CXX=clang++ cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESSARO_FUZZ=ON -DTESSARO_BUILD_TOOLS=OFF -DTESSARO_BUILD_BENCH=OFF \
-  -DTESSARO_BUNDLE_DIR="$ROOT/build/bundle" >/dev/null
+  -DTESSARO_BUNDLE_DIR="$ROOT/build/bundle" -DTESSARO_WERROR=ON >/dev/null
 cmake --build build-san -j "$JOBS"
 
 echo "== tests under the sanitizers"

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs every Debian package Tessaro needs to build, test and run.
 # Idempotent: packages already installed are skipped; works as root or through sudo.
+# Never asks a question (sudo may ask for the password): every package tool runs with debconf's
+# non-interactive frontend, and changed configuration files keep the local version. A run cut
+# short (killed mid-install, no network) is finished by the next one: dpkg's interrupted work is
+# configured first, and apt completes half-installed packages with what they depend on.
 set -euo pipefail
 
 PACKAGES=(
@@ -38,12 +42,16 @@ comma_locale_present() {
   locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'
 }
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
+# Packages not fully installed: absent, or left unpacked or waiting for triggers by a run cut short.
+find_missing() {
+  missing=()
+  for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+}
+find_missing
 
 if [ ${#missing[@]} -eq 0 ] && comma_locale_present; then
   echo "setup-deps: all ${#PACKAGES[@]} packages present, locale $COMMA_LOCALE generated"
@@ -55,23 +63,77 @@ if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null 2>&1; then SUDO="sudo"; else
     echo "setup-deps: need root or sudo to install: ${missing[*]:-} ${COMMA_LOCALE}" >&2; exit 1
   fi
+  sudo -n true 2>/dev/null || echo "setup-deps: installing needs root: sudo asks for your password"
+fi
+
+# Runs a command as root with the settings that keep the package tools from asking anything.
+# sudo resets the environment, so they are passed on its command line through env.
+#   DEBIAN_FRONTEND: debconf takes each answer from its default or from what was preseeded.
+#   APT_LISTCHANGES_FRONTEND: apt-listchanges, where installed, would page news and wait.
+#   NEEDRESTART_MODE: needrestart, where installed, lists services to restart instead of asking.
+as_root() {
+  $SUDO env DEBIAN_FRONTEND=noninteractive APT_LISTCHANGES_FRONTEND=none NEEDRESTART_MODE=l "$@"
+}
+
+# Another apt or dpkg (a second set-up, an upgrade) holds the lock for its whole run: wait for it
+# rather than fail. A changed configuration file keeps the local version, unasked.
+APT_OPTIONS=(-q -o DPkg::Lock::Timeout=600
+  -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold)
+
+# dpkg's own record of work it began and did not finish (apt refuses to install until
+# "dpkg --configure -a" has finished it), and packages left unpacked or half set up. dpkg reads
+# its database only as root.
+dpkg_interrupted() {
+  [ -n "$(find /var/lib/dpkg/updates -maxdepth 1 -type f -name '[0-9]*' 2>/dev/null)" ] ||
+    [ -n "$(as_root dpkg --audit 2>/dev/null)" ]
+}
+
+install_missing() {
+  as_root apt-get "${APT_OPTIONS[@]}" install -y -f --no-install-recommends "${missing[@]}"
+}
+
+case " ${missing[*]} " in
+  *" jackd2 "*)
+    # jackd2 asks whether the audio group may run at realtime priority. A musician wants it
+    # (JACK at realtime priority keeps small buffers without drop-outs), so the answer is yes:
+    # /etc/security/limits.d/audio.conf grants the audio group realtime priority and locked
+    # memory; who is in the group stays the administrator's choice. Set only while jackd2 is
+    # not installed, so an answer given before is not overridden.
+    echo "jackd2 jackd/tweak_rt_limits boolean true" | as_root debconf-set-selections ;;
+esac
+
+if [ ${#missing[@]} -gt 0 ] && dpkg_interrupted; then
+  echo "setup-deps: finishing what an earlier, interrupted install left half done"
+  as_root dpkg --force-confdef --force-confold --configure -a ||
+    echo "setup-deps: dpkg --configure -a did not finish; apt tries the rest" >&2
+  # What dpkg finished needs nothing from apt (which would also upgrade it).
+  find_missing
 fi
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup-deps: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+  # Without network the old package lists may still do; the install below says what failed.
+  as_root apt-get "${APT_OPTIONS[@]}" update ||
+    echo "setup-deps: the package lists could not be updated; trying with the ones there are" >&2
+  if ! install_missing; then
+    # apt stops when dpkg was interrupted while it waited for the lock: finish and try once more.
+    if dpkg_interrupted && as_root dpkg --force-confdef --force-confold --configure -a && install_missing; then
+      :
+    else
+      echo "setup-deps: not installed: ${missing[*]} (see apt's message above; run again to finish)" >&2
+      exit 1
+    fi
+  fi
 fi
 
 if ! comma_locale_present; then
   # locale-gen builds what /etc/locale.gen lists: the line is added or uncommented once.
   echo "setup-deps: generating the locale $COMMA_LOCALE"
   if [ -f /etc/locale.gen ] && grep -q "^# *$COMMA_LOCALE UTF-8" /etc/locale.gen; then
-    $SUDO sed -i "s/^# *\($COMMA_LOCALE UTF-8\)/\1/" /etc/locale.gen
+    as_root sed -i "s/^# *\($COMMA_LOCALE UTF-8\)/\1/" /etc/locale.gen
   elif ! grep -qs "^$COMMA_LOCALE UTF-8" /etc/locale.gen; then
-    echo "$COMMA_LOCALE UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+    echo "$COMMA_LOCALE UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
   fi
-  $SUDO locale-gen
+  as_root locale-gen
   comma_locale_present || { echo "setup-deps: the locale $COMMA_LOCALE could not be generated" >&2; exit 1; }
 fi

@@ -147,8 +147,13 @@ void tellUser(const std::string& title, const std::string& text)
 std::string formatCcList(const std::vector<std::pair<std::string, int>>& ccs)
 {
     std::string text = "CCs = {";
-    for (const auto& [id, cc] : ccs)
-        text += "{" + quoteLuaString(id) + ", " + std::to_string(cc) + "}, ";
+    for (const auto& [id, cc] : ccs) {
+        text += '{';
+        text += quoteLuaString(id);
+        text += ", ";
+        text += std::to_string(cc);
+        text += "}, ";
+    }
     text += "}\n";
     return text;
 }

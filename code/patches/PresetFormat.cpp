@@ -27,7 +27,7 @@ public:
     {
         char buffer[16];
         const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-        _out.append(buffer, result.ptr);
+        _out.append(buffer, size_t(result.ptr - buffer));
         return *this;
     }
     // "int" of a widget value: truncated toward zero; values no int can hold print as 0.

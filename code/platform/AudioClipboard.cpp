@@ -112,7 +112,12 @@ bool copyIntoClipboard(const std::string& documentsDir, const std::string& sourc
   const std::string stamp = fileTimeStamp(now);
   if (!copyToFreeName(source, folder,
                       [&](int attempt) {
-                        return "copy-" + stamp + (attempt > 1 ? "-" + std::to_string(attempt) : "") + ".wav";
+                        std::string name = "copy-" + stamp;
+                        if (attempt > 1) {
+                          name += '-';
+                          name += std::to_string(attempt);
+                        }
+                        return name + ".wav";
                       },
                       placed, error))
     return false;
