@@ -2,6 +2,10 @@
 #include "DocumentsLayout.h"
 
 #include "fourtrack/ProjectStore.h"
+#include "patches/HostState.h"
+#include "platform/AudioClipboard.h"
+#include "platform/AudioExport.h"
+#include "platform/FileCopy.h"
 #include "util/AtomicWrite.h"
 #include "util/FileSystem.h"
 #include "util/FolderSync.h"
@@ -205,9 +209,11 @@ bool installFactoryFolder(const FileSystem& fs, const std::string& source, const
   bool installed = false;
   if (kindOf(parent) != Kind::Directory && fs.makeDirectory(parent, 1) != 1) {
     why = "cannot make the folder " + parent + ": " + std::strerror(errno);
-  } else if (!::mkdtemp(temporary.data())) {
+  } else if (const int lock = createLockedTemporaryFolder(temporary); lock < 0) {
     why = "cannot make a folder beside " + target + ": " + std::strerror(errno);
   } else {
+    // The lock on the folder, held until it is renamed in, tells a clean-up that it is being
+    // written; it goes with this process, whatever ends it.
     ::chmod(temporary.c_str(), 0755);  // mkdtemp makes it private; the documents are the user's
     installed = copyFactoryTree(fs, source, temporary, why) && syncTree(temporary, &why);
     if (installed && fs.rename(temporary, target) != 0) {
@@ -215,6 +221,7 @@ bool installFactoryFolder(const FileSystem& fs, const std::string& source, const
       installed = false;
     }
     if (!installed) removeEntry(fs, temporary);
+    ::close(lock);
   }
   if (installed) {
     syncFolder(parent);
@@ -426,7 +433,9 @@ bool isKeptDocumentsEntry(const std::string& name) {
 }
 
 int removeUnfinishedWrites(const FileSystem& fs, bool owned) {
-  std::vector<std::string> folders{fs.cachesRoot()};
+  // The caches root holds the user defaults of runs given their own folders; "_munged" the
+  // converted timbres.
+  std::vector<std::string> folders{fs.cachesRoot(), fs.cachesPath("_munged")};
   if (owned) {
     folders.push_back(fs.documentsRoot());
     for (const char* top : {"presets", "categories"}) {
@@ -441,11 +450,10 @@ int removeUnfinishedWrites(const FileSystem& fs, bool owned) {
   }
   int removed = 0;
   // A first start killed while it installed a factory folder leaves its temporary folder; the
-  // copy is made again. Removed in any documents folder: only Tessaro makes these names.
-  for (const std::string& name : fs.listDirectory(fs.documentsRoot(), true)) {
-    const std::string path = fs.documentsPath(name);
-    if (isFactoryInstallLeftover(name) && kindOf(path) == Kind::Directory && fs.removeTree(path) == 0) ++removed;
-  }
+  // copy is made again. Removed in any documents folder (only Tessaro makes these names), once
+  // its writer is gone.
+  for (const std::string& name : fs.listDirectory(fs.documentsRoot(), true))
+    if (isFactoryInstallLeftover(name) && removeIfWriterGone(fs.documentsPath(name), true)) ++removed;
   finishProjectSwaps(fs, owned);
   for (const std::string& folder : folders) {
     // Not through a link: the folders are reached by lstat only.
@@ -463,6 +471,17 @@ int removeUnfinishedWrites(const FileSystem& fs, bool owned) {
       const Kind kind = kindOf(path);
       if (kind == Kind::Directory ? fs.removeTree(path) == 0 : kind == Kind::File && fs.removeFile(path) == 0)
         ++removed;
+    }
+  }
+  // A host-state restore killed while it read its scratch file in the caches.
+  for (const std::string& name : fs.listDirectory(fs.cachesRoot(), false))
+    if (isHostStateScratchName(name) && removeIfWriterGone(fs.cachesPath(name), false)) ++removed;
+  // An audio copy or export killed before its copy was named leaves its hidden temporary.
+  if (owned) {
+    for (const std::string& folder : {clipboardFolder(fs.documentsRoot()), exportFolder(fs.documentsRoot())}) {
+      if (!isFolder(folder)) continue;
+      for (const std::string& name : fs.listDirectory(folder, false))
+        if (isFreeNameCopyTemporary(name) && removeIfWriterGone(folder + "/" + name, false)) ++removed;
     }
   }
   if (removed > 0)

@@ -67,11 +67,14 @@ DocumentsLayoutResult layOutDocuments(const FileSystem& fileSystem);
 void cleanDocumentsFolder(const FileSystem& fileSystem, const DocumentsLayoutResult& layout);
 
 // The start-up removal of what a killed process left unfinished: the atomic writer's temporary
-// files (in the documents and caches roots, "presets" and its categories, "categories" and its
+// files (in the documents and caches roots, the caches' "_munged", "presets" and its categories, "categories" and its
 // folders, "mappings", "projects"), a factory folder's unfinished install ("presets.tmp-XXXXXX",
 // "categories.tmp-XXXXXX" at the top, in any documents folder), a project save's swap (finished
-// or undone, see saveNamedProject) and its "projects/.saving-<name>". Only names of exactly those
-// patterns, decided by lstat: links stay, and so does every other name. Removals on the
-// documents side (but the factory installs') only in a folder Tessaro owns. Returns how many
-// entries were removed.
+// or undone, see saveNamedProject), its "projects/.saving-<name>", and an audio copy's or
+// export's hidden ".copy-XXXXXX" in "clipboard" and "export", a host-state restore's scratch
+// file ("XXXXXX_abstate.preset" in the caches root). Only names of exactly those
+// patterns, decided by lstat: links stay, and so does every other name. A temporary goes only
+// when its writer is gone (removeIfWriterGone): another instance sharing the caches folder may
+// be writing it. Removals on the documents side (but the factory installs') only in a folder
+// Tessaro owns. Returns how many entries were removed.
 int removeUnfinishedWrites(const FileSystem& fileSystem, bool owned);

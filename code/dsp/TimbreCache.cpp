@@ -2,6 +2,10 @@
 #include "dsp/TimbreCache.h"
 
 #include "dsp/TimbreTable.h"
+#include "util/AtomicWrite.h"
+
+#include <cerrno>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -63,19 +67,29 @@ TimbreCacheStatus readTimbreCache(const std::string& path, int16_t* levels)
 
 bool writeTimbreCache(const std::string& path, const int16_t* levels)
 {
-    const std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f)
+    // A temporary of its own, held under the atomic writer's lock until it is renamed: another
+    // instance sharing the caches folder may convert the same timbre at the same moment, and
+    // its start-up clean-up leaves a live temporary alone.
+    std::string temp = atomicTemporaryTemplate(path);
+    const int fd = createLockedTemporary(temp);
+    if (fd < 0)
         return false;
-    const size_t put = std::fwrite(levels, sizeof(int16_t), kTimbreSlotSamples, f);
-    const bool flushed = std::fflush(f) == 0;
-    const bool closed = std::fclose(f) == 0;
-    if (put != size_t(kTimbreSlotSamples) || !flushed || !closed ||
-        std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
+    const char* bytes = reinterpret_cast<const char*>(levels);
+    const size_t total = size_t(kTimbreCacheBytes);
+    size_t done = 0;
+    while (done < total) {
+        const ssize_t n = ::write(fd, bytes + done, total - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
     }
-    return true;
+    const bool written = done == total && std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!written)
+        ::unlink(temp.c_str());
+    ::close(fd);
+    return written;
 }
 
 void discardTimbreCache(const std::string& path)

@@ -33,6 +33,19 @@ bool endsWith(const std::string& text, const std::string& tail)
 
 } // namespace
 
+bool isHostStateScratchName(const std::string& name)
+{
+    const size_t suffix = std::char_traits<char>::length(kStateSuffix);
+    if (name.size() != 6 + suffix || !endsWith(name, kStateSuffix))
+        return false;
+    for (size_t i = 0; i < 6; ++i) {
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
 std::string savedStateShownName(const std::string& name)
 {
     if (name.empty() || endsWith(name, kStateSuffix) || !isSafePathComponent(name) || name[0] == '.')
@@ -73,8 +86,10 @@ std::string hostStateBytes()
 
 bool restoreHostStateBytes(const FileSystem& files, const std::string& bytes)
 {
+    // Held under the atomic writer's lock until it is removed: another instance sharing the
+    // caches folder removes it at its start only once this one is gone.
     std::string scratch = files.cachesPath(std::string("XXXXXX") + kStateSuffix);
-    const int fd = mkstemps(scratch.data(), int(std::char_traits<char>::length(kStateSuffix)));
+    const int fd = createLockedTemporary(scratch, int(std::char_traits<char>::length(kStateSuffix)));
     if (fd < 0) {
         std::printf("Host state: no scratch file in %s\n", files.cachesRoot().c_str());
         return false;
@@ -85,9 +100,9 @@ bool restoreHostStateBytes(const FileSystem& files, const std::string& bytes)
         written = n > 0;
         done += written ? size_t(n) : 0;
     }
-    ::close(fd);
     const bool applied = written && loadPresetFromPath(scratch);
     ::unlink(scratch.c_str());
+    ::close(fd);
     return applied;
 }
 

@@ -17,6 +17,9 @@ inline constexpr const char* kSavedStateName = "<savedstate>";
 std::string hostStateBytes();
 // Applies state bytes through a scratch file; false (nothing changed) when refused.
 bool restoreHostStateBytes(const FileSystem& files, const std::string& bytes);
+// True for exactly a scratch file's name (six of mkstemp's letters or digits, "_abstate.preset"):
+// one left by a killed restore is removed at the next start (once its writer is gone).
+bool isHostStateScratchName(const std::string& name);
 
 // The two operations of the stand-in host. False with a reason printed when they fail.
 bool saveHostState(const FileSystem& files);

@@ -1,6 +1,9 @@
 // Copy under a free name: temporary file, then a rename that never replaces.
 #include "platform/FileCopy.h"
 
+#include "util/AtomicWrite.h"
+#include "util/StopPoint.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -56,8 +59,10 @@ bool copyToFreeName(const std::string& source, const std::string& folder,
     error = "'" + source + "' is not a regular file";
     return false;
   }
-  std::string temporary = folder + "/.copy-XXXXXX";
-  const int out = ::mkstemp(temporary.data());
+  // Held under the atomic writer's lock while it is written and named: a start-up clean-up
+  // removes it only once this process is gone.
+  std::string temporary = folder + "/" + kFreeNameCopyPrefix + "XXXXXX";
+  const int out = createLockedTemporary(temporary);
   if (out < 0) {
     const int e = errno;
     ::close(in);
@@ -67,17 +72,26 @@ bool copyToFreeName(const std::string& source, const std::string& folder,
   const bool copied = copyBytes(in, out);
   const int readErrno = errno;
   ::close(in);
+  // The close reports a late write error; a second descriptor of the open file keeps the lock
+  // until the copy has its name.
+  const int lock = ::fcntl(out, F_DUPFD_CLOEXEC, 0);
   const bool closed = ::close(out) == 0;
+  const auto release = [lock] {
+    if (lock >= 0) ::close(lock);
+  };
   if (!copied || !closed) {
     ::unlink(temporary.c_str());
+    release();
     error = "cannot copy '" + source + "': " + std::strerror(readErrno);
     return false;
   }
   ::chmod(temporary.c_str(), 0644);
+  stopPointForTests("free-name-copy");
   for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
     const std::string target = folder + "/" + nameFor(attempt);
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
       placed = target;
+      release();
       return true;
     }
     if (errno != EEXIST) {
@@ -87,7 +101,17 @@ bool copyToFreeName(const std::string& source, const std::string& folder,
   }
   if (error.empty()) error = "no free name left in '" + folder + "'";
   ::unlink(temporary.c_str());
+  release();
   return false;
+}
+
+bool isFreeNameCopyTemporary(const std::string& name) {
+  const size_t prefix = std::char_traits<char>::length(kFreeNameCopyPrefix);
+  if (name.size() != prefix + 6 || name.compare(0, prefix, kFreeNameCopyPrefix) != 0) return false;
+  for (size_t i = prefix; i < name.size(); ++i)
+    if (!((name[i] >= 'a' && name[i] <= 'z') || (name[i] >= 'A' && name[i] <= 'Z') || (name[i] >= '0' && name[i] <= '9')))
+      return false;
+  return true;
 }
 
 std::string fileTimeStamp(long long secondsSinceEpoch) {

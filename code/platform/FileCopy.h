@@ -14,5 +14,12 @@ using FreeNameCandidate = std::function<std::string(int attempt)>;
 bool copyToFreeName(const std::string& source, const std::string& folder,
                     const FreeNameCandidate& nameFor, std::string& placed, std::string& error);
 
+// The hidden temporary's name: this prefix and six of mkstemp's letters or digits. It is held
+// under the atomic writer's lock until it is named (see createLockedTemporary), so that a
+// copy killed midway leaves a file the next start removes (removeIfWriterGone).
+inline constexpr const char* kFreeNameCopyPrefix = ".copy-";
+// True for exactly such a name (".copy-" and six letters or digits, nothing more).
+bool isFreeNameCopyTemporary(const std::string& name);
+
 // "YYYYMMDD-HHMMSS" of a local time (for copy and upload names).
 std::string fileTimeStamp(long long secondsSinceEpoch);

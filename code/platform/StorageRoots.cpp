@@ -186,12 +186,16 @@ bool resolveStorageRoots(const StorageRootChoice& options, const std::string& ex
   return true;
 }
 
-bool createStorageFolders(const StorageRoots& roots, std::string& error) {
-  for (const std::string* dir : {&roots.documentsDir, &roots.cachesDir, &roots.configDir}) {
-    if (!mkdirs(*dir) || !isDirectory(*dir)) {
-      error = "cannot create the folder '" + *dir + "'";
-      return false;
-    }
+bool createStorageFolder(const std::string& folder, std::string& error) {
+  if (!mkdirs(folder) || !isDirectory(folder)) {
+    error = "cannot create the folder '" + folder + "'";
+    return false;
   }
+  return true;
+}
+
+bool createStorageFolders(const StorageRoots& roots, std::string& error) {
+  for (const std::string* dir : {&roots.documentsDir, &roots.cachesDir, &roots.configDir})
+    if (!createStorageFolder(*dir, error)) return false;
   return true;
 }

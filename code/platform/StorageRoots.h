@@ -35,6 +35,8 @@ bool resolveStorageRoots(const StorageRootChoice& options, const std::string& ex
                          const std::string& builtInResourceDir, const EnvironmentLookup& env,
                          StorageRoots& roots, std::string& error);
 
+// Creates one folder (ending in "/") with its parents.
+bool createStorageFolder(const std::string& folder, std::string& error);
 // Creates the documents, caches and config folders with their parents.
 bool createStorageFolders(const StorageRoots& roots, std::string& error);
 

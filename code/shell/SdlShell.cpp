@@ -142,6 +142,11 @@ struct Desktop {
 
 }  // namespace
 
+void showDesktopStartRefusal(const char* title, const std::string& message) {
+  std::fprintf(stderr, "tessaro: %s\n", message.c_str());
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message.c_str(), nullptr);
+}
+
 int runDesktop(const ProgramOptions& options) {
   routeLibraryMessagesToLog();  // the audio and MIDI libraries' own lines go to the log, not the terminal
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

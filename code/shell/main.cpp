@@ -6,6 +6,7 @@
 #include "shell/ProgramOptions.h"
 #include "shell/SdlShell.h"
 #include "platform/StorageRoots.h"
+#include "util/FolderLock.h"
 #include "util/UserDefaults.h"
 
 #include <cstdio>
@@ -36,7 +37,38 @@ int main(int argc, char** argv) {
   if (!resolveStorageRoots(options, executableDirectory(), TESSARO_DEFAULT_BUNDLE_DIR,
                            [](const char* name) { return static_cast<const char*>(std::getenv(name)); },
                            roots, error) ||
-      !createStorageFolders(roots, error)) {
+      !createStorageFolder(roots.documentsDir, error)) {
+    std::fprintf(stderr, "tessaro: %s\n", error.c_str());
+    return 1;
+  }
+  // One running instance owns a documents folder: it is locked before anything reads, lays out,
+  // cleans or writes it. A second start on it goes no further: it makes no other folder and
+  // writes no settings, so its caches and user defaults (often the first one's too) stay as
+  // the owner keeps them.
+  FolderLock documentsLock;
+  switch (documentsLock.acquire(roots.documentsDir)) {
+    case FolderLockResult::Taken:
+      break;
+    case FolderLockResult::Busy: {
+      const std::string message = "Another Tessaro is running with the documents folder '" + roots.documentsDir +
+                                  "'. This one does not start; close the other first, or give this one a "
+                                  "documents folder of its own (--documents DIR).";
+      if (options.headless)
+        std::fprintf(stderr, "tessaro: %s\n", message.c_str());
+      else
+        showDesktopStartRefusal("Tessaro is already running", message);
+      return 1;
+    }
+    case FolderLockResult::NotFolder:
+      std::fprintf(stderr, "tessaro: the documents folder %s\n", documentsLock.error().c_str());
+      return 1;
+    case FolderLockResult::Failed:
+      // A file system without locks: the start goes on, only unguarded against a second one.
+      std::fprintf(stderr, "tessaro: %s; starting without the guard against a second Tessaro on it\n",
+                   documentsLock.error().c_str());
+      break;
+  }
+  if (!createStorageFolders(roots, error)) {
     std::fprintf(stderr, "tessaro: %s\n", error.c_str());
     return 1;
   }

@@ -1,12 +1,14 @@
 // Whole-file writes through a temporary file, fsync, rename and a sync of the folder.
 #include "util/AtomicWrite.h"
 
+#include "util/FileSystem.h"
 #include "util/FolderSync.h"
 
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <cstring>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -38,14 +40,12 @@ bool writeFileAtomically(const std::string& path, const void* bytes, size_t size
 {
     if (path.empty() || path.back() == '/')
         return fail(error, "cannot write", path, EISDIR);
-    // mkstemp makes the name unique, so two writers of one target never share a temporary.
+    // mkstemp makes the name unique, so two writers of one target never share a temporary;
+    // the lock it is held under keeps other instances' clean-ups away from it.
     std::string temporary = atomicTemporaryTemplate(path);
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
+    const int fd = createLockedTemporary(temporary);
     if (fd < 0)
         return fail(error, "cannot create a file beside", path, errno);
-    temporary = name.data();
     // Presets and settings are the user's documents: readable by others like any saved file.
     fchmod(fd, 0644);
 
@@ -57,28 +57,27 @@ bool writeFileAtomically(const std::string& path, const void* bytes, size_t size
             continue;
         if (n <= 0) {
             const int code = n < 0 ? errno : ENOSPC;
-            ::close(fd);
             ::unlink(temporary.c_str());
+            ::close(fd);
             return fail(error, "cannot write", path, code);
         }
         written += size_t(n);
     }
     if (::fsync(fd) != 0) {
         const int code = errno;
-        ::close(fd);
         ::unlink(temporary.c_str());
+        ::close(fd);
         return fail(error, "cannot sync", path, code);
     }
-    if (::close(fd) != 0) {
-        const int code = errno;
-        ::unlink(temporary.c_str());
-        return fail(error, "cannot write", path, code);
-    }
+    // Renamed while the lock is still held: until then the temporary is visibly in use.
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int code = errno;
         ::unlink(temporary.c_str());
+        ::close(fd);
         return fail(error, "cannot replace", path, code);
     }
+    // The bytes reached the disk with the fsync above: a close error can lose nothing more.
+    ::close(fd);
     // The rename lives in the folder: until the folder reaches the disk, a power cut can
     // bring back the old name's file (or none) although the save said it was done.
     return syncFolder(folderOf(path), error);
@@ -108,6 +107,80 @@ bool isAtomicTemporaryName(const std::string& name)
     return true;
 }
 
+namespace {
+// True when the name `path` still refers to the file open as `fd` (the same inode).
+bool nameHolds(int fd, const std::string& path)
+{
+    struct stat open {}, named {};
+    return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+// Locks the fresh temporary `fd` at `path` without waiting. A clean-up that found the name in
+// the moment between its creation and the lock may hold the lock or have removed the name:
+// then the caller makes another one.
+bool lockFresh(int fd, const std::string& path)
+{
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && nameHolds(fd, path);
+}
+
+constexpr int kCreateAttempts = 16;
+} // namespace
+
+int createLockedTemporary(std::string& pathTemplate, int suffixLength)
+{
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        std::string name = pathTemplate;
+        const int fd = ::mkostemps(name.data(), suffixLength, O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        if (lockFresh(fd, name)) {
+            pathTemplate = name;
+            return fd;
+        }
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+int createLockedTemporaryFolder(std::string& pathTemplate)
+{
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
+        std::string name = pathTemplate;
+        if (!::mkdtemp(name.data()))
+            return -1;
+        const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        if (lockFresh(fd, name)) {
+            pathTemplate = name;
+            return fd;
+        }
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+bool removeIfWriterGone(const std::string& path, bool folder)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || (folder ? !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode)))
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return false;
+    // A writer alive holds the lock; its death releases it. The name is checked again under the
+    // lock: a writer that finished has renamed its file away (the name then names nothing, or
+    // the check sees another file).
+    bool removed = false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && nameHolds(fd, path))
+        removed = folder ? removeTreeAtPath(path) == 0 : ::unlink(path.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+
 int removeAtomicLeftovers(const std::string& folder)
 {
     DIR* dir = ::opendir(folder.c_str());
@@ -116,11 +189,7 @@ int removeAtomicLeftovers(const std::string& folder)
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (!isAtomicTemporaryName(name))
-            continue;
-        const std::string path = folder + "/" + name;
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0)
+        if (isAtomicTemporaryName(name) && removeIfWriterGone(folder + "/" + name, false))
             ++removed;
     }
     ::closedir(dir);

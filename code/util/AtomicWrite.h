@@ -22,7 +22,22 @@ std::string atomicTemporaryTemplate(const std::string& path);
 // True for a name made from that template: a non-empty file name, then ".tmp-" and exactly six
 // of mkstemp's characters (A-Z, a-z, 0-9). "notes.tmp" or "a.tmp-1" are not.
 bool isAtomicTemporaryName(const std::string& name);
-// Start-up clean-up of one folder: removes every entry whose name is a temporary's and that
-// lstat shows to be a plain file (links and folders of such names stay). Returns how many were
-// removed. Only while no writer runs (once, before the app writes anything).
+// A temporary made from a template ending in "XXXXXX" (filled in), open for writing and held
+// under an exclusive flock for as long as the descriptor stays open: the lock says its writer is
+// alive, so that a start-up clean-up of another instance sharing the folder leaves it alone, and
+// the system drops it when the writer dies, however it ends. The writer renames the file while
+// it still holds the descriptor, then closes it. -1 with errno on failure. Any thread.
+// With `suffixLength`, the "XXXXXX" stands that many characters before the end (mkstemps).
+int createLockedTemporary(std::string& pathTemplate, int suffixLength = 0);
+// The same for a folder (mkdtemp, mode 0700): the descriptor of the folder itself holds the lock.
+int createLockedTemporaryFolder(std::string& pathTemplate);
+// Removes the plain file (with `folder`, the folder and its tree) at `path` when lstat shows it
+// to be one, not a link, and no live writer holds its lock: the lock is taken without waiting,
+// and the name is checked to still be that file before it goes. False when anything is in the
+// way (a writer alive, another kind of entry, no such name, a file system without locks).
+bool removeIfWriterGone(const std::string& path, bool folder);
+// Start-up clean-up of one folder: removes every entry whose name is a temporary's, that lstat
+// shows to be a plain file (links and folders of such names stay), and whose writer is gone
+// (another instance sharing the folder may be writing it right now). Returns how many were
+// removed.
 int removeAtomicLeftovers(const std::string& folder);

@@ -116,7 +116,7 @@ int copyFileAtPath(const std::string& source, const std::string& target, std::st
     // every one of them was written and the file closed: a full disk leaves the old target,
     // never a truncated one.
     std::string temporary = atomicTemporaryTemplate(target);
-    const int out = mkstemp(temporary.data());
+    const int out = createLockedTemporary(temporary);
     if (out < 0) {
         const int code = errno;
         close(in);
@@ -149,14 +149,20 @@ int copyFileAtPath(const std::string& source, const std::string& target, std::st
         const timespec times[2] = {info.st_atim, info.st_mtim};
         futimens(out, times);
     }
+    // The close reports a late write error, so it comes before the rename; a second descriptor
+    // of the same open file keeps the lock (which tells other instances that the temporary is
+    // being written) until the file has its name.
+    const int lock = fcntl(out, F_DUPFD_CLOEXEC, 0);
     if (close(out) != 0 && code == 0)
         code = errno;
     if (code == 0 && std::rename(temporary.c_str(), target.c_str()) != 0)
         code = errno;
-    if (code != 0) {
+    if (code != 0)
         unlink(temporary.c_str());
+    if (lock >= 0)
+        close(lock);
+    if (code != 0)
         return fail("cannot copy " + source + " to " + target + ": " + std::strerror(code));
-    }
     return 0;
 }
 
