@@ -28,6 +28,9 @@ constexpr const char* kInitPreset = "__init__";
 constexpr const char* kUntitled = "Untitled";
 
 std::string loadedFile; // the file the current patch came from; "" for none
+// False until a load has given the engine a patch (a preset or the init patch): a preset refused
+// before then would leave the start values, which play nothing.
+bool patchGiven = false;
 
 Table* listNamed(const char* name)
 {
@@ -91,6 +94,20 @@ PresetReadResult readIntoApp(const std::string& path)
     return result;
 }
 
+// A preset that was refused: the alert names the file and says why. The patch and the name
+// display stay as they were.
+void reportRefused(const PresetReadResult& result)
+{
+    std::string reason = result.reason;
+    const std::string documents = mainFileSystem ? mainFileSystem->documentsPath("") : std::string();
+    if (!documents.empty() && reason.compare(0, documents.size(), documents) == 0)
+        reason.erase(0, documents.size());
+    std::printf("Preset not loaded: %s\n", reason.c_str());
+    std::fflush(stdout);
+    if (sharedAlertPopup)
+        AlertPopup::show(sharedAlertPopup, 0, reason, "Preset not loaded", "OK", nullptr);
+}
+
 void closePrompt()
 {
     if (sharedAlertPopup && mainWindow && mainWindow->modalPopup() == sharedAlertPopup)
@@ -147,17 +164,22 @@ bool loadPreset(const std::string& name)
     const FileSystem& files = *mainFileSystem;
     if (name == kInitPreset) {
         const std::string path = files.documentsPath(std::string("presets/") + kInitPreset);
-        const bool applied = readIntoApp(path).status == PresetReadStatus::Applied;
+        const PresetReadResult init = readIntoApp(path);
+        const bool applied = init.status == PresetReadStatus::Applied;
         // Without an init patch the engine still plays the timbres its slots name.
         if (!applied && mainSynth)
             mainSynth->loadTimbres();
+        patchGiven = true;
         showPresetName(kUntitled);
+        if (init.status == PresetReadStatus::Refused)
+            reportRefused(init);
         return applied;
     }
     const std::string path = presetFilePath(files, selectedCategory(), name);
     const PresetReadResult result = path.empty() ? PresetReadResult{} : readIntoApp(path);
     switch (result.status) {
     case PresetReadStatus::Applied:
+        patchGiven = true;
         showPresetName(name);
         loadedFile = path;
         return true;
@@ -165,6 +187,11 @@ bool loadPreset(const std::string& name)
         loadInitPreset();
         return false;
     case PresetReadStatus::Refused:
+        // Nothing of it was applied: the sound and the name stay those of the loaded patch. At
+        // start-up there is none yet, so the init patch comes in, as for a missing file.
+        if (!patchGiven)
+            loadInitPreset();
+        reportRefused(result);
         break;
     }
     return false;

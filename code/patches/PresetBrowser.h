@@ -16,8 +16,10 @@
 void refreshPresetLists();
 
 // Loads preset `name` of the selected category, or the init patch for "__init__". A file that
-// cannot be opened gives the init patch; one that is refused changes nothing (the warning names
-// the file). True when a file was applied.
+// cannot be opened gives the init patch. One that is refused (not a plain file, not Lua, failing,
+// no whole preset) changes nothing, and the shared alert "Preset not loaded" names the file and
+// says why; refused before any patch was loaded (at start-up) it gives the init patch, as a
+// missing file does. True when a file was applied.
 bool loadPreset(const std::string& name);
 // The init patch, then no row selected.
 void loadInitPreset();
