@@ -28,9 +28,6 @@ constexpr const char* kInitPreset = "__init__";
 constexpr const char* kUntitled = "Untitled";
 
 std::string loadedFile; // the file the current patch came from; "" for none
-// False until a load has given the engine a patch (a preset or the init patch): a preset refused
-// before then would leave the start values, which play nothing.
-bool patchGiven = false;
 
 Table* listNamed(const char* name)
 {
@@ -98,10 +95,13 @@ PresetReadResult readIntoApp(const std::string& path)
 // display stay as they were.
 void reportRefused(const PresetReadResult& result)
 {
+    // The file as the documents folder holds it: "presets/Bass.preset", "presets/keys/EP.preset".
     std::string reason = result.reason;
     const std::string documents = mainFileSystem ? mainFileSystem->documentsPath("") : std::string();
     if (!documents.empty() && reason.compare(0, documents.size(), documents) == 0)
         reason.erase(0, documents.size());
+    if (reason.compare(0, 10, "presets/./") == 0)
+        reason.erase(8, 2);
     std::printf("Preset not loaded: %s\n", reason.c_str());
     std::fflush(stdout);
     if (sharedAlertPopup)
@@ -156,45 +156,55 @@ void refreshPresetLists()
     list->storeValue(-1.0f);
 }
 
-bool loadPreset(const std::string& name)
+namespace {
+
+PresetReadStatus loadNamedPreset(const std::string& name)
 {
     if (!mainFileSystem)
-        return false;
+        return PresetReadStatus::NotOpened;
     resetEditorSelection();
     const FileSystem& files = *mainFileSystem;
     if (name == kInitPreset) {
         const std::string path = files.documentsPath(std::string("presets/") + kInitPreset);
         const PresetReadResult init = readIntoApp(path);
-        const bool applied = init.status == PresetReadStatus::Applied;
         // Without an init patch the engine still plays the timbres its slots name.
-        if (!applied && mainSynth)
+        if (init.status != PresetReadStatus::Applied && mainSynth)
             mainSynth->loadTimbres();
-        patchGiven = true;
         showPresetName(kUntitled);
         if (init.status == PresetReadStatus::Refused)
             reportRefused(init);
-        return applied;
+        return init.status;
     }
     const std::string path = presetFilePath(files, selectedCategory(), name);
     const PresetReadResult result = path.empty() ? PresetReadResult{} : readIntoApp(path);
     switch (result.status) {
     case PresetReadStatus::Applied:
-        patchGiven = true;
         showPresetName(name);
         loadedFile = path;
-        return true;
+        break;
     case PresetReadStatus::NotOpened:
         loadInitPreset();
-        return false;
+        break;
     case PresetReadStatus::Refused:
-        // Nothing of it was applied: the sound and the name stay those of the loaded patch. At
-        // start-up there is none yet, so the init patch comes in, as for a missing file.
-        if (!patchGiven)
-            loadInitPreset();
+        // Nothing of it was applied: the sound and the name stay those of the loaded patch.
         reportRefused(result);
         break;
     }
-    return false;
+    return result.status;
+}
+
+} // namespace
+
+bool loadPreset(const std::string& name) { return loadNamedPreset(name) == PresetReadStatus::Applied; }
+
+bool loadStartPreset(const std::string& name)
+{
+    const PresetReadStatus status = loadNamedPreset(name);
+    // Before it the engine had its start values, which play nothing: a refused file gives the
+    // init patch, as a missing one does.
+    if (status == PresetReadStatus::Refused && name != kInitPreset)
+        loadInitPreset();
+    return status == PresetReadStatus::Applied;
 }
 
 void loadInitPreset()

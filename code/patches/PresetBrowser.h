@@ -18,9 +18,11 @@ void refreshPresetLists();
 // Loads preset `name` of the selected category, or the init patch for "__init__". A file that
 // cannot be opened gives the init patch. One that is refused (not a plain file, not Lua, failing,
 // no whole preset) changes nothing, and the shared alert "Preset not loaded" names the file and
-// says why; refused before any patch was loaded (at start-up) it gives the init patch, as a
-// missing file does. True when a file was applied.
+// says why. True when a file was applied.
 bool loadPreset(const std::string& name);
+// The start-up's load, before any patch: as loadPreset, but a refused file gives the init patch,
+// as a missing one does, so that the instrument plays.
+bool loadStartPreset(const std::string& name);
 // The init patch, then no row selected.
 void loadInitPreset();
 // Writes the current patch as `name` in the selected category, refreshes, selects its row and

@@ -42,7 +42,7 @@ void buildAllPages()
     SaveButton::askSavePresetAs = askSavePresetAs;
     refreshPresetLists();
     // Its row is selected only when it loaded: a refused file leaves the init patch, no row.
-    if (loadPreset("Default"))
+    if (loadStartPreset("Default"))
         if (auto* presets = dynamic_cast<Table*>(window.findView("pad:presets")))
             presets->selectByText("Default");
 }
