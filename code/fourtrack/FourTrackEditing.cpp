@@ -99,9 +99,9 @@ void FourTrack::onClipImported()
     takeSnapshot();
     // The copy into the project's folder can still fail (a full or read-only disk): then no
     // clip came, and the line must not say that the import went well.
-    const bool added = importTrack && importTrack->addClipFromClipboard();
+    const bool failed = importTrack && !importTrack->addClipFromClipboard();
     importTrack = nullptr;
-    if (!added) {
+    if (failed) {
         std::printf("Tessaro: the imported sound could not be saved as a clip in %s\n", workingFolder().c_str());
         std::fflush(stdout);
         setStatus("import failed: the clip could not be saved");
