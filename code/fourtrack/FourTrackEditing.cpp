@@ -10,6 +10,8 @@
 #include "gfx/Layout.h"
 #include "util/OptionalLock.h"
 
+#include <cstdio>
+
 void FourTrack::takeSnapshot() { saveProject(*this, kSnapshotName); }
 
 bool FourTrack::undo() { return loadProject(*this, kSnapshotName); }
@@ -95,9 +97,16 @@ void FourTrack::onClipImported()
 {
     setStatus("creating clip");
     takeSnapshot();
-    if (importTrack)
-        importTrack->addClipFromClipboard();
+    // The copy into the project's folder can still fail (a full or read-only disk): then no
+    // clip came, and the line must not say that the import went well.
+    const bool failed = importTrack && !importTrack->addClipFromClipboard();
     importTrack = nullptr;
+    if (failed) {
+        std::printf("Tessaro: the imported sound could not be saved as a clip in %s\n", workingFolder().c_str());
+        std::fflush(stdout);
+        setStatus("import failed: the clip could not be saved");
+        return;
+    }
     setStatus("transcode complete");
 }
 

@@ -112,21 +112,24 @@ void collectIfRefused(lua_State* L, bool force)
     }
 }
 
-bool refuse(lua_State* L, const std::string& message)
+bool refuse(lua_State* L, const std::string& message, std::string* error)
 {
+    if (error)
+        *error = message;
     lua_pushnil(L); // presetWarning pops one value; pushing nil allocates nothing
     presetWarning(L, "ERROR %s\n", message.c_str());
     return false;
 }
 
-bool runChunk(lua_State* L, const char* data, size_t size, const std::string& name, const char* requiredTable)
+bool runChunk(lua_State* L, const char* data, size_t size, const std::string& name, const char* requiredTable,
+              std::string* error)
 {
     LuaSandbox* sandbox = sandboxOf(L);
     assert(sandbox->owner == std::this_thread::get_id() && "the Lua state is main-thread only");
     if (size > 0 && static_cast<unsigned char>(data[0]) == 0x1B)
-        return refuse(L, name + ": precompiled Lua is not read, only text");
+        return refuse(L, name + ": precompiled Lua is not read, only text", error);
     if (size > kMaxLuaFileBytes)
-        return refuse(L, name + ": file too large (more than 1 MiB)");
+        return refuse(L, name + ": file too large (more than 1 MiB)", error);
 
     const int top = lua_gettop(L);
     const std::string chunkName = "@" + name;
@@ -140,6 +143,8 @@ bool runChunk(lua_State* L, const char* data, size_t size, const std::string& na
         // Lua names the file in syntax and run errors, not when memory ran out.
         if (message.compare(0, name.size(), name) != 0)
             message = name + ": " + message;
+        if (error)
+            *error = message;
         presetWarning(L, "ERROR %s\n", message.c_str());
         lua_settop(L, top);
         collectIfRefused(L, true);
@@ -175,17 +180,18 @@ void closeLuaState(lua_State* L)
 
 size_t luaStateBytes(lua_State* L) { return sandboxOf(L)->bytes; }
 
-bool runLuaText(lua_State* L, const std::string& text, const std::string& chunkName, const char* requiredTable)
+bool runLuaText(lua_State* L, const std::string& text, const std::string& chunkName, const char* requiredTable,
+                std::string* error)
 {
-    return runChunk(L, text.data(), text.size(), chunkName, requiredTable);
+    return runChunk(L, text.data(), text.size(), chunkName, requiredTable, error);
 }
 
-bool runLuaFile(lua_State* L, const std::string& path, const char* requiredTable)
+bool runLuaFile(lua_State* L, const std::string& path, const char* requiredTable, std::string* error)
 {
     // Only plain files, opened without blocking: a FIFO or a device named like a preset would
     // block or never end.
-    std::string bytes, error;
-    if (readPlainFile(path, bytes, kMaxLuaFileBytes, &error) != PlainFileStatus::Read)
-        return refuse(L, error);
-    return runChunk(L, bytes.data(), bytes.size(), path, requiredTable);
+    std::string bytes, reason;
+    if (readPlainFile(path, bytes, kMaxLuaFileBytes, &reason) != PlainFileStatus::Read)
+        return refuse(L, reason, error);
+    return runChunk(L, bytes.data(), bytes.size(), path, requiredTable, error);
 }

@@ -43,8 +43,10 @@ size_t luaStateBytes(lua_State* L);
 // the shared ones. On any failure prints one warning ("Preset warning: " to standard output,
 // "ERROR %s\n" with the reason to standard error) and returns false; the globals are then as
 // the last good file left them. With requiredTable, a file that ran but did not itself assign
-// a table to that global counts as failed too (a preset file must assign `preset`).
-bool runLuaFile(lua_State* L, const std::string& path, const char* requiredTable = nullptr);
+// a table to that global counts as failed too (a preset file must assign `preset`). `error`
+// (when given) gets the warning's reason, which names the file, for the page.
+bool runLuaFile(lua_State* L, const std::string& path, const char* requiredTable = nullptr,
+                std::string* error = nullptr);
 // The same for text already in memory; chunkName names it in messages.
 bool runLuaText(lua_State* L, const std::string& text, const std::string& chunkName,
-                const char* requiredTable = nullptr);
+                const char* requiredTable = nullptr, std::string* error = nullptr);

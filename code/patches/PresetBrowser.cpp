@@ -91,6 +91,23 @@ PresetReadResult readIntoApp(const std::string& path)
     return result;
 }
 
+// A preset that was refused: the alert names the file and says why. The patch and the name
+// display stay as they were.
+void reportRefused(const PresetReadResult& result)
+{
+    // The file as the documents folder holds it: "presets/Bass.preset", "presets/keys/EP.preset".
+    std::string reason = result.reason;
+    const std::string documents = mainFileSystem ? mainFileSystem->documentsPath("") : std::string();
+    if (!documents.empty() && reason.compare(0, documents.size(), documents) == 0)
+        reason.erase(0, documents.size());
+    if (reason.compare(0, 10, "presets/./") == 0)
+        reason.erase(8, 2);
+    std::printf("Preset not loaded: %s\n", reason.c_str());
+    std::fflush(stdout);
+    if (sharedAlertPopup)
+        AlertPopup::show(sharedAlertPopup, 0, reason, "Preset not loaded", "OK", nullptr);
+}
+
 void closePrompt()
 {
     if (sharedAlertPopup && mainWindow && mainWindow->modalPopup() == sharedAlertPopup)
@@ -139,20 +156,24 @@ void refreshPresetLists()
     list->storeValue(-1.0f);
 }
 
-bool loadPreset(const std::string& name)
+namespace {
+
+PresetReadStatus loadNamedPreset(const std::string& name)
 {
     if (!mainFileSystem)
-        return false;
+        return PresetReadStatus::NotOpened;
     resetEditorSelection();
     const FileSystem& files = *mainFileSystem;
     if (name == kInitPreset) {
         const std::string path = files.documentsPath(std::string("presets/") + kInitPreset);
-        const bool applied = readIntoApp(path).status == PresetReadStatus::Applied;
+        const PresetReadResult init = readIntoApp(path);
         // Without an init patch the engine still plays the timbres its slots name.
-        if (!applied && mainSynth)
+        if (init.status != PresetReadStatus::Applied && mainSynth)
             mainSynth->loadTimbres();
         showPresetName(kUntitled);
-        return applied;
+        if (init.status == PresetReadStatus::Refused)
+            reportRefused(init);
+        return init.status;
     }
     const std::string path = presetFilePath(files, selectedCategory(), name);
     const PresetReadResult result = path.empty() ? PresetReadResult{} : readIntoApp(path);
@@ -160,14 +181,30 @@ bool loadPreset(const std::string& name)
     case PresetReadStatus::Applied:
         showPresetName(name);
         loadedFile = path;
-        return true;
+        break;
     case PresetReadStatus::NotOpened:
         loadInitPreset();
-        return false;
+        break;
     case PresetReadStatus::Refused:
+        // Nothing of it was applied: the sound and the name stay those of the loaded patch.
+        reportRefused(result);
         break;
     }
-    return false;
+    return result.status;
+}
+
+} // namespace
+
+bool loadPreset(const std::string& name) { return loadNamedPreset(name) == PresetReadStatus::Applied; }
+
+bool loadStartPreset(const std::string& name)
+{
+    const PresetReadStatus status = loadNamedPreset(name);
+    // Before it the engine had its start values, which play nothing: a refused file gives the
+    // init patch, as a missing one does.
+    if (status == PresetReadStatus::Refused && name != kInitPreset)
+        loadInitPreset();
+    return status == PresetReadStatus::Applied;
 }
 
 void loadInitPreset()

@@ -16,9 +16,13 @@
 void refreshPresetLists();
 
 // Loads preset `name` of the selected category, or the init patch for "__init__". A file that
-// cannot be opened gives the init patch; one that is refused changes nothing (the warning names
-// the file). True when a file was applied.
+// cannot be opened gives the init patch. One that is refused (not a plain file, not Lua, failing,
+// no whole preset) changes nothing, and the shared alert "Preset not loaded" names the file and
+// says why. True when a file was applied.
 bool loadPreset(const std::string& name);
+// The start-up's load, before any patch: as loadPreset, but a refused file gives the init patch,
+// as a missing one does, so that the instrument plays.
+bool loadStartPreset(const std::string& name);
 // The init patch, then no row selected.
 void loadInitPreset();
 // Writes the current patch as `name` in the selected category, refreshes, selects its row and

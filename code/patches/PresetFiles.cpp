@@ -61,7 +61,7 @@ PresetReadResult readPresetFile(lua_State* L, const std::string& path, PatchTarg
     if (fd >= 0)
         ::close(fd);
     result.status = PresetReadStatus::Refused;
-    if (!runLuaFile(L, path, "preset"))
+    if (!runLuaFile(L, path, "preset", &result.reason))
         return result;
     Patch patch;
     PresetReadOptions options;
@@ -69,7 +69,8 @@ PresetReadResult readPresetFile(lua_State* L, const std::string& path, PatchTarg
     options.readPitchBendRange = target.pitchBendFromPreset();
     if (!parsePreset(L, patch, options)) {
         lua_pushnil(L); // the warning pops one value
-        presetWarning(L, "ERROR %s: the preset could not be read\n", path.c_str());
+        result.reason = path + ": the preset could not be read";
+        presetWarning(L, "ERROR %s\n", result.reason.c_str());
         return result;
     }
     applyPatch(patch, target);

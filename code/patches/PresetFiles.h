@@ -37,7 +37,8 @@ enum class PresetReadStatus {
 
 struct PresetReadResult {
     PresetReadStatus status = PresetReadStatus::NotOpened;
-    std::string name; // the file's `name` field when applied
+    std::string name;   // the file's `name` field when applied
+    std::string reason; // why it was refused, naming the file (Refused only)
 };
 
 // Runs the file in the sandbox, reads it into a Patch and applies it through the target.

@@ -41,7 +41,8 @@ void buildAllPages()
         mainSynth->setTimbreFinder(timbres);
     SaveButton::askSavePresetAs = askSavePresetAs;
     refreshPresetLists();
-    loadPreset("Default");
-    if (auto* presets = dynamic_cast<Table*>(window.findView("pad:presets")))
-        presets->selectByText("Default");
+    // Its row is selected only when it loaded: a refused file leaves the init patch, no row.
+    if (loadStartPreset("Default"))
+        if (auto* presets = dynamic_cast<Table*>(window.findView("pad:presets")))
+            presets->selectByText("Default");
 }

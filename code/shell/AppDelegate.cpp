@@ -154,12 +154,17 @@ void AppDelegate::showSoundCloud() {
   std::string placed, error;
   const std::string name = "upload-" + fileTimeStamp(_parts.wallClock());
   if (!exportAudioCopy(documentsDir, cachesDir + "_clipboard.wav", name, placed, error)) {
+    // The status line too: after a mix it said "finished rendering", and nothing was kept.
+    appUpdateFourTrackDisplay("export failed");
     showServiceAlert("Upload is not available in this version.",
                      "The sound could not be saved in the documents folder's \"export\": " + error);
     return;
   }
+  const std::string file = placed.substr(placed.rfind('/') + 1);
+  std::printf("Tessaro: exported to %s\n", placed.c_str());
+  appUpdateFourTrackDisplay("exported " + file);
   showServiceAlert("Upload is not available in this version.",
-                   "The sound was saved as " + placed.substr(placed.rfind('/') + 1) + " in the documents folder's \"export\".");
+                   "The sound was saved as " + file + " in the documents folder's \"export\".");
 }
 
 void AppDelegate::showMediaPicker() {

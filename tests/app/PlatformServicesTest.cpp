@@ -334,7 +334,7 @@ TEST(PlatformServices, CopiesAndExportsIntoAReadOnlyDocumentsFolderSayTheyFailed
   const Case cases[] = {
       {"Mix to AudioCopy", mixThen(2), "AUDIO COPY FAILED", "audio copy failed"},
       {"Mix to AudioShare", mixThen(3), "EXPORT FAILED", "export failed"},
-      {"Mix to SoundCloud", mixThen(1), "UPLOAD IS NOT AVAILABLE IN THIS VERSION.", nullptr},
+      {"Mix to SoundCloud", mixThen(1), "UPLOAD IS NOT AVAILABLE IN THIS VERSION.", "export failed"},
       {"the RECORD module's export",
        [&] {
          ASSERT_GT(mainPhraseRecorder->loadWav(rig.dir.file("loop.wav")), 0);

@@ -298,6 +298,18 @@ TEST(ClipEditing, ImportsAndAudioPastesBecomeNumberedClipsAtTheSongPosition)
     EXPECT_TRUE(rig.track(2)->clips().empty());
 }
 
+// An import whose sound cannot be copied into the project (here the clipboard file has gone)
+// makes no clip, and the status line says that the import failed, not "transcode complete".
+TEST(ClipEditing, AnImportThatMakesNoClipSaysItFailed)
+{
+    FourTrackRig rig;
+    rig.fourTrack->importTrack = rig.track(1);
+    rig.fourTrack->onClipImported();
+    EXPECT_EQ(rig.fourTrack->importTrack, nullptr);
+    EXPECT_TRUE(rig.track(1)->clips().empty());
+    EXPECT_EQ(rig.fourTrack->statusText, "import failed: the clip could not be saved");
+}
+
 TEST(ClipEditing, TheClipThatLandedLastIsHeardAndDrawnOnTop)
 {
     // A silent clip (its file is missing) is never cut: where the landing clip still overlaps
