@@ -165,15 +165,22 @@ for fuzzer in build-san/fuzz/*_fuzz; do
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
   log="build-san/fuzz/$name.log"
-  if "$fuzzer" -runs=20000 -max_total_time=20 -timeout=10 -rss_limit_mb=2048 \
+  # The target's temporary files go to a folder of its own, which must be empty at its exit.
+  scratch=$(mktemp -d)
+  if TMPDIR="$scratch" "$fuzzer" -runs=20000 -max_total_time=20 -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="build-san/fuzz/$name-" "$work" > "$log" 2>&1; then
-    echo "-- $name: $(grep -a '^Done' "$log" | tail -n 1)"
+    if [ -n "$(ls -A "$scratch")" ]; then
+      echo "-- $name left files behind in its temporary folder: $(ls -A "$scratch" | head -n 5 | tr '\n' ' ')"
+      fuzz_failed+=("$name")
+    else
+      echo "-- $name: $(grep -a '^Done' "$log" | tail -n 1)"
+    fi
   else
     echo "-- $name failed:"
     tail -n 60 "$log"
     fuzz_failed+=("$name")
   fi
-  rm -rf "$work"
+  rm -rf "$work" "$scratch"
 done
 [ "${#fuzz_failed[@]}" = 0 ] || { echo "fuzz targets failed: ${fuzz_failed[*]}"; exit 1; }
 echo "== all passed (fuzz targets clean, no leaks)"

@@ -1,16 +1,16 @@
 // Fuzzes the clip player: any byte string as a clip file, opened and played whole, through a
 // range reaching past its end and from a seek, with its waveform columns.
+#include "ScratchFolder.h"
 #include "fourtrack/SamplerNode.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string folder = "/tmp";
-    static const std::string name = "/tessaro-clip-fuzz-" + std::to_string(getpid()) + ".wav";
+    static const std::string folder = scratchFolder("tessaro-clip-fuzz");
+    static const std::string name = "/clip.wav";
     FILE* file = std::fopen((folder + name).c_str(), "wb");
     if (!file)
         return 0;

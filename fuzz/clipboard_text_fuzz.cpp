@@ -5,6 +5,7 @@
 // so the fuzzer reaches files that exist. Checks: a path taken from the text is absolute, names
 // a regular file, is no longer than the text, and survives the app's own URI writer; a paste
 // takes exactly that path, or else the newest copy of the documents given, or nothing.
+#include "ScratchFolder.h"
 #include "dsp/wavFile.h"
 #include "platform/AudioClipboard.h"
 
@@ -26,20 +27,9 @@ void writeWav(const std::string& path)
     out.write(samples, 64);
 }
 
-void removeSandbox()
-{
-    for (const char* name : {"/docs/clipboard/copy-20260101-120000.wav", "/docs/clipboard/copy-20260101-120000-2.wav",
-                             "/docs/clipboard", "/docs", "/empty", "/folder.wav", "/notes.txt", "/sp ace%.wav",
-                             "/a.wav", ""})
-        ::remove((sandbox + name).c_str());
-}
-
 void makeSandbox()
 {
-    char root[] = "/tmp/tessaro-clipboard-fuzz-XXXXXX";
-    if (!mkdtemp(root))
-        std::abort();
-    sandbox = root;
+    sandbox = scratchFolder("tessaro-clipboard-fuzz");
     writeWav(sandbox + "/a.wav");
     writeWav(sandbox + "/sp ace%.wav");
     FILE* text = std::fopen((sandbox + "/notes.txt").c_str(), "wb");
@@ -53,7 +43,6 @@ void makeSandbox()
     writeWav(sandbox + "/docs/clipboard/copy-20260101-120000.wav");
     writeWav(sandbox + "/docs/clipboard/copy-20260101-120000-2.wav");
     ::mkdir((sandbox + "/empty").c_str(), 0700);
-    std::atexit(removeSandbox);
 }
 
 bool isRegularFile(const std::string& path)

@@ -5,6 +5,7 @@
 #include "App.h"
 #include "AppInterface.h"
 #include "QuietOutput.h"
+#include "ScratchFolder.h"
 #include "dsp/EngineRates.h"
 #include "patches/HostState.h"
 #include "shell/HeadlessRunner.h"
@@ -22,10 +23,7 @@ HeadlessRunner* runner = nullptr;
 
 bool launchApp()
 {
-    char root[] = "/tmp/tessaro-host-state-fuzz-XXXXXX";
-    if (!mkdtemp(root))
-        return false;
-    const std::string base = root;
+    const std::string& base = scratchFolder("tessaro-host-state-fuzz");
     // An empty presets folder: no factory preset is copied in or loaded at launch.
     ::mkdir((base + "/documents").c_str(), 0700);
     ::mkdir((base + "/documents/presets").c_str(), 0700);

@@ -1,5 +1,6 @@
 // Fuzzes the project reader: any bytes as the undo snapshot. A snapshot that was read must
 // write a text that reads back to the same text.
+#include "ScratchFolder.h"
 #include "fourtrack/FourTrack.h"
 #include "fourtrack/ProjectFile.h"
 #include "fourtrack/Timeline.h"
@@ -15,10 +16,7 @@
 namespace {
 FourTrack* makeFourTrack()
 {
-    char root[] = "/tmp/tessaro-project-fuzz-XXXXXX";
-    if (!mkdtemp(root))
-        std::abort();
-    FourTrack* ft = new FourTrack(ViewRect{}, std::string(root) + "/", nullptr, nullptr);
+    FourTrack* ft = new FourTrack(ViewRect{}, scratchFolder("tessaro-project-fuzz") + "/", nullptr, nullptr);
     for (int i = 0; i < FourTrack::kNumTracks; ++i)
         ft->addTrack(new Track(i));
     ft->setTimeline(new Timeline(ft));

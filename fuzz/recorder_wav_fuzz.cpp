@@ -1,13 +1,13 @@
 // Fuzzes the phrase recorder's WAV loading: any byte string as a pasted file, loaded into a
 // small loop and played once through.
 #include "QuietOutput.h"
+#include "ScratchFolder.h"
 #include "dsp/EngineRates.h"
 #include "dsp/PhraseRecorder.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = "/tmp/tessaro-recorder-fuzz-" + std::to_string(getpid()) + ".wav";
+    static const std::string path = scratchFolder("tessaro-recorder-fuzz") + "/pasted.wav";
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return 0;

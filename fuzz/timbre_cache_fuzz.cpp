@@ -2,6 +2,7 @@
 // exact cache size, as a trusted one) or as the timbre's source WAV, loaded into a slot.
 // Input: byte 0 selects the mode (bit 0: cache, bit 1: stretch to cache size), the rest
 // is the file.
+#include "ScratchFolder.h"
 #include "dsp/TimbreLoader.h"
 #include "dsp/TimbreTable.h"
 
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -37,7 +37,7 @@ void writeFile(const std::string& path, const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     namespace fs = std::filesystem;
-    static const fs::path root = fs::temp_directory_path() / ("tessaro-timbre-fuzz-" + std::to_string(getpid()));
+    static const fs::path root = scratchFolder("tessaro-timbre-fuzz");
     static TimbreLoader* loader = [] {
         fs::create_directories(root / "docs" / "categories" / "Fuzz");
         fs::create_directories(root / "caches");
@@ -45,10 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static AlwaysListed finder;
         l->setFinder(&finder);
         l->prepare();
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(root, ec);
-        });
         return l;
     }();
     if (size == 0)

@@ -1,15 +1,15 @@
 // Fuzzes the WAV reader: any byte string as a file, read whole as int16 and as floats.
+#include "ScratchFolder.h"
 #include "dsp/wavFile.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = "/tmp/tessaro-wav-fuzz-" + std::to_string(getpid()) + ".wav";
+    static const std::string path = scratchFolder("tessaro-wav-fuzz") + "/input.wav";
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return 0;

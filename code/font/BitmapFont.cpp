@@ -56,7 +56,7 @@ int BitmapFont::drawString(float x, float y, const std::string& text)
     return int(pen);
 }
 
-int BitmapFont::textWidth(const std::string& text) const
+int BitmapFont::textWidth(std::string_view text) const
 {
     const float scale = _owner->scale();
     float w = 0.0f;

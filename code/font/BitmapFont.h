@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 class FontAtlas;
@@ -21,7 +22,7 @@ public:
     // Queues the text's glyph quads at x, y (points); returns the pen after the last character.
     int drawString(float x, float y, const std::string& text);
     // Sum of the advances of the characters the font has (points).
-    int textWidth(const std::string& text) const;
+    int textWidth(std::string_view text) const;
 
     int lineHeight() const { return _lineHeight; }
     FT_Face face() const { return _face; }

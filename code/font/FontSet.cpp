@@ -53,4 +53,4 @@ void FontSet::drawText(Point p, const std::string& text)
 
 int FontSet::lineHeight() const { return _atlas->fonts()[size_t(_current)]->lineHeight(); }
 
-int FontSet::textWidth(const std::string& text) const { return _atlas->fonts()[size_t(_current)]->textWidth(text); }
+int FontSet::textWidth(std::string_view text) const { return _atlas->fonts()[size_t(_current)]->textWidth(text); }

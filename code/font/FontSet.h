@@ -32,7 +32,7 @@ public:
     int currentSize() const { return kSizes[_current]; }
     void drawText(Point p, const std::string& text) override;
     int lineHeight() const override;
-    int textWidth(const std::string& text) const override;
+    int textWidth(std::string_view text) const override;
 
     FontAtlas* atlas() const { return _atlas; }
 

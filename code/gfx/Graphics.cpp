@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 Graphics* mainGraphics = nullptr;
 TextFace* mainFontSet = nullptr;
@@ -141,18 +142,28 @@ void emitPathStrip(VertexBuffer& vb, const float rect[4], const std::vector<std:
     vertex(vb, ex + w * dx - w * nx, ey + w * dy - w * ny, R, T1);
 }
 
-void splitString(const std::string& text, char delimiter, std::vector<std::string>& out)
+namespace {
+// Calls piece(view) for each piece of text between delimiters, with splitString's rules. The
+// views point into text: nothing is allocated (aligned text measures its lines every frame).
+template <class F>
+void forEachPiece(std::string_view text, char delimiter, F&& piece)
 {
-    size_t start = 0;
+    std::size_t start = 0;
     while (start < text.size()) {
-        const size_t end = text.find(delimiter, start);
-        if (end == std::string::npos) {
-            out.push_back(text.substr(start));
+        const std::size_t end = text.find(delimiter, start);
+        if (end == std::string_view::npos) {
+            piece(text.substr(start));
             return;
         }
-        out.push_back(text.substr(start, end - start));
+        piece(text.substr(start, end - start));
         start = end + 1;
     }
+}
+} // namespace
+
+void splitString(const std::string& text, char delimiter, std::vector<std::string>& out)
+{
+    forEachPiece(text, delimiter, [&](std::string_view piece) { out.emplace_back(piece); });
 }
 
 // ---------------------------------------------------------------- Graphics
@@ -464,15 +475,15 @@ void Graphics::drawTextAligned(Point p, const std::string& text, bool centre, bo
     if (_textLog)
         _textLog->push_back({text, Point{p.x + _translation.x, p.y + _translation.y}, _fontSize, centre, middle, _state});
     if (!mainFontSet) return;
-    std::vector<std::string> lines;
-    splitString(text, '\n', lines);
-    if (centre) {
-        int widest = 0;
-        for (const std::string& l : lines) widest = std::max(widest, mainFontSet->textWidth(l));
-        p.x -= float(widest) * 0.5f;
-    }
+    int lines = 0;
+    int widest = 0;
+    forEachPiece(text, '\n', [&](std::string_view line) {
+        ++lines;
+        if (centre) widest = std::max(widest, mainFontSet->textWidth(line));
+    });
+    if (centre) p.x -= float(widest) * 0.5f;
     if (middle) {
-        const float block = 0.65f * float(mainFontSet->lineHeight()) / screenScale * float(lines.size());
+        const float block = 0.65f * float(mainFontSet->lineHeight()) / screenScale * float(lines);
         p.y += float(int(block)) * 0.5f;
     }
     mainFontSet->drawText(p, text);

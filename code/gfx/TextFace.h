@@ -5,6 +5,7 @@
 #include "gfx/Point.h"
 
 #include <string>
+#include <string_view>
 
 class TextFace {
 public:
@@ -16,7 +17,7 @@ public:
     // Pixels from one baseline to the next at the selected size.
     virtual int lineHeight() const = 0;
     // Pixels, at the selected size.
-    virtual int textWidth(const std::string& text) const = 0;
+    virtual int textWidth(std::string_view text) const = 0;
 };
 
 // The one font set, created by App::init after Graphics with screenScale (null: text is

@@ -224,6 +224,11 @@ void SongImport::post(ImportEvent event) {
 }
 
 void SongImport::drain(const std::function<void(const ImportEvent&)>& handle) {
+  // Called every frame: with nothing posted it builds nothing (an empty deque allocates).
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (_queue.empty()) return;
+  }
   std::deque<ImportEvent> events;
   {
     std::lock_guard<std::mutex> lock(_mutex);

@@ -62,25 +62,41 @@ int TableEditor::slotAt(float y) const
 
 std::string TableEditor::slotText(int slot) const
 {
-    if (!_synth)
-        return "";
-    std::string text = _synth->timbreCategories[slot] + _synth->timbreNames[slot];
-    if (_synth->timbreLoadStates[slot] == kTimbreStateError)
-        text += " [invalid]";
-    else if (_synth->timbreLoadStates[slot] == kTimbreStateMissing)
-        text += " [missing]";
+    std::string text;
+    slotText(slot, text);
     return text;
+}
+
+void TableEditor::slotText(int slot, std::string& out) const
+{
+    out.clear();
+    if (!_synth)
+        return;
+    out += _synth->timbreCategories[slot];
+    out += _synth->timbreNames[slot];
+    if (_synth->timbreLoadStates[slot] == kTimbreStateError)
+        out += " [invalid]";
+    else if (_synth->timbreLoadStates[slot] == kTimbreStateMissing)
+        out += " [missing]";
 }
 
 std::string TableEditor::fitWithEllipsis(const std::string& text, float room)
 {
+    std::string cut = text;
+    fitWithEllipsisInPlace(cut, room);
+    return cut;
+}
+
+void TableEditor::fitWithEllipsisInPlace(std::string& text, float room)
+{
     if (text.size() <= 3 || textWidth(text) <= room)
-        return text;
-    std::string cut = text.substr(0, text.size() - 3);
-    const float dots = textWidth("...");
-    while (!cut.empty() && textWidth(cut) + dots > room)
-        cut.pop_back();
-    return cut + "...";
+        return;
+    text.resize(text.size() - 3);
+    static const std::string kDots = "...";
+    const float dots = textWidth(kDots);
+    while (!text.empty() && textWidth(text) + dots > room)
+        text.pop_back();
+    text += kDots;
 }
 
 void TableEditor::load()
@@ -157,8 +173,9 @@ void TableEditor::draw(double)
             s.r = s.g = s.b = 1.0f;
         else
             s.r = 0.0f, s.g = 0.9f, s.b = 0.0f;
-        g->drawText(Point{inset + 10.0f + 2.0f * top, top + 5.0f + (float(i) + 0.5f) * pitch},
-                    fitWithEllipsis(slotText(i), room));
+        slotText(i, _rowText);
+        fitWithEllipsisInPlace(_rowText, room);
+        g->drawText(Point{inset + 10.0f + 2.0f * top, top + 5.0f + (float(i) + 0.5f) * pitch}, _rowText);
     }
 }
 

@@ -50,8 +50,12 @@ public:
     int slotAt(float y) const;
     // What row `slot` shows: category prefix, name and load-state mark, before fitting.
     std::string slotText(int slot) const;
+    // The same into out, reusing its capacity (the rows are drawn every frame).
+    void slotText(int slot, std::string& out) const;
     // Cuts text to room (points) with "..." appended, measured with the current font.
     static std::string fitWithEllipsis(const std::string& text, float room);
+    // The same in place: the cut text is never longer than the text, so nothing is allocated.
+    static void fitWithEllipsisInPlace(std::string& text, float room);
 
     Image* _selectedRowImage = nullptr; // owned
     Image* _rowImage = nullptr;         // owned
@@ -61,6 +65,7 @@ public:
     int _dragStartSlot = -1;
     int _previewedSlot = -1;
     double _lastTapTime = 0.0; // 0 = none
+    std::string _rowText;      // the row being drawn; keeps its capacity from frame to frame
 
 private:
     TableWithCategories* timbreList() const;
