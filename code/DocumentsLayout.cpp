@@ -33,10 +33,6 @@ const char* const kKeptNames[] = {
     // Made by the app's own services: the audio clipboard, exports and the host's saved state.
     "clipboard", "export", "host-state.preset",
 };
-// Legacy entries the layout migrates: a folder holding only these and the kept names is one
-// an earlier Tessaro laid out.
-const char* const kMigratedNames[] = {".data", "samples"};
-
 enum class Kind { Missing, File, Directory, Link, Other };
 
 // Decided by lstat: a link is a link, whatever it points at.
@@ -67,16 +63,140 @@ bool isOneOf(const std::string& name, const char* const* names, size_t count) {
   return false;
 }
 
-// The marker is laid in a folder that is missing, empty, or holds only names the layout makes
-// or migrates; a folder of the user's own (a wrong root) is never cleaned.
+bool hasSuffix(const std::string& name, const char* suffix) {
+  const size_t n = std::strlen(suffix);
+  return name.size() > n && name.compare(name.size() - n, n, suffix) == 0;
+}
+
+bool isPresetFileName(const std::string& name) { return name == "__init__" || hasSuffix(name, ".preset"); }
+bool isSoundFileName(const std::string& name) { return hasSuffix(name, ".wav"); }
+
+// True when `folder` (a real folder) holds what an older Tessaro put in a folder of presets or
+// sounds: files whose names `fits` accepts, directly or in category folders one level down, and
+// nothing else (no hidden entries, no deeper folders, nothing of another kind). A link is judged
+// by its name alone and never followed: the migration keeps its source and says why. `files`
+// counts what was found.
+bool holdsOnly(const FileSystem& fs, const std::string& folder, bool (*fits)(const std::string&), int levels,
+               int& files) {
+  for (const std::string& name : fs.listDirectory(folder, false)) {
+    if (name.empty() || name[0] == '.') return false;
+    const std::string path = folder + "/" + name;
+    switch (kindOf(path)) {
+      case Kind::Directory:
+        if (levels == 0 || !holdsOnly(fs, path, fits, levels - 1, files)) return false;
+        break;
+      case Kind::File:
+      case Kind::Link:
+        if (!fits(name)) return false;
+        ++files;
+        break;
+      default: return false;
+    }
+  }
+  return true;
+}
+
+// The oldest layout: ".data" holding "global.config", a folder of presets and a folder of
+// sounds, and nothing else.
+bool isLegacyDataFolder(const FileSystem& fs, const std::string& path, int& files) {
+  if (kindOf(path) != Kind::Directory) return false;
+  for (const std::string& name : fs.listDirectory(path, false)) {
+    const std::string child = path + "/" + name;
+    if (name == "global.config") {
+      if (kindOf(child) != Kind::File) return false;
+      ++files;
+    } else if (name == "presets" || name == "samples") {
+      if (kindOf(child) != Kind::Directory ||
+          !holdsOnly(fs, child, name == "presets" ? isPresetFileName : isSoundFileName, 1, files))
+        return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A folder of sounds of an older layout (documents "samples", caches "samples" and
+// "categories"): sound files and category folders of them.
+bool isLegacySoundFolder(const FileSystem& fs, const std::string& path, int& files) {
+  return kindOf(path) == Kind::Directory && holdsOnly(fs, path, isSoundFileName, 1, files);
+}
+
+// The entries an older Tessaro laid out beside its legacy ones, each of the kind it made.
+struct LaidOutEntry {
+  const char* name;
+  Kind kind;
+};
+const LaidOutEntry kLaidOutEntries[] = {
+    {"global.config", Kind::File}, {"presets", Kind::Directory},    {"mappings", Kind::Directory},
+    {"projects", Kind::Directory}, {"categories", Kind::Directory},
+};
+
+// True when a documents folder without the marker is an older Tessaro's install that this start
+// migrates: every top-level entry is a legacy one (".data", "samples") in the shape an older
+// version left it, or an entry that version laid out, of the kind it made; and there is
+// something to migrate: a file in a legacy entry, or (with no "categories" yet) sounds in the
+// caches' older folders. The entries only this version's services make ("clipboard", "export",
+// "host-state.preset") are never found in a folder it laid out without its marker, so they, like
+// any other name, mean the folder is not one to claim.
+bool holdsOlderLayout(const FileSystem& fs) {
+  int legacyFiles = 0;
+  bool hasCategories = false;
+  for (const std::string& name : fs.listDirectory(fs.documentsRoot(), false)) {
+    const std::string path = fs.documentsPath(name);
+    if (name == ".data") {
+      if (!isLegacyDataFolder(fs, path, legacyFiles)) return false;
+      continue;
+    }
+    if (name == "samples") {
+      if (!isLegacySoundFolder(fs, path, legacyFiles)) return false;
+      continue;
+    }
+    bool laidOut = false;
+    for (const LaidOutEntry& entry : kLaidOutEntries)
+      laidOut = laidOut || (name == entry.name && kindOf(path) == entry.kind);
+    if (!laidOut) return false;
+    hasCategories = hasCategories || name == "categories";
+  }
+  if (legacyFiles > 0) return true;
+  if (hasCategories) return false;
+  // Sounds an older layout kept in the caches, which this start brings into "categories".
+  int cachedFiles = 0;
+  for (const char* name : {"samples", "categories"}) {
+    const std::string path = fs.cachesPath(name);
+    if (kindOf(path) != Kind::Missing && !isLegacySoundFolder(fs, path, cachedFiles)) return false;
+  }
+  return cachedFiles > 0;
+}
+
+bool isLaidOutEntry(const std::string& name) {
+  for (const LaidOutEntry& entry : kLaidOutEntries)
+    if (name == entry.name) return true;
+  return false;
+}
+
+// Empty as far as anyone's files go: nothing but empty folders of the layout's names (such as
+// the "presets" a first start cut short had just made).
+bool holdsNoFiles(const FileSystem& fs) {
+  for (const std::string& name : fs.listDirectory(fs.documentsRoot(), false)) {
+    const std::string path = fs.documentsPath(name);
+    if (!isLaidOutEntry(name) || kindOf(path) != Kind::Directory || !fs.listDirectory(path, false).empty())
+      return false;
+  }
+  return true;
+}
+
+// The marker is laid in a folder that is missing, empty, or holds an older Tessaro's layout that
+// this start migrates. Any other folder (the user's own, a wrong root, or one with folders of
+// the app's names that the app did not make there as its own) is never claimed, so never
+// cleaned; the layout only adds its entries there.
 bool claimDocumentsFolder(const FileSystem& fs) {
   if (documentsFolderIsOwned(fs.documentsRoot())) return true;
   const std::string marker = fs.documentsPath(kDocumentsMarkerName);
-  for (const std::string& name : fs.listDirectory(fs.documentsRoot(), false)) {
-    if (!isKeptDocumentsEntry(name) &&
-        !isOneOf(name, kMigratedNames, sizeof kMigratedNames / sizeof *kMigratedNames))
-      return false;
-  }
+  if (!holdsNoFiles(fs) && !holdsOlderLayout(fs)) return false;
+  // A missing folder is made here, so that the marker is its first entry.
+  const std::string root = fs.documentsRoot().substr(0, fs.documentsRoot().size() - 1);
+  if (kindOf(root) == Kind::Missing) fs.makeDirectory(root, 1);
   FILE* file = std::fopen(marker.c_str(), "wx");
   if (!file) return isPlainFile(marker);
   std::fputs("This folder is laid out and cleaned by Tessaro at every start.\n", file);
@@ -524,7 +644,9 @@ void cleanDocumentsFolder(const FileSystem& fs, const DocumentsLayoutResult& lay
   renameAsteriskPreset(fs);
   std::string left;
   for (const std::string& name : fs.listDirectory(fs.documentsRoot(), false)) {
-    if (isKeptDocumentsEntry(name)) continue;
+    // In a folder that is not Tessaro's, the services' entries are named too: they may be the
+    // user's own.
+    if (isKeptDocumentsEntry(name) && (layout.owned || isLaidOutEntry(name))) continue;
     // A legacy folder whose migration did not finish holds the only copy of some files.
     if (std::find(layout.keptLegacy.begin(), layout.keptLegacy.end(), name) != layout.keptLegacy.end()) continue;
     if (!layout.owned) {
@@ -540,8 +662,13 @@ void cleanDocumentsFolder(const FileSystem& fs, const DocumentsLayoutResult& lay
       fs.removeFile(path);
     }
   }
-  if (!left.empty())
+  // Said once per start in a folder Tessaro does not own, even when every entry there has one
+  // of the layout's names: the user's own "clipboard" is left as it is, and not trimmed.
+  if (!layout.owned && !left.empty())
     std::printf("cleanDocFolder : '%s' is not Tessaro's own folder (no '%s'); left in place: %s\n",
                 fs.documentsRoot().c_str(), kDocumentsMarkerName, left.c_str());
+  else if (!layout.owned)
+    std::printf("cleanDocFolder : '%s' is not Tessaro's own folder (no '%s'); nothing in it is removed\n",
+                fs.documentsRoot().c_str(), kDocumentsMarkerName);
   std::fflush(stdout);
 }

@@ -5,8 +5,10 @@
 // Links are never followed: a folder reached through a symbolic link is not taken as a folder,
 // nothing is copied from or removed through one, and a stray link is removed as itself.
 // Stray entries are deleted only in a folder that Tessaro owns, marked by the file ".tessaro"
-// (laid there when the folder was empty, missing, or held only names the layout makes or
-// migrates); in any other folder the layout adds its entries and deletes nothing.
+// (laid there when the folder was empty, missing, or held an older Tessaro's layout that the
+// start migrates: ".data" or "samples" in the shape that version left them, beside nothing but
+// the entries it laid out); in any other folder, one holding folders of the app's own names
+// included, the layout adds its entries and deletes nothing.
 //
 // Main thread, once per start, from the App constructor. Every step prints its log line to
 // standard output.

@@ -1,15 +1,18 @@
 // Audio copy and paste: the clipboard folder's names and limit, the desktop clipboard's text.
 #include "platform/AudioClipboard.h"
 
+#include "platform/ClipboardRecord.h"
 #include "platform/FileCopy.h"
 #include "util/PlainFile.h"
 
 #include <sndfile.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -121,10 +124,26 @@ bool copyIntoClipboard(const std::string& documentsDir, const std::string& sourc
                       },
                       placed, error))
     return false;
-  if (!removeOldCopies) return true;
-  std::vector<std::string> copies = listClipboardCopies(folder);
-  for (size_t i = 0; i + kClipboardCopiesKept < copies.size(); ++i)
-    ::unlink((folder + "/" + copies[i]).c_str());
+  // The copy is in place: from here on a failure only means it is kept past the limit.
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folderFd < 0) return true;
+  const std::string name = placed.substr(placed.rfind('/') + 1);
+  RecordedCopy copy;
+  if (describeCopy(folderFd, name, copy)) {
+    updateClipboardRecord(folderFd, [&](std::vector<RecordedCopy>& copies) {
+      std::erase_if(copies, [&](const RecordedCopy& c) { return c.name == copy.name; });
+      copies.push_back(copy);
+      if (!removeOldCopies) return;
+      // Oldest first in the record's order, the order they were made: with the clock standing
+      // still (headless), a name freed by the trim is taken again by the next copy, so names do
+      // not tell the order. Only the record's own copies, each still the file it wrote.
+      while (copies.size() > size_t(kClipboardCopiesKept)) {
+        if (::unlinkat(folderFd, copies.front().name.c_str(), 0) != 0 && errno != ENOENT) break;
+        copies.erase(copies.begin());
+      }
+    });
+  }
+  ::close(folderFd);
   return true;
 }
 

@@ -1,8 +1,9 @@
 // Audio copy and paste on Linux: copies land in the documents folder's "clipboard" as
-// "copy-YYYYMMDD-HHMMSS.wav" (a "-2", "-3", ... suffix when taken; the newest 20 kept), and
-// their file:// URI goes onto the desktop clipboard as text (older copies are removed only in a
-// documents folder Tessaro owns). A paste takes the desktop
-// clipboard's file when it names one readable audio file, else the newest copy.
+// "copy-YYYYMMDD-HHMMSS.wav" (a "-2", "-3", ... suffix when taken; the newest 20 of the app's
+// own kept), and their file:// URI goes onto the desktop clipboard as text. Older copies are
+// removed only in a documents folder Tessaro owns, and only those the clipboard's record lists
+// as written by the app (see ClipboardRecord.h). A paste takes the desktop clipboard's file when
+// it names one readable audio file, else the newest file of the copy pattern.
 #pragma once
 
 #include <memory>
@@ -26,7 +27,7 @@ class MemoryClipboard : public DesktopClipboard {
   std::string _text;
 };
 
-// Copies kept in "clipboard"; older ones of the copy pattern are removed.
+// The app's own copies kept in "clipboard"; older ones it wrote are removed.
 constexpr int kClipboardCopiesKept = 20;
 
 // The clipboard folder below the documents folder (which ends in "/").
@@ -37,10 +38,11 @@ bool isClipboardCopyName(const std::string& name);
 std::vector<std::string> listClipboardCopies(const std::string& folder);
 
 // Copies `source` into the clipboard folder under the copy name for `now` (seconds since the
-// epoch). With removeOldCopies, the oldest copies past the limit are removed then: only in a
-// documents folder that Tessaro owns, where every name of the copy pattern is one it wrote (in
-// any other folder a file named like a copy may be the user's own, and nothing is removed).
-// False with a message.
+// epoch), and adds it to the clipboard's record. With removeOldCopies (only for a documents
+// folder that Tessaro owns), the oldest recorded copies past the limit are removed then; a file
+// the record does not name as the app's (a user's file named like a copy, a copy the user
+// changed, one whose recording a kill cut short) is never removed. False with a message when
+// the copy was not made; a record that could not be updated only keeps copies longer.
 bool copyIntoClipboard(const std::string& documentsDir, const std::string& source, long long now,
                        bool removeOldCopies, std::string& placed, std::string& error);
 

@@ -2,10 +2,13 @@
 // cleaned only in Tessaro's own folder, and links never followed.
 #include "DocumentsLayout.h"
 
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 #include "util/FileSystem.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,6 +133,135 @@ TEST_F(DocumentsLayoutTest, WithoutTheMarkerNothingIsMigratedOrDeleted) {
   EXPECT_EQ(dir.read("documents/presets/Basses/Low.preset"), "preset = {}\n");  // the factory's
   EXPECT_EQ(log.find("copying 'presets' from '.data'"), std::string::npos) << log;
   EXPECT_NE(log.find("left in place: .data, notes.txt\n"), std::string::npos) << log;
+}
+
+// A folder without the marker is claimed only when it is empty or holds an older Tessaro's
+// layout that the start migrates. Anything else, folders of the app's own names included, is
+// the user's: not one byte of it is moved or removed, and one line says the folder is not
+// Tessaro's.
+TEST_F(DocumentsLayoutTest, OnlyAnEmptyFolderOrAnOlderLayoutIsClaimed) {
+  struct Case {
+    const char* what;
+    std::function<void(TempDir&)> fill;
+    bool claimed;
+  };
+  const auto oldestLayout = [](TempDir& d) {
+    d.write("documents/.data/global.config", "midiIn = 'Mine'\n");
+    d.write("documents/.data/presets/__init__", "preset = {}\n");
+    d.write("documents/.data/presets/Basses/Mine.preset", "preset = {}\n");
+    d.write("documents/.data/samples/Mine/Tone.wav", "user");
+  };
+  const auto usersClipboard = [](TempDir& d) {
+    d.write("documents/clipboard/copy-20200101-000001.wav", "the user's");
+    d.write("documents/clipboard/mine.wav", "the user's");
+  };
+  const Case cases[] = {
+      {"an empty folder", [](TempDir&) {}, true},
+      {"a missing folder", nullptr, true},
+      {"nothing but empty folders of the layout's names",
+       [](TempDir& d) {
+         mkdir(d.file("documents/presets").c_str(), 0755);
+         mkdir(d.file("documents/projects").c_str(), 0755);
+       },
+       true},
+      {"an empty folder of another name", [](TempDir& d) { mkdir(d.file("documents/music").c_str(), 0755); }, false},
+      {"an empty clipboard", [](TempDir& d) { mkdir(d.file("documents/clipboard").c_str(), 0755); }, false},
+      {"the oldest layout (.data)", oldestLayout, true},
+      {".data with its settings only", [](TempDir& d) { d.write("documents/.data/global.config", "x = 1\n"); }, true},
+      {"sounds in 'samples' beside the entries an older version laid out",
+       [](TempDir& d) {
+         d.write("documents/samples/Old/Saw.wav", "older");
+         d.write("documents/samples/Loose.wav", "older");
+         d.write("documents/global.config", "midiIn = 'Mine'\n");
+         d.write("documents/presets/Basses/Mine.preset", "preset = {}\n");
+         d.write("documents/projects/Song/project.config", "p = {}\n");
+         mkdir(d.file("documents/mappings").c_str(), 0755);
+       },
+       true},
+      {"an older layout whose sounds are in the caches",
+       [](TempDir& d) {
+         d.write("documents/global.config", "midiIn = 'Mine'\n");
+         d.write("documents/presets/Basses/Mine.preset", "preset = {}\n");
+         d.write("caches/samples/Mine/Tone.wav", "user");
+       },
+       true},
+      {"only the user's clipboard", usersClipboard, false},
+      {"an older layout beside the user's clipboard",
+       [&](TempDir& d) {
+         oldestLayout(d);
+         usersClipboard(d);
+       },
+       false},
+      {"a presets folder Tessaro did not make",
+       [](TempDir& d) { d.write("documents/presets/Mine/My.preset", "preset = {}\n"); }, false},
+      {"the layout's entries without the marker",
+       [](TempDir& d) {
+         d.write("documents/global.config", "midiIn = 'Mine'\n");
+         d.write("documents/presets/Basses/Mine.preset", "preset = {}\n");
+         d.write("documents/categories/Pads/Mine.wav", "user");
+       },
+       false},
+      {"sounds in the caches beside a categories folder",
+       [](TempDir& d) {
+         d.write("documents/categories/Pads/Mine.wav", "user");
+         d.write("caches/samples/Mine/Tone.wav", "user");
+       },
+       false},
+      {"an export folder", [](TempDir& d) { d.write("documents/export/mix.wav", "the user's"); }, false},
+      {"a saved host state", [](TempDir& d) { d.write("documents/host-state.preset", "the user's"); }, false},
+      {".data of another program", [](TempDir& d) { d.write("documents/.data/otherapp.db", "theirs"); }, false},
+      {".data with other files among the presets",
+       [](TempDir& d) { d.write("documents/.data/presets/notes.txt", "theirs"); }, false},
+      {".data with nothing in it", [](TempDir& d) { mkdir(d.file("documents/.data").c_str(), 0755); }, false},
+      {"samples holding other files", [](TempDir& d) { d.write("documents/samples/song.mp3", "theirs"); }, false},
+      {"samples nested deeper than categories",
+       [](TempDir& d) { d.write("documents/samples/Drums/Kicks/Kick.wav", "theirs"); }, false},
+      {"samples with a hidden file", [](TempDir& d) { d.write("documents/samples/.index", "theirs"); }, false},
+      {"settings that are a folder",
+       [](TempDir& d) {
+         d.write("documents/samples/Old/Saw.wav", "older");
+         d.write("documents/global.config/settings.txt", "theirs");
+       },
+       false},
+      {".data as a link to an older layout",
+       [](TempDir& d) {
+         d.write("elsewhere/global.config", "x = 1\n");
+         ASSERT_EQ(symlink(d.file("elsewhere").c_str(), d.file("documents/.data").c_str()), 0);
+       },
+       false},
+      {"a marker that is a folder", [](TempDir& d) { mkdir(d.file("documents/.tessaro").c_str(), 0755); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir root;
+    FileSystem here(root.file("bundle/"), root.file("documents/"), root.file("caches/"));
+    root.write("bundle/assets/presets/__init__", "preset = {}\n");
+    root.write("bundle/assets/global.config", "midiIn = 'Off'\n");
+    root.write("bundle/assets/samples/Pads/Air.wav", "factory");
+    mkdir(root.file("documents").c_str(), 0755);
+    mkdir(root.file("caches").c_str(), 0755);
+    if (c.fill) c.fill(root);
+    else removeTreeAtPath(root.file("documents"));
+    const auto before = fileSnapshot(root.file("documents"));
+    testing::internal::CaptureStdout();
+    const DocumentsLayoutResult layout = layOutDocuments(here);
+    cleanDocumentsFolder(here, layout);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(layout.owned, c.claimed) << log;
+    EXPECT_EQ(pathIsFile(root.file("documents/.tessaro")), c.claimed);
+    if (c.claimed) continue;
+    // Every file of the user's is where it was, with its bytes; the layout only added its own.
+    const auto after = fileSnapshot(root.file("documents"));
+    for (const auto& [relative, bytes] : before) {
+      ASSERT_TRUE(after.count(relative)) << relative << " is gone\n" << log;
+      EXPECT_EQ(after.at(relative), bytes) << relative;
+    }
+    EXPECT_EQ(log.find("cleanDocFolder : removing"), std::string::npos) << log;
+    const std::string notOwned = "'" + here.documentsRoot() + "' is not Tessaro's own folder (no '.tessaro')";
+    const size_t said = log.find(notOwned);
+    EXPECT_NE(said, std::string::npos) << log;
+    EXPECT_EQ(log.find(notOwned, said + 1), std::string::npos) << log;
+  }
 }
 
 // What a killed process left half-done is removed at the next start: the atomic writer's

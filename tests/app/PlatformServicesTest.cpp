@@ -363,34 +363,54 @@ TEST(PlatformServices, CopiesAndExportsIntoAReadOnlyDocumentsFolderSayTheyFailed
   EXPECT_FALSE(exists(documentsDir + "export"));
 }
 
-// The clipboard keeps the newest 20 copies, but it removes older ones only in a documents folder
-// that Tessaro owns (its marker is there): in a folder of the user's own, files named like
-// copies may be the user's, and every one of them stays.
-TEST(PlatformServices, TheClipboardTrimRemovesOnlyCopiesInAFolderTessaroOwns) {
+// The found fault: a documents folder holding nothing but the user's "clipboard" (files named
+// like copies, and one more) was claimed at the first start, and 25 audio copies later the
+// trim had deleted all of the user's files. Now such a folder is not Tessaro's: every file of
+// the user's stays. In a folder that Tessaro owns the trim keeps the newest 20 of its own copies
+// and still leaves a user's file that merely has a copy's name.
+TEST(PlatformServices, TheClipboardTrimRemovesOnlyTheAppsOwnCopies) {
   struct Case {
     const char* what;
-    bool usersOwnFolder;
-    bool oldestStays;
+    bool usersFilesBeforeTheFirstStart;
   };
-  for (Case c : {Case{"a folder of the user's own", true, true}, Case{"Tessaro's own folder", false, false}}) {
+  for (Case c : {Case{"a documents folder holding only the user's clipboard", true},
+                 Case{"Tessaro's own folder", false}}) {
     SCOPED_TRACE(c.what);
     HeadlessRig rig;
-    if (c.usersOwnFolder) rig.dir.write("documents/My Notes.txt", "not Tessaro's");
-    // Twenty files named like copies, the oldest first.
-    for (int i = 0; i < 20; ++i) {
-      char name[64];
-      std::snprintf(name, sizeof name, "documents/clipboard/copy-20200101-1200%02d.wav", i);
-      rig.dir.write(name, "a sound of the user's own");
-    }
+    const auto writeUsersFiles = [&] {
+      for (int i = 0; i < 30; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "documents/clipboard/copy-20200101-0000%02d.wav", i);
+        rig.dir.write(name, "a sound of the user's own " + std::to_string(i));
+      }
+      rig.dir.write("documents/clipboard/mine.wav", "the user's");
+    };
+    if (c.usersFilesBeforeTheFirstStart) writeUsersFiles();
     LAUNCH_OR_SKIP(rig);
     ASSERT_EQ(SR, 44100.0f);
-    EXPECT_EQ(exists(documentsDir + kDocumentsMarkerName), !c.usersOwnFolder);
+    EXPECT_EQ(exists(documentsDir + kDocumentsMarkerName), !c.usersFilesBeforeTheFirstStart);
+    if (!c.usersFilesBeforeTheFirstStart) writeUsersFiles();
+    const auto users = fileSnapshot(documentsDir + "clipboard");
     writeToneFile(rig.dir.file("take.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 4410, 440.0);
-    appAudioCopy(rig.dir.file("take.wav"));
-    const std::vector<std::string> copies = listClipboardCopies(documentsDir + "clipboard");
-    EXPECT_EQ(copies.size(), c.oldestStays ? 21u : 20u);
-    EXPECT_EQ(exists(documentsDir + "clipboard/copy-20200101-120000.wav"), c.oldestStays);
-    EXPECT_TRUE(exists(documentsDir + "clipboard/copy-20200101-120001.wav"));
-    EXPECT_EQ(rig.runner->delegate().clipboard().text(), fileUriFor(documentsDir + "clipboard/" + copies.back()));
+    std::vector<std::string> own;
+    for (int i = 0; i < 25; ++i) {
+      testing::internal::CaptureStdout();
+      appAudioCopy(rig.dir.file("take.wav"));
+      const std::string out = testing::internal::GetCapturedStdout();
+      const size_t at = out.find("copied to " + documentsDir + "clipboard/");
+      ASSERT_NE(at, std::string::npos) << out;
+      own.push_back(out.substr(at + 10, out.find('\n', at) - at - 10));
+    }
+    const auto after = fileSnapshot(documentsDir + "clipboard");
+    for (const auto& [name, bytes] : users) {
+      ASSERT_TRUE(after.count(name)) << name << " is gone";
+      EXPECT_EQ(after.at(name), bytes) << name;
+    }
+    // In a folder of the user's own nothing is trimmed; in Tessaro's own only its own copies
+    // were, to the newest 20 (the headless clock stands still, so a freed name is taken again).
+    const size_t kept = c.usersFilesBeforeTheFirstStart ? own.size() : size_t(kClipboardCopiesKept);
+    EXPECT_EQ(listClipboardCopies(documentsDir + "clipboard").size(), 30 + kept);
+    EXPECT_TRUE(exists(own.back()));
+    EXPECT_EQ(rig.runner->delegate().clipboard().text(), fileUriFor(own.back()));
   }
 }
