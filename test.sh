@@ -84,7 +84,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:external_symbolizer_pat
 # each other or with the rest. They run one after another (as under ctest): their servers share
 # one name, and JACK's shared registry goes wrong when servers start and stop at once.
 # Each process's whole output goes to build-san/*.log; scripts/test-report.sh reads them all.
-JACK_SUITES=(MidiJackEngine MidiJackOut MidiJackRestart MidiJackGone JackWindowRun)
+JACK_SUITES=(MidiJackEngine MidiJackOut MidiJackRestart MidiJackGone JackWindowRun JackServerGoneRun)
 not_jack=-$(IFS=:; echo "${JACK_SUITES[*]/%/.*}")
 SHARDS=$JOBS
 rm -rf build-san/alone build-san/*.log

@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -41,3 +42,14 @@ JackRegistry& jackRegistry();
 
 // Registry lock held; `self`'s client lock (when self is not null) is held by the caller already.
 void dropStaleJackClients(const JackServerIdentity* live, JackClientHolder* self);
+
+// Closing a client of a server that went away can take long: the MIDI library's JACK output
+// waits up to a second for a process cycle that a dead server never runs. So such clients are
+// closed on a thread of their own, in the order given, and the main thread goes on to say what
+// happened at once. `close` owns the client and closes it; it must touch nothing but the client.
+// Any thread.
+void retireJackClient(std::function<void()> close);
+// Returns once every client retired so far is closed. Called before a new client is opened
+// (libjack would delete a dead one still open) and before a holder goes. Any thread but the
+// closing one; never while holding a lock that a retired client's close takes.
+void waitForRetiredJackClients();

@@ -13,6 +13,8 @@ JackPortWatcher::JackPortWatcher(const std::string& clientName) : _clientName(cl
 
 JackPortWatcher::~JackPortWatcher()
 {
+    // A client of ours being closed elsewhere may still call back into this watcher.
+    waitForRetiredJackClients();
     std::lock_guard<std::mutex> registryLock(jackRegistry().mutex);
     auto& holders = jackRegistry().holders;
     holders.erase(std::remove(holders.begin(), holders.end(), this), holders.end());
@@ -26,13 +28,14 @@ void JackPortWatcher::arm()
     std::lock_guard<std::mutex> lock(clientMutex);
     JackServerIdentity now;
     if (!jackServerIdentity(now)) {
-        closeClientLocked(); // its server is gone: close it before anyone opens a new client
+        retireClientLocked(); // its server is gone: close it before anyone opens a new client
         return;
     }
     if (_client && now == _server)
         return;
     // A server that came back: every client of the old one goes first (see JackClientRegistry.h).
     dropStaleJackClients(&now, this);
+    waitForRetiredJackClients();
     jack_status_t status{};
     jack_client_t* client = jack_client_open(_clientName.c_str(), JackNoStartServer, &status);
     if (!client)
@@ -66,7 +69,16 @@ bool JackPortWatcher::watching() const
 void JackPortWatcher::dropStaleClientLocked(const JackServerIdentity* live)
 {
     if (_client && !(live && *live == _server))
-        closeClientLocked();
+        retireClientLocked();
+}
+
+void JackPortWatcher::retireClientLocked()
+{
+    if (!_client)
+        return;
+    jack_client_t* client = _client;
+    _client = nullptr;
+    retireJackClient([client] { jack_client_close(client); });
 }
 
 void JackPortWatcher::closeClientLocked()

@@ -28,6 +28,8 @@ public:
 private:
     void dropStaleClientLocked(const JackServerIdentity* live) override;
     void closeClientLocked();
+    // Hands a client of a server that went away to the closing thread (JackClientRegistry.h).
+    void retireClientLocked();
 
     // JACK's notification thread: raise the flag, nothing else.
     static void portRegistered(unsigned port, int registered, void* self);

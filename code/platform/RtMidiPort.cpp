@@ -138,6 +138,7 @@ public:
     {
         std::unique_lock<std::mutex> registryLock;
         if (_api == RtMidi::UNIX_JACK) {
+            waitForRetiredJackClients();
             registryLock = std::unique_lock<std::mutex>(jackRegistry().mutex);
             auto& holders = jackRegistry().holders;
             holders.erase(std::remove(holders.begin(), holders.end(), this), holders.end());
@@ -247,6 +248,7 @@ protected:
         }
         if (_client)
             return true; // another back end made the first new client; this one was current
+        waitForRetiredJackClients();
         std::unique_ptr<Client> fresh;
         if (!guarded([&] { fresh = makeClient<Client>(_api, _clientName); }, error))
             return false;
@@ -263,8 +265,15 @@ protected:
     {
         if (!_client || (live && *live == _server))
             return;
-        std::string ignored;
-        guarded([&] { _client.reset(); }, ignored); // the server is gone: this only frees ours
+        // The server is gone: closing only frees ours, but the library's output waits up to a
+        // second for a process cycle first, so it is closed on the closing thread. From now on
+        // the library's complaints go nowhere: this back end may be gone before they come.
+        _client->setErrorCallback([](RtMidiError::Type, const std::string&, void*) {}, nullptr);
+        std::shared_ptr<Client> dead(std::move(_client));
+        retireJackClient([dead]() mutable {
+            std::string ignored;
+            guarded([&] { dead.reset(); }, ignored);
+        });
         _errors = ErrorSink{};
     }
     void reregisterVirtualPort()
@@ -342,6 +351,7 @@ std::unique_ptr<Client> createClient(MidiSystemApi which, Make&& make, std::stri
         reason += "JACK: no server running";
         return nullptr;
     }
+    waitForRetiredJackClients(); // a dead server's clients go before a new one opens
     return tryCreate<Client>(RtMidi::UNIX_JACK, "JACK", make, reason);
 }
 

@@ -3,9 +3,11 @@
 
 #include "dsp/MidiEvent.h"
 #include "dsp/Synth.h"
+#include "gfx/Graphics.h"
 #include "patches/Configuration.h"
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
+#include "screens/SetupPage.h"
 #include "ui/ListItems.h"
 #include "ui/Window.h"
 
@@ -36,23 +38,56 @@ void setPortMessage(const std::string& text)
         status->_text = text;
 }
 
-// The page's message line holds about 80 characters on the small screen; a port name longer
-// than this keeps its start and end (where devices put their number) around "...".
+// A port name longer than this keeps its start and end (where devices put their number)
+// around "...", however much room the line has.
 constexpr std::size_t kShownNameChars = 24;
 
-std::string shownPortName(const std::string& name)
+// text shortened to at most maxChars bytes by putting "..." for its middle; never inside a
+// UTF-8 character.
+std::string middleShortened(const std::string& text, std::size_t maxChars)
 {
-    if (name.size() <= kShownNameChars)
-        return name;
-    const std::size_t keep = (kShownNameChars - 3) / 2;
+    if (text.size() <= maxChars)
+        return text;
+    const std::size_t keep = maxChars > 3 ? (maxChars - 3) / 2 : 0;
     std::size_t head = keep;
-    std::size_t tail = name.size() - keep;
-    auto continuation = [&](std::size_t i) { return (static_cast<unsigned char>(name[i]) & 0xC0) == 0x80; };
+    std::size_t tail = text.size() - keep;
+    auto continuation = [&](std::size_t i) { return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
     while (head > 0 && continuation(head))
-        --head; // never inside a UTF-8 character
-    while (tail < name.size() && continuation(tail))
+        --head;
+    while (tail < text.size() && continuation(tail))
         ++tail;
-    return name.substr(0, head) + "..." + name.substr(tail);
+    return text.substr(0, head) + "..." + text.substr(tail);
+}
+
+// "<head><name><tail>" as it fits the page's message line at the status label's font: the name
+// shortened in its middle as far as it takes; a reason too long even so shortens the whole
+// line in its middle. Without a typeface (tests of the lists alone) nothing is measured.
+template <class Backend>
+std::string fittedMessage(const std::string& head, const std::string& name, const std::string& tail)
+{
+    const float room = portMessageRoom();
+    View* status = mainWindow ? mainWindow->findView(isInput<Backend>() ? kMidiInStatusName : kMidiOutStatusName)
+                              : nullptr;
+    if (room <= 0.0f || !status || !mainGraphics)
+        return head + middleShortened(name, kShownNameChars) + tail;
+    mainGraphics->setFontSize(int(status->_fontSize));
+    // FIXME: at a screen scale above 1 the drawn line comes out wider than textWidth says (by
+    // about a quarter point a character at scale 2); until the two agree, each character is
+    // allowed the most that rounding can add.
+    const float perChar = screenScale > 1.0f ? 1.0f - 1.0f / screenScale : 0.0f;
+    auto fits = [&](const std::string& text) {
+        return mainGraphics->textWidth(text) + perChar * float(text.size()) <= room;
+    };
+    constexpr std::size_t kFewestNameChars = 5; // "a...b"
+    for (std::size_t chars = kShownNameChars; chars >= kFewestNameChars; --chars) {
+        std::string text = head + middleShortened(name, chars) + tail;
+        if (fits(text))
+            return text;
+    }
+    std::string text = head + middleShortened(name, kFewestNameChars) + tail;
+    for (std::size_t chars = text.size(); chars > 3 && !fits(text); --chars)
+        text = middleShortened(text, chars - 1);
+    return text;
 }
 
 // How a port that is not open came to be so: it could not be opened (chosen, saved, or gone
@@ -65,10 +100,11 @@ void reportNotOpened(const std::string& name, const std::string& why, NotOpen ho
     const char* which = isInput<Backend>() ? "MIDI input" : "MIDI output";
     if (how == NotOpen::WentAway) {
         std::printf("%s: \"%s\" has gone: %s\n", which, name.c_str(), why.c_str());
-        setPortMessage<Backend>(std::string(which) + " \"" + shownPortName(name) + "\" has gone: " + why);
+        setPortMessage<Backend>(fittedMessage<Backend>(std::string(which) + " \"", name, "\" has gone: " + why));
     } else {
         std::printf("%s: cannot open \"%s\": %s\n", which, name.c_str(), why.c_str());
-        setPortMessage<Backend>(std::string(which) + " \"" + shownPortName(name) + "\" could not be opened: " + why);
+        setPortMessage<Backend>(
+            fittedMessage<Backend>(std::string(which) + " \"", name, "\" could not be opened: " + why));
     }
     std::fflush(stdout);
 }

@@ -72,19 +72,15 @@ void midiLight(View* v)
     v->_textColor = kLightGreen;
 }
 
-// Why a chosen port is not open: one line per list, centred under the buttons below the output
-// list (empty while the chosen ports are open).
+// Why a chosen port is not open: one line per list, centred in the panel below the buttons
+// under the output list (empty while the chosen ports are open). The typeface's smallest size
+// is 12 points: on the small screen the two lines fill the strip between the buttons and the
+// panel's lower edge, a little closer than the type's full height (the first line's descenders
+// and the second's capitals rarely meet).
 template <int Line>
 void portStatusText(View* v)
 {
-    const bool large = Layout::instance()->deviceClass() == 0;
-    const LayoutRect page = layoutRect(164);
-    const float y = large ? 494.0f + 16.0f * Line : 347.0f + 12.0f * Line;
-    v->_frame = ViewRect{page.width / 2.0f, y, 0.0f, 0.0f};
-    v->_clipFrame = v->_homeFrame = v->_frame;
-    v->_fontSize = large ? 11.0f : 8.0f;
-    v->_textColor = kWarningRed;
-    v->_touchEnabled = false;
+    placePortStatusLine(v, Line);
 }
 
 void choiceBox(View* v, std::vector<std::string> items)
@@ -243,6 +239,35 @@ void hiddenTabButton(View* v)
 }
 
 } // namespace
+
+void placePortStatusLine(View* v, int line)
+{
+    const bool large = Layout::instance()->deviceClass() == 0;
+    const ViewRect inside = midiPanelInside();
+    const float y = large ? 494.0f + 16.0f * float(line) : 346.0f + 10.0f * float(line);
+    v->_frame = ViewRect{inside.x + inside.w / 2.0f, y, 0.0f, 0.0f};
+    v->_clipFrame = v->_homeFrame = v->_frame;
+    v->_fontSize = 12.0f;
+    v->_textColor = kWarningRed;
+    v->_touchEnabled = false;
+}
+
+ViewRect midiPanelInside()
+{
+    // Where the page picture (tools/artwork) draws the sub-page's dark bed, less its rounded
+    // corners' and lower lip's reach.
+    const Layout* layout = Layout::instance();
+    if (!layout)
+        return {};
+    return layout->deviceClass() == 0 ? ViewRect{2.0f, 6.0f, 629.0f, 519.0f} : ViewRect{2.0f, 6.0f, 442.0f, 358.0f};
+}
+
+float portMessageRoom()
+{
+    constexpr float kMargin = 8.0f; // clear of the bed's rounded corners
+    const ViewRect inside = midiPanelInside();
+    return inside.w > 0.0f ? inside.w - 2.0f * kMargin : 0.0f;
+}
 
 float setupTabPitch() { return Layout::instance()->deviceClass() == 1 ? 92.0f : 137.0f; }
 

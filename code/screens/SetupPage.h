@@ -16,3 +16,13 @@ ViewRect setupTabFrame(int k);
 // The vertical distance between two tab buttons: 92 points on the small screen, 137 otherwise.
 float setupTabPitch();
 
+
+// The dark inside of the MIDI sub-page's picture, in the sub-page's points (what the port
+// messages must stay within).
+ViewRect midiPanelInside();
+// Makes v the port message line `line` (0 input, 1 output) of the MIDI sub-page: its place,
+// type size and colour.
+void placePortStatusLine(View* v, int line);
+// How wide a port message may be drawn: the panel's inside less a margin on each side; 0
+// before the screen is known (no limit).
+float portMessageRoom();

@@ -7,12 +7,14 @@
 #include "XvfbTestDisplay.h"
 #include "platform/MidiInput.h"
 #include "platform/RtMidiPort.h"
+#include "platform/JackTestClients.h"
 #include "platform/JackTestServer.h"
 #include "support/ChildProcess.h"
 #include "ui/HTabGroup.h"
 #include "ui/ScaleSlider.h"
 
 #include <gtest/gtest.h>
+#include <jack/jack.h>
 
 #include <chrono>
 #include <cmath>
@@ -68,6 +70,18 @@ public:
         std::lock_guard<std::mutex> lock(_mutex);
         return _text;
     }
+    // When the piece of output that completed the first `marker` arrived (waitFor it first).
+    Clock::time_point arrivalOf(const std::string& marker)
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        const std::size_t at = _text.find(marker);
+        if (at == std::string::npos)
+            return Clock::time_point::max();
+        for (const auto& [end, when] : _arrivals)
+            if (end >= at + marker.size())
+                return when;
+        return Clock::time_point::max();
+    }
     // True once `marker` has been printed; false when the output ends or `limit` passes first.
     bool waitFor(const std::string& marker, std::chrono::seconds limit)
     {
@@ -82,8 +96,10 @@ private:
         char buf[4096];
         ssize_t n;
         while ((n = read(_fd, buf, sizeof buf)) > 0) {
+            const Clock::time_point now = Clock::now();
             std::lock_guard<std::mutex> lock(_mutex);
             _text.append(buf, static_cast<std::size_t>(n));
+            _arrivals.emplace_back(_text.size(), now);
             _arrived.notify_all();
         }
         std::lock_guard<std::mutex> lock(_mutex);
@@ -94,6 +110,7 @@ private:
     std::mutex _mutex;
     std::condition_variable _arrived;
     std::string _text;
+    std::vector<std::pair<std::size_t, Clock::time_point>> _arrivals; // text size after each piece
     bool _closed = false;
     std::thread _thread;
 };
@@ -335,6 +352,93 @@ TEST(JackWindowRun, KeyboardClickSendsItsNoteWithVelocity100OnceSendVelocityIsOf
     ASSERT_TRUE(WIFEXITED(process.status())) << output.text();
     EXPECT_EQ(WEXITSTATUS(process.status()), 0) << output.text();
 }
+
+// A JACK program's port is the saved MIDI input, the program holds a note through it, and the
+// server is killed as a crash would end it. The README promises that the setup page says so
+// within a second, without Refresh, on a busy machine too: the printed line, measured from the
+// kill, must come within 1 s. The list shows "Off" in the same step, before the line is
+// printed; the configuration the app saves when it quits shows it. Three trials, each with a
+// server and an app of its own.
+class JackServerGoneRun : public ::testing::TestWithParam<int> {};
+
+TEST_P(JackServerGoneRun, TheSetupPageSaysSoAndShowsOffWithinASecond)
+{
+    JackTestServer jack;
+    if (!jack.running())
+        GTEST_SKIP() << "no JACK server could be started here: " << jack.why();
+    XvfbTestDisplay x(1100, 900);
+    if (!x.running())
+        GTEST_SKIP() << "no private X server: " << x.why() << " (scripts/setup-deps.sh installs xvfb)";
+
+    std::string reason;
+    std::unique_ptr<MidiOutput> keys = openVirtual<MidiOutput>("Keys", "Keys out", reason);
+    ASSERT_TRUE(keys) << reason;
+    const std::string keysPort = "Keys:Keys out";
+
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("documents/presets"));
+    dir.write("documents/global.config", "currentMidiInput = \"" + keysPort + "\"\n");
+    dir.write("alsa.conf", "");
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    ChildSpec app;
+    app.argv = {TESSARO_APP_PATH, "--documents", dir.file("documents"), "--caches", dir.file("caches"),
+                "--resources", TESSARO_BUNDLE_DIR, "--size", "1024x768"};
+    // An empty ALSA configuration hides any ALSA sequencer: the app's MIDI is JACK's.
+    app.setEnv = {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}, {"ALSA_CONFIG_PATH", dir.file("alsa.conf")}};
+    app.setEnv.emplace_back("ASAN_OPTIONS", windowRunAsanOptions());
+    app.outputFd = fds[1];
+    OutputReader output(fds[0]);
+    ChildProcess process;
+    const bool started = process.start(app);
+    close(fds[1]);
+    ASSERT_TRUE(started) << process.why();
+    if (!output.waitFor("startIO> Start Output AudioUnit\n", std::chrono::seconds(60))) {
+        process.stop();
+        const std::string text = output.text();
+        if (text.find("cannot open the display") != std::string::npos ||
+            text.find("cannot open the window") != std::string::npos || text.find("OpenGL ES") != std::string::npos)
+            GTEST_SKIP() << "no SDL window with OpenGL ES on Xvfb here: " << text;
+        FAIL() << "the app did not start within 60 s:\n" << text;
+    }
+    ASSERT_EQ(output.text().find("cannot open"), std::string::npos) << output.text();
+
+    // The saved port opened: the app's input is connected to the keyboard's port.
+    {
+        jack_status_t status{};
+        jack_client_t* probe = jack_client_open("probe", JackNoStartServer, &status);
+        ASSERT_NE(probe, nullptr);
+        const bool connected = pollUntil(std::chrono::seconds(30), [&] {
+            jack_port_t* port = jack_port_by_name(probe, keysPort.c_str());
+            return port && jack_port_connected(port) > 0;
+        });
+        jack_client_close(probe);
+        ASSERT_TRUE(connected) << "the saved port was not opened:\n" << output.text();
+    }
+    // The keyboard holds a note through the connection.
+    const uint8_t noteOn[3] = {0x90, 60, 100};
+    ASSERT_TRUE(keys->send(noteOn, 3)) << keys->lastError();
+    keys->flush();
+
+    const std::string gone = "MIDI input: \"" + keysPort + "\" has gone: the JACK server is not running\n";
+    const Clock::time_point killed = Clock::now();
+    jack.kill();
+    ASSERT_TRUE(output.waitFor(gone, std::chrono::seconds(20))) << "the server's end was not told:\n"
+                                                                << output.text();
+    const double seconds = std::chrono::duration<double>(output.arrivalOf(gone) - killed).count();
+    EXPECT_LT(seconds, 1.0) << "the server's end was told after " << seconds << " s";
+    keys.reset(); // the keyboard's client belonged to the dead server
+
+    // SIGTERM quits in order, saving the configuration: the list shows "Off".
+    process.stop(std::chrono::seconds(20));
+    ASSERT_TRUE(WIFEXITED(process.status())) << output.text();
+    EXPECT_EQ(WEXITSTATUS(process.status()), 0) << output.text();
+    EXPECT_NE(dir.read("documents/global.config").find("currentMidiInput = 'Off'\n"), std::string::npos)
+        << dir.read("documents/global.config");
+}
+
+INSTANTIATE_TEST_SUITE_P(, JackServerGoneRun, ::testing::Range(0, 3),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Trial" + std::to_string(info.param + 1); });
 
 } // namespace
 
