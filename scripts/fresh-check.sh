@@ -13,10 +13,11 @@
 # shared memory meet nothing of this machine's, and every process a command leaves behind ends
 # with it). A step fails, and the summary says why, when its command fails, when the set-up asks
 # a question (a process waits reading the terminal with no output for a minute: the command is
-# stopped), when the compiler or CMake warns, and for ./test.sh when a test of either pass fails
-# or is skipped. Afterwards it fails when the commands left files that git does not ignore in the
-# clone, or wrote into the user's home outside the clone and the app's own folders
-# (~/.local/share/tessaro, ~/.cache/tessaro, ~/.config/tessaro). Prints each step's time and
+# stopped), when the compiler, the linker or CMake warns, and for ./test.sh when a test of either
+# pass fails or is skipped. A first step proves that the user may make a user namespace there;
+# a last one fails when the commands left files that git does not ignore in the clone, or wrote
+# into the user's home outside the clone and the app's own folders (~/.local/share/tessaro,
+# ~/.cache/tessaro, ~/.config/tessaro; and the mark sudo leaves at its first use). Prints each step's time and
 # result, and ends with a summary that names the user; exit status 0 when every step passed.
 #
 # Usage: scripts/fresh-check.sh [options]
