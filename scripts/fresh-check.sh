@@ -17,8 +17,9 @@
 # pass fails or is skipped. A first step proves that the user may make a user namespace there;
 # a last one fails when the commands left files that git does not ignore in the clone, or wrote
 # into the user's home outside the clone and the app's own folders (~/.local/share/tessaro,
-# ~/.cache/tessaro, ~/.config/tessaro; and the mark sudo leaves at its first use). Prints each step's time and
-# result, and ends with a summary that names the user; exit status 0 when every step passed.
+# ~/.cache/tessaro, ~/.config/tessaro; and the mark sudo leaves at its first use). Prints each
+# step's time and result, and ends with a summary that names the user; exit status 0 when every
+# step passed.
 #
 # Usage: scripts/fresh-check.sh [options]
 #   --root DIR      where the new root goes (default: a new folder under /var/tmp). It must not
