@@ -326,11 +326,15 @@ on_terminal() {
   [ ${#problems[@]} = 0 ]
 }
 
-# A log as text: no carriage returns (a terminal ends lines with them) and no colours.
-plain_text() { sed 's/\r$//; s/\r/\n/g; s/\x1b\[[0-9;?]*[A-Za-z]//g' "$1"; }
+# A log as text: no carriage returns (a terminal ends lines with them), no colours and no links
+# (the compiler adds both on a terminal).
+plain_text() {
+  tr -d '\0' < "$1" |
+    sed 's/\r$//; s/\r/\n/g; s/\x1b\[[0-9;?]*[A-Za-z]//g; s/\x1b\][^\x07\x1b]*\(\x07\|\x1b\\\)//g'
+}
 # The compiler's, the linker's and CMake's warnings in a log, one a line.
 build_warnings() {
-  plain_text "$1" | grep -E \
+  plain_text "$1" | grep -a -E \
     -e '^[^[:space:]]+:[0-9]+(:[0-9]+)?: warning: ' \
     -e '^([^[:space:]]*/)?(cc1|cc1plus|cc|gcc|g\+\+|c\+\+|clang|clang\+\+|ld|ld\.[a-z]+|collect2|lto-wrapper|lto1)(-[0-9]+)?: warning: ' \
     -e '^<command-line>: warning: ' \
@@ -400,8 +404,15 @@ what_was_left() {
     echo "$untracked" | head -n 40
     problems+=("$(echo "$untracked" | wc -l) files in the clone that git does not ignore")
   fi
+  # A new folder is named, not everything in it.
+  local path parent new_folders=" "
   while IFS= read -r entry; do
-    app_folder "${entry%%$'\t'*}" || written+=("${entry%%$'\t'*}")
+    path=${entry%%$'\t'*}
+    app_folder "$path" && continue
+    parent=${path%/}
+    if [[ $parent == */* ]]; then parent=${parent%/*}/; else parent=""; fi
+    [ -n "$parent" ] && [[ $new_folders == *" $parent "* ]] || written+=("$path")
+    [ "${path: -1}" != / ] || new_folders+="$path "
   done < <(LC_ALL=C comm -13 "$logs/home-before.txt" <(home_listing))
   if [ ${#written[@]} -gt 0 ]; then
     echo "-- written into $home outside the clone and the app's folders:"
@@ -422,6 +433,9 @@ complete_root
 if [ "$user" != root ]; then
   step "the user $user, with passwordless sudo" add_user || { summary; exit 1; }
 fi
+# One check at a time in a root: a second would remove the first one's clone.
+exec 9< "$root"
+flock -n 9 || { echo "fresh-check: another check is using $root" >&2; exit 1; }
 step "clone of $repo at ${commit:0:12} into $clone_dir" clone || { summary; exit 1; }
 mkdir -p "$logs"
 home_listing > "$logs/home-before.txt"
