@@ -429,13 +429,13 @@ if [ -e "$root" ]; then
 else
   step "debootstrap --variant=minbase bookworm, with git, ca-certificates and sudo" make_root || { summary; exit 1; }
 fi
+# One check at a time in a root: a second would remove the first one's clone, or the root itself.
+exec 9< "$root"
+flock -n 9 || { keep=1; echo "fresh-check: another check is using $root" >&2; exit 1; }
 complete_root
 if [ "$user" != root ]; then
   step "the user $user, with passwordless sudo" add_user || { summary; exit 1; }
 fi
-# One check at a time in a root: a second would remove the first one's clone.
-exec 9< "$root"
-flock -n 9 || { echo "fresh-check: another check is using $root" >&2; exit 1; }
 step "clone of $repo at ${commit:0:12} into $clone_dir" clone || { summary; exit 1; }
 mkdir -p "$logs"
 home_listing > "$logs/home-before.txt"
