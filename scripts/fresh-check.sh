@@ -172,7 +172,8 @@ step() {  # step NAME COMMAND...: runs it, says its time and result, notes them 
   [ $status = 0 ] || [ ${#problems[@]} -gt 0 ] || problems=("exit status $status")
   local result="passed"
   if [ ${#problems[@]} -gt 0 ]; then
-    result="FAILED ($(IFS=';'; echo "${problems[*]}" | sed 's/;/; /g'))"
+    result=$(printf '%s; ' "${problems[@]}")
+    result="FAILED (${result%; })"
     status=1
   fi
   steps+=("$name: $(elapsed "$start"), $result")
