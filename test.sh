@@ -14,6 +14,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 JOBS=$(nproc)
+# The GL driver (Mesa) keeps the shaders it compiles in a cache of its own, by default in the
+# user's home; the tests' GL programs keep it in the build folder, where it is thrown away with it.
+export MESA_SHADER_CACHE_DIR="$ROOT/build/mesa-shader-cache"
 
 ./scripts/setup-deps.sh
 

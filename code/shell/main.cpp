@@ -75,6 +75,9 @@ int main(int argc, char** argv) {
   documentsDir = roots.documentsDir;
   resourceDir = roots.resourceDir;
   cachesDir = roots.cachesDir;
+  // The GL driver keeps the shaders it compiled for us beside our other caches, not in a
+  // folder of its own in the home (a setting the user made stands).
+  setenv("MESA_SHADER_CACHE_DIR", (roots.cachesDir + "mesa_shader_cache").c_str(), 0);
 
   UserDefaultsStore userDefaults(roots.configDir + "user-defaults");
   setUserDefaultsStore(&userDefaults);

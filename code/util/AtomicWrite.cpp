@@ -124,14 +124,15 @@ bool lockFresh(int fd, const std::string& path)
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && nameHolds(fd, path);
 }
 
-constexpr int kCreateAttempts = 16;
-} // namespace
-
-int createLockedTemporary(std::string& pathTemplate, int suffixLength)
+// Makes a new entry from the template with `make` (which returns its open descriptor, or -1)
+// until one is made and locked; the template then names it.
+template <class Make>
+int createLocked(std::string& pathTemplate, Make make)
 {
+    constexpr int kCreateAttempts = 16;
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         std::string name = pathTemplate;
-        const int fd = ::mkostemps(name.data(), suffixLength, O_CLOEXEC);
+        const int fd = make(name);
         if (fd < 0)
             return -1;
         if (lockFresh(fd, name)) {
@@ -143,24 +144,21 @@ int createLockedTemporary(std::string& pathTemplate, int suffixLength)
     errno = EAGAIN;
     return -1;
 }
+} // namespace
+
+int createLockedTemporary(std::string& pathTemplate, int suffixLength)
+{
+    return createLocked(pathTemplate,
+                        [suffixLength](std::string& name) { return ::mkostemps(name.data(), suffixLength, O_CLOEXEC); });
+}
 
 int createLockedTemporaryFolder(std::string& pathTemplate)
 {
-    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-        std::string name = pathTemplate;
+    return createLocked(pathTemplate, [](std::string& name) {
         if (!::mkdtemp(name.data()))
             return -1;
-        const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            return -1;
-        if (lockFresh(fd, name)) {
-            pathTemplate = name;
-            return fd;
-        }
-        ::close(fd);
-    }
-    errno = EAGAIN;
-    return -1;
+        return ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    });
 }
 
 bool removeIfWriterGone(const std::string& path, bool folder)

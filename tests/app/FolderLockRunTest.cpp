@@ -213,6 +213,9 @@ TEST(FolderLockRun, AnExportKilledBeforeItsCopyWasNamedLeavesNothingAfterTheNext
 
   TempDir dir;
   writeToneFile(dir.file("song.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 22050, 1000.0);
+  // A folder the app laid out and owns, holding an earlier export of the user's.
+  std::string first;
+  ASSERT_EQ(runChild(headlessProgram(dir, {"--frames", "2"}), first, std::chrono::seconds(120)), 0) << first;
   dir.write("docs/export/Kept.wav", "an earlier export\n");
   RigTaps taps;
   const std::string script = "frames 5\n" + taps.tap(tab) + "frames 30\n" + taps.tap(trackMenu) + taps.tap(loadClip) +
