@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <cstring>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -146,8 +147,65 @@ int createLocked(std::string& pathTemplate, Make make)
 }
 } // namespace
 
+namespace {
+// Fills the template's six "X" (ending `suffixLength` characters before its end) with letters and
+// digits, as mkstemp does.
+bool fillUnique(std::string& name, int suffixLength)
+{
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const size_t tail = size_t(suffixLength) + kUniqueLength;
+    if (suffixLength < 0 || name.size() < tail || name.compare(name.size() - tail, kUniqueLength, "XXXXXX") != 0)
+        return false;
+    unsigned char random[kUniqueLength];
+    if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random))
+        return false;
+    for (size_t i = 0; i < kUniqueLength; ++i)
+        name[name.size() - tail + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+    return true;
+}
+
+// The file is made without a name, locked, and only then given one (O_TMPFILE and linkat), so
+// that no clean-up can ever find it unlocked while its writer lives. -2 where the file system
+// or the system cannot do this (then the file is made by name and locked at once).
+int createLockedUnnamed(std::string& pathTemplate, int suffixLength)
+{
+    const int fd = ::open(folderOf(pathTemplate).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? -2 : -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -2;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        std::string name = pathTemplate;
+        if (!fillUnique(name, suffixLength)) {
+            ::close(fd);
+            errno = EINVAL;
+            return -1;
+        }
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            pathTemplate = name;
+            return fd;
+        }
+        if (errno == EEXIST)
+            continue;
+        const int code = errno;
+        ::close(fd);
+        errno = code;
+        // Without /proc the name cannot be given this way.
+        return code == ENOENT || code == EPERM || code == EOPNOTSUPP ? -2 : -1;
+    }
+    ::close(fd);
+    errno = EEXIST;
+    return -1;
+}
+} // namespace
+
 int createLockedTemporary(std::string& pathTemplate, int suffixLength)
 {
+    if (const int fd = createLockedUnnamed(pathTemplate, suffixLength); fd != -2)
+        return fd;
     return createLocked(pathTemplate,
                         [suffixLength](std::string& name) { return ::mkostemps(name.data(), suffixLength, O_CLOEXEC); });
 }
