@@ -1,7 +1,7 @@
 // The setup page's two port message lines with both saved ports missing and very long port
 // names, on both screens and at both screen scales: every glyph drawn lies inside the MIDI
 // panel's dark inside, and each line still says which port and why. A process fixes its screen
-// at the first Layout::init: a case for the other screen skips (ctest runs each case alone).
+// at the first Layout::init: a case for the other screen skips there and runs again alone.
 #include "gfx/Layout.h"
 #include "platform/LoopbackMidiPort.h"
 #include "platform/MidiInput.h"
@@ -42,7 +42,7 @@ TEST_P(PortMessageFit, BothLinesLieInsideThePanel)
     const auto [screen, scale] = GetParam();
     Layout::init(screen.deviceClass);
     if (Layout::instance()->deviceClass() != screen.deviceClass)
-        GTEST_SKIP() << "an earlier case in this process fixed the other screen";
+        GTEST_SKIP() << "an earlier test in this process fixed the other screen";
     const std::string face = uiFacePath();
     if (face.empty())
         GTEST_SKIP() << "no UI typeface installed";
