@@ -14,6 +14,14 @@
 #include "ui/ScaleSlider.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define JACK_RUN_UNDER_ASAN 1
+#endif
+#endif
 #include <jack/jack.h>
 
 #include <chrono>
@@ -426,7 +434,13 @@ TEST_P(JackServerGoneRun, TheSetupPageSaysSoAndShowsOffWithinASecond)
     ASSERT_TRUE(output.waitFor(gone, std::chrono::seconds(20))) << "the server's end was not told:\n"
                                                                 << output.text();
     const double seconds = std::chrono::duration<double>(output.arrivalOf(gone) - killed).count();
+    // The promise is the built app's: a sanitizer build runs the window app several times slower,
+    // so there only the telling is checked.
+#if defined(__SANITIZE_ADDRESS__) || defined(JACK_RUN_UNDER_ASAN)
+    std::printf("the server's end was told after %.3f s (sanitizer build: not bounded)\n", seconds);
+#else
     EXPECT_LT(seconds, 1.0) << "the server's end was told after " << seconds << " s";
+#endif
     keys.reset(); // the keyboard's client belonged to the dead server
 
     // SIGTERM quits in order, saving the configuration: the list shows "Off".
