@@ -6,6 +6,8 @@
 #include "gfx/Graphics.h"
 #include "gfx/Texture.h"
 
+#include <cmath>
+
 BitmapFont::BitmapFont(FontAtlas* owner, FT_Face face, int lineHeight)
     : _lineHeight(lineHeight), _owner(owner), _face(face)
 {
@@ -46,7 +48,10 @@ int BitmapFont::drawString(float x, float y, const std::string& text)
             if (c != ' ' && mainGraphics != nullptr) {
                 g->render(*mainGraphics, _texture, pen, float(int(scale * y)));
             }
-            pen = float(int(float(g->advance) / scale + pen));
+            // Down to a whole point, as textWidth counts: left of the origin (a centred line
+            // starts there) a cast would round toward zero, and each glyph would draw wider
+            // than it measures wherever an advance is not a whole point (at scale 2).
+            pen = std::floor(float(g->advance) / scale + pen);
         }
         if (c == '\n') {
             pen = x;
@@ -62,7 +67,7 @@ int BitmapFont::textWidth(std::string_view text) const
     float w = 0.0f;
     for (char ch : text) {
         const FTBitmapChar* g = glyph(static_cast<unsigned char>(ch));
-        if (g != nullptr && ch != '\n') w = float(int(float(g->advance) / scale + w));
+        if (g != nullptr && ch != '\n') w = std::floor(float(g->advance) / scale + w);
     }
     return int(w);
 }

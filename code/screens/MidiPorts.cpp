@@ -71,13 +71,7 @@ std::string fittedMessage(const std::string& head, const std::string& name, cons
     if (room <= 0.0f || !status || !mainGraphics)
         return head + middleShortened(name, kShownNameChars) + tail;
     mainGraphics->setFontSize(int(status->_fontSize));
-    // FIXME: at a screen scale above 1 the drawn line comes out wider than textWidth says (by
-    // about a quarter point a character at scale 2); until the two agree, each character is
-    // allowed the most that rounding can add.
-    const float perChar = screenScale > 1.0f ? 1.0f - 1.0f / screenScale : 0.0f;
-    auto fits = [&](const std::string& text) {
-        return mainGraphics->textWidth(text) + perChar * float(text.size()) <= room;
-    };
+    auto fits = [&](const std::string& text) { return mainGraphics->textWidth(text) <= room; };
     constexpr std::size_t kFewestNameChars = 5; // "a...b"
     for (std::size_t chars = kShownNameChars; chars >= kFewestNameChars; --chars) {
         std::string text = head + middleShortened(name, chars) + tail;
