@@ -17,6 +17,9 @@ JOBS=$(nproc)
 # The GL driver (Mesa) keeps the shaders it compiles in a cache of its own, by default in the
 # user's home; the tests' GL programs keep it in the build folder, where it is thrown away with it.
 export MESA_SHADER_CACHE_DIR="$ROOT/build/mesa-shader-cache"
+# Likewise the settings that libraries write on first use (the sound server's client keeps
+# "pulse/" there when the window app opens the sound device): in the build folder, not the home.
+export XDG_CONFIG_HOME="$ROOT/build/test-config"
 
 ./scripts/setup-deps.sh
 

@@ -279,9 +279,7 @@ on_terminal() {
   local log=$logs/$1.log command=$2 status=0 size last=-1 quiet_since now readers
   mkdir -p "$logs"
   : > "$log"
-  cp -L /etc/resolv.conf "$root/etc/resolv.conf"
-  unshare --ipc --mount --pid --fork --kill-child --propagation private \
-    "$self" --inside "$root" "$user" terminal "$command" > "$log" 2>&1 < /dev/null &
+  in_root terminal "$command" > "$log" 2>&1 < /dev/null &
   command_pid=$!
   tail -n +1 -s 1 -f --pid="$command_pid" "$log" &
   local tail_pid=$!

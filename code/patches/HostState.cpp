@@ -36,14 +36,7 @@ bool endsWith(const std::string& text, const std::string& tail)
 bool isHostStateScratchName(const std::string& name)
 {
     const size_t suffix = std::char_traits<char>::length(kStateSuffix);
-    if (name.size() != 6 + suffix || !endsWith(name, kStateSuffix))
-        return false;
-    for (size_t i = 0; i < 6; ++i) {
-        const char c = name[i];
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
-            return false;
-    }
-    return true;
+    return name.size() == 6 + suffix && endsWith(name, kStateSuffix) && hasUniqueLetters(name, suffix);
 }
 
 std::string savedStateShownName(const std::string& name)

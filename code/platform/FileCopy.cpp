@@ -107,11 +107,7 @@ bool copyToFreeName(const std::string& source, const std::string& folder,
 
 bool isFreeNameCopyTemporary(const std::string& name) {
   const size_t prefix = std::char_traits<char>::length(kFreeNameCopyPrefix);
-  if (name.size() != prefix + 6 || name.compare(0, prefix, kFreeNameCopyPrefix) != 0) return false;
-  for (size_t i = prefix; i < name.size(); ++i)
-    if (!((name[i] >= 'a' && name[i] <= 'z') || (name[i] >= 'A' && name[i] <= 'Z') || (name[i] >= '0' && name[i] <= '9')))
-      return false;
-  return true;
+  return name.size() == prefix + 6 && name.compare(0, prefix, kFreeNameCopyPrefix) == 0 && hasUniqueLetters(name);
 }
 
 std::string fileTimeStamp(long long secondsSinceEpoch) {

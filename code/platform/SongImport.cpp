@@ -225,15 +225,11 @@ void SongImport::post(ImportEvent event) {
 
 void SongImport::drain(const std::function<void(const ImportEvent&)>& handle) {
   // Called every frame: with nothing posted it builds nothing (an empty deque allocates).
-  {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (_queue.empty()) return;
-  }
+  std::unique_lock<std::mutex> lock(_mutex);
+  if (_queue.empty()) return;
   std::deque<ImportEvent> events;
-  {
-    std::lock_guard<std::mutex> lock(_mutex);
-    events.swap(_queue);
-  }
+  events.swap(_queue);
+  lock.unlock();
   for (const ImportEvent& e : events) handle(e);
 }
 

@@ -98,9 +98,16 @@ std::string atomicTemporaryTemplate(const std::string& path)
 bool isAtomicTemporaryName(const std::string& name)
 {
     const size_t tail = kTemporaryInfixLength + kUniqueLength;
-    if (name.size() <= tail || name.compare(name.size() - tail, kTemporaryInfixLength, kTemporaryInfix) != 0)
+    return name.size() > tail && name.compare(name.size() - tail, kTemporaryInfixLength, kTemporaryInfix) == 0 &&
+           hasUniqueLetters(name);
+}
+
+bool hasUniqueLetters(const std::string& name, size_t suffixLength)
+{
+    if (name.size() < suffixLength + kUniqueLength)
         return false;
-    for (size_t i = name.size() - kUniqueLength; i < name.size(); ++i) {
+    const size_t start = name.size() - suffixLength - kUniqueLength;
+    for (size_t i = start; i < start + kUniqueLength; ++i) {
         const char c = name[i];
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
             return false;
@@ -145,9 +152,7 @@ int createLocked(std::string& pathTemplate, Make make)
     errno = EAGAIN;
     return -1;
 }
-} // namespace
 
-namespace {
 // Fills the template's six "X" (ending `suffixLength` characters before its end) with letters and
 // digits, as mkstemp does.
 bool fillUnique(std::string& name, int suffixLength)

@@ -22,6 +22,9 @@ std::string atomicTemporaryTemplate(const std::string& path);
 // True for a name made from that template: a non-empty file name, then ".tmp-" and exactly six
 // of mkstemp's characters (A-Z, a-z, 0-9). "notes.tmp" or "a.tmp-1" are not.
 bool isAtomicTemporaryName(const std::string& name);
+// True when `name` ends, `suffixLength` characters before its end, in six of mkstemp's
+// characters (A-Z, a-z, 0-9): the part a temporary's template has its "XXXXXX" filled into.
+bool hasUniqueLetters(const std::string& name, size_t suffixLength = 0);
 // A temporary made from a template ending in "XXXXXX" (filled in), open for writing and held
 // under an exclusive flock for as long as the descriptor stays open: the lock says its writer is
 // alive, so that a start-up clean-up of another instance sharing the folder leaves it alone, and
