@@ -5,6 +5,7 @@
 #include "util/FolderSync.h"
 #include "util/LockSupport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -125,6 +126,20 @@ bool nameHolds(int fd, const std::string& path)
            open.st_ino == named.st_ino;
 }
 
+// The folder of `path` as the user knows it: a temporary folder on the way (a factory install's
+// "presets.tmp-XXXXXX") and what is below it are left out.
+std::string shownFolder(const std::string& path)
+{
+    const std::string folder = folderOf(path);
+    for (size_t start = 0; start < folder.size();) {
+        const size_t end = std::min(folder.find('/', start), folder.size());
+        if (isAtomicTemporaryName(folder.substr(start, end - start)))
+            return start > 1 ? folder.substr(0, start - 1) : folder.substr(0, start);
+        start = end + 1;
+    }
+    return folder;
+}
+
 // Takes the lock on `fd` (open at `path`) without waiting. True when it is held, or when the
 // file system cannot lock at all: the entry is then used without the guard, and that is said
 // once.
@@ -135,7 +150,7 @@ bool lockOrGoWithout(int fd, const std::string& path)
     const int code = errno;
     if (!locksUnsupported(code))
         return false;
-    sayLocksUnavailable(folderOf(path), code);
+    sayLocksUnavailable(shownFolder(path), code);
     return true;
 }
 

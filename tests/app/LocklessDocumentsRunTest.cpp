@@ -111,6 +111,12 @@ TEST(LocklessDocumentsRun, TwoStartsInstallEverythingPlayTheChordSaveSettingsAnd
     EXPECT_EQ(run.output.find("were not installed"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("could not write"), std::string::npos) << run.output;
     EXPECT_EQ(countOf(run.output, kLocksSaid), 1u) << run.output;
+    // It names a folder the user knows, not a temporary one on the way.
+    const size_t said = run.output.find(kLocksSaid);
+    const std::string line = said == std::string::npos ? "" : run.output.substr(said, run.output.find('\n', said) - said);
+    EXPECT_NE(line.find("' (No locks available); working there without the guard against a second Tessaro on it"),
+              std::string::npos) << line;
+    EXPECT_EQ(line.find(".tmp-"), std::string::npos) << line;
   }
 }
 
