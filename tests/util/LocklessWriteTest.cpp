@@ -52,6 +52,27 @@ size_t countOf(const std::string& text, const std::string& part)
     return count;
 }
 
+// Standard error captured from here on; given back by text(), or at the end of the scope
+// however it ends (a failed ASSERT too), so that the next capture finds none running.
+class StderrCapture {
+public:
+    StderrCapture() { testing::internal::CaptureStderr(); }
+    ~StderrCapture() { text(); }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+    const std::string& text()
+    {
+        if (!_taken)
+            _text = testing::internal::GetCapturedStderr();
+        _taken = true;
+        return _text;
+    }
+
+private:
+    std::string _text;
+    bool _taken = false;
+};
+
 #define MOUNT_OR_SKIP(disk)                                                                                            \
     if (!(disk).mounted())                                                                                             \
     GTEST_SKIP() << (disk).reason()
@@ -104,7 +125,7 @@ TEST(LocklessWrite, SavesCopiesAndScratchFilesWorkAndLeaveNoTemporary)
     LocklessDisk disk(dir.file("share"), dir.file("backing"));
     MOUNT_OR_SKIP(disk);
     const std::string share = disk.folder();
-    testing::internal::CaptureStderr();
+    StderrCapture capture;
     std::string error;
     for (int i = 0; i < 5; ++i) {
         const std::string bytes = "save " + std::to_string(i) + "\n";
@@ -125,7 +146,7 @@ TEST(LocklessWrite, SavesCopiesAndScratchFilesWorkAndLeaveNoTemporary)
     ASSERT_GE(installFd, 0) << std::strerror(errno);
     ASSERT_EQ(::rename(install.c_str(), (share + "/presets").c_str()), 0);
     ::close(installFd);
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = capture.text();
 
     EXPECT_LE(countOf(said, "locks are not available in"), 1u) << said;
     if (!said.empty()) {
@@ -148,9 +169,9 @@ TEST(LocklessWrite, AKilledRunsTemporariesAreCleanedUpWithoutTheGuard)
     dir.write("backing/Default.preset.tmp-gK50Gu", "");
     dir.write("backing/global.config.tmp-Ab12Zz", "half a save");
     dir.write("backing/presets.tmp-q1w2e3/Keys/A.preset", "preset = {}\n");
-    testing::internal::CaptureStderr();
+    StderrCapture capture;
     EXPECT_EQ(removeAtomicLeftovers(disk.folder()), 2);
     EXPECT_TRUE(removeIfWriterGone(disk.folder() + "/presets.tmp-q1w2e3", true));
-    testing::internal::GetCapturedStderr();
+    EXPECT_LE(countOf(capture.text(), "locks are not available in"), 1u) << capture.text();
     EXPECT_EQ(entriesBelow(disk.backing()), std::vector<std::string>{"Default.preset"});
 }
