@@ -108,6 +108,8 @@ TEST(LocklessDocumentsRun, TwoStartsInstallEverythingPlayTheChordSaveSettingsAnd
     EXPECT_NE(settings.find("bufferSize = "), std::string::npos) << settings;
     EXPECT_EQ(settings.find("-- mine"), std::string::npos) << "the settings were not saved: " << settings;
     EXPECT_EQ(temporariesBelow(disk.backing()), std::vector<std::string>{});
+    // The played timbre's prepared wavetable was cached there too.
+    EXPECT_FALSE(fileSnapshot(disk.backing() + "/caches/_munged").empty());
     EXPECT_EQ(run.output.find("were not installed"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("could not write"), std::string::npos) << run.output;
     EXPECT_EQ(countOf(run.output, kLocksSaid), 1u) << run.output;

@@ -224,6 +224,7 @@ int main(int argc, char** argv)
     char* programName = argv[0];
     fuse_args args = FUSE_ARGS_INIT(1, &programName);
     fuse* fs = fuse_new(&args, &operations, sizeof operations, nullptr);
+    fuse_opt_free_args(&args);
     if (!fs) {
         std::fprintf(stderr, "tessaro_lockless_fs: fuse_new failed\n");
         return 1;
