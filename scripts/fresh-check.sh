@@ -11,7 +11,7 @@
 # pivot_root (not chroot: a chrooted user may not make a user namespace, a user on a real machine
 # may), with /proc, /sys, /dev, its own /dev/pts, /dev/shm and /tmp (so that JACK servers and
 # shared memory meet nothing of this machine's, and every process a command leaves behind ends
-# with it). A step fails, and the summary says why, when its command fails, when the set-up asks
+# with it), and a /dev/fuse that anyone may open, as udev makes it on a Debian machine. A step fails, and the summary says why, when its command fails, when the set-up asks
 # a question (a process waits reading the terminal with no output for a minute: the command is
 # stopped), when the compiler, the linker or CMake warns, and for ./test.sh when a test of either
 # pass fails or is skipped. A first step proves that the user may make a user namespace there;
@@ -51,6 +51,17 @@ if [ "${1:-}" = "--inside" ]; then
   mount -t devpts -o newinstance,ptmxmode=0666,mode=0620,gid=5 devpts "$root/dev/pts"
   mount --bind "$root/dev/pts/ptmx" "$root/dev/ptmx"
   mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/dev/shm"
+  # FUSE as udev sets it up on a Debian machine: anyone may open /dev/fuse (the tests mount a
+  # FUSE file system of their own through it). A container's is often root's alone: the new
+  # root gets a node of its own over it, made on a small file system let go at once.
+  if [ -c /dev/fuse ] && [ "$(stat -c %a /dev/fuse)" != 666 ]; then
+    fuse_node=$(mktemp -d)
+    mount -t tmpfs -o size=4k,mode=0755 tmpfs "$fuse_node"
+    mknod -m 0666 "$fuse_node/fuse" c $((16#$(stat -c %t /dev/fuse))) $((16#$(stat -c %T /dev/fuse)))
+    mount --bind "$fuse_node/fuse" "$root/dev/fuse"
+    umount -l "$fuse_node"
+    rmdir "$fuse_node"
+  fi
   mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/tmp"
   cd "$root"
   pivot_root . mnt

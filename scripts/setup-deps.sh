@@ -26,6 +26,9 @@ PACKAGES=(
   libsdl2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   # window runs in tests: a private X server and pointer clicks
   xvfb xdotool
+  # the tests' FUSE file system that refuses file locks (the test program mounts it itself,
+  # so no fusermount is needed)
+  libfuse3-dev
   # artwork generator and the UI typeface
   libcairo2-dev fonts-league-spartan
   # the locale data for the comma-decimal locale that the preset tests write and read under

@@ -26,11 +26,16 @@ set -euo pipefail
 # sockets that an installed JACK server needs (a jackd that is missing is a set-up failure).
 # An ordinary user's test program mounts its small disks in a user namespace of its own, which
 # a kernel or container may refuse (tests/support/SmallDisk.h; the words are its
-# kMountRefusedHere); other reasons for a disk not mounted fail under CI.
+# kMountRefusedHere); other reasons for a disk not mounted fail under CI. The FUSE file system
+# without locks (tests/support/LocklessDisk.h) needs a /dev/fuse the test program may open and
+# a mount the kernel allows: no FUSE in a container, or a /dev/fuse that is root's alone for an
+# ordinary user's run, is a limit of the machine (the words are its kFuseRefusedHere); a server
+# that does not start or answer fails under CI.
 environment_skips=(
   'no JACK server could be started here: jackd exited at start-up'
   'no JACK server could be started here: jackd did not come up'
   'this machine refuses the tests a user namespace of their own'
+  'this machine does not let the tests mount a FUSE file system'
 )
 # Skip reasons of a test that shares its process with earlier tests (the app's screen class and
 # its pictures are chosen once a process); a run of that test alone does not skip.

@@ -2,6 +2,7 @@
 #include "platform/ClipboardRecord.h"
 
 #include "platform/AudioClipboard.h"
+#include "util/LockSupport.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +20,14 @@ namespace {
 const char* const kRecordTemporaryName = ".tessaro-copies.new";
 // More lines than any trimmed folder holds; the rest of an overlong record is not read.
 constexpr size_t kMaxRecordedCopies = 10000;
+
+// The path of the folder open as `folderFd`, for a message.
+std::string folderPath(int folderFd) {
+  char path[4096];
+  const std::string self = "/proc/self/fd/" + std::to_string(folderFd);
+  const ssize_t length = ::readlink(self.c_str(), path, sizeof path);
+  return length > 0 && size_t(length) < sizeof path ? std::string(path, size_t(length)) : self;
+}
 
 bool parseNumber(const std::string& text, unsigned long long& value) {
   if (text.empty() || text.size() > 20) return false;
@@ -147,9 +156,14 @@ bool describeCopy(int folderFd, const std::string& name, RecordedCopy& copy) {
 bool updateClipboardRecord(int folderFd, const std::function<void(std::vector<RecordedCopy>&)>& change,
                            std::string* error) {
   // Never waits: while another instance updates the record, this copy stays unrecorded (kept).
+  // Where the file system cannot lock, the record is kept without the guard.
   if (::flock(folderFd, LOCK_EX | LOCK_NB) != 0) {
-    if (error) *error = std::string("the record of copies is busy: ") + std::strerror(errno);
-    return false;
+    const int code = errno;
+    if (!locksUnsupported(code)) {
+      if (error) *error = std::string("the record of copies is busy: ") + std::strerror(code);
+      return false;
+    }
+    sayLocksUnavailable(folderPath(folderFd), code);
   }
   std::vector<RecordedCopy> copies;
   for (const RecordedCopy& copy : parseClipboardRecord(readRecord(folderFd)))

@@ -7,6 +7,7 @@
 #include "shell/SdlShell.h"
 #include "platform/StorageRoots.h"
 #include "util/FolderLock.h"
+#include "util/LockSupport.h"
 #include "util/UserDefaults.h"
 
 #include <cstdio>
@@ -64,8 +65,12 @@ int main(int argc, char** argv) {
       return 1;
     case FolderLockResult::Failed:
       // A file system without locks: the start goes on, only unguarded against a second one.
-      std::fprintf(stderr, "tessaro: %s; starting without the guard against a second Tessaro on it\n",
-                   documentsLock.error().c_str());
+      // Said in the words the file writers use there, and only once for that file system.
+      if (locksUnsupported(documentsLock.lockError()))
+        sayLocksUnavailable(roots.documentsDir, documentsLock.lockError());
+      else
+        std::fprintf(stderr, "tessaro: %s; starting without the guard against a second Tessaro on it\n",
+                     documentsLock.error().c_str());
       break;
   }
   if (!createStorageFolders(roots, error)) {

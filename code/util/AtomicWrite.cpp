@@ -3,7 +3,9 @@
 
 #include "util/FileSystem.h"
 #include "util/FolderSync.h"
+#include "util/LockSupport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -124,18 +126,40 @@ bool nameHolds(int fd, const std::string& path)
            open.st_ino == named.st_ino;
 }
 
-// Locks the fresh temporary `fd` at `path` without waiting. A clean-up that found the name in
-// the moment between its creation and the lock may hold the lock or have removed the name:
-// then the caller makes another one.
-bool lockFresh(int fd, const std::string& path)
+// The folder of `path` as the user knows it: a temporary folder on the way (a factory install's
+// "presets.tmp-XXXXXX") and what is below it are left out.
+std::string shownFolder(const std::string& path)
 {
-    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && nameHolds(fd, path);
+    const std::string folder = folderOf(path);
+    for (size_t start = 0; start < folder.size();) {
+        const size_t end = std::min(folder.find('/', start), folder.size());
+        if (isAtomicTemporaryName(folder.substr(start, end - start)))
+            return start > 1 ? folder.substr(0, start - 1) : folder.substr(0, start);
+        start = end + 1;
+    }
+    return folder;
+}
+
+// Takes the lock on `fd` (open at `path`) without waiting. True when it is held, or when the
+// file system cannot lock at all: the entry is then used without the guard, and that is said
+// once.
+bool lockOrGoWithout(int fd, const std::string& path)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    const int code = errno;
+    if (!locksUnsupported(code))
+        return false;
+    sayLocksUnavailable(shownFolder(path), code);
+    return true;
 }
 
 // Makes a new entry from the template with `make` (which returns its open descriptor, or -1)
-// until one is made and locked; the template then names it.
+// until one is made and locked; the template then names it. A clean-up that found the name in
+// the moment between its creation and the lock may hold the lock or have removed the name:
+// what was made is then removed (when the name is still it) and another one is made.
 template <class Make>
-int createLocked(std::string& pathTemplate, Make make)
+int createLocked(std::string& pathTemplate, bool folder, Make make)
 {
     constexpr int kCreateAttempts = 16;
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
@@ -143,10 +167,17 @@ int createLocked(std::string& pathTemplate, Make make)
         const int fd = make(name);
         if (fd < 0)
             return -1;
-        if (lockFresh(fd, name)) {
+        const bool locked = lockOrGoWithout(fd, name);
+        const bool named = nameHolds(fd, name);
+        if (locked && named) {
             pathTemplate = name;
             return fd;
         }
+        // A clean-up that holds the lock removes it too; whichever comes second finds no name.
+        if (named && folder)
+            ::rmdir(name.c_str());
+        else if (named)
+            ::unlink(name.c_str());
         ::close(fd);
     }
     errno = EAGAIN;
@@ -177,7 +208,10 @@ int createLockedUnnamed(std::string& pathTemplate, int suffixLength)
     const int fd = ::open(folderOf(pathTemplate).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? -2 : -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // Nothing can hold the lock of a file without a name: only a file system that cannot lock
+    // refuses it (the file is then named without the guard) or something unforeseen (the file is
+    // dropped and made by name).
+    if (!lockOrGoWithout(fd, pathTemplate)) {
         ::close(fd);
         return -2;
     }
@@ -211,13 +245,13 @@ int createLockedTemporary(std::string& pathTemplate, int suffixLength)
 {
     if (const int fd = createLockedUnnamed(pathTemplate, suffixLength); fd != -2)
         return fd;
-    return createLocked(pathTemplate,
+    return createLocked(pathTemplate, false,
                         [suffixLength](std::string& name) { return ::mkostemps(name.data(), suffixLength, O_CLOEXEC); });
 }
 
 int createLockedTemporaryFolder(std::string& pathTemplate)
 {
-    return createLocked(pathTemplate, [](std::string& name) {
+    return createLocked(pathTemplate, true, [](std::string& name) {
         if (!::mkdtemp(name.data()))
             return -1;
         return ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -234,9 +268,11 @@ bool removeIfWriterGone(const std::string& path, bool folder)
         return false;
     // A writer alive holds the lock; its death releases it. The name is checked again under the
     // lock: a writer that finished has renamed its file away (the name then names nothing, or
-    // the check sees another file).
+    // the check sees another file). Where the file system cannot lock, no writer can be seen:
+    // the leftover goes all the same, or every killed run would add to what stays there for
+    // good (a live writer whose temporary went fails its save and says so).
     bool removed = false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && nameHolds(fd, path))
+    if (lockOrGoWithout(fd, path) && nameHolds(fd, path))
         removed = folder ? removeTreeAtPath(path) == 0 : ::unlink(path.c_str()) == 0;
     ::close(fd);
     return removed;

@@ -29,7 +29,9 @@ bool hasUniqueLetters(const std::string& name, size_t suffixLength = 0);
 // under an exclusive flock for as long as the descriptor stays open: the lock says its writer is
 // alive, so that a start-up clean-up of another instance sharing the folder leaves it alone, and
 // the system drops it when the writer dies, however it ends. The writer renames the file while
-// it still holds the descriptor, then closes it. -1 with errno on failure. Any thread.
+// it still holds the descriptor, then closes it. -1 with errno on failure, and nothing made is
+// left. Any thread. Where the file system cannot lock (LockSupport.h), the temporary is made
+// and used without the lock, and that is said once.
 // With `suffixLength`, the "XXXXXX" stands that many characters before the end (mkstemps).
 int createLockedTemporary(std::string& pathTemplate, int suffixLength = 0);
 // The same for a folder (mkdtemp, mode 0700): the descriptor of the folder itself holds the lock.
@@ -37,7 +39,8 @@ int createLockedTemporaryFolder(std::string& pathTemplate);
 // Removes the plain file (with `folder`, the folder and its tree) at `path` when lstat shows it
 // to be one, not a link, and no live writer holds its lock: the lock is taken without waiting,
 // and the name is checked to still be that file before it goes. False when anything is in the
-// way (a writer alive, another kind of entry, no such name, a file system without locks).
+// way (a writer alive, another kind of entry, no such name). Where the file system cannot lock,
+// a live writer cannot be told from a dead one: the entry is removed without that guard.
 bool removeIfWriterGone(const std::string& path, bool folder);
 // Start-up clean-up of one folder: removes every entry whose name is a temporary's, that lstat
 // shows to be a plain file (links and folders of such names stay), and whose writer is gone

@@ -10,12 +10,13 @@
 #include <utility>
 
 FolderLock::FolderLock(FolderLock&& other) noexcept
-    : _fd(std::exchange(other._fd, -1)), _error(std::move(other._error)) {}
+    : _fd(std::exchange(other._fd, -1)), _lockError(other._lockError), _error(std::move(other._error)) {}
 
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
   if (this != &other) {
     release();
     _fd = std::exchange(other._fd, -1);
+    _lockError = other._lockError;
     _error = std::move(other._error);
   }
   return *this;
@@ -24,6 +25,7 @@ FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
 FolderLockResult FolderLock::acquire(const std::string& folder) {
   release();
   _error.clear();
+  _lockError = 0;
   std::string path = folder;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   struct stat info {};
@@ -44,6 +46,7 @@ FolderLockResult FolderLock::acquire(const std::string& folder) {
     if (errno == EINTR) continue;
     const int code = errno;
     ::close(fd);
+    _lockError = code;
     if (code == EWOULDBLOCK) {
       _error = "'" + folder + "' is in use by another running Tessaro";
       return FolderLockResult::Busy;

@@ -30,8 +30,12 @@ class FolderLock {
   bool held() const { return _fd >= 0; }
   // Why the last acquire did not take the lock (empty after Taken).
   const std::string& error() const { return _error; }
+  // flock's error when the last acquire opened the folder but could not lock it (0 otherwise):
+  // locksUnsupported (LockSupport.h) tells a file system without locks.
+  int lockError() const { return _lockError; }
 
  private:
   int _fd = -1;
+  int _lockError = 0;
   std::string _error;
 };

@@ -2,6 +2,7 @@
 // the tests in a few processes, not under ctest): every failed test is named, also one whose
 // process died during it, every skip with its reason, and the closing counts.
 #include "support/ChildProcess.h"
+#include "support/LocklessDisk.h"
 #include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
@@ -157,4 +158,27 @@ TEST(TestReport, ASmallDiskTheMachineRefusesIsItsLimitNotASetUpFailure)
     EXPECT_EQ(machine.status, 0) << machine.output;
     EXPECT_EQ(machine.output, "skipped tests (1):\n  WavWriter.AFullDisk: " + refused +
                                   "  <- a limit of this machine\ntests: 0 passed, 0 failed, 1 skipped\n");
+}
+
+// The FUSE file system without locks: a /dev/fuse the machine keeps from the tests is its limit;
+// a server that did not answer is a fault that fails under CI.
+TEST(TestReport, AFuseMountTheMachineRefusesIsItsLimitNotASetUpFailure)
+{
+    const std::string refused = std::string(kFuseRefusedHere) +
+                                ": /dev/fuse cannot be opened: Permission denied (only root may open it here)";
+    const std::string broken = "the FUSE file system over /tmp/t/share does not answer (Transport endpoint is not "
+                               "connected); its server said: ";
+    TempDir dir;
+    dir.write("shard.log", "[ RUN      ] LocklessWrite.Saves\n"
+                           "tests/util/LocklessWriteTest.cpp:90: Skipped\n" + refused + "\n"
+                           "[  SKIPPED ] LocklessWrite.Saves (2 ms)\n"
+                           "[ RUN      ] LocklessDocumentsRun.TwoStarts\n"
+                           "tests/app/LocklessDocumentsRunTest.cpp:60: Skipped\n" + broken + "\n"
+                           "[  SKIPPED ] LocklessDocumentsRun.TwoStarts (1 ms)\n");
+    const ReportRun ci = report({"--gtest", dir.file("shard.log")}, "true");
+    EXPECT_EQ(ci.status, 1);
+    EXPECT_NE(ci.output.find("  LocklessWrite.Saves: " + refused + "  <- a limit of this machine\n"), std::string::npos)
+        << ci.output;
+    EXPECT_NE(ci.output.find("its server said:  <- a set-up failure under CI\n"), std::string::npos) << ci.output;
+    EXPECT_NE(ci.output.find("tests: 0 passed, 1 failed, 1 skipped\n"), std::string::npos) << ci.output;
 }
