@@ -20,6 +20,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -148,6 +149,9 @@ struct Desktop {
 void showDesktopStartRefusal(const char* title, const std::string& message, const std::string& resourceDir) {
   std::fprintf(stderr, "tessaro: %s\n", message.c_str());
   std::fflush(stderr);
+  // Where the window's pixels pass through GL, its driver keeps no shader cache for them: the
+  // refused start writes nothing (a setting the user made stands).
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return;  // no display: the line above is all
   // A video driver without a screen (offscreen, dummy) has no one to show a window to, and no
   // one to close it.

@@ -106,15 +106,17 @@ public:
             title, message, screen.w, screen.h, [this](const std::string& s) { return _titleFace.textWidth(s); },
             _titleFace.lineHeight(), [this](const std::string& s) { return _messageFace.textWidth(s); },
             std::max(_messageFace.lineHeight(), int(messageLinePitch(kMessageSize))));
-        // The pixels go to the window as they are: a GL renderer behind the window's surface
-        // would compile shaders and write the driver's cache into the home.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // X11 takes the pixels as they are; a GL renderer behind the window's surface would
+        // only compile shaders for them. Other drivers have no surface without one.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && std::strcmp(driver, "x11") == 0)
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _layout.width,
                                    _layout.height, SDL_WINDOW_HIDDEN);
         if (!_window)
             return false;
         SDL_SetWindowResizable(_window, SDL_FALSE);
-        return true;
+        return SDL_GetWindowSurface(_window) != nullptr; // else nothing could be drawn in it
     }
 
     // Waits for OK, Return, Escape or the window's close (or a quit request).
