@@ -56,14 +56,6 @@ PageRow switchRow(const char* name, int point, RowStep pictures, ViewCallback ca
 
 // ---- MIDI sub-page ----
 
-void portList(View* v)
-{
-    auto* t = static_cast<Table*>(v);
-    t->_backgroundColor = kBlack;
-    t->setAlpha(1.0f);
-    t->_scroll.visibleRows = Layout::instance()->deviceClass() == 0 ? 6 : 4;
-}
-
 
 void midiLight(View* v)
 {
@@ -173,9 +165,9 @@ void addMidiRows(View* page)
         {nullptr, "", pictureOf(168)},
         switchRow("", 169, momentarySwitch<169>, bluetoothMidiCallback),
         switchRow("", 171, momentarySwitch<171>, refreshPortsCallback),
-        {make<Table>, "midi:in", rectOf(187), portList, midiInCallback},
+        {make<Table>, "midi:in", rectOf(187), setUpPortList, midiInCallback},
         {make<Label>, "lab:in", rectOf(189), midiLight},
-        {make<Table>, "midi:out", rectOf(190), portList, midiOutCallback},
+        {make<Table>, "midi:out", rectOf(190), setUpPortList, midiOutCallback},
         switchRow("", 181, pictureSwitch<181>, mapCcsCallback),
         switchRow("setup:load", 173, pictureSwitch<173>, bendFromPresetCallback),
         switchRow("", 183, momentarySwitch<183>, mappingChooserCallback),
@@ -239,6 +231,16 @@ void hiddenTabButton(View* v)
 }
 
 } // namespace
+
+void setUpPortList(View* v)
+{
+    auto* t = static_cast<Table*>(v);
+    t->_backgroundColor = kBlack;
+    t->setAlpha(1.0f);
+    t->_scroll.visibleRows = Layout::instance()->deviceClass() == 0 ? 6 : 4;
+    // "client:port": a long client name must not hide which of its ports a row is.
+    t->_shortenRowsInMiddle = true;
+}
 
 void placePortStatusLine(View* v, int line)
 {

@@ -20,6 +20,9 @@ float setupTabPitch();
 // The dark inside of the MIDI sub-page's picture, in the sub-page's points (what the port
 // messages must stay within).
 ViewRect midiPanelInside();
+// Makes v (a Table) one of the MIDI sub-page's two port lists: black, opaque, 6 rows on the
+// large screen and 4 otherwise, a name too long for its row shortened in its middle.
+void setUpPortList(View* v);
 // Makes v the port message line `line` (0 input, 1 output) of the MIDI sub-page: its place,
 // type size and colour.
 void placePortStatusLine(View* v, int line);

@@ -11,6 +11,8 @@
 #include "shell/QuitSignals.h"
 #include "platform/SdlAudioDevice.h"
 #include "shell/SdlSurface.h"
+#include "shell/StartRefusalWindow.h"
+#include "font/FontSet.h"
 #include "platform/SystemLog.h"
 #include "util/Clock.h"
 
@@ -18,6 +20,8 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -142,9 +146,27 @@ struct Desktop {
 
 }  // namespace
 
-void showDesktopStartRefusal(const char* title, const std::string& message) {
+void showDesktopStartRefusal(const char* title, const std::string& message, const std::string& resourceDir) {
   std::fprintf(stderr, "tessaro: %s\n", message.c_str());
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message.c_str(), nullptr);
+  std::fflush(stderr);
+  // Where the window's pixels pass through GL, its driver keeps no shader cache for them: the
+  // refused start writes nothing (a setting the user made stands).
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return;  // no display: the line above is all
+  // A video driver without a screen (offscreen, dummy) has no one to show a window to, and no
+  // one to close it.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool seen = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+  // Our own window first, the same on every desktop; the toolkit's box where ours cannot be
+  // made (no typeface in the bundle), its lines broken to fit the screen.
+  if (seen && !showStartRefusalWindow(title, message, resourceDir + "assets/" + FontSet::kFacePath)) {
+    SDL_Rect screen{0, 0, 1024, 768};
+    SDL_GetDisplayUsableBounds(0, &screen);
+    const std::string lines = wrapForToolkitBox(message, screen.w);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, lines.c_str(), nullptr) != 0)
+      std::fprintf(stderr, "tessaro: the message could not be shown in a window either (%s)\n", SDL_GetError());
+  }
+  SDL_Quit();
 }
 
 int runDesktop(const ProgramOptions& options) {

@@ -9,6 +9,8 @@ struct ProgramOptions;
 // Runs until the window closes or SIGINT/SIGTERM arrives; returns the exit status.
 int runDesktop(const ProgramOptions& options);
 
-// A start that cannot go on, told in a message box of its own (no app window exists yet); the
-// same words go to standard error, also when no display is there to show the box.
-void showDesktopStartRefusal(const char* title, const std::string& message);
+// A start that cannot go on, told on standard error and, where a screen is, in a small window
+// of the app's own (StartRefusalWindow.h; no app window exists yet) with the typeface under
+// resourceDir; returns once the window is closed. Reads nothing but the typeface and writes
+// nothing.
+void showDesktopStartRefusal(const char* title, const std::string& message, const std::string& resourceDir);

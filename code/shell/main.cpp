@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
       if (options.headless)
         std::fprintf(stderr, "tessaro: %s\n", message.c_str());
       else
-        showDesktopStartRefusal("Tessaro is already running", message);
+        showDesktopStartRefusal("Tessaro is already running", message, roots.resourceDir);
       return 1;
     }
     case FolderLockResult::NotFolder:

@@ -5,6 +5,7 @@
 
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
+#include "ui/AlertMessage.h"
 
 // ---- TableScroll ------------------------------------------------------------------------
 
@@ -153,11 +154,39 @@ void Table::draw(double)
             s.g = enabled ? 0.9f : 0.33f;
             s.b = 0.0f;
         }
-        const std::string& item = _items[std::size_t(index)];
-        g->drawText(Point{8.0f, y}, _showDotAsUncategorized && item == "." ? std::string("<uncategorized>") : item);
+        const std::string& item = shownRowText(index);
+        g->drawText(Point{kRowTextLeft, y},
+                    _showDotAsUncategorized && item == "." ? std::string("<uncategorized>") : item);
     });
     drawTableScrollDot(*this, _scrollDot, _scroll, count);
     endListDraw();
+}
+
+const std::string& Table::shownRowText(int index)
+{
+    const std::string& item = _items[std::size_t(index)];
+    Graphics* g = mainGraphics;
+    if (!_shortenRowsInMiddle || !g)
+        return item;
+    const int size = int(_fontSize);
+    const float room = rowTextRoom();
+    if (room != _shownRoom || size != _shownSize) {
+        _shownRows.clear();
+        _shownRoom = room;
+        _shownSize = size;
+    }
+    if (_shownRows.size() != _items.size())
+        _shownRows.resize(_items.size());
+    ShownRow& row = _shownRows[std::size_t(index)];
+    if (row.item != item || (row.text.empty() && !item.empty())) {
+        row.item = item;
+        row.text = shortenMiddle(item, room, size, [g](int atSize, const std::string& text) {
+            g->setFontSize(atSize);
+            return g->textWidth(text);
+        });
+        g->setFontSize(size);
+    }
+    return row.text;
 }
 
 void Table::onTouchBegin(int, double, Point local, const TouchInfo&, unsigned)

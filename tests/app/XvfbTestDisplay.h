@@ -6,12 +6,22 @@
 
 #include "support/ChildProcess.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+// What the screen shows: 0xRRGGBB per pixel, row after row.
+struct ScreenImage {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+};
 
 class XvfbTestDisplay {
 public:
-    // A screen of width x height pixels, 24 bits deep.
-    XvfbTestDisplay(int width, int height);
+    // A screen of width x height pixels, 24 bits deep. With a framebufferDir (an existing
+    // folder), the server keeps its screen there as a file that readScreen reads.
+    XvfbTestDisplay(int width, int height, const std::string& framebufferDir = "");
     XvfbTestDisplay(const XvfbTestDisplay&) = delete;
     XvfbTestDisplay& operator=(const XvfbTestDisplay&) = delete;
 
@@ -20,12 +30,15 @@ public:
     const std::string& why() const { return _why; }
     // The value for DISPLAY, e.g. ":3".
     const std::string& display() const { return _display; }
+    // The screen as it is now (made with a framebufferDir); false when it cannot be read.
+    bool readScreen(ScreenImage& image) const;
 
 private:
     ChildProcess _server;
     bool _running = false;
     std::string _why;
     std::string _display;
+    std::string _framebufferDir;
 };
 
 // ASAN_OPTIONS for a window run of the app: ours with leak checking off. The GL, X and sound
