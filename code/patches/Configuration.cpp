@@ -391,7 +391,7 @@ void LoadConfiguration()
     if (!L || !runLuaFile(L, path) || !readConfigurationGlobals(L, v)) {
         keptBroken = true;
         tellUser("Settings not loaded",
-                 (configPath.empty() ? std::string(kFileName) + " in the documents folder" : path) +
+                 (path == fs->documentsPath(kFileName) ? std::string(kFileName) + " in the documents folder" : path) +
                      " could not be read. The settings start "
                      "from their defaults. The file stays as it is until a setting changes; it is then moved to " +
                      kKeptName + " in the caches folder.");

@@ -428,6 +428,7 @@ TEST_F(DocumentsLayoutTest, AGlobalConfigNotTessarosIsNeverTheSettingsFile) {
          ASSERT_EQ(symlink(d.file("elsewhere.config").c_str(), d.file("documents/global.config").c_str()), 0);
        },
        true},
+      {"a FIFO", [](TempDir& d) { ASSERT_EQ(mkfifo(d.file("documents/global.config").c_str(), 0644), 0); }, true},
       {"no file yet, in the user's folder", [](TempDir& d) { d.write("documents/photos/cat.png", "cat"); }, false},
   };
   for (const Case& c : cases) {
