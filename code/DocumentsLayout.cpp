@@ -145,7 +145,8 @@ const LaidOutEntry kLaidOutEntries[] = {
 
 // True when a documents folder without the marker is an older Tessaro's install that this start
 // migrates: every top-level entry is a legacy one (".data", "samples") in the shape an older
-// version left it, or an entry that version laid out, of the kind it made; and there is
+// version left it (".data" known by its own entries, whatever else the user put beside them),
+// or an entry that version laid out, of the kind it made; and there is
 // something to migrate: a file in a legacy entry, or (with no "categories" yet) sounds in the
 // caches' older folders. The entries only this version's services make ("clipboard", "export",
 // "host-state.preset") are never found in a folder it laid out without its marker, so they, like
