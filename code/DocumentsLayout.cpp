@@ -636,6 +636,8 @@ std::string chooseSettingsFile(const FileSystem& fs, DocumentsLayoutResult& resu
         bytes == factory)))
     return documents;
   result.settingsPath = fs.cachesPath("global.config");
+  const std::string caches = fs.cachesRoot().substr(0, fs.cachesRoot().size() - 1);
+  if (kindOf(caches) == Kind::Missing) fs.makeDirectory(caches, 1);
   std::printf("Filestructure : '%s' is not Tessaro's settings and is left as it is; the settings are kept in '%s'\n",
               documents.c_str(), result.settingsPath.c_str());
   return result.settingsPath;

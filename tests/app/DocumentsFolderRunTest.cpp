@@ -110,6 +110,8 @@ TEST(DocumentsFolderRun, TheUsersOwnGlobalConfigKeepsItsBytesThroughStartsSavesA
   EXPECT_NE(log.find("is not Tessaro's settings and is left as it is"), std::string::npos) << log;
   const std::string cached = rig.dir.file("caches/global.config");
   EXPECT_NE(log.find("LoadConfiguration : " + cached), std::string::npos) << log;
+  EXPECT_EQ(log.find("not installed"), std::string::npos) << log;
+  EXPECT_FALSE(alertShown()) << alertTitle() << ": " << alertMessage();
 
   View* beep = mainWindow->findView("setup:beep");
   ASSERT_NE(beep, nullptr);
