@@ -163,7 +163,9 @@ void App::init(int width, int height) {
   //     for MIDI out flashes the out light.
   buildCcParams();
   midiOut->setActivityHook(&flashMidiOut);
-  // 18. The configuration, driving the setup page's widgets; the saved ports reopen.
+  // 18. The configuration, driving the setup page's widgets; the saved ports reopen. It lives
+  //     where the documents layout found room for it beside the user's files.
+  setConfigurationPath(_documentsLayout.settingsPath);
   LoadConfiguration();
   // What its callbacks queued (a port reopened releases every voice) runs now, not in the
   // first audio block, where it would cut a note arriving there.

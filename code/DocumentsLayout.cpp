@@ -2,6 +2,7 @@
 #include "DocumentsLayout.h"
 
 #include "fourtrack/ProjectStore.h"
+#include "patches/Configuration.h"
 #include "patches/HostState.h"
 #include "platform/AudioClipboard.h"
 #include "platform/AudioExport.h"
@@ -96,24 +97,34 @@ bool holdsOnly(const FileSystem& fs, const std::string& folder, bool (*fits)(con
   return true;
 }
 
-// The oldest layout: ".data" holding "global.config", a folder of presets and a folder of
-// sounds, and nothing else.
+// The entries of ".data" that the oldest layout made: its settings, presets and sounds.
+bool isLegacyDataEntry(const std::string& name) {
+  return name == "global.config" || name == "presets" || name == "samples";
+}
+
+// The oldest layout: ".data" known by its own entries, "global.config", a folder of presets and
+// a folder of sounds, each in the shape that version left it. Anything else the user put in
+// ".data" beside at least one file of those does not make it another program's: the migration
+// leaves it there, with the folder.
 bool isLegacyDataFolder(const FileSystem& fs, const std::string& path, int& files) {
   if (kindOf(path) != Kind::Directory) return false;
+  int own = 0;
+  bool others = false;
   for (const std::string& name : fs.listDirectory(path, false)) {
     const std::string child = path + "/" + name;
-    if (name == "global.config") {
+    if (!isLegacyDataEntry(name)) {
+      others = true;
+    } else if (name == "global.config") {
       if (kindOf(child) != Kind::File) return false;
-      ++files;
+      ++own;
     } else if (name == "presets" || name == "samples") {
       if (kindOf(child) != Kind::Directory ||
-          !holdsOnly(fs, child, name == "presets" ? isPresetFileName : isSoundFileName, 1, files))
+          !holdsOnly(fs, child, name == "presets" ? isPresetFileName : isSoundFileName, 1, own))
         return false;
-    } else {
-      return false;
     }
   }
-  return true;
+  files += own;
+  return own > 0 || !others;
 }
 
 // A folder of sounds of an older layout (documents "samples", caches "samples" and
@@ -134,7 +145,8 @@ const LaidOutEntry kLaidOutEntries[] = {
 
 // True when a documents folder without the marker is an older Tessaro's install that this start
 // migrates: every top-level entry is a legacy one (".data", "samples") in the shape an older
-// version left it, or an entry that version laid out, of the kind it made; and there is
+// version left it (".data" known by its own entries, whatever else the user put beside them),
+// or an entry that version laid out, of the kind it made; and there is
 // something to migrate: a file in a legacy entry, or (with no "categories" yet) sounds in the
 // caches' older folders. The entries only this version's services make ("clipboard", "export",
 // "host-state.preset") are never found in a folder it laid out without its marker, so they, like
@@ -280,6 +292,53 @@ void migrateTree(const FileSystem& fs, const std::string& source, const std::str
   }
 }
 
+// What stands where the layout keeps one of its folders ("presets", "categories", "projects",
+// "mappings"): nothing yet, a folder, or something no folder can be made or installed over. A
+// link the user made to a folder (the folder moved to another disk and linked back) is taken as
+// that folder: nothing is installed over it, and the app works in it. `why` says what is in the
+// way, to follow "because '<path>'" in a sentence.
+enum class Place { Missing, Folder, InTheWay };
+
+Place placeOf(const std::string& path, std::string& why) {
+  switch (kindOf(path)) {
+    case Kind::Missing: return Place::Missing;
+    case Kind::Directory: return Place::Folder;
+    case Kind::File: why = "is a file, not a folder"; return Place::InTheWay;
+    case Kind::Other: why = "is not a folder"; return Place::InTheWay;
+    case Kind::Link: break;
+  }
+  char target[4096];
+  const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+  const std::string to = n > 0 ? std::string(target, size_t(n)) : std::string("?");
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    why = "is a link to '" + to + "', which is not there";
+    return Place::InTheWay;
+  }
+  if (S_ISDIR(info.st_mode)) return Place::Folder;
+  why = "is a link to '" + to + "', which is not a folder";
+  return Place::InTheWay;
+}
+
+bool isPlaceOfFolder(const std::string& path) {
+  std::string why;
+  return placeOf(path, why) == Place::Folder;
+}
+
+// Says once per start (log and notice) that a folder of the layout could not be installed or
+// made because something else is at its place. Nothing is put over it, and the words promise
+// nothing that will not come: the folder comes once that thing is gone.
+void sayInTheWay(const std::string& path, const std::string& what, const std::string& why, bool factory,
+                 DocumentsLayoutResult& result) {
+  const std::string line =
+      (factory ? "The " + what + " were not installed, because '" : "The folder " + what + " was not made, because '") +
+      path + "' " + why + ". Tessaro puts nothing over it; once it is removed, " +
+      (factory ? "they are installed" : "the folder is made") + " at the next start.";
+  std::printf("Filestructure : %s\n", line.c_str());
+  result.notice += (result.notice.empty() ? "" : "\n") + line;
+  (factory ? result.notInstalled : result.folderNotMade) = true;
+}
+
 // The factory folders, each installed whole or not at all.
 const char* const kFactoryFolders[] = {"presets", "categories"};
 
@@ -322,7 +381,7 @@ std::string plainReason(const std::string& why) {
 // file the user deleted stays deleted. False, the temporary gone and one line printed, when
 // the disk refused; `what` names the content in that line and in `notice`.
 bool installFactoryFolder(const FileSystem& fs, const std::string& source, const std::string& target,
-                          const std::string& what, std::string& notice) {
+                          const std::string& what, DocumentsLayoutResult& result) {
   std::string temporary = atomicTemporaryTemplate(target);
   const std::string parent = target.substr(0, target.rfind('/'));
   std::string why;
@@ -352,7 +411,8 @@ bool installFactoryFolder(const FileSystem& fs, const std::string& source, const
   std::printf("Filestructure : %s were not installed: %s\n", what.c_str(), why.c_str());
   const std::string line = "The " + what + " were not installed, because " + plainReason(why) +
                            ". Tessaro starts with what there is and installs them at the next start.";
-  notice += (notice.empty() ? "" : "\n") + line;
+  result.notice += (result.notice.empty() ? "" : "\n") + line;
+  result.notInstalled = true;
   return false;
 }
 
@@ -401,6 +461,8 @@ int finishProjectSwaps(const FileSystem& fs, bool owned) {
 bool syncedToDisk(const FileSystem& fs) {
   for (const std::string& root : {fs.documentsRoot(), fs.cachesRoot()}) {
     const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A caches folder not made yet holds no copy to sync.
+    if (fd < 0 && errno == ENOENT) continue;
     if (fd < 0) return false;
     const bool synced = ::syncfs(fd) == 0;
     ::close(fd);
@@ -420,6 +482,7 @@ bool finishMigration(const FileSystem& fs, const std::string& path, const std::s
     return true;
   }
   if (!name.empty()) result.keptLegacy.push_back(name);
+  result.olderFilesKept = true;
   const std::string line = "Your files in '" + path + "' were kept where they are and not moved, because " +
                            blocked + ". Tessaro tries again at the next start.";
   std::printf("Filestructure : %s\n", line.c_str());
@@ -427,25 +490,61 @@ bool finishMigration(const FileSystem& fs, const std::string& path, const std::s
   return false;
 }
 
+// ".data" whose own entries are all in their new places, beside files of the user's: the own
+// entries go (once the copies are on the disk), the folder stays with the rest and is spared
+// by the clean-up. The notice names what stayed at the start that moved the rest; later starts,
+// which find nothing of the older layout there, say it in the log only. True when the own
+// entries went at this start.
+bool keepUsersLegacyFiles(const FileSystem& fs, const std::string& legacy, const std::vector<std::string>& others,
+                          DocumentsLayoutResult& result) {
+  std::string names;
+  for (const std::string& name : others) names += (names.empty() ? "" : ", ") + name;
+  bool ownLeft = false;
+  for (const std::string& name : fs.listDirectory(legacy, false)) ownLeft = ownLeft || isLegacyDataEntry(name);
+  if (ownLeft && !syncedToDisk(fs))
+    return finishMigration(fs, legacy, ".data", "the copies could not be written to the disk", result, true);
+  result.keptLegacy.push_back(".data");
+  if (!ownLeft) {
+    std::printf("Filestructure : keeping '.data' in doc path for what has no place in the new layout: %s\n",
+                names.c_str());
+    return false;
+  }
+  std::puts("Filestructure : removing the older layout's entries from '.data' in doc path");
+  for (const char* name : {"global.config", "presets", "samples"}) removeEntry(fs, legacy + "/" + name);
+  const std::string line = "Your presets, sounds and settings in '" + legacy +
+                           "' were moved to their new places. The older folder was kept, because it also holds "
+                           "what has no place in the new layout: " + names + ".";
+  std::printf("Filestructure : %s\n", line.c_str());
+  result.notice += (result.notice.empty() ? "" : "\n") + line;
+  result.olderFilesKept = true;
+  return true;
+}
+
 // Returns true when ".data" was migrated whole at this start (its sounds are now in the caches'
 // "samples", which step 5 brings into "categories").
 bool installPresets(const FileSystem& fs, DocumentsLayoutResult& result) {
   const std::string presets = fs.documentsPath("presets");
   const std::string legacy = fs.documentsPath(".data");
-  const bool presetsMissing = !isFolder(presets);
+  std::string inTheWay;
+  const Place place = placeOf(presets, inTheWay);
   // In a folder of Tessaro's own, ".data" is migrated whenever it is there: a start that could
   // not finish it left it in place for this one.
   const bool migrate = result.owned && isFolder(legacy);
-  if (presetsMissing) {
+  if (place == Place::Missing) {
     std::puts("Filestructure : no 'presets' dir in doc path");
     std::puts("Filestructure : copying bundled 'presets' to doc path");
     // The factory set first, whole: the legacy presets then replace its copies. On a disk
     // too small for it, the legacy folder waits with it for the next start.
-    installFactoryFolder(fs, fs.bundlePath("presets"), presets, "factory presets ('presets')", result.notice);
+    installFactoryFolder(fs, fs.bundlePath("presets"), presets, "factory presets ('presets')", result);
+  } else if (place == Place::InTheWay) {
+    sayInTheWay(presets, "factory presets ('presets')", inTheWay, true, result);
   }
   if (!migrate) return false;
-  if (!isFolder(presets))
-    return finishMigration(fs, legacy, ".data", "the factory presets could not be installed", result, true);
+  if (!isPlaceOfFolder(presets))
+    return finishMigration(fs, legacy, ".data",
+                           place == Place::InTheWay ? "'" + presets + "' " + inTheWay
+                                                    : "the factory presets could not be installed",
+                           result, true);
   std::string blocked;
   std::puts("Filestructure : copying 'global.config' from '.data' in doc path");
   if (isPlainFile(legacy + "/global.config")) {
@@ -460,19 +559,26 @@ bool installPresets(const FileSystem& fs, DocumentsLayoutResult& result) {
   if (isFolder(legacy + "/presets")) migrateTree(fs, legacy + "/presets", presets, fs.bundlePath("presets"), blocked);
   std::puts("Filestructure : copying 'samples' from '.data' in doc path to cache path");
   if (isFolder(legacy + "/samples")) migrateTree(fs, legacy + "/samples", fs.cachesPath("samples"), "", blocked);
-  // Everything else in ".data" is not the layout's to move: it keeps the folder.
+  // Everything else in ".data" is the user's, not the layout's to move: it stays there, and so
+  // does the folder.
+  std::vector<std::string> others;
   for (const std::string& name : fs.listDirectory(legacy, false))
-    if (name != "global.config" && name != "presets" && name != "samples")
-      block(blocked, "'" + legacy + "/" + name + "' has no place in the new layout");
-  if (blocked.empty()) std::puts("Filestructure : removing '.data' in doc path");
-  return finishMigration(fs, legacy, ".data", blocked, result, true);
+    if (!isLegacyDataEntry(name)) others.push_back(name);
+  if (!blocked.empty() || others.empty()) {
+    if (blocked.empty()) std::puts("Filestructure : removing '.data' in doc path");
+    return finishMigration(fs, legacy, ".data", blocked, result, true);
+  }
+  return keepUsersLegacyFiles(fs, legacy, others, result);
 }
 
 void installCategories(const FileSystem& fs, DocumentsLayoutResult& result, bool legacyMigrated) {
   const std::string categories = fs.documentsPath("categories");
   const std::string legacy = fs.documentsPath("samples");
-  const bool categoriesMissing = !isFolder(categories);
+  std::string inTheWay;
+  const Place place = placeOf(categories, inTheWay);
+  const bool categoriesMissing = place == Place::Missing;
   const bool migrate = result.owned && isFolder(legacy);
+  if (place == Place::InTheWay) sayInTheWay(categories, "factory timbres ('categories')", inTheWay, true, result);
   if (!categoriesMissing && !migrate && !(result.owned && isFolder(fs.cachesPath("samples")))) return;
   if (categoriesMissing) {
     std::puts("Filestructure : no 'categories' dir in doc path");
@@ -480,9 +586,9 @@ void installCategories(const FileSystem& fs, DocumentsLayoutResult& result, bool
     // The factory timbres first, whole; the user's sounds then join them. Without them the
     // user's wait where they are (a "categories" made of those alone would never get the
     // factory's).
-    installFactoryFolder(fs, fs.bundlePath("samples"), categories, "factory timbres ('categories')", result.notice);
+    installFactoryFolder(fs, fs.bundlePath("samples"), categories, "factory timbres ('categories')", result);
   }
-  const bool installed = isFolder(categories);
+  const bool installed = isPlaceOfFolder(categories);
   if (migrate) {
     std::puts("Filestructure : copying 'samples' from doc path to 'categories' doc path");
     std::string blocked = installed ? "" : "the factory timbres could not be installed";
@@ -513,6 +619,44 @@ void installCategories(const FileSystem& fs, DocumentsLayoutResult& result, bool
   removeEntry(fs, fs.cachesPath("_munged"));
 }
 
+// Where the settings live: the documents' "global.config", unless the folder is not Tessaro's
+// and that name holds a file the app did not write there (one that sets none of its settings,
+// or is not a plain file): that file is the user's, and stays as it is; the settings are then
+// kept in the caches, under the same name.
+std::string chooseSettingsFile(const FileSystem& fs, DocumentsLayoutResult& result) {
+  const std::string documents = fs.documentsPath("global.config");
+  result.settingsPath = documents;
+  if (result.owned || kindOf(documents) == Kind::Missing) return documents;
+  // A settings file is a few kilobytes.
+  std::string bytes, factory;
+  if (kindOf(documents) == Kind::File &&
+      readPlainFile(documents, bytes, size_t(1) << 20) == PlainFileStatus::Read &&
+      (setsConfigurationKeys(bytes) ||
+       (readPlainFile(fs.bundlePath("global.config"), factory, size_t(1) << 20) == PlainFileStatus::Read &&
+        bytes == factory)))
+    return documents;
+  result.settingsPath = fs.cachesPath("global.config");
+  const std::string caches = fs.cachesRoot().substr(0, fs.cachesRoot().size() - 1);
+  if (kindOf(caches) == Kind::Missing) fs.makeDirectory(caches, 1);
+  std::printf("Filestructure : '%s' is not Tessaro's settings and is left as it is; the settings are kept in '%s'\n",
+              documents.c_str(), result.settingsPath.c_str());
+  return result.settingsPath;
+}
+
+// Steps 2 and 4: an empty folder of the layout where nothing is (a folder, or a link the user
+// made to one, is used as it is).
+void makeLayoutFolder(const FileSystem& fs, const char* name, DocumentsLayoutResult& result) {
+  const std::string path = fs.documentsPath(name);
+  std::string inTheWay;
+  switch (placeOf(path, inTheWay)) {
+    case Place::Folder: return;
+    case Place::InTheWay: sayInTheWay(path, std::string("'") + name + "'", inTheWay, false, result); return;
+    case Place::Missing: break;
+  }
+  std::printf("Filestructure : creating '%s' dir in doc path\n", name);
+  fs.makeDirectory(path, 0);
+}
+
 // One factory preset was once shipped with an asterisk in its name; a copy of it in any
 // category folder is renamed with a hyphen.
 void renameAsteriskPreset(const FileSystem& fs) {
@@ -540,7 +684,8 @@ void renameAsteriskPreset(const FileSystem& fs) {
 }  // namespace
 
 const char* DocumentsLayoutResult::noticeTitle() const {
-  return keptLegacy.empty() ? kNotInstalledTitle : kOlderFilesKeptTitle;
+  if (olderFilesKept) return kOlderFilesKeptTitle;
+  return folderNotMade && !notInstalled ? kFolderNotMadeTitle : kNotInstalledTitle;
 }
 
 bool documentsFolderIsOwned(const std::string& documentsRoot) {
@@ -615,25 +760,21 @@ DocumentsLayoutResult layOutDocuments(const FileSystem& fs) {
   result.owned = claimDocumentsFolder(fs);
   removeUnfinishedWrites(fs, result.owned);
   const bool legacyMigrated = installPresets(fs, result);
-  if (!isFolder(fs.documentsPath("projects"))) {
-    std::puts("Filestructure : creating 'projects' dir in doc path");
-    fs.makeDirectory(fs.documentsPath("projects"), 0);
-  }
-  const std::string config = fs.documentsPath("global.config");
+  makeLayoutFolder(fs, "projects", result);
+  const std::string config = chooseSettingsFile(fs, result);
   if (kindOf(config) == Kind::Missing) {
-    std::puts("Filestructure : copying factory 'global.config' from bundle to doc path");
+    std::printf("Filestructure : copying factory 'global.config' from bundle to %s path\n",
+                config == fs.documentsPath("global.config") ? "doc" : "cache");
     std::string why;
     if (fs.copyFile(fs.bundlePath("global.config"), config, &why) != 0) {
       std::printf("Filestructure : the factory settings ('global.config') were not installed: %s\n", why.c_str());
       result.notice += std::string(result.notice.empty() ? "" : "\n") +
                        "The factory settings ('global.config') were not installed, because " + plainReason(why) +
                        ". Tessaro starts with its default settings and installs them at the next start.";
+      result.notInstalled = true;
     }
   }
-  if (!isFolder(fs.documentsPath("mappings"))) {
-    std::puts("Filestructure : creating 'mappings' dir in doc path");
-    fs.makeDirectory(fs.documentsPath("mappings"), 0);
-  }
+  makeLayoutFolder(fs, "mappings", result);
   installCategories(fs, result, legacyMigrated);
   std::fflush(stdout);
   return result;

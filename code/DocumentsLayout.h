@@ -2,13 +2,17 @@
 // content installed where a folder or file is missing, older layouts migrated, stale caches
 // removed, and stray top-level entries cleaned away.
 //
-// Links are never followed: a folder reached through a symbolic link is not taken as a folder,
-// nothing is copied from or removed through one, and a stray link is removed as itself.
+// Links are never followed: nothing is copied from or removed through one, and a stray link is
+// removed as itself. The one exception is a link the user put at the place of one of the
+// layout's folders ("presets", "categories", "projects", "mappings") to a folder elsewhere: it
+// is taken as that folder, and nothing is installed over it.
 // Stray entries are deleted only in a folder that Tessaro owns, marked by the file ".tessaro"
 // (laid there when the folder was empty, missing, or held an older Tessaro's layout that the
 // start migrates: ".data" or "samples" in the shape that version left them, beside nothing but
-// the entries it laid out); in any other folder, one holding folders of the app's own names
-// included, the layout adds its entries and deletes nothing.
+// the entries it laid out; ".data" may hold files of the user's beside its own entries, which
+// stay there with it); in any other folder, one holding folders of the app's own names
+// included, the layout adds its entries and deletes nothing, and a "global.config" there that
+// is not Tessaro's settings is left as it is (the settings are kept in the caches).
 //
 // Main thread, once per start, from the App constructor. Every step prints its log line to
 // standard output.
@@ -33,19 +37,29 @@ bool isKeptDocumentsEntry(const std::string& name);
 struct DocumentsLayoutResult {
   // The documents folder is Tessaro's own (the marker is there afterwards).
   bool owned = false;
-  // Legacy top-level entries (".data", "samples") whose migration did not finish this start:
-  // they stay where they are, and the next start tries again.
+  // Legacy top-level entries (".data", "samples") the clean-up spares: their migration did not
+  // finish this start (the next start tries again), or ".data" holds files of the user's that
+  // have no place in the layout.
   std::vector<std::string> keptLegacy;
   // For the user, once the window exists (empty when all went well): what was kept or not
   // installed, and why, shown under noticeTitle().
   std::string notice;
+  // What the notice tells of: older files kept, factory content (or settings) not installed,
+  // a folder of the layout not made because something else is at its place.
+  bool olderFilesKept = false;
+  bool notInstalled = false;
+  bool folderNotMade = false;
+  // Where the app's settings are read and written: the documents' "global.config", or, in a
+  // folder that is not Tessaro's where that name holds a file of the user's, the caches'.
+  std::string settingsPath;
   // The short title the notice is shown under: older files kept, else factory content not
-  // installed.
+  // installed, else a folder not made.
   const char* noticeTitle() const;
 };
 
 inline constexpr const char* kOlderFilesKeptTitle = "Older files kept";
 inline constexpr const char* kNotInstalledTitle = "Sounds not installed";
+inline constexpr const char* kFolderNotMadeTitle = "Folder not made";
 
 // Folder steps 1 to 5 (install, migrate, clear stale caches), after the ownership check and the
 // removal of writes a crash left unfinished.

@@ -1,6 +1,7 @@
 // Fuzzes the settings reader: any bytes as "global.config", run in the sandbox and read into
 // the settings. Every index must land in its range and every CC number in 0..255, and the
-// settings must survive a write and a second read unchanged.
+// settings must survive a write and a second read unchanged. The check that tells Tessaro's
+// settings from another file of that name takes any bytes, and knows every file the app writes.
 #include "patches/Configuration.h"
 #include "patches/LuaState.h"
 
@@ -38,10 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!L)
         return 0;
     const std::string text(reinterpret_cast<const char*>(data), size);
+    const bool ours = setsConfigurationKeys(text);
+    (void)ours;
     ConfigurationValues first;
     if (!runLuaText(L, text, "fuzz.config") || !readConfigurationGlobals(L, first))
         return 0;
     check(first);
+    if (!setsConfigurationKeys(formatConfiguration(first)))
+        std::abort(); // a file the app wrote is its own
     if (first.sampleRate < 0 || first.bufferSize < 0)
         return 0; // written files always hold both
     ConfigurationValues second;

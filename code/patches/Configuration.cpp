@@ -34,6 +34,8 @@ constexpr const char* kKeptName = "global.config.bad";
 constexpr size_t kMaxKeptBytes = size_t(16) << 20;
 
 const FileSystem* configFiles = nullptr;
+// Empty: the documents' "global.config".
+std::string configPath;
 // The file at start-up existed but did not load: it stays until a setting changes.
 bool keptBroken = false;
 // A failed write is said once, until a write succeeds again.
@@ -42,6 +44,11 @@ bool writeFailureSaid = false;
 const FileSystem* files()
 {
     return configFiles ? configFiles : mainFileSystem;
+}
+
+std::string settingsPath(const FileSystem& fs)
+{
+    return configPath.empty() ? fs.documentsPath(kFileName) : configPath;
 }
 
 View* find(const char* name)
@@ -93,7 +100,7 @@ int inRange(int value, int lo, int hi, int fallback)
 bool writeConfiguration(const FileSystem& fs)
 {
     std::string error;
-    const std::string path = fs.documentsPath(kFileName);
+    const std::string path = settingsPath(fs);
     if (writeFileAtomically(path, formatConfiguration(currentConfiguration()), &error)) {
         writeFailureSaid = false;
         return true;
@@ -109,7 +116,7 @@ bool writeConfiguration(const FileSystem& fs)
 // into the caches folder. False when it could not be kept: it is then left in place.
 bool keepBrokenFile(const FileSystem& fs)
 {
-    const std::string from = fs.documentsPath(kFileName);
+    const std::string from = settingsPath(fs);
     const std::string to = fs.cachesPath(kKeptName);
     // Read as any file of the documents is: a FIFO or a device in its place must not stop the
     // app at the first setting change.
@@ -179,6 +186,36 @@ std::string formatConfiguration(const ConfigurationValues& v)
     text += line("bufferSize", v.bufferSize);
     text += formatCcList(v.ccs);
     return text;
+}
+
+bool setsConfigurationKeys(const std::string& text)
+{
+    static const char* const kKeys[] = {
+        "modStripsEnabled", "scopeEnabled", "beepEnabled", "currentMidiInput", "currentMidiOutput",
+        "backgroundAudio", "midiChanIn", "midiChanOut", "midiSendVel", "midiSendChanPressure",
+        "midiSendPolyPressure", "loadPitchBendFromPreset", "pitchBendRange", "sampleRate", "bufferSize", "CCs",
+    };
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        size_t at = start;
+        while (at < end && (text[at] == ' ' || text[at] == '\t'))
+            ++at;
+        for (const char* key : kKeys) {
+            const size_t length = std::char_traits<char>::length(key);
+            if (end - at <= length || text.compare(at, length, key) != 0)
+                continue;
+            size_t after = at + length;
+            while (after < end && (text[after] == ' ' || text[after] == '\t'))
+                ++after;
+            if (after < end && text[after] == '=' && (after + 1 == end || text[after + 1] != '='))
+                return true;
+        }
+        start = end + 1;
+    }
+    return false;
 }
 
 std::vector<std::pair<std::string, int>> currentCcAssignments()
@@ -345,7 +382,7 @@ void LoadConfiguration()
     const FileSystem* fs = files();
     if (!fs)
         return;
-    const std::string path = fs->documentsPath(kFileName);
+    const std::string path = settingsPath(*fs);
     std::printf("LoadConfiguration : %s\n", path.c_str());
     if (::access(path.c_str(), R_OK) != 0)
         return;
@@ -354,7 +391,8 @@ void LoadConfiguration()
     if (!L || !runLuaFile(L, path) || !readConfigurationGlobals(L, v)) {
         keptBroken = true;
         tellUser("Settings not loaded",
-                 std::string(kFileName) + " in the documents folder could not be read. The settings start "
+                 (path == fs->documentsPath(kFileName) ? std::string(kFileName) + " in the documents folder" : path) +
+                     " could not be read. The settings start "
                      "from their defaults. The file stays as it is until a setting changes; it is then moved to " +
                      kKeptName + " in the caches folder.");
         return;
@@ -392,6 +430,11 @@ void LoadConfiguration()
     setValueOf("setup:bg", float(v.backgroundAudio));
 }
 
+void setConfigurationPath(const std::string& path)
+{
+    configPath = path;
+}
+
 void setConfigurationFileSystem(const FileSystem* fs)
 {
     configFiles = fs;
@@ -406,4 +449,5 @@ void resetConfigurationState()
 {
     keptBroken = false;
     writeFailureSaid = false;
+    configPath.clear();
 }

@@ -42,6 +42,10 @@ struct ConfigurationValues {
 
 // The file's text for these values (the CC entries as given, in their order).
 std::string formatConfiguration(const ConfigurationValues& values);
+// True when the text sets one of the settings this file holds (a line that starts with one of
+// its names and "="): Tessaro's settings, whoever wrote them. A file of that name that sets
+// none of them is someone else's and is never written over.
+bool setsConfigurationKeys(const std::string& text);
 // The CC entries' text shared with the mapping files: "CCs = {" ... "}\n".
 std::string formatCcList(const std::vector<std::pair<std::string, int>>& ccs);
 // Every bound CC parameter in table order.
@@ -79,6 +83,10 @@ struct ConfigurationHooks {
 };
 
 extern ConfigurationHooks configurationHooks;
+
+// Where the settings are read and written (the documents' "global.config" when empty); the
+// app sets it from the documents layout before LoadConfiguration.
+void setConfigurationPath(const std::string& path);
 
 // Tests: the configuration's file system (the app's when null) and the kept-file state.
 void setConfigurationFileSystem(const FileSystem* files);

@@ -210,6 +210,18 @@ TEST_F(DocumentsLayoutTest, OnlyAnEmptyFolderOrAnOlderLayoutIsClaimed) {
       {"an export folder", [](TempDir& d) { d.write("documents/export/mix.wav", "the user's"); }, false},
       {"a saved host state", [](TempDir& d) { d.write("documents/host-state.preset", "the user's"); }, false},
       {".data of another program", [](TempDir& d) { d.write("documents/.data/otherapp.db", "theirs"); }, false},
+      {"the oldest layout with a file of the user's in .data",
+       [&](TempDir& d) {
+         oldestLayout(d);
+         d.write("documents/.data/notes.txt", "mine");
+       },
+       true},
+      {".data with the user's file beside an empty presets folder",
+       [](TempDir& d) {
+         d.write("documents/.data/notes.txt", "mine");
+         mkdir(d.file("documents/.data/presets").c_str(), 0755);
+       },
+       false},
       {".data with other files among the presets",
        [](TempDir& d) { d.write("documents/.data/presets/notes.txt", "theirs"); }, false},
       {".data with nothing in it", [](TempDir& d) { mkdir(d.file("documents/.data").c_str(), 0755); }, false},
@@ -335,6 +347,190 @@ TEST_F(DocumentsLayoutTest, LinksAreNeverFollowed) {
   // Nothing of the outside folder was copied in through the cache links.
   EXPECT_FALSE(exists(doc("categories/precious.txt")));
   EXPECT_FALSE(exists(doc("categories/sub")));
+}
+
+// An older install known by its own entries in ".data", with a file of the user's beside them:
+// the settings, presets and sounds reach their new places and leave ".data", which stays for
+// the user's file; the notice names it once, and later starts keep it without a word.
+TEST_F(DocumentsLayoutTest, AnOlderInstallWithTheUsersFileInDataIsMigratedAndTheFileKept) {
+  dir.write("documents/.data/global.config", "midiIn = 'Mine'\n");
+  dir.write("documents/.data/presets/mine/Lead One.preset", "preset = {name = 'Lead One'}\n");
+  dir.write("documents/.data/presets/mine/Pad Two.preset", "preset = {name = 'Pad Two'}\n");
+  dir.write("documents/.data/samples/Mine/Tone.wav", "user");
+  dir.write("documents/.data/notes.txt", "my notes");
+  dir.write("documents/.data/old/readme", "more of mine");
+  dir.write("documents/samples/MySounds/Saw.wav", "older");
+  testing::internal::CaptureStdout();
+  DocumentsLayoutResult layout = layOutDocuments(fs);
+  cleanDocumentsFolder(fs, layout);
+  std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(layout.owned);
+  EXPECT_EQ(dir.read("documents/global.config"), "midiIn = 'Mine'\n");
+  EXPECT_EQ(dir.read("documents/presets/mine/Lead One.preset"), "preset = {name = 'Lead One'}\n");
+  EXPECT_EQ(dir.read("documents/presets/mine/Pad Two.preset"), "preset = {name = 'Pad Two'}\n");
+  EXPECT_EQ(dir.read("documents/categories/Mine/Tone.wav"), "user");
+  EXPECT_EQ(dir.read("documents/categories/MySounds/Saw.wav"), "older");
+  EXPECT_FALSE(exists(doc("samples")));
+  EXPECT_EQ(dir.read("documents/.data/notes.txt"), "my notes");
+  EXPECT_EQ(dir.read("documents/.data/old/readme"), "more of mine");
+  for (const char* moved : {".data/global.config", ".data/presets", ".data/samples"})
+    EXPECT_FALSE(exists(doc(moved))) << moved;
+  EXPECT_EQ(layout.keptLegacy, std::vector<std::string>{".data"});
+  EXPECT_STREQ(layout.noticeTitle(), kOlderFilesKeptTitle);
+  EXPECT_NE(layout.notice.find("The older folder was kept"), std::string::npos) << layout.notice;
+  EXPECT_NE(layout.notice.find("notes.txt, old"), std::string::npos) << layout.notice;
+  EXPECT_NE(layout.notice.find(doc(".data")), std::string::npos) << layout.notice;
+  EXPECT_EQ(layout.notice.find("tries again"), std::string::npos) << layout.notice;
+  EXPECT_NE(log.find(layout.notice), std::string::npos) << log;
+
+  testing::internal::CaptureStdout();
+  layout = layOutDocuments(fs);
+  cleanDocumentsFolder(fs, layout);
+  log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(layout.notice, "");
+  EXPECT_EQ(dir.read("documents/.data/notes.txt"), "my notes");
+  EXPECT_EQ(dir.read("documents/.data/old/readme"), "more of mine");
+  EXPECT_EQ(log.find("removing dir '" + doc(".data")), std::string::npos) << log;
+}
+
+// A "global.config" in a folder that is not Tessaro's is written over only when it is
+// Tessaro's settings (the factory's bytes, or a file setting one of its settings); any other
+// file of that name is the user's, left as it is, and the settings live in the caches.
+TEST_F(DocumentsLayoutTest, AGlobalConfigNotTessarosIsNeverTheSettingsFile) {
+  struct Case {
+    const char* what;
+    std::function<void(TempDir&)> fill;
+    bool inCaches;
+  };
+  const std::string user = "-- my own settings\nconfig = { mine = 1 }\n";
+  const Case cases[] = {
+      {"the user's own file", [&](TempDir& d) { d.write("documents/global.config", user); }, true},
+      {"the user's own file beside the user's folder",
+       [&](TempDir& d) {
+         d.write("documents/global.config", user);
+         d.write("documents/photos/cat.png", "cat");
+       },
+       true},
+      {"the factory's copy", [](TempDir& d) { d.write("documents/global.config", "midiIn = 'Off'\n"); }, false},
+      {"settings Tessaro saved",
+       [](TempDir& d) {
+         d.write("documents/global.config", "modStripsEnabled = 1\nbeepEnabled = 0\n");
+         d.write("documents/photos/cat.png", "cat");
+       },
+       false},
+      {"settings a user edited", [](TempDir& d) { d.write("documents/global.config", "-- mine\n  midiChanIn= 3\n"); },
+       false},
+      {"a comparison, not a setting", [](TempDir& d) { d.write("documents/global.config", "midiChanIn == 3\n"); },
+       true},
+      {"a link to the user's file",
+       [&](TempDir& d) {
+         d.write("elsewhere.config", "modStripsEnabled = 1\n");
+         ASSERT_EQ(symlink(d.file("elsewhere.config").c_str(), d.file("documents/global.config").c_str()), 0);
+       },
+       true},
+      {"a FIFO", [](TempDir& d) { ASSERT_EQ(mkfifo(d.file("documents/global.config").c_str(), 0644), 0); }, true},
+      {"no file yet, in the user's folder", [](TempDir& d) { d.write("documents/photos/cat.png", "cat"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir root;
+    FileSystem here(root.file("bundle/"), root.file("documents/"), root.file("caches/"));
+    root.write("bundle/assets/presets/__init__", "preset = {}\n");
+    root.write("bundle/assets/global.config", "midiIn = 'Off'\n");
+    root.write("bundle/assets/samples/Pads/Air.wav", "factory");
+    mkdir(root.file("documents").c_str(), 0755);
+    mkdir(root.file("caches").c_str(), 0755);
+    c.fill(root);
+    const auto before = fileSnapshot(root.file("documents"));
+    for (int start = 1; start <= 2; ++start) {
+      testing::internal::CaptureStdout();
+      const DocumentsLayoutResult layout = layOutDocuments(here);
+      cleanDocumentsFolder(here, layout);
+      const std::string log = testing::internal::GetCapturedStdout();
+      EXPECT_FALSE(layout.owned);
+      const std::string documentsSettings = root.file("documents/global.config");
+      EXPECT_EQ(layout.settingsPath, c.inCaches ? root.file("caches/global.config") : documentsSettings) << log;
+      EXPECT_EQ(root.read(c.inCaches ? "caches/global.config" : "documents/global.config").empty(), false);
+      if (c.inCaches) {
+        EXPECT_EQ(root.read("caches/global.config"), "midiIn = 'Off'\n");
+        EXPECT_NE(log.find("'" + documentsSettings + "' is not Tessaro's settings"), std::string::npos) << log;
+      }
+      for (const auto& [relative, bytes] : before) EXPECT_EQ(fileSnapshot(root.file("documents"))[relative], bytes);
+    }
+  }
+}
+
+// A layout folder's place holding something else: a link to a folder elsewhere is that folder
+// (nothing installed over it, nothing said); a link to nothing, a link to a file or a file is
+// named once per start, left as it is, and no words promise an install that cannot come.
+TEST_F(DocumentsLayoutTest, ALayoutFolderReplacedByALinkIsTakenAsThatFolder) {
+  struct Case {
+    const char* what;
+    std::function<void(TempDir&, const std::string&)> put;
+    const char* why;  // "" when the place is taken as the folder
+  };
+  const Case cases[] = {
+      {"a link to a folder",
+       [](TempDir& d, const std::string& place) {
+         d.write("elsewhere/kept.txt", "the user's");
+         ASSERT_EQ(symlink(d.file("elsewhere").c_str(), place.c_str()), 0);
+       },
+       ""},
+      {"a link to nothing",
+       [](TempDir& d, const std::string& place) {
+         ASSERT_EQ(symlink(d.file("unplugged/disk").c_str(), place.c_str()), 0);
+       },
+       "which is not there"},
+      {"a link to a file",
+       [](TempDir& d, const std::string& place) {
+         d.write("elsewhere.txt", "the user's");
+         ASSERT_EQ(symlink(d.file("elsewhere.txt").c_str(), place.c_str()), 0);
+       },
+       "which is not a folder"},
+      {"a file", [](TempDir& d, const std::string& place) { d.write(place.substr(d.path().size() + 1), "the user's"); },
+       "is a file, not a folder"},
+  };
+  for (const char* folder : {"presets", "categories", "projects", "mappings"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(folder) + ": " + c.what);
+      TempDir root;
+      FileSystem here(root.file("bundle/"), root.file("documents/"), root.file("caches/"));
+      root.write("bundle/assets/presets/__init__", "preset = {}\n");
+      root.write("bundle/assets/global.config", "midiIn = 'Off'\n");
+      root.write("bundle/assets/samples/Pads/Air.wav", "factory");
+      mkdir(root.file("caches").c_str(), 0755);
+      // Tessaro's own folder after a first start, then the user's change.
+      testing::internal::CaptureStdout();
+      cleanDocumentsFolder(here, layOutDocuments(here));
+      testing::internal::GetCapturedStdout();
+      const std::string place = root.file("documents/" + std::string(folder));
+      removeTreeAtPath(place);
+      c.put(root, place);
+      const auto before = fileSnapshot(root.path());
+      for (int start = 2; start <= 3; ++start) {
+        testing::internal::CaptureStdout();
+        const DocumentsLayoutResult layout = layOutDocuments(here);
+        cleanDocumentsFolder(here, layout);
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(layout.owned);
+        EXPECT_EQ(fileSnapshot(root.path()), before) << log;
+        struct stat info {};
+        EXPECT_EQ(lstat(place.c_str(), &info), 0);
+        if (!*c.why) {
+          EXPECT_EQ(layout.notice, "");
+          EXPECT_EQ(log.find("'" + std::string(folder) + "' dir"), std::string::npos) << log;
+          continue;
+        }
+        EXPECT_NE(layout.notice.find("'" + place + "' "), std::string::npos) << layout.notice;
+        EXPECT_NE(layout.notice.find(c.why), std::string::npos) << layout.notice;
+        EXPECT_NE(layout.notice.find("once it is removed"), std::string::npos) << layout.notice;
+        EXPECT_EQ(layout.notice.find("installs them at the next start"), std::string::npos) << layout.notice;
+        const bool factory = std::string(folder) == "presets" || std::string(folder) == "categories";
+        EXPECT_STREQ(layout.noticeTitle(), factory ? kNotInstalledTitle : kFolderNotMadeTitle);
+        EXPECT_NE(log.find(layout.notice), std::string::npos) << log;
+      }
+    }
+  }
 }
 
 TEST_F(DocumentsLayoutTest, AsteriskPresetIsRenamedWithAHyphen) {

@@ -3,6 +3,7 @@
 // and its name, and the app goes on running. A blocking open would hang the test, so the app runs
 // in a child process (this test binary again, running SpecialFilesChild.Run) with a time limit.
 #include "App.h"
+#include "DocumentsLayout.h"
 #include "HeadlessRig.h"
 #include "fourtrack/FourTrack.h"
 #include "fourtrack/ProjectStore.h"
@@ -45,6 +46,10 @@ TEST(SpecialFilesChild, DISABLED_Run) {
   const char* kind = std::getenv(kKindVariable);
   if (!kind) GTEST_SKIP() << "run by SpecialFilesRun.EachIsRefusedAtOnceAndTheAppRuns";
   HeadlessRig rig;
+  // Tessaro's own folder: the settings are read at their name whatever stands there (in a
+  // folder not its own, an entry there that is not a plain file is the user's, and is not
+  // read at all).
+  rig.dir.write(std::string("documents/") + kDocumentsMarkerName, "laid out by Tessaro\n");
   for (const char* relative : kReadFiles)
     ASSERT_TRUE(makeSpecial(kind, rig.dir.file(std::string("documents/") + relative))) << relative;
   LAUNCH_OR_SKIP(rig);
