@@ -2,9 +2,11 @@
 // the preset that the first MIDI program change chooses. Left alone, the run goes on to its end:
 // the file is stopped at the time limit, the log names it, and a C-E-G chord after it sounds. A
 // SIGTERM that comes while the file runs stops the file (the log says it was not read because the
-// app quits, not that it ran too long) and the program ends in order, with status 0.
+// app quits, not that it ran too long) and the program ends in order, with status 0: in the
+// headless program and in the desktop shell's window (SDL's offscreen video).
 #include "BundleCheck.h"
 #include "HeadlessProgram.h"
+#include "XvfbTestDisplay.h"
 #include "support/ChildProcess.h"
 #include "support/SignalLevel.h"
 #include "support/TempDir.h"
@@ -152,6 +154,41 @@ TEST(SlowPresetQuitRun, ASigtermWhileTheFileRunsEndsTheProgramInOrder) {
     EXPECT_NE(text.find("Not read, the app is quitting: presets/" + file), std::string::npos) << text;
     EXPECT_EQ(text.find("runs too long"), std::string::npos) << text;
   }
+}
+
+TEST(SlowPresetQuitRun, ASigtermWhileTheFileRunsEndsTheDesktopShellInOrder) {
+  if (!missingBundleContent().empty()) GTEST_SKIP() << "the bundle lacks " << missingBundleContent();
+  TempDir dir;
+  std::string file;
+  ASSERT_FALSE(prepare(dir, Way::StartUp, file).empty());
+  const std::string log = dir.file("log.txt");
+  const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(out, 0);
+  ChildSpec spec;
+  spec.argv = {TESSARO_APP_PATH, "--documents", dir.file("docs"), "--caches", dir.file("caches"), "--resources",
+               TESSARO_BUNDLE_DIR};
+  spec.setEnv = {{"SDL_VIDEODRIVER", "offscreen"},
+                 {"ASAN_OPTIONS", windowRunAsanOptions()},
+                 {"TESSARO_TEST_STOP_AT", "lua-file-runs"}};
+  spec.outputFd = out;
+  ChildProcess child;
+  ASSERT_TRUE(child.start(spec)) << child.why();
+  ::close(out);
+  if (!child.waitStopped(std::chrono::seconds(60))) {
+    const std::string text = dir.read("log.txt");
+    if (text.find("cannot open the display") != std::string::npos ||
+        text.find("cannot open the window") != std::string::npos || text.find("OpenGL ES") != std::string::npos)
+      GTEST_SKIP() << "no offscreen SDL video with GL ES here: " << text;
+    FAIL() << "no file ran long enough to stop at:\n" << text;
+  }
+  ASSERT_EQ(kill(child.pid(), SIGTERM), 0);
+  ASSERT_EQ(kill(child.pid(), SIGCONT), 0);
+  ASSERT_TRUE(child.waitExit(std::chrono::seconds(30))) << "the quit was not honoured:\n" << dir.read("log.txt");
+  const std::string text = dir.read("log.txt");
+  ASSERT_TRUE(WIFEXITED(child.status())) << text;
+  EXPECT_EQ(WEXITSTATUS(child.status()), 0) << text;
+  EXPECT_NE(text.find("Not read, the app is quitting: presets/" + file), std::string::npos) << text;
+  EXPECT_EQ(text.find("runs too long"), std::string::npos) << text;
 }
 
 #endif
