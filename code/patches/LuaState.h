@@ -29,7 +29,7 @@ struct lua_State;
 inline constexpr size_t kMaxLuaFileBytes = size_t(1) << 20;
 inline constexpr size_t kMaxLuaStateBytes = size_t(16) << 20;
 inline constexpr int kMaxLuaInstructions = 5000000;
-// Steady-clock time one file may run (from its first instruction to its end).
+// Steady-clock time one file may take, from the start of its compiling to the end of its run.
 inline constexpr double kMaxLuaRunSeconds = 1.0;
 // Instructions between two looks of the hook at the count, the clock and the stop check: a few
 // hundred keep the time between looks small whatever the instructions cost, at a cost that a
