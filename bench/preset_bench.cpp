@@ -98,7 +98,16 @@ int main()
     const double bomb = millisecondsPerCall(5, [&] {
         runLuaText(L, "t = {} local i = 1 while true do t[i] = {i} i = i + 1 end", "bomb");
     });
+    // Few instructions, each costly (a compare of two 2 MiB strings): the time limit stops it.
+    const double costly = millisecondsPerCall(2, [&] {
+        runLuaText(L,
+                   "local s = 'x' for i = 1, 21 do s = s .. s end local a, b = s .. 'a', s .. 'b' s = nil "
+                   "while true do if a < b then end end",
+                   "costly");
+    });
     std::printf("endless loop stopped in    %8.3f ms   (goal < 50 ms)\n", loop);
+    std::printf("costly loop stopped in     %8.3f ms   (limit %.0f ms, goal < limit + 100 ms)\n", costly,
+                kMaxLuaRunSeconds * 1000.0);
     std::printf("memory bomb stopped in     %8.3f ms; state afterwards %zu KiB\n", bomb, luaStateBytes(L) / 1024);
     closeLuaState(L);
     std::remove(path.c_str());

@@ -17,6 +17,7 @@
 #include "util/FileSystem.h"
 #include "util/PlainFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -258,10 +259,17 @@ ConfigurationValues currentConfiguration()
     return v;
 }
 
+namespace {
+// Entries of a `CCs` list looked at, at most (a written list has one per CC parameter): a
+// table holding only t[1], t[2], t[4], ... t[2^29] has a length of 2^29, which must not
+// become a loop of that many steps after the file's own run was bounded in time.
+constexpr int kMaxCcEntriesScanned = 4096;
+} // namespace
+
 void readCcList(lua_State* L, std::vector<std::pair<std::string, int>>& out)
 {
     pushGlobal(L, "CCs");
-    const int n = listLength(L);
+    const int n = std::min(listLength(L), kMaxCcEntriesScanned);
     for (int i = 1; i <= n; ++i) {
         pushIndex(L, i);
         pushIndex(L, 1);

@@ -5,7 +5,11 @@
 // under limits that the readers never see:
 //   - we read the file ourselves and refuse it above kMaxLuaFileBytes, and refuse bytecode
 //     (first byte 0x1B): precompiled chunks are not verified by Lua 5.1;
-//   - a count hook stops the chunk after kMaxLuaInstructions VM instructions;
+//   - a count hook stops the chunk after kMaxLuaInstructions VM instructions, or after
+//     kMaxLuaRunSeconds on the steady clock, whichever comes first: one instruction may cost a
+//     nanosecond or (a compare of two long strings) a fraction of a millisecond, so a count
+//     alone does not bound the time. The hook also stops the chunk when the app is asked to
+//     quit (setLuaStopCheck), so that a quit is honoured while a file runs;
 //   - the allocator refuses to grow the state beyond kMaxLuaStateBytes, and a full garbage
 //     collection follows every refusal;
 //   - the chunk runs in a fresh environment table; what it assigned is copied into the shared
@@ -25,6 +29,18 @@ struct lua_State;
 inline constexpr size_t kMaxLuaFileBytes = size_t(1) << 20;
 inline constexpr size_t kMaxLuaStateBytes = size_t(16) << 20;
 inline constexpr int kMaxLuaInstructions = 5000000;
+// Steady-clock time one file may take, from the start of its compiling to the end of its run.
+inline constexpr double kMaxLuaRunSeconds = 1.0;
+// Instructions between two looks of the hook at the count, the clock and the stop check: a few
+// hundred keep the time between looks small whatever the instructions cost, at a cost that a
+// real file (a few thousand instructions) never notices.
+inline constexpr int kLuaHookInterval = 100;
+
+// Asked while a file runs (main thread, every kLuaHookInterval instructions, so it must be
+// cheap) and before one starts: true stops the file, which then fails with "the app is
+// quitting". The shell installs its quit check; null (the default) asks nothing.
+using LuaStopCheck = bool (*)();
+void setLuaStopCheck(LuaStopCheck check);
 
 // The shared state, made by App::init (start-up step 6) and never closed.
 extern lua_State* mainLuaState;
@@ -39,12 +55,16 @@ void closeLuaState(lua_State* L);
 size_t luaStateBytes(lua_State* L);
 
 // Loads and runs one file as the readers do: read (size cap, bytecode refused), compile as
-// text, run in a fresh environment under the instruction limit, then copy its globals into
-// the shared ones. On any failure prints one warning ("Preset warning: " to standard output,
-// "ERROR %s\n" with the reason to standard error) and returns false; the globals are then as
-// the last good file left them. With requiredTable, a file that ran but did not itself assign
-// a table to that global counts as failed too (a preset file must assign `preset`). `error`
-// (when given) gets the warning's reason, which names the file, for the page.
+// text, run in a fresh environment under the instruction and time limits, then copy its
+// globals into the shared ones. On any failure prints one warning ("Preset warning: " to
+// standard output, "ERROR %s\n" with the reason to standard error) and returns false; the
+// globals are then as the last good file left them. With requiredTable, a file that ran but
+// did not itself assign a table to that global counts as failed too (a preset file must
+// assign `preset`). `error` (when given) gets the warning's reason for the page: words first
+// ("Not a preset file", "Cannot be read", "The preset file runs too long ..."), then the
+// file, then the interpreter's detail where it helps, in parentheses, with every byte outside
+// printable ASCII written as \xNN. The kind of file in the words follows requiredTable
+// ("preset", "project", "CCs" for a mapping; none for the settings).
 bool runLuaFile(lua_State* L, const std::string& path, const char* requiredTable = nullptr,
                 std::string* error = nullptr);
 // The same for text already in memory; chunkName names it in messages.

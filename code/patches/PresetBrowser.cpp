@@ -95,13 +95,16 @@ PresetReadResult readIntoApp(const std::string& path)
 // display stay as they were.
 void reportRefused(const PresetReadResult& result)
 {
-    // The file as the documents folder holds it: "presets/Bass.preset", "presets/keys/EP.preset".
+    // The file as the documents folder holds it: "presets/Bass.preset", "presets/keys/EP.preset",
+    // wherever the reason names it (after its words: "Not a preset file: presets/Bass.preset").
     std::string reason = result.reason;
     const std::string documents = mainFileSystem ? mainFileSystem->documentsPath("") : std::string();
-    if (!documents.empty() && reason.compare(0, documents.size(), documents) == 0)
-        reason.erase(0, documents.size());
-    if (reason.compare(0, 10, "presets/./") == 0)
-        reason.erase(8, 2);
+    const auto drop = [&reason](const std::string& part, size_t keep) {
+        for (size_t at = reason.find(part); !part.empty() && at != std::string::npos; at = reason.find(part, at + keep))
+            reason.erase(at + keep, part.size() - keep);
+    };
+    drop(documents, 0);
+    drop("presets/./", 8);
     std::printf("Preset not loaded: %s\n", reason.c_str());
     std::fflush(stdout);
     if (sharedAlertPopup)

@@ -69,7 +69,7 @@ PresetReadResult readPresetFile(lua_State* L, const std::string& path, PatchTarg
     options.readPitchBendRange = target.pitchBendFromPreset();
     if (!parsePreset(L, patch, options)) {
         lua_pushnil(L); // the warning pops one value
-        result.reason = path + ": the preset could not be read";
+        result.reason = "Damaged preset file: " + path + " (its values could not be read)";
         presetWarning(L, "ERROR %s\n", result.reason.c_str());
         return result;
     }

@@ -1,6 +1,7 @@
 // The headless shell.
 #include "shell/HeadlessRunner.h"
 #include "patches/HostState.h"
+#include "patches/LuaState.h"
 
 #include "App.h"
 #include "AppInterface.h"
@@ -72,6 +73,8 @@ bool HeadlessRunner::launch(std::string& error) {
   _delegate->lifeCycle().becomeActive();
   return true;
 }
+
+bool HeadlessRunner::quitRequested() const { return _quit || quitSignalReceived(); }
 
 void HeadlessRunner::runFrames(long long count) {
   for (long long i = 0; i < count && !_quit; ++i) {
@@ -255,6 +258,8 @@ int runHeadless(const ProgramOptions& options) {
     commands.push_back(frames);
   }
   installQuitSignalHandlers();
+  // A quit signal also stops a user file while it runs.
+  setLuaStopCheck(&quitSignalReceived);
   HeadlessRunner runner(options);
   std::string error;
   if (!runner.launch(error)) {

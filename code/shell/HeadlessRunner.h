@@ -27,7 +27,8 @@ class HeadlessRunner {
   void runFrames(long long count);
   // Runs one command. False with a message when it fails (a screenshot that cannot be written).
   bool execute(const ScriptCommand& command, std::string& error);
-  bool quitRequested() const { return _quit; }
+  // A quit command ran, or a quit signal came (also while launching).
+  bool quitRequested() const;
   // Quits as the platform would (resign, background, terminate), stops the audio device and
   // writes the final screenshot and the WAV file. False with a message when one fails.
   bool finish(std::string& error);

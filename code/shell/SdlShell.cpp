@@ -9,6 +9,7 @@
 #include "platform/LibraryLog.h"
 #include "shell/ProgramOptions.h"
 #include "shell/QuitSignals.h"
+#include "patches/LuaState.h"
 #include "platform/SdlAudioDevice.h"
 #include "shell/SdlSurface.h"
 #include "shell/StartRefusalWindow.h"
@@ -52,6 +53,26 @@ PenReading fingerPen(const SDL_TouchFingerEvent& f) {
   pen.force = f.pressure;
   pen.maximumForce = 1.0f;
   return pen;
+}
+
+// The interpreter's stop check while a user file runs on the main thread: a quit signal, or a
+// quit or window close waiting in SDL's queue, where it stays for the loop to act on. The queue
+// is pumped at most every 50 ms (the check is asked every few hundred instructions); once seen,
+// the quit stays seen.
+bool quitWaiting() {
+  static bool seen = false;
+  static double lastPump = -1.0;
+  if (seen || quitSignalReceived()) return true;
+  const double now = secondsSinceStart();
+  if (lastPump >= 0.0 && now - lastPump < 0.05) return false;
+  lastPump = now;
+  SDL_PumpEvents();
+  if (SDL_HasEvent(SDL_QUIT)) return seen = true;
+  SDL_Event events[32];
+  const int count = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  for (int i = 0; i < count; ++i)
+    if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) return seen = true;
+  return false;
 }
 
 struct Desktop {
@@ -179,6 +200,7 @@ int runDesktop(const ProgramOptions& options) {
   }
   setSystemLogToSyslog(true);
   installQuitSignalHandlers();
+  setLuaStopCheck(&quitWaiting);
   SDL_StopTextInput();  // the keyboard types into the core only while a prompt asks
   int status = 0;
   {

@@ -3,6 +3,7 @@
 #include "gfx/Graphics.h"
 #include "ui/DrawColor.h"
 #include "ui/SimpleTextBox.h"
+#include "util/StringUtil.h"
 
 namespace {
 
@@ -202,10 +203,13 @@ void AlertMessage::draw(double)
     if (text.empty() || !g)
         return;
     if (text != _laidOutText || _frame.w != _laidOutW || _frame.h != _laidOutH) {
-        _layout = layoutMessage(text, _frame.w, _frame.h, [g](int size, const std::string& s) {
+        // The font draws printable ASCII only: every other byte is shown as "\xNN" rather than
+        // left out without a trace (a stray byte of a file named in the message, say).
+        const auto widthAt = [g](int size, const std::string& s) {
             g->setFontSize(size);
             return g->textWidth(s);
-        });
+        };
+        _layout = layoutMessage(escapeUnprintable(text, true), _frame.w, _frame.h, widthAt);
         _laidOutText = text;
         _laidOutW = _frame.w;
         _laidOutH = _frame.h;

@@ -4,7 +4,8 @@
 // the last space or "/" that fits (inside a word when nothing fits). The largest of the font's
 // sizes at which every line fits the frame's height is used; when none does, long paths are
 // shortened in their middle ("/home/me/...re/tessaro/.data"), and what still does not fit is
-// left out after a closing "...": no line is ever drawn outside the frame. Main thread.
+// left out after a closing "...": no line is ever drawn outside the frame. A byte the font has
+// no letter for (anything outside printable ASCII) is drawn as "\xNN". Main thread.
 //
 // In a prompt the line stays empty until its text box refuses characters: it then says that
 // the box is full for as long as the box shows it (SimpleTextBox::showsFull).

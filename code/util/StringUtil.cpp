@@ -67,3 +67,21 @@ void appendFixed(std::string& out, double value)
         ++start;
     out.append(start, result.ptr);
 }
+
+std::string escapeUnprintable(const std::string& text, bool keepLineBreaks)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 0x20 && c <= 0x7E) || (keepLineBreaks && c == '\n')) {
+            out += ch;
+            continue;
+        }
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 0x0F];
+    }
+    return out;
+}

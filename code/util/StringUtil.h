@@ -22,3 +22,9 @@ std::string formatString(const char* format, ...) __attribute__((format(printf, 
 // becomes "0.000000"): readers may read "-0" as -0 or +0, so a signed zero would make two
 // saves of one state differ.
 void appendFixed(std::string& out, double value);
+
+// text with every byte outside printable ASCII (0x20 to 0x7E) written as "\xNN" (two upper-case
+// hex digits), so that a message shows each byte it holds, on any screen and in any log: a
+// control byte or a stray byte of a file is neither dropped nor sent raw. With
+// keepLineBreaks, "\n" stays a line break.
+std::string escapeUnprintable(const std::string& text, bool keepLineBreaks = false);

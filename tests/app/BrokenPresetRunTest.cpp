@@ -1,8 +1,9 @@
-// A preset that cannot be read (garbage text, or a FIFO in its place) in the launched headless
-// app: as the start-up's "Default", chosen from the list, or selected by a MIDI program change.
-// The instrument still plays a C-E-G chord, the alert names the file, and the name display shows
-// what is really loaded: the init patch ("Untitled") at start-up, as for a missing "Default", and
-// the preset loaded before otherwise.
+// A preset that cannot be read (garbage text, a FIFO in its place, or six lines whose loop of
+// costly instructions would run for minutes) in the launched headless app: as the start-up's
+// "Default", chosen from the list, or selected by a MIDI program change. The instrument still
+// plays a C-E-G chord, the alert says in words what is wrong and names the file, and the name
+// display shows what is really loaded: the init patch ("Untitled") at start-up, as for a missing
+// "Default", and the preset loaded before otherwise.
 #include "HeadlessRig.h"
 
 #include "patches/PresetBrowser.h"
@@ -28,9 +29,26 @@ enum class Way { StartUp, FromTheList, ProgramChange };
 
 struct Case {
   const char* what;
-  const char* kind;  // "garbage" or "fifo"
+  const char* kind;  // "garbage", "fifo" or "slow"
   Way way;
 };
+
+// Each compare of two 2 MiB strings costs what thousands of ordinary instructions do: without
+// a limit on time, this file stays under the instruction limit for minutes.
+const char* const kSlowPreset =
+    "local s = \"x\"\n"
+    "for i = 1, 21 do s = s .. s end\n"
+    "local a, b = s .. \"a\", s .. \"b\"\n"
+    "s = nil\n"
+    "local n = 0\n"
+    "while true do if a < b then n = n + 1 end end\n";
+
+// How the alert's message begins for each kind, before the file's name.
+std::string expectedWords(const std::string& kind) {
+  if (kind == "garbage") return "Not a preset file: ";
+  if (kind == "fifo") return "Cannot be read: ";
+  return "The preset file runs too long (more than 1 second): ";
+}
 
 const char* const kChord =
     "midi 90 3C 64 90 40 64 90 43 64\n"
@@ -44,7 +62,7 @@ bool makeBroken(const std::string& kind, const std::string& path) {
   if (kind == "fifo") return mkfifo(path.c_str(), 0644) == 0;
   std::FILE* f = std::fopen(path.c_str(), "w");
   if (!f) return false;
-  std::fputs("not lua {{{\n", f);
+  std::fputs(kind == "slow" ? kSlowPreset : "not lua {{{\n", f);
   return std::fclose(f) == 0;
 }
 
@@ -79,6 +97,8 @@ TEST(BrokenPresetRun, TheInstrumentStillPlaysTheAlertNamesTheFileAndTheNameIsHon
       {"FIFO chosen from the list", "fifo", Way::FromTheList},
       {"garbage by program change", "garbage", Way::ProgramChange},
       {"FIFO by program change", "fifo", Way::ProgramChange},
+      {"slow Default at start-up", "slow", Way::StartUp},
+      {"slow preset by program change", "slow", Way::ProgramChange},
   };
   if (!missingBundleContent().empty()) GTEST_SKIP() << "the bundle lacks " << missingBundleContent();
   for (const Case& c : cases) {
@@ -115,7 +135,7 @@ TEST(BrokenPresetRun, TheInstrumentStillPlaysTheAlertNamesTheFileAndTheNameIsHon
     ASSERT_EQ(mainWindow->modalPopup(), sharedAlertPopup);
     EXPECT_EQ(alertTitle(), "PRESET NOT LOADED");
     const std::string message = alertMessage();
-    EXPECT_NE(message.find("presets/" + file), std::string::npos) << message;
+    EXPECT_EQ(message.rfind(expectedWords(c.kind) + "presets/" + file, 0), 0u) << message;
     if (std::string(c.kind) == "fifo") {
       EXPECT_NE(message.find("not a plain file"), std::string::npos) << message;
     }

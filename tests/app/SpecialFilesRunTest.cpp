@@ -93,8 +93,10 @@ TEST(SpecialFilesRun, EachIsRefusedAtOnceAndTheAppRuns) {
     if (output.find("no headless OpenGL ES here") != std::string::npos)
       GTEST_SKIP() << "no headless OpenGL ES here";
     EXPECT_TRUE(WIFEXITED(child.status()) && WEXITSTATUS(child.status()) == 0) << output;
+    // The Lua files' readers put the words first ("Cannot be read: <file> (not a plain file)").
     for (const char* relative : kReadFiles)
-      EXPECT_NE(output.find(std::string(relative) + ": not a plain file"), std::string::npos)
+      EXPECT_TRUE(output.find(std::string(relative) + ": not a plain file") != std::string::npos ||
+                  output.find(std::string(relative) + " (not a plain file)") != std::string::npos)
           << relative << " in:\n" << output;
     EXPECT_NE(output.find("the app is still running"), std::string::npos) << output;
   }

@@ -119,6 +119,29 @@ TEST(Configuration, CcEntriesKeepTheLowEightBitsAndSkipWhatIsNotANameAndANumber)
     closeLuaState(L);
 }
 
+// A list whose length Lua gives as 2^29 (only entries 1, 2, 4, ... 2^29 are there) is read
+// as far as a list of CC entries can reach, not walked 2^29 steps after the file ran.
+TEST(Configuration, ACcListWithAHugeLengthIsReadOnlyAsFarAsAListOfCcsReaches)
+{
+    lua_State* L = createLuaState();
+    // Written as one constructor, the keys stay in the table's hash part, where Lua's length
+    // search follows the powers of two.
+    std::string text = "CCs = {";
+    for (long i = 1; i <= (1L << 29); i *= 2)
+        text += "[" + std::to_string(i) + "] = {'x" + std::to_string(i) + "', 7}, ";
+    ASSERT_TRUE(runLuaText(L, text + "}", "ccs"));
+    lua_getglobal(L, "CCs");
+    ASSERT_EQ(lua_objlen(L, -1), size_t(1) << 29);
+    lua_pop(L, 1);
+    std::vector<std::pair<std::string, int>> ccs;
+    readCcList(L, ccs);
+    // 1, 2, 4, ... 4096: the entries within the first 4096.
+    ASSERT_EQ(ccs.size(), 13u);
+    EXPECT_EQ(ccs.front(), (std::pair<std::string, int>{"x1", 7}));
+    EXPECT_EQ(ccs.back(), (std::pair<std::string, int>{"x4096", 7}));
+    closeLuaState(L);
+}
+
 TEST(Configuration, ReadsBackToTheSameSetupPageWithCcsAddedToTheExistingOnes)
 {
     ConfigRig rig;

@@ -57,7 +57,8 @@ TEST(LuaSandbox, HostileFilesAreRefusedOrReadWithFallbacks)
         if (!h.runs) {
             // One warning naming the file; the globals are those of the last good file.
             EXPECT_EQ(out, "Preset warning: ");
-            EXPECT_EQ(err.rfind("ERROR " + dir.file("bad.preset"), 0), 0u) << err;
+            EXPECT_EQ(err.rfind("ERROR ", 0), 0u) << err;
+            EXPECT_NE(err.find(dir.file("bad.preset")), std::string::npos) << err;
             pushGlobal(L, "preset");
             EXPECT_EQ(getStringField(L, "name"), "Good");
             popValues(L, 1);
@@ -122,7 +123,148 @@ TEST(LuaSandbox, OnlyPlainFilesAreRead)
     EXPECT_FALSE(runLuaFile(L, dir.file("folder.preset")));
     EXPECT_FALSE(runLuaFile(L, dir.file("missing.preset")));
     testing::internal::GetCapturedStdout();
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot open"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Cannot be read"), std::string::npos);
+    closeLuaState(L);
+}
+
+// Six lines that stay far under the instruction limit per second: every `a < b` compares two
+// 2 MiB strings, so each instruction costs what thousands of ordinary ones do.
+const char* const kCostlyCompares = "local s = \"x\"\n"
+                                    "for i = 1, 21 do s = s .. s end\n"
+                                    "local a, b = s .. \"a\", s .. \"b\"\n"
+                                    "s = nil\n"
+                                    "local n = 0\n"
+                                    "while true do if a < b then n = n + 1 end end\n";
+
+TEST(LuaSandbox, AFileOfCostlyInstructionsStopsAtTheTimeLimitNotTheCount)
+{
+    lua_State* L = createLuaState();
+    ASSERT_TRUE(runLuaText(L, kGood, "good.preset", "preset"));
+    std::string error;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(runLuaText(L, kCostlyCompares, "slow.preset", "preset", &error));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR " + error + "\n");
+    EXPECT_EQ(error, "The preset file runs too long (more than 1 second): slow.preset");
+    EXPECT_EQ(lua_gettop(L), 0);
+    pushGlobal(L, "preset");
+    EXPECT_EQ(getStringField(L, "name"), "Good");
+    popValues(L, 1);
+    // Cheap instructions still meet the count first.
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(runLuaText(L, "while true do end", "loop.preset", "preset", &error));
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(error, "The preset file runs too long (more than 5000000 instructions): loop.preset");
+    EXPECT_TRUE(runLuaText(L, kGood, "good.preset", "preset"));
+    closeLuaState(L);
+}
+
+int stopChecks = 0;
+bool stopAfterAWhile() { return ++stopChecks > 1000; }
+
+TEST(LuaSandbox, AQuitStopsTheRunningFileAndEveryFileAfterIt)
+{
+    lua_State* L = createLuaState();
+    ASSERT_TRUE(runLuaText(L, kGood, "good.preset", "preset"));
+    stopChecks = 0;
+    setLuaStopCheck(&stopAfterAWhile);
+    std::string error, next;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const bool ran = runLuaText(L, "while true do end", "loop.preset", "preset", &error);
+    const int asked = stopChecks;
+    const bool nextRan = runLuaText(L, "preset = { name = 'Next' }", "next.preset", "preset", &next);
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    setLuaStopCheck(nullptr);
+    EXPECT_FALSE(ran);
+    // Stopped at the check that said quit, long before the instruction limit.
+    EXPECT_EQ(asked, 1001);
+    EXPECT_EQ(error, "Not read, the app is quitting: loop.preset");
+    EXPECT_FALSE(nextRan);
+    EXPECT_EQ(next, "Not read, the app is quitting: next.preset");
+    pushGlobal(L, "preset");
+    EXPECT_EQ(getStringField(L, "name"), "Good");
+    popValues(L, 1);
+    EXPECT_TRUE(runLuaText(L, kGood, "good.preset", "preset"));
+    closeLuaState(L);
+}
+
+// What the page says of a file that is refused: words a musician reads first, then the file,
+// then the interpreter's detail where it helps, every byte of it shown.
+TEST(LuaSandbox, ARefusedFileIsToldInWordsFirstWithEveryByteShown)
+{
+    struct Case {
+        const char* label;
+        std::string bytes;  // the file's content; "" with `folder` for a folder in its place
+        bool folder;
+        const char* words;  // the message starts with these and the file's path
+        const char* detail; // then this, in parentheses ("" for none)
+    };
+    const Case cases[] = {
+        {"binary garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false, "Not a preset file",
+         "not text: byte \\x1A on line 2"},
+        {"a NUL", std::string("preset = {\0}\n", 13), false, "Not a preset file", "not text: byte \\x00 on line 1"},
+        {"text that is not Lua", "not lua {{{\n", false, "Not a preset file",
+         "not Lua text: line 1: unexpected symbol near 'not'"},
+        {"Lua with a syntax error", "preset = {\n  name = 'x'\n", false, "Damaged preset file",
+         "line 3: '}' expected (to close '{' at line 1) near '<eof>'"},
+        {"a byte Lua has no use for", "preset = { name = 'x', \xFF }\n", false, "Damaged preset file",
+         "line 1: unexpected symbol near '\\xFF'"},
+        {"an error while it runs", "preset = { name = 'x' }\nerror_here()\n", false, "Damaged preset file",
+         "line 2: attempt to call global 'error_here' (a nil value)"},
+        {"no preset table", "name = 'x'\n", false, "Not a preset file", "it assigns no table 'preset'"},
+        {"precompiled", std::string("\x1bLuaQ\0\1\4\x08\4\x08\0", 12), false, "Not a preset file",
+         "precompiled Lua, not text"},
+        {"a file that runs too long", kCostlyCompares, false, "The preset file runs too long (more than 1 second)",
+         ""},
+        {"a folder in its place", "", true, "Cannot be read", "not a plain file"},
+        {"no file at all", "", false, "Cannot be read", "No such file or directory"},
+    };
+    TempDir dir;
+    lua_State* L = createLuaState();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path = dir.file(std::string(c.label) + ".preset");
+        if (c.folder)
+            dir.write(std::string(c.label) + ".preset/x", "");
+        else if (!c.bytes.empty())
+            dir.write(std::string(c.label) + ".preset", c.bytes);
+        std::string error;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(runLuaFile(L, path, "preset", &error));
+        testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        std::string expected = std::string(c.words) + ": " + path;
+        if (*c.detail)
+            expected += std::string(" (") + c.detail + ")";
+        EXPECT_EQ(error, expected);
+        EXPECT_EQ(err, "ERROR " + error + "\n");
+        for (const char ch : error)
+            EXPECT_TRUE(ch >= 0x20 && ch <= 0x7E) << "a raw byte " << int(static_cast<unsigned char>(ch));
+    }
+    closeLuaState(L);
+}
+
+// The other kinds of file are named as what they are.
+TEST(LuaSandbox, TheWordsNameTheKindOfFile)
+{
+    lua_State* L = createLuaState();
+    const std::pair<const char*, const char*> kinds[] = {
+        {"project", "Not a project file: x"}, {"CCs", "Not a mapping file: x"}, {nullptr, "Damaged settings file: x"}};
+    for (const auto& [table, words] : kinds) {
+        std::string error;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(runLuaText(L, "not lua {{{", "x", table, &error));
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(error.rfind(words, 0), 0u) << error;
+    }
     closeLuaState(L);
 }
 

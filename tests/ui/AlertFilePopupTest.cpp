@@ -325,6 +325,18 @@ TEST(AlertPopup, AMessageBoxShowsItsMessageAsItIsUnderTheCapitalTitle)
     EXPECT_EQ(rig.h.frame().text(path), nullptr);
 }
 
+// The font has letters for printable ASCII only: a control byte or any other byte in a message
+// (a file's stray byte, a folder named in UTF-8) is drawn as its escape, never left out.
+TEST(AlertPopup, EveryByteOfAMessageIsDrawnAndNoneIsLeftOut)
+{
+    PopupsRig rig;
+    AlertPopup::show(rig.alert, 0, std::string("near '\x01' and '\0' in Kl\xC3\xA4nge\nline two", 36),
+                     "Preset not loaded", "OK", nullptr);
+    const WidgetFrame f = rig.h.frame();
+    EXPECT_NE(f.text("near '\\x01' and '\\x00' in Kl\\xC3\\xA4nge"), nullptr);
+    EXPECT_NE(f.text("line two"), nullptr); // a line break stays a break
+}
+
 TEST(AlertPopup, TypingStopsVisiblyWhenTheNameFillsTheBox)
 {
     PopupsRig rig;

@@ -40,3 +40,21 @@ TEST(StringUtil, FormatStringNeverTruncates)
     EXPECT_EQ(formatted.front(), '[');
     EXPECT_EQ(formatted.back(), ']');
 }
+
+TEST(StringUtil, EscapeUnprintableShowsEveryByteOutsidePrintableAscii)
+{
+    const struct {
+        std::string text;
+        bool keepLineBreaks;
+        const char* shown;
+    } cases[] = {
+        {"plain text ~", false, "plain text ~"},
+        {std::string("a\0b", 3), false, "a\\x00b"},
+        {"tab\tend\x7F", false, "tab\\x09end\\x7F"},
+        {"Kl\xC3\xA4nge \xFF", false, "Kl\\xC3\\xA4nge \\xFF"},
+        {"one\ntwo", false, "one\\x0Atwo"},
+        {"one\ntwo", true, "one\ntwo"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(escapeUnprintable(c.text, c.keepLineBreaks), c.shown);
+}
