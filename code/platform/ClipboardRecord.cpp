@@ -2,6 +2,7 @@
 #include "platform/ClipboardRecord.h"
 
 #include "platform/AudioClipboard.h"
+#include "util/StopPoint.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -92,6 +93,7 @@ bool writeRecord(int folderFd, const std::string& text, std::string* error) {
   bool written = writeAll(fd, text) && ::fsync(fd) == 0;
   const int writeErrno = errno;
   written = ::close(fd) == 0 && written;
+  if (written) stopPointForTests("clipboard-record-rename");
   if (written && ::renameat(folderFd, kRecordTemporaryName, folderFd, kClipboardRecordName) == 0) {
     ::fsync(folderFd);
     return true;
@@ -158,4 +160,20 @@ bool updateClipboardRecord(int folderFd, const std::function<void(std::vector<Re
   const bool written = writeRecord(folderFd, formatClipboardRecord(copies), error);
   ::flock(folderFd, LOCK_UN);
   return written;
+}
+
+bool removeClipboardRecordLeftover(const std::string& folder) {
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folderFd < 0) return false;
+  bool removed = false;
+  // The record's writer holds the folder's lock for as long as its temporary exists: with the
+  // lock taken here, whatever carries the name was left by a writer that is gone.
+  if (::flock(folderFd, LOCK_EX | LOCK_NB) == 0) {
+    struct stat st {};
+    if (::fstatat(folderFd, kRecordTemporaryName, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      removed = ::unlinkat(folderFd, kRecordTemporaryName, 0) == 0;
+    ::flock(folderFd, LOCK_UN);
+  }
+  ::close(folderFd);
+  return removed;
 }
