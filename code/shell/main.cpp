@@ -81,6 +81,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!workFolder.note().empty()) std::fprintf(stderr, "tessaro: %s\n", workFolder.note().c_str());
+  if (const int removed = workFolder.removeAbandoned(roots.cachesDir); removed > 0)
+    std::printf("Tessaro: removed %d working folder%s left by runs that ended\n", removed, removed == 1 ? "" : "s");
   documentsDir = roots.documentsDir;
   resourceDir = roots.resourceDir;
   cachesDir = roots.cachesDir;

@@ -1,6 +1,9 @@
 // The instance's own working folder: made, named from the documents folder, and locked.
 #include "util/WorkFolder.h"
 
+#include "util/AtomicWrite.h"
+#include "util/FileSystem.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -55,6 +58,13 @@ bool WorkFolder::open(const std::string& cachesRoot, const std::string& document
     struct stat info {};
     switch (_lock.acquire(folder)) {
       case FolderLockResult::Taken:
+        // Another start may have found the folder free and removed it between the mkdir and
+        // the lock: then the lock holds a folder without a name, and the next name is tried.
+        if (!_lock.holds(folder)) {
+          _lock.release();
+          why = "'" + folder + "' was removed while it was taken";
+          continue;
+        }
         _root = folder + "/";
         return true;
       case FolderLockResult::Busy:
@@ -75,4 +85,16 @@ bool WorkFolder::open(const std::string& cachesRoot, const std::string& document
   }
   error = "no working folder in '" + parent + "': " + why;
   return false;
+}
+
+int WorkFolder::removeAbandoned(const std::string& cachesRoot) const {
+  if (!guarded()) return 0;
+  const std::string parent = cachesRoot + "work";
+  const std::string own = withoutTrailingSlash(_root);
+  int removed = 0;
+  for (const std::string& name : listDirectoryAtPath(parent, true)) {
+    const std::string folder = parent + "/" + name;
+    if (folder != own && removeIfWriterGone(folder, true)) ++removed;
+  }
+  return removed;
 }

@@ -6,7 +6,7 @@
 // converted timbres, the user defaults) stays at the caches root.
 //
 // A name another live instance holds (two documents paths of one hash) is passed by for the
-// next ("-2", "-3", ...). Where the lock cannot be had (a file system without locks, a folder
+// next ("-2", "-3", ...). The folders of runs that ended go at a later start. Where the lock cannot be had (a file system without locks, a folder
 // that is a link the user made) the folder is used without the guard, and note() says so.
 #pragma once
 
@@ -29,6 +29,10 @@ class WorkFolder {
   // A one-line note when the folder is used without the guard (empty when it is locked).
   const std::string& note() const { return _note; }
   bool guarded() const { return _lock.held(); }
+  // Removes the other working folders below `cachesRoot` whose instance has ended (their lock
+  // taken without waiting): what a run left there is dropped by its next start anyway. Only
+  // while this one's own lock is held (where locks work). Returns how many went.
+  int removeAbandoned(const std::string& cachesRoot) const;
 
  private:
   FolderLock _lock;

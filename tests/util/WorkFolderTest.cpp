@@ -93,3 +93,31 @@ TEST(WorkFolder, ALinkIsUsedWithoutTheGuardAndAFileIsPassedBy) {
   EXPECT_EQ(passed.root(), otherBase + "-2/");
   EXPECT_TRUE(passed.guarded());
 }
+
+// The working folders of runs that ended go at a later start, with what they held; a live
+// run's stays, and so do a link and a file in the working folders' place.
+TEST(WorkFolder, TheFoldersOfRunsThatEndedGoAndALiveOnesStays) {
+  Folders f;
+  mkdir(f.dir.file("docsC").c_str(), 0755);
+  std::string error;
+  WorkFolder live, ended;
+  ASSERT_TRUE(live.open(f.caches, f.docs("docsB"), error)) << error;
+  ASSERT_TRUE(ended.open(f.caches, f.docs("docsC"), error)) << error;
+  const std::string endedRoot = ended.root();
+  f.dir.write(endedRoot.substr(f.dir.path().size() + 1) + "_project/trk0_clip0.wav", "a take of a run that ended");
+  ended = WorkFolder();
+  mkdir(f.dir.file("elsewhere").c_str(), 0755);
+  ASSERT_EQ(symlink(f.dir.file("elsewhere").c_str(), (f.caches + "work/linked").c_str()), 0);
+  f.dir.write("caches/work/afile", "x");
+
+  WorkFolder own;
+  ASSERT_TRUE(own.open(f.caches, f.docs("docsA"), error)) << error;
+  EXPECT_EQ(own.removeAbandoned(f.caches), 1);
+  struct stat info {};
+  EXPECT_NE(lstat(endedRoot.c_str(), &info), 0) << "the ended run's folder is left";
+  EXPECT_EQ(stat(live.root().c_str(), &info), 0) << "the live run's folder is gone";
+  EXPECT_EQ(stat(own.root().c_str(), &info), 0);
+  EXPECT_EQ(lstat((f.caches + "work/linked").c_str(), &info), 0);
+  EXPECT_EQ(lstat((f.caches + "work/afile").c_str(), &info), 0);
+  EXPECT_EQ(own.removeAbandoned(f.caches), 0);
+}
