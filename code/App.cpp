@@ -63,7 +63,7 @@ void startRendering() { renderingEnabled = true; }
 void stopRendering() { renderingEnabled = false; }
 
 App::App(const std::string& resourceDir, const std::string& documentsDir,
-         const std::string& cachesDir) {
+         const std::string& cachesDir, const std::string& workDir) {
   mainApp = this;
   installAppHooks();
   std::srand(unsigned(std::clock()));
@@ -71,6 +71,7 @@ App::App(const std::string& resourceDir, const std::string& documentsDir,
   batteryLevel = 1.0f;
   shownBatteryLevel = 0.0f;
   _fileSystem = std::make_unique<FileSystem>(resourceDir, documentsDir, cachesDir);
+  if (!workDir.empty()) _fileSystem->setWorkRoot(workDir);
   mainFileSystem = _fileSystem.get();
   setGfxFileSystem(_fileSystem.get());
   setAudioFormatChangedHandler(&appAudioFormatChanged);
@@ -282,7 +283,7 @@ void App::loadRecorderWav(const std::string& path) {
 
 bool App::exportRecorderLoop() {
   if (!mainPhraseRecorder || mainPhraseRecorder->playLength() == 0) return false;
-  const std::string path = _fileSystem->cachesPath("_clipboard.wav");
+  const std::string path = _fileSystem->workPath(kClipboardFileName);
   std::string error;
   if (!mainPhraseRecorder->exportLoop(path, int(SR), &error)) {
     showServiceAlert("Export failed", error);

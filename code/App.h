@@ -21,9 +21,10 @@ class Toggle;
 
 class App {
  public:
-  // The three roots end in "/". Main thread, once, before any view exists.
+  // The roots end in "/". workDir is this instance's own working folder (WorkFolder); empty,
+  // the caches root serves. Main thread, once, before any view exists.
   App(const std::string& resourceDir, const std::string& documentsDir,
-      const std::string& cachesDir);
+      const std::string& cachesDir, const std::string& workDir = std::string());
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;

@@ -5,6 +5,7 @@
 #include "AppInterface.h"
 #include "dsp/EngineRates.h"
 #include "platform/ServiceAlert.h"
+#include "util/FileSystem.h"
 
 #include <cstdio>
 
@@ -23,7 +24,7 @@ std::string fileNameOf(const std::string& path) {
 }  // namespace
 
 void startSongImport(const std::string& source, ImportPurpose purpose) {
-  if (songImport().start(source, cachesDir + "_clipboard.wav", int(SR), purpose)) return;
+  if (songImport().start(source, appWorkFolder() + kClipboardFileName, int(SR), purpose)) return;
   std::printf("Tessaro: an import is already running; '%s' was not imported.\n",
               source.c_str());
   showServiceAlert(kImportBusyTitle);

@@ -36,9 +36,10 @@ TriggerStateCell triggerStateCells[kNumTriggerCells];
 std::string resourceDir;
 std::string documentsDir;
 std::string cachesDir;
+std::string workDir;
 
 void appCreate() {
-  new App(resourceDir, documentsDir, cachesDir);
+  new App(resourceDir, documentsDir, cachesDir, workDir);
 }
 
 void appInit(float width, float height) {

@@ -13,6 +13,10 @@ class Mutex;
 extern std::string resourceDir;
 extern std::string documentsDir;
 extern std::string cachesDir;
+// This instance's own working folder (WorkFolder), ending in "/"; empty: the caches root.
+extern std::string workDir;
+// The working folder this run uses: workDir, or the caches root without one.
+inline const std::string& appWorkFolder() { return workDir.empty() ? cachesDir : workDir; }
 
 // ---- Application interface ----------------------------------------------------------------
 // Main thread unless noted. appCreate runs once before appInit; appInit once before any other

@@ -6,6 +6,7 @@
 #include "patches/HostState.h"
 #include "platform/AudioClipboard.h"
 #include "platform/AudioExport.h"
+#include "platform/ClipboardRecord.h"
 #include "platform/FileCopy.h"
 #include "util/AtomicWrite.h"
 #include "util/FileSystem.h"
@@ -697,6 +698,19 @@ bool isKeptDocumentsEntry(const std::string& name) {
          isOneOf(name, kKeptNames, sizeof kKeptNames / sizeof *kKeptNames);
 }
 
+// The working folder's and the clipboard record's leftovers: a mix-down's or an import's
+// "_clipboard.wav.tmp-XXXXXX" in this instance's working folder, and the record's temporary in
+// the documents' "clipboard" (the record's writer holds the folder's lock while it exists).
+static int removeWorkAndRecordLeftovers(const FileSystem& fs, bool owned) {
+  int removed = 0;
+  const std::string work = fs.workRoot();
+  // A working folder that is a link the user made is worked in, and cleaned, as it is.
+  if (work != fs.cachesRoot() && fs.isDirectory(work)) removed += removeAtomicLeftovers(work);
+  const std::string clipboard = clipboardFolder(fs.documentsRoot());
+  if (owned && isFolder(clipboard) && removeClipboardRecordLeftover(clipboard)) ++removed;
+  return removed;
+}
+
 int removeUnfinishedWrites(const FileSystem& fs, bool owned) {
   // The caches root holds the user defaults of runs given their own folders; "_munged" the
   // converted timbres.
@@ -738,6 +752,7 @@ int removeUnfinishedWrites(const FileSystem& fs, bool owned) {
         ++removed;
     }
   }
+  removed += removeWorkAndRecordLeftovers(fs, owned);
   // A host-state restore killed while it read its scratch file in the caches.
   for (const std::string& name : fs.listDirectory(fs.cachesRoot(), false))
     if (isHostStateScratchName(name) && removeIfWriterGone(fs.cachesPath(name), false)) ++removed;

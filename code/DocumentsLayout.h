@@ -88,7 +88,9 @@ void cleanDocumentsFolder(const FileSystem& fileSystem, const DocumentsLayoutRes
 // "categories.tmp-XXXXXX" at the top, in any documents folder), a project save's swap (finished
 // or undone, see saveNamedProject), its "projects/.saving-<name>", and an audio copy's or
 // export's hidden ".copy-XXXXXX" in "clipboard" and "export", a host-state restore's scratch
-// file ("XXXXXX_abstate.preset" in the caches root). Only names of exactly those
+// file ("XXXXXX_abstate.preset" in the caches root), the atomic writer's temporaries in this
+// instance's working folder (a mix-down's or import's), the clipboard record's temporary
+// (".tessaro-copies.new", while the record's lock is free). Only names of exactly those
 // patterns, decided by lstat: links stay, and so does every other name. A temporary goes only
 // when its writer is gone (removeIfWriterGone): another instance sharing the caches folder may
 // be writing it. Removals on the documents side (but the factory installs') only in a folder

@@ -2,7 +2,9 @@
 #include "fourtrack/ClipRecorder.h"
 
 #include "dsp/wavFile.h"
+#include "util/AtomicWrite.h"
 #include "util/FileSystem.h"
+#include "util/StopPoint.h"
 #include "util/Thread.h"
 
 #include <algorithm>
@@ -54,7 +56,7 @@ bool ClipRecorder::prepare(const std::string& path, int sampleRate)
     _accepting.store(false);
     finish(true);
     _path = path;
-    _tempPath = path + ".part";
+    _tempPath = atomicTemporaryTemplate(path);
     _sampleRate = sampleRate;
     // No producer and no threads now: the ring and the staging area start empty.
     _head.store(0);
@@ -73,11 +75,21 @@ bool ClipRecorder::prepare(const std::string& path, int sampleRate)
     // Zero-filled, so its pages exist before the drain first writes to them.
     if (!_staging)
         _staging.reset(new int16_t[size_t(_stagingSamples)]());
+    _tempLock = createLockedTemporary(_tempPath);
+    if (_tempLock < 0) {
+        const int code = errno;
+        std::fprintf(stderr, "ClipRecorder: cannot create a file beside %s: %s\n", path.c_str(), std::strerror(code));
+        _failureReason = std::strerror(code);
+        _failed.store(true);
+        return false;
+    }
     try {
         _file = std::make_unique<WavOutFile>(_tempPath, sampleRate, 16, 2);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ClipRecorder: %s\n", e.what());
         noteFailure(e);
+        removeFileAtPath(_tempPath);
+        releaseTempLock();
         return false;
     }
     _stopRequested.store(false);
@@ -89,6 +101,7 @@ bool ClipRecorder::prepare(const std::string& path, int sampleRate)
         joinThreads();
         _file.reset();
         removeFileAtPath(_tempPath);
+        releaseTempLock();
         _failureReason = "the recording threads could not start";
         _failed.store(true);
         return false;
@@ -275,14 +288,28 @@ bool ClipRecorder::finish(bool keep)
     }
     _samplesWritten.store(_file->bytesWritten() / 2, std::memory_order_relaxed);
     _file.reset();
-    // A take that failed part way keeps what reached the file (its header is complete).
-    if (keep && renamePath(_tempPath, _path) == 0)
+    // A take that failed part way keeps what reached the file (its header is complete). The
+    // rename comes while the temporary is still locked: until then it is visibly in use.
+    if (keep)
+        stopPointForTests("clip-file-rename");
+    if (keep && renamePath(_tempPath, _path) == 0) {
+        releaseTempLock();
+        stopPointForTests("clip-file-named");
         return true;
+    }
     if (keep) {
         if (!_failed.load())
             _failureReason = std::string("the clip file could not be named: ") + std::strerror(errno);
         _failed.store(true);
     }
     removeFileAtPath(_tempPath);
+    releaseTempLock();
     return false;
+}
+
+void ClipRecorder::releaseTempLock()
+{
+    if (_tempLock >= 0)
+        ::close(_tempLock);
+    _tempLock = -1;
 }

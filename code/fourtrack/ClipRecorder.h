@@ -2,8 +2,9 @@
 //
 // One recorder exists (mainClipRecorder, made at start-up). A take goes through:
 //   prepare (main thread, at Record): the file is created under a temporary name beside its
-//     final path, the ring and the staging area are emptied and the take's two threads start,
-//     waiting for samples;
+//     final path (the atomic writer's "NAME.tmp-XXXXXX", held under its lock until the rename,
+//     so that a start-up clean-up can tell a killed take's file from a live one), the ring and
+//     the staging area are emptied and the take's two threads start, waiting for samples;
 //   start (audio thread, when the count-in ends): the recorder accepts samples;
 //   pushSamples (audio thread, once per block): clamped, x 32767, truncated to int16, into a
 //     preallocated single-producer single-consumer ring; what does not fit is counted lost;
@@ -149,6 +150,10 @@ private:
     FileWrite _fileWrite;
     std::string _path;
     std::string _tempPath;
+    // The temporary's descriptor, held open (and so locked) from prepare to the rename.
+    int _tempLock = -1;
+    // Drops the lock on the temporary (after its rename or removal).
+    void releaseTempLock();
     std::string _failureReason;
     int _sampleRate = 44100;
     int64_t _maxSamples;

@@ -8,6 +8,7 @@
 #include "fourtrack/ClipRecorder.h"
 #include "fourtrack/FourTrackTiming.h"
 #include "fourtrack/LoopMarker.h"
+#include "fourtrack/ProjectStore.h"
 #include "fourtrack/SamplerNode.h"
 #include "fourtrack/Timeline.h"
 #include "fourtrack/Track.h"
@@ -34,11 +35,11 @@ void sharedAlert(const char* title, const char* button)
 }
 }  // namespace
 
-FourTrack::FourTrack(const ViewRect& frame, const std::string& cachesRoot, Mutex* engineLock, CountIn* countIn)
+FourTrack::FourTrack(const ViewRect& frame, const std::string& workRoot, Mutex* engineLock, CountIn* countIn)
     : View(frame, 1.0f),
       levelCoeff(1.0f - std::exp(-100.0f / SR)),
       showAlert(sharedAlert),
-      _cachesRoot(cachesRoot),
+      _workRoot(workRoot),
       _engineLock(engineLock),
       _countIn(countIn)
 {
@@ -53,6 +54,9 @@ FourTrack::FourTrack(const ViewRect& frame, const std::string& cachesRoot, Mutex
     masterGainCoeff = 1.0f - std::exp(-100.0f / SR);
     computeBarTiming(fourTrackBpm);
     clearWorkingFolder();
+    // A load killed before its swap left the project it was bringing in beside the working
+    // project; the working folder is this instance's alone, so it goes with it.
+    removeTreeAtPath(workingFolder() + kProjectLoadingSuffix);
 }
 
 FourTrack::~FourTrack()

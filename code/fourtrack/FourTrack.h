@@ -20,6 +20,7 @@
 #include "dsp/CountIn.h"
 #include "dsp/FourTrackEngine.h"
 #include "ui/View.h"
+#include "util/FileSystem.h"
 
 #include <atomic>
 #include <cmath>
@@ -52,8 +53,9 @@ public:
     static constexpr int kNumTracks = 4;
     static constexpr int kStatusFrames = 120;
 
-    // cachesRoot ends in "/". Empties the working folder under it.
-    FourTrack(const ViewRect& frame, const std::string& cachesRoot, Mutex* engineLock, CountIn* countIn);
+    // workRoot, the instance's own working folder (FileSystem::workRoot), ends in "/". Empties
+    // the working project under it: a start begins with an empty project.
+    FourTrack(const ViewRect& frame, const std::string& workRoot, Mutex* engineLock, CountIn* countIn);
     ~FourTrack() override;
 
     // The rows and the ruler, as the page's load builds them (each track takes trackCount as
@@ -77,8 +79,8 @@ public:
     void setTempo(float bpm);
     void resetProject(bool cleanup);
     void clearWorkingFolder();
-    // The folder clips live in: caches root + projectDir.
-    std::string workingFolder() const { return _cachesRoot + projectDir; }
+    // The folder clips live in: the working root + projectDir.
+    std::string workingFolder() const { return _workRoot + projectDir; }
     // Status line: text shown for 120 frames.
     void setStatus(const std::string& text);
     // The music-library import was cancelled.
@@ -134,7 +136,8 @@ public:
     void onAudioPasted(const std::string& path);
     // A new clip moved the song position to its end: the view follows.
     void followNewClip(Track* track, Clip* clip);
-    std::string cachesRoot() const { return _cachesRoot; }
+    // The instance's own working folder, ending in "/".
+    std::string workRoot() const { return _workRoot; }
 
     // ---- named projects (ProjectStore.cpp) ----
     // The prompt's Save: the name (spaces trimmed) checked, then the save and its status.
@@ -187,7 +190,7 @@ public:
 
     // ---- mix-down (Mixdown.cpp) ----
     // Main thread: renders bar 0 to the end of the last clip into "_clipboard.wav" in the
-    // caches folder, 32 mix frames per engine frame, behind the "Rendering mix..." alert.
+    // working folder, 32 mix frames per engine frame, behind the "Rendering mix..." alert.
     void startMixdown();
     // Engine lock held (audio thread at the end, main thread at Stop): the render ends, the
     // transport stops. The writer is joined by the main thread (completeMixdown).
@@ -199,7 +202,7 @@ public:
     void showRenderProgress();
     void completeMixdown();
     // The file a finished render leaves.
-    std::string mixPath() const { return _cachesRoot + "_clipboard.wav"; }
+    std::string mixPath() const { return _workRoot + kClipboardFileName; }
     // Hands a finished mix over (target 1 upload, 2 audio copy, 3 sharing export).
     void (*handOverMix)(int target, const std::string& path, const std::string& name) = handOverMixToShell;
     std::atomic<float> renderEnd{0.0f};
@@ -276,7 +279,7 @@ private:
     bool _blockMixing[kMixBlock] = {};
     void resetLights();
 
-    std::string _cachesRoot;
+    std::string _workRoot;
     Mutex* _engineLock;
     CountIn* _countIn;
     std::atomic<unsigned> _lights{0};

@@ -80,7 +80,7 @@ void formatRecordingTime(double seconds, char out[48])
         std::snprintf(out, 48, "recording: %.2f min", seconds / 60.0);
 }
 
-FourTrack* buildFourTrackPage(View* page, const std::string& cachesRoot, Mutex* engineLock, CountIn* countIn)
+FourTrack* buildFourTrackPage(View* page, const std::string& workRoot, Mutex* engineLock, CountIn* countIn)
 {
     const ViewRect frame = frameOf(133);
     if (page) {
@@ -90,7 +90,7 @@ FourTrack* buildFourTrackPage(View* page, const std::string& cachesRoot, Mutex* 
         background->_touchEnabled = false;
         page->addChild(background);
     }
-    FourTrack* fourTrack = new FourTrack(frame, cachesRoot, engineLock, countIn);
+    FourTrack* fourTrack = new FourTrack(frame, workRoot, engineLock, countIn);
     if (page)
         page->addChild(fourTrack);
     return fourTrack;

@@ -13,8 +13,8 @@ class View;
 
 // Main thread, once at start-up. With a page, adds the background picture and the
 // FourTrack to it; without one (no tab yet) the FourTrack stands alone, still driving the
-// engine. cachesRoot ends in "/".
-FourTrack* buildFourTrackPage(View* page, const std::string& cachesRoot, Mutex* engineLock, CountIn* countIn);
+// engine. workRoot (the instance's working folder) ends in "/".
+FourTrack* buildFourTrackPage(View* page, const std::string& workRoot, Mutex* engineLock, CountIn* countIn);
 
 // Level meter pictures, loaded by the page's load and kept for the life of the interface. The
 // one set is never destroyed, so its pictures stay reachable until the process has ended.

@@ -9,6 +9,7 @@
 #include "ui/SimpleTextBox.h"
 #include "ui/Table.h"
 #include "ui/Window.h"
+#include "util/AtomicWrite.h"
 #include "util/FileSystem.h"
 #include "util/FolderSync.h"
 #include "util/NameCheck.h"
@@ -36,7 +37,9 @@ bool copyProjectFiles(const std::string& from, const std::string& to, std::vecto
         return false;
     for (const std::string& name : listDirectoryAtPath(from, false)) {
         const std::string source = from + "/" + name;
-        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0)
+        // A file still being written (a take, a copy) is under a temporary name; ".part" is
+        // the form older versions used.
+        if (isAtomicTemporaryName(name) || (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0))
             continue;
         struct stat info{};
         if (stat(source.c_str(), &info) != 0)
@@ -134,7 +137,7 @@ ProjectLoad loadNamedProject(FourTrack& ft, const std::string& name, std::vector
         return ProjectLoad::NotFound;
     // The project comes in beside the working folder first; the current work is dropped only
     // once the file has been read and checked and every file has arrived.
-    const std::string incoming = ft.workingFolder() + ".loading";
+    const std::string incoming = ft.workingFolder() + kProjectLoadingSuffix;
     bool copied = false;
     std::vector<std::string> notPlain;
     const bool applied = applyProjectFile(ft, folder + "/project.config", [&] {

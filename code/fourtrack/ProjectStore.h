@@ -16,6 +16,8 @@ class FourTrack;
 // made, and the old one put aside during the swap.
 inline constexpr const char* kProjectSavingPrefix = ".saving-";
 inline constexpr const char* kProjectReplacedPrefix = ".replaced-";
+// A load brings the project in beside the working project first, under its name and this.
+inline constexpr const char* kProjectLoadingSuffix = ".loading";
 
 enum class ProjectLoad { Loaded, NotFound, Unreadable };
 

@@ -88,7 +88,7 @@ bool Track::addClipFromClipboard()
 {
     if (!mainFourTrack)
         return false;
-    return addClipFromFile(mainFourTrack->cachesRoot() + "_clipboard.wav");
+    return addClipFromFile(mainFourTrack->workRoot() + kClipboardFileName);
 }
 
 bool Track::addClipFromFile(const std::string& sourcePath)
@@ -99,14 +99,12 @@ bool Track::addClipFromFile(const std::string& sourcePath)
     char name[64];
     std::snprintf(name, sizeof name, "/trk%d_clip%d", index, ft.clipCounter);
     ++ft.clipCounter;
-    // Under a temporary name first: a clip still playing an older file of this name (one
-    // Undo brought back) keeps its samples.
+    // The copy goes through a locked temporary renamed over the target: a clip still playing
+    // an older file of this name (one Undo brought back) keeps its samples, and a copy killed
+    // midway leaves only a temporary the next start removes.
     const std::string target = ft.workingFolder() + name + ".wav";
-    const std::string temp = target + ".part";
-    if (copyFileAtPath(sourcePath, temp) != 0 || renamePath(temp, target) != 0) {
-        removeFileAtPath(temp);
+    if (copyFileAtPath(sourcePath, target) != 0)
         return false;
-    }
     Clip* clip = addClip(name);
     {
         OptionalLock lock(engineLock());

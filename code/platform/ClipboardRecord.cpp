@@ -3,6 +3,7 @@
 
 #include "platform/AudioClipboard.h"
 #include "util/LockSupport.h"
+#include "util/StopPoint.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -101,6 +102,7 @@ bool writeRecord(int folderFd, const std::string& text, std::string* error) {
   bool written = writeAll(fd, text) && ::fsync(fd) == 0;
   const int writeErrno = errno;
   written = ::close(fd) == 0 && written;
+  if (written) stopPointForTests("clipboard-record-rename");
   if (written && ::renameat(folderFd, kRecordTemporaryName, folderFd, kClipboardRecordName) == 0) {
     ::fsync(folderFd);
     return true;
@@ -172,4 +174,22 @@ bool updateClipboardRecord(int folderFd, const std::function<void(std::vector<Re
   const bool written = writeRecord(folderFd, formatClipboardRecord(copies), error);
   ::flock(folderFd, LOCK_UN);
   return written;
+}
+
+bool removeClipboardRecordLeftover(const std::string& folder) {
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folderFd < 0) return false;
+  bool removed = false;
+  // The record's writer holds the folder's lock for as long as its temporary exists: with the
+  // lock taken here, whatever carries the name was left by a writer that is gone.
+  // Where the file system cannot lock at all, the writer worked without the guard too.
+  const bool locked = ::flock(folderFd, LOCK_EX | LOCK_NB) == 0;
+  if (locked || locksUnsupported(errno)) {
+    struct stat st {};
+    if (::fstatat(folderFd, kRecordTemporaryName, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      removed = ::unlinkat(folderFd, kRecordTemporaryName, 0) == 0;
+    if (locked) ::flock(folderFd, LOCK_UN);
+  }
+  ::close(folderFd);
+  return removed;
 }

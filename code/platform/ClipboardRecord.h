@@ -49,3 +49,8 @@ bool describeCopy(int folderFd, const std::string& name, RecordedCopy& copy);
 // run; a copy it removed is dropped from the record at the next update, one it added is kept).
 bool updateClipboardRecord(int folderFd, const std::function<void(std::vector<RecordedCopy>&)>& change,
                            std::string* error = nullptr);
+
+// The start-up clean-up: removes the record's temporary that a writer killed before its rename
+// left in `folder`, when the folder's lock can be taken without waiting (a live writer holds it
+// for as long as its temporary exists) and the name is a plain file. True when one went.
+bool removeClipboardRecordLeftover(const std::string& folder);

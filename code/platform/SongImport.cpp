@@ -3,13 +3,16 @@
 
 #include "dsp/EngineRates.h"
 #include "dsp/wavFile.h"
+#include "util/AtomicWrite.h"
 #include "util/PlainFile.h"
 
 #include <samplerate.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -156,7 +159,15 @@ bool transcodeToWav(const std::string& source, const std::string& target, int ta
     reason = fd < 0 ? openError : std::string("cannot open: ") + sf_strerror(nullptr);
     return false;
   }
-  const std::string temporary = target + ".part";
+  // A temporary of the atomic writer's pattern, locked until it is renamed: an import killed
+  // midway leaves a file the next start removes, and never one another run could be writing.
+  std::string temporary = atomicTemporaryTemplate(target);
+  const int lock = createLockedTemporary(temporary);
+  if (lock < 0) {
+    reason = "cannot write beside " + target + ": " + std::strerror(errno);
+    sf_close(in);
+    return false;
+  }
   bool ok = false;
   try {
     WavOutFile out(temporary, targetRate, 16, 2);
@@ -177,6 +188,7 @@ bool transcodeToWav(const std::string& source, const std::string& target, int ta
     ok = false;
   }
   if (!ok) ::unlink(temporary.c_str());
+  ::close(lock);
   return ok;
 }
 
@@ -194,10 +206,11 @@ bool SongImport::start(const std::string& source, const std::string& target, int
   join();
   _running.store(true);
   post({ImportEvent::Status, purpose, "importing file from music library", source});
-  _worker = std::thread([this, source, target, targetRate, purpose] {
+  const Transcoder transcode = _transcode ? _transcode : Transcoder(transcodeToWav);
+  _worker = std::thread([this, source, target, targetRate, purpose, transcode] {
     post({ImportEvent::Status, purpose, "import complete", source});
     std::string reason;
-    const bool ok = transcodeToWav(
+    const bool ok = transcode(
         source, target, targetRate,
         [&](const std::string& text) { post({ImportEvent::Status, purpose, text, source}); },
         reason);

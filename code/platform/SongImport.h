@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 // Source frames per read; one progress text is posted per chunk.
 constexpr int kImportChunkFrames = 16384;
@@ -78,6 +79,13 @@ class SongImport {
   // Hands every queued event to `handle`, in the order posted. Main thread.
   void drain(const std::function<void(const ImportEvent&)>& handle);
 
+  // The conversion the worker runs (transcodeToWav's arguments and result).
+  using Transcoder = std::function<bool(const std::string& source, const std::string& target, int targetRate,
+                                        const ImportStatusSink& status, std::string& reason)>;
+  // Main thread, while no import runs: replaces the conversion (an empty function restores
+  // transcodeToWav). Lets a test hold an import while it runs.
+  void setTranscoder(Transcoder transcode) { _transcode = std::move(transcode); }
+
  private:
   void post(ImportEvent event);
   void join();
@@ -87,6 +95,7 @@ class SongImport {
   std::mutex _mutex;
   std::condition_variable _idle;
   std::deque<ImportEvent> _queue;
+  Transcoder _transcode;
 };
 
 // The program's importer; the app starts imports and drains their events (AppImports.h).

@@ -176,9 +176,9 @@ View* buildTabBar()
     bar->addChild(buildModPage());
     bar->addChild(buildScalePage());
     View* fourTrack = bar->addChild(makePage(131));
-    const std::string caches = mainFileSystem ? mainFileSystem->cachesRoot() : std::string();
+    const std::string work = mainFileSystem ? mainFileSystem->workRoot() : std::string();
     FourTrack* recorder =
-        buildFourTrackPage(fourTrack, caches, mainSynth ? &mainSynth->eventMutex() : nullptr, mainCountIn);
+        buildFourTrackPage(fourTrack, work, mainSynth ? &mainSynth->eventMutex() : nullptr, mainCountIn);
     if (recorder && mainFileSystem)
         recorder->documentsRoot = mainFileSystem->documentsRoot();
     bar->addChild(buildSetupPage());

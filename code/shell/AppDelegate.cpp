@@ -11,6 +11,7 @@
 #include "ui/FilePopup.h"
 #include "ui/ImportBrowser.h"
 #include "ui/TextFieldReturn.h"
+#include "util/FileSystem.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -153,7 +154,7 @@ void AppDelegate::showSoundCloud() {
   // No upload leaves this program: the sound is kept in "export" instead.
   std::string placed, error;
   const std::string name = "upload-" + fileTimeStamp(_parts.wallClock());
-  if (!exportAudioCopy(documentsDir, cachesDir + "_clipboard.wav", name, placed, error)) {
+  if (!exportAudioCopy(documentsDir, appWorkFolder() + kClipboardFileName, name, placed, error)) {
     // The status line too: after a mix it said "finished rendering", and nothing was kept.
     appUpdateFourTrackDisplay("export failed");
     showServiceAlert("Upload is not available in this version.",

@@ -9,6 +9,7 @@
 #include "util/FolderLock.h"
 #include "util/LockSupport.h"
 #include "util/UserDefaults.h"
+#include "util/WorkFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -77,9 +78,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tessaro: %s\n", error.c_str());
     return 1;
   }
+  // The four-track's working project and the audio clipboard file are this instance's own,
+  // whoever else shares the caches folder: a folder of their own below it, locked for the run.
+  WorkFolder workFolder;
+  if (!workFolder.open(roots.cachesDir, roots.documentsDir, error)) {
+    std::fprintf(stderr, "tessaro: %s\n", error.c_str());
+    return 1;
+  }
+  if (!workFolder.note().empty()) std::fprintf(stderr, "tessaro: %s\n", workFolder.note().c_str());
+  if (const int removed = workFolder.removeAbandoned(roots.cachesDir); removed > 0)
+    std::printf("Tessaro: removed %d working folder%s left by runs that ended\n", removed, removed == 1 ? "" : "s");
   documentsDir = roots.documentsDir;
   resourceDir = roots.resourceDir;
   cachesDir = roots.cachesDir;
+  workDir = workFolder.root();
   // The GL driver keeps the shaders it compiled for us beside our other caches, not in a
   // folder of its own in the home (a setting the user made stands).
   setenv("MESA_SHADER_CACHE_DIR", (roots.cachesDir + "mesa_shader_cache").c_str(), 0);

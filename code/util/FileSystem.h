@@ -9,6 +9,7 @@
 
 #include <string>
 #include <vector>
+#include <utility>
 
 bool pathIsFile(const std::string& path);
 bool pathIsDirectory(const std::string& path);
@@ -61,11 +62,17 @@ public:
     const std::string& bundleRoot() const { return _bundleRoot; }
     const std::string& documentsRoot() const { return _documentsRoot; }
     const std::string& cachesRoot() const { return _cachesRoot; }
+    // This instance's own working folder (see WorkFolder.h): the four-track's working project
+    // and the audio clipboard file. The caches root until the shell sets another.
+    const std::string& workRoot() const { return _workRoot.empty() ? _cachesRoot : _workRoot; }
+    // Main thread, before anything reads workRoot. Ends in "/".
+    void setWorkRoot(std::string workRoot) { _workRoot = std::move(workRoot); }
 
     // Roots joined with relative, which is appended unchanged.
     std::string bundlePath(const std::string& relative) const;
     std::string documentsPath(const std::string& relative) const;
     std::string cachesPath(const std::string& relative) const;
+    std::string workPath(const std::string& relative) const { return workRoot() + relative; }
 
     bool isFile(const std::string& path) const { return pathIsFile(path); }
     bool isDirectory(const std::string& path) const { return pathIsDirectory(path); }
@@ -89,7 +96,12 @@ private:
     std::string _bundleRoot;
     std::string _documentsRoot;
     std::string _cachesRoot;
+    std::string _workRoot;
 };
+
+// The audio clipboard file in the working folder: a mix-down, the RECORD panel's export and a
+// song import write it; Load Clip and the hand-overs read it.
+inline constexpr const char* kClipboardFileName = "_clipboard.wav";
 
 // The app's file system: App's constructor sets it (the app owns it; null before).
 extern FileSystem* mainFileSystem;

@@ -62,3 +62,9 @@ void FolderLock::release() {
   if (_fd >= 0) ::close(_fd);
   _fd = -1;
 }
+
+bool FolderLock::holds(const std::string& folder) const {
+  struct stat locked {}, named {};
+  return _fd >= 0 && ::fstat(_fd, &locked) == 0 && ::lstat(folder.c_str(), &named) == 0 &&
+         locked.st_dev == named.st_dev && locked.st_ino == named.st_ino;
+}

@@ -28,6 +28,9 @@ class FolderLock {
   FolderLockResult acquire(const std::string& folder);
   void release();
   bool held() const { return _fd >= 0; }
+  // True while the lock is held and `folder` still names the locked folder itself (not one made
+  // in its place after it was removed).
+  bool holds(const std::string& folder) const;
   // Why the last acquire did not take the lock (empty after Taken).
   const std::string& error() const { return _error; }
   // flock's error when the last acquire opened the folder but could not lock it (0 otherwise):

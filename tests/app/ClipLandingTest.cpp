@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <future>
 
 using namespace fourtracktest;
 
@@ -77,11 +78,16 @@ TEST(ClipLanding, ALoadClipRefusedWhileAnotherImportRunsReleasesItsTrack)
     FourTrackRig rig;
     const std::string savedCaches = cachesDir;
     cachesDir = rig.dir.path() + "/";
-    // An audio paste whose worker waits until the test reads its output: the temporary output
-    // is a pipe.
+    // An audio paste whose worker waits until the test lets it go.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    songImport().setTranscoder([released](const std::string&, const std::string&, int, const ImportStatusSink&,
+                                          std::string& reason) {
+        released.wait();
+        reason = "held by the test";
+        return false;
+    });
     rig.dir.write("take.wav", pcm16(2, 441, [](int) { return int16_t(100); }));
-    const std::string output = cachesDir + "_clipboard.wav.part";
-    ASSERT_EQ(::mkfifo(output.c_str(), 0600), 0);
     ASSERT_TRUE(songImport().start(rig.dir.file("take.wav"), cachesDir + "_clipboard.wav", 44100,
                                    ImportPurpose::PasteFourTrack));
 
@@ -93,14 +99,10 @@ TEST(ClipLanding, ALoadClipRefusedWhileAnotherImportRunsReleasesItsTrack)
     EXPECT_NE(out.find("Another import is still running."), std::string::npos) << out;
     EXPECT_EQ(rig.fourTrack->importTrack, nullptr) << "a later Load Clip is taken again";
 
-    // The paste's output read to its end lets the worker finish; its outcome is dropped.
-    const int reader = ::open(output.c_str(), O_RDONLY);
-    ASSERT_GE(reader, 0);
-    char buffer[4096];
-    while (::read(reader, buffer, sizeof buffer) > 0) {
-    }
-    ::close(reader);
+    // The paste let go finishes; its outcome is dropped.
+    release.set_value();
     songImport().waitUntilIdle();
     songImport().drain([](const ImportEvent&) {});
+    songImport().setTranscoder(nullptr);
     cachesDir = savedCaches;
 }

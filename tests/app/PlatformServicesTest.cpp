@@ -17,6 +17,8 @@
 #include "ui/Label.h"
 #include "ui/View.h"
 #include "support/SmallDisk.h"
+#include "util/AtomicWrite.h"
+#include "util/FileSystem.h"
 #include "support/ToneFiles.h"
 
 #include <gtest/gtest.h>
@@ -165,7 +167,8 @@ TEST(PlatformServices, PickedSongsBecomeClipsAtTheEngineRate) {
   EXPECT_NE(out.find("cannot import '" + rig.dir.file("broken.flac") + "'"), std::string::npos) << out;
   EXPECT_NE(out.find("Sorry, this media could not be imported."), std::string::npos) << out;
   EXPECT_FALSE(exists(clip));
-  EXPECT_FALSE(exists(clip + ".part"));
+  for (const std::string& name : listDirectoryAtPath(cachesDir, false))
+    EXPECT_FALSE(isAtomicTemporaryName(name) || name == "_clipboard.wav.part") << name << " left beside the clip";
 }
 
 TEST(PlatformServices, PasteGoesWhereTheLastRequestCameFrom) {

@@ -108,3 +108,29 @@ TEST_F(SharedFolderLeftoversTest, CopiesInAFolderNotOwnedStay) {
   EXPECT_TRUE(exists(dir.file("documents/clipboard/.copy-Ab12Cd")));
   EXPECT_TRUE(exists(dir.file("documents/export/.copy-Ef34Gh")));
 }
+
+// The instance's working folder: a mix-down's or an import's temporary goes once its writer is
+// gone, never while it lives; the clipboard record's temporary goes while no writer holds the
+// record (in a folder Tessaro owns only), and other instances' working folders are not looked at.
+TEST_F(SharedFolderLeftoversTest, TheWorkingFolderAndTheClipboardRecordLeaveNothing) {
+  fs.setWorkRoot(dir.file("caches/work/0123456789abcdef/"));
+  dir.write("caches/work/0123456789abcdef/_clipboard.wav.tmp-Ab12Cd", "a killed mix");
+  dir.write("caches/work/0123456789abcdef/_clipboard.wav.part", "an older version's");
+  dir.write("caches/work/fedcba9876543210/_clipboard.wav.tmp-Ab12Cd", "another instance's");
+  const std::string liveMix = live("caches/work/0123456789abcdef", "_clipboard.wav.tmp-XXXXXX");
+  dir.write("documents/clipboard/.tessaro-copies.new", "a killed record");
+
+  EXPECT_EQ(cleanUp(false), 1);
+  EXPECT_FALSE(exists(dir.file("caches/work/0123456789abcdef/_clipboard.wav.tmp-Ab12Cd")));
+  EXPECT_TRUE(exists(liveMix)) << "being written";
+  EXPECT_TRUE(exists(dir.file("caches/work/0123456789abcdef/_clipboard.wav.part")));
+  EXPECT_TRUE(exists(dir.file("caches/work/fedcba9876543210/_clipboard.wav.tmp-Ab12Cd")));
+  EXPECT_TRUE(exists(dir.file("documents/clipboard/.tessaro-copies.new"))) << "not Tessaro's folder";
+
+  EXPECT_EQ(cleanUp(true), 1);
+  EXPECT_FALSE(exists(dir.file("documents/clipboard/.tessaro-copies.new")));
+  for (int fd : liveWriters) close(fd);
+  liveWriters.clear();
+  EXPECT_EQ(cleanUp(true), 1);
+  EXPECT_FALSE(exists(liveMix));
+}

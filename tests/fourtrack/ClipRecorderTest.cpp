@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -139,7 +140,7 @@ TEST(ClipRecorder, SamplesAreClampedScaledAndTruncated)
     const std::vector<int16_t> expected = {32767, -32767, 32767, -32767, 16383, -16383, 32766, 0, 0, 0};
     EXPECT_EQ(samplesOf(wav), expected);
     EXPECT_EQ(rec.samplesWritten(), 10);
-    EXPECT_FALSE(pathIsFile(dir.file("take.wav.part")));
+    EXPECT_EQ(listDirectoryAtPath(dir.path(), false), std::vector<std::string>{"take.wav"}) << "no temporary left";
 }
 
 TEST(ClipRecorder, TakeEndsCleanlyAndLeavesNothingForTheNext)
@@ -170,7 +171,9 @@ TEST(ClipRecorder, TakeEndsCleanlyAndLeavesNothingForTheNext)
     ASSERT_TRUE(rec.prepare(dir.file("c.wav"), 44100));
     EXPECT_FALSE(rec.finish(false));
     EXPECT_FALSE(pathIsFile(dir.file("c.wav")));
-    EXPECT_FALSE(pathIsFile(dir.file("c.wav.part")));
+    std::vector<std::string> left = listDirectoryAtPath(dir.path(), false);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"a.wav", "b.wav"})) << "no temporary left";
 
     // A file that cannot be created: no writer, failed.
     EXPECT_FALSE(rec.prepare(dir.file("missing/d.wav"), 44100));
@@ -358,7 +361,8 @@ TEST(ClipRecorder, TakesThroughTheTransportBecomeNumberedClips)
     EXPECT_EQ(rig.fourTrack->clipCounter, 4);
     rig.fourTrack->stop();
     EXPECT_EQ(rig.fourTrack->clipCounter, 3);
-    EXPECT_FALSE(pathIsFile(rig.fourTrack->workingFolder() + "/trk1_clip3.wav.part"));
+    for (const std::string& name : listDirectoryAtPath(rig.fourTrack->workingFolder(), false))
+        EXPECT_NE(name.rfind("trk1_clip3.wav", 0), 0u) << name << ": the dropped take's file is left";
 }
 
 TEST(ClipRecorder, ClearDuringAPausedTakeIsRefusedAndPlayEndsTheTake)

@@ -4,6 +4,7 @@
 
 #include "AppInterface.h"
 #include "fourtrack/ClipRecorder.h"
+#include "util/AtomicWrite.h"
 #include "util/FileSystem.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +146,8 @@ TEST(FourTrackMixdown, RendersToTheFirstFramePastTheLastClipsEndAndMatchesThePla
     if (read != -2) {
         EXPECT_EQ(read, frames);
     }
-    EXPECT_FALSE(pathIsFile(rig.mixPath() + ".part"));
+    for (const std::string& name : listDirectoryAtPath(rig.dir.path(), false))
+        EXPECT_FALSE(isAtomicTemporaryName(name)) << name << ": the render's temporary is left";
 
     // The same song played again from bar 0 through the mix, frame for frame.
     FourTrackRig again;
@@ -281,16 +283,21 @@ TEST(FourTrackMixdown, NothingToRenderAndNoFileMeanNoRender)
     // An old clipboard file stays what it was and is never handed over.
     rig.constantClip(1, "b", 0.0f, 1.0f, 1000);
     rig.dir.write("_clipboard.wav", "old");
-    ASSERT_EQ(mkdir((rig.mixPath() + ".part").c_str(), 0755), 0);  // the file cannot be made
+    // The working folder taken away while the app runs (moved aside, so the old file can be
+    // looked at): the mix file cannot be made there.
+    const std::string aside = rig.dir.path() + "-aside";
+    ASSERT_EQ(rename(rig.dir.path().c_str(), aside.c_str()), 0);
     static int handOvers;
     handOvers = 0;
     f.handOverMix = [](int, const std::string&, const std::string&) { ++handOvers; };
     f.mixTarget = 2;
     f.startMixdown();
     EXPECT_FALSE(f.rendering.load());
+    f.completeMixdown();
+    EXPECT_FALSE(pathIsFile(rig.mixPath()));
+    ASSERT_EQ(rename(aside.c_str(), rig.dir.path().c_str()), 0);
     ASSERT_EQ(rig.alerts.size(), 2u);
     EXPECT_EQ(rig.alerts[1], "Could not create the mix file");
-    f.completeMixdown();
     EXPECT_EQ(handOvers, 0);
     EXPECT_EQ(rig.dir.read("_clipboard.wav"), "old");
 }

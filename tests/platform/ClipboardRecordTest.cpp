@@ -195,3 +195,32 @@ TEST(ClipboardRecord, WhileAnotherInstanceHoldsTheRecordNothingIsRemoved) {
   EXPECT_TRUE(exists(c.folder + "/" + kept));  // never recorded, so never trimmed
   EXPECT_EQ(listClipboardCopies(c.folder).size(), 21u);
 }
+
+// A record writer killed before its rename leaves ".tessaro-copies.new": the start-up clean-up
+// removes it once no writer holds the folder's lock, never while one does, and never a link of
+// that name (nor what it points at).
+TEST(ClipboardRecord, TheRecordsTemporaryGoesOnlyOnceNoWriterHoldsTheFolder) {
+  Clipboard c;
+  c.copy(0);
+  const std::string record = c.dir.read("clipboard/" + std::string(kClipboardRecordName));
+  const std::string temporary = c.folder + "/.tessaro-copies.new";
+  c.dir.write("clipboard/.tessaro-copies.new", "half a record");
+
+  const int writer = ::open(c.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+  EXPECT_FALSE(removeClipboardRecordLeftover(c.folder));
+  EXPECT_TRUE(exists(temporary));
+  ::close(writer);
+
+  EXPECT_TRUE(removeClipboardRecordLeftover(c.folder));
+  EXPECT_FALSE(exists(temporary));
+  EXPECT_FALSE(removeClipboardRecordLeftover(c.folder));
+  EXPECT_EQ(c.dir.read("clipboard/" + std::string(kClipboardRecordName)), record);
+
+  c.dir.write("outside.txt", "the user's");
+  ASSERT_EQ(::symlink(c.dir.file("outside.txt").c_str(), temporary.c_str()), 0);
+  EXPECT_FALSE(removeClipboardRecordLeftover(c.folder));
+  EXPECT_TRUE(exists(temporary));
+  EXPECT_EQ(c.dir.read("outside.txt"), "the user's");
+}

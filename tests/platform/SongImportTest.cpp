@@ -3,6 +3,8 @@
 #include "platform/SongImport.h"
 
 #include "dsp/wavFile.h"
+#include "util/AtomicWrite.h"
+#include "util/FileSystem.h"
 #include "support/TempDir.h"
 #include "support/ToneFiles.h"
 #include "support/WavBytes.h"
@@ -29,6 +31,16 @@ std::string readBytes(const std::string& path) {
 bool exists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
+}
+
+// A temporary of the import's output left beside it.
+bool temporaryBeside(const std::string& target) {
+  const std::string folder = target.substr(0, target.rfind('/'));
+  const std::string name = target.substr(target.rfind('/') + 1);
+  for (const std::string& entry : listDirectoryAtPath(folder, false))
+    if (entry.compare(0, name.size(), name) == 0 && (isAtomicTemporaryName(entry) || entry == name + ".part"))
+      return true;
+  return false;
 }
 
 }  // namespace
@@ -73,7 +85,7 @@ TEST(SongImport, ConvertsEveryFormatToSixteenBitStereoAtTheEngineRate) {
     EXPECT_NEAR(d.peak(0), 0.5, 0.03);
     EXPECT_NEAR(d.peak(1), c.channels == 1 ? 0.5 : 0.25, 0.03);
     EXPECT_EQ(readBytes(source), before) << "the source was changed";
-    EXPECT_FALSE(exists(target + ".part"));
+    EXPECT_FALSE(temporaryBeside(target));
   }
 }
 
@@ -139,7 +151,7 @@ TEST(SongImport, BrokenInputsFailWithAReasonAndLeaveNoFile) {
     EXPECT_FALSE(transcodeToWav(dir.file(name), target, 44100, nullptr, reason));
     EXPECT_FALSE(reason.empty());
     EXPECT_FALSE(exists(target));
-    EXPECT_FALSE(exists(target + ".part"));
+    EXPECT_FALSE(temporaryBeside(target));
   }
 }
 

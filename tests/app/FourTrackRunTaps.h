@@ -1,0 +1,83 @@
+// Where a user taps on the four-track page to record a take on track 1, save the project and
+// mix it down, read from the app launched in the test process (default screen), for scripts
+// that drive the built program the same way.
+#pragma once
+
+#include "HeadlessRig.h"
+
+#include "fourtrack/FourTrack.h"
+#include "fourtrack/FourTrackMenus.h"
+#include "fourtrack/Track.h"
+#include "ui/AlertPopup.h"
+#include "ui/Button.h"
+#include "ui/Popup.h"
+
+#include <string>
+
+struct FourTrackRunTaps {
+  Point tab, arm, record, stop, options, saveItem, mixToAudioCopy, ok;
+  // Frames the page takes to build after its tab is chosen.
+  long long buildFrames = 0;
+
+  // False with the reason when the app cannot be launched here or the page is not as expected.
+  bool read(std::string& why) {
+    HeadlessRig rig;
+    if (!rig.launch()) {
+      why = "no headless OpenGL ES here: " + rig.error;
+      return false;
+    }
+    HTabGroup* bar = rigTabBar();
+    FourTrack* ft = mainFourTrack;
+    if (!bar || !ft) {
+      why = "the four-track page is not there";
+      return false;
+    }
+    tab = rigTabCentre(bar, 4);
+    rig.runScript(rigTouchAndRelease(tab));
+    while (!ft->pageBuilt && buildFrames < 600) {
+      rig.runner->runFrames(1);
+      ++buildFrames;
+    }
+    if (!ft->pageBuilt) {
+      why = "the four-track page never finished building";
+      return false;
+    }
+    arm = windowCentre(ft->tracks[0]->armSwitch);
+    record = windowCentre(ft->buttons[kRecordButton]);
+    stop = windowCentre(ft->buttons[kStopButton]);
+    options = windowCentre(mainWindow->findView("4trk:options"));
+    rig.runScript(rigTouchAndRelease(options));
+    Popup* menu = fourTrackMenus.projectMenu;
+    if (!menu->_open || menu->_items.size() < 6 || menu->_items[5] != "Mix to AudioCopy") {
+      why = "the project menu is not as expected";
+      return false;
+    }
+    const Point origin = menu->absoluteOrigin();
+    saveItem = {origin.x + 90.0f, origin.y + 30.0f * 3.0f + 15.0f};
+    mixToAudioCopy = {origin.x + 90.0f, origin.y + 30.0f * 5.0f + 15.0f};
+    rig.runScript(rigTouchAndRelease(saveItem));
+    if (mainWindow->modalPopup() != sharedAlertPopup) {
+      why = "the save prompt did not open";
+      return false;
+    }
+    ok = windowCentre(sharedAlertPopup->_ok);
+    return true;
+  }
+
+  // Script lines: the page chosen and built, track 1 armed, Record, the count-in (four beats,
+  // two seconds), one held note (a hex MIDI note number), Stop.
+  std::string takeLines(RigTaps& taps, const std::string& note) const {
+    std::string s = "frames 2\n" + taps.tap(tab) + "frames " + std::to_string(buildFrames + 10) + "\n";
+    s += taps.tap(arm) + taps.tap(record) + "frames 130\n";
+    s += "midi 90 " + note + " 70\nframes 90\nmidi 80 " + note + " 00\nframes 20\n";
+    return s + taps.tap(stop) + "frames 5\n";
+  }
+  // Script lines: "Save project as", the name typed over "Untitled", OK.
+  std::string saveLines(RigTaps& taps, const std::string& name) const {
+    std::string s = taps.tap(options) + taps.tap(saveItem);
+    for (int i = 0; i < 8; ++i) s += "backspace\n";
+    return s + "text " + name + "\nframes 2\n" + taps.tap(ok) + "frames 2\n";
+  }
+  // Script lines: "Mix to AudioCopy", and time for the render and the copy.
+  std::string mixLines(RigTaps& taps) const { return taps.tap(options) + taps.tap(mixToAudioCopy) + "frames 60\n"; }
+};
