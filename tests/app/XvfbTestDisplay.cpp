@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 XvfbTestDisplay::XvfbTestDisplay(int width, int height)
@@ -53,4 +54,11 @@ std::string windowRunAsanOptions()
 {
     const char* asan = std::getenv("ASAN_OPTIONS");
     return std::string(asan ? asan : "") + ":detect_leaks=0";
+}
+
+std::string windowRunRuntimeDir(const std::string& folder)
+{
+    const std::string runtime = folder + "/runtime";
+    mkdir(runtime.c_str(), 0700);
+    return runtime;
 }
