@@ -179,6 +179,11 @@ public:
     // Main thread, before audio starts: the input port the engine polls (null = none). The
     // port guards itself: the engine only tries its lock, so it may be reopened at any time.
     void setMidiInput(MidiInputSource* input) { _midiInput = input; }
+    // Any thread, lock-free (a MIDI port about to be replaced): every voice is released and the
+    // held-note list emptied on the audio thread before it applies any MIDI message read after
+    // this call, and at the latest at the start of the next block. A note that arrives from the
+    // new port as soon as it opens therefore sounds: the release never comes after it.
+    void releaseAllBeforeNextInput() { _releaseBeforeInput.store(true, std::memory_order_release); }
     static constexpr int kMaxMidiPerBlock = 4096;
 
     // ---- timbres (the timbre unit implements these in SynthTimbres.cpp) ----
@@ -425,6 +430,9 @@ private:
     MidiMessage _portBatch[kPortBatch];
     int _portBatchCount = 0;
     int _portBatchPosition = 0;
+    // Set by releaseAllBeforeNextInput; taken by the audio thread before it applies input.
+    std::atomic<bool> _releaseBeforeInput{false};
+    void applyReleaseBeforeInput();
 
     std::uint32_t _noiseSeed = 1;
 

@@ -42,14 +42,27 @@ double Synth::nextMidiMessage(std::uint8_t bytes[3])
     return m.timestamp < 0.0 ? 0.0 : m.timestamp;
 }
 
+void Synth::applyReleaseBeforeInput()
+{
+    if (!_releaseBeforeInput.load(std::memory_order_acquire) || !_releaseBeforeInput.exchange(false))
+        return;
+    releaseAllVoices();
+    clearHeldNotes();
+}
+
 void Synth::pollMidiInput()
 {
+    // A port replaced since the last block: its notes end before anything is read.
+    applyReleaseBeforeInput();
     // Bounded, so that a sender flooding faster than a block drains cannot hold the audio thread.
     for (int i = 0; i < kMaxMidiPerBlock; ++i) {
         std::uint8_t bytes[3] = {0, 0, 0};
         const double t = nextMidiMessage(bytes);
         if (t <= -1.0)
             break;
+        // A port replaced while this block reads: the message may be the new port's first,
+        // so the release goes before it, never after.
+        applyReleaseBeforeInput();
         handleMidiMessage(bytes, t);
     }
 }

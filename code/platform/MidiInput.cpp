@@ -4,6 +4,7 @@
 #include "platform/LoopbackMidiPort.h"
 #include "platform/RtMidiPort.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -40,6 +41,7 @@ MidiInput::MidiInput(std::unique_ptr<MidiInBackend> backend, std::string unavail
     : MidiPortClient(std::move(backend), std::move(unavailableReason)), _clock(std::move(clock))
 {
     _scratch.reserve(1024); // a short message never grows it; long ones are filtered by the back end
+    _heldOver.resize(kHeldOverLimit);
 }
 
 double MidiInput::hostSeconds()
@@ -95,18 +97,12 @@ int MidiInput::releaseHeld(MidiMessage* out, int maxCount)
     return count;
 }
 
-int MidiInput::readMessages(MidiMessage* out, int maxCount)
+bool MidiInput::readOne(MidiMessage& m)
 {
-    std::unique_lock<std::mutex> lock(_portMutex, std::try_to_lock);
-    if (!lock.owns_lock())
-        return 0; // busy being reopened: the messages wait for the next block
-    int count = 0;
-    if (_releaseHeld)
-        count = releaseHeld(out, maxCount);
     if (!_backend)
-        return count;
+        return false;
     double delta = 0.0;
-    while (count < maxCount && _backend->readMessage(_scratch, delta)) {
+    while (_backend->readMessage(_scratch, delta)) {
         if (!_anchored) {
             // At the message's own arrival where the back end knows it, else at this read.
             if (!_backend->lastMessageTime(_absoluteSeconds))
@@ -117,12 +113,48 @@ int MidiInput::readMessages(MidiMessage* out, int maxCount)
         }
         if (_scratch.empty() || _scratch.size() > 3)
             continue; // only short messages reach the engine
-        MidiMessage& m = out[count++];
         m.status = _scratch[0];
         m.data1 = _scratch.size() > 1 ? _scratch[1] : 0;
         m.data2 = _scratch.size() > 2 ? _scratch[2] : 0;
         m.timestamp = _absoluteSeconds;
         trackHeld(m);
+        return true;
     }
+    return false;
+}
+
+void MidiInput::portClosed()
+{
+    // Main thread. Unread messages of an earlier close first move to the front.
+    if (_heldOverPosition > 0) {
+        std::copy(_heldOver.begin() + _heldOverPosition, _heldOver.begin() + _heldOverCount, _heldOver.begin());
+        _heldOverCount -= _heldOverPosition;
+        _heldOverPosition = 0;
+    }
+    MidiMessage m;
+    while (readOne(m)) {
+        if (_heldOverCount < kHeldOverLimit)
+            _heldOver[std::size_t(_heldOverCount++)] = m;
+    }
+}
+
+int MidiInput::readMessages(MidiMessage* out, int maxCount)
+{
+    std::unique_lock<std::mutex> lock(_portMutex, std::try_to_lock);
+    if (!lock.owns_lock())
+        return 0; // busy being reopened: the messages wait for the next block
+    int count = 0;
+    // What closed ports sent, then the note offs for what they left down, then the open port's.
+    while (count < maxCount && _heldOverPosition < _heldOverCount)
+        out[count++] = _heldOver[std::size_t(_heldOverPosition++)];
+    if (_heldOverPosition < _heldOverCount)
+        return count;
+    _heldOverPosition = _heldOverCount = 0;
+    if (_releaseHeld)
+        count += releaseHeld(out + count, maxCount - count);
+    if (_releaseHeld)
+        return count; // the rest of the note offs at the next read, before anything new
+    while (count < maxCount && readOne(out[count]))
+        ++count;
     return count;
 }

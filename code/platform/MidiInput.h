@@ -11,7 +11,9 @@
 // channel, under the port lock). When the port is closed or replaced, for whatever reason (a
 // choice on the setup page, the port going away, quit), the next read hands the engine a note
 // off for each of them, through the same path as the port's own messages, so nothing the port
-// left down keeps sounding.
+// left down keeps sounding. What the closed port sent and the engine had not read yet is taken
+// out of the back end at the close, before another port opens, and handed over first, before
+// those note offs: the new port's messages, which the back end queues behind it, come after.
 //
 // Time stamps: the library gives each message the time since the previous one; this wrapper adds
 // them up into absolute seconds, anchored to the host clock (seconds since boot; a headless run's
@@ -56,6 +58,7 @@ protected:
         _anchored = false;
         _releaseHeld = true;
     }
+    void portClosed() override;
 
 private:
     static double hostSeconds();
@@ -65,6 +68,8 @@ private:
     // Port lock held (audio thread). Note offs for what the port left down, at most maxCount;
     // returns how many. _releaseHeld stays set until all went out.
     int releaseHeld(MidiMessage* out, int maxCount);
+    // Port lock held. The back end's next short message, stamped and tracked; false when none.
+    bool readOne(MidiMessage& m);
 
     std::function<double()> _clock;
     std::vector<uint8_t> _scratch; // reused by the audio thread; sized once
@@ -75,6 +80,12 @@ private:
     int _slideNote = -1;    // CC 84's note while a slide is announced, else -1
     int _slideChannel = 0;  // its channel (0..15)
     bool _releaseHeld = false;
+    // Under the port lock: messages of closed ports not yet read, oldest first from
+    // _heldOverPosition. Sized once, as the back ends' queues: a closed port cannot have left more.
+    static constexpr int kHeldOverLimit = 1024;
+    std::vector<MidiMessage> _heldOver;
+    int _heldOverCount = 0;
+    int _heldOverPosition = 0;
 };
 
 // Prints "MIDI unavailable: <reason>" once per process; later calls print nothing.

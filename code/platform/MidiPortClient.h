@@ -37,6 +37,7 @@ public:
     bool openPort(int index, const std::string& portName = "Tessaro")
     {
         std::lock_guard<std::mutex> lock(_portMutex);
+        closeOpenedPort();
         const bool ok = reopenMidiPort(_backend.get(), index, portName, _reason, _lastError);
         portChanged();
         if (ok)
@@ -54,6 +55,7 @@ public:
         if (_backend)
             names = _backend->portNames(listError);
         const int index = findMidiPortByName(names, name);
+        closeOpenedPort();
         const bool ok = reopenMidiPort(_backend.get(), index, portName, _reason, _lastError);
         if (!ok && index < 0 && !listError.empty())
             _lastError = listError; // why nothing matched (the MIDI system went away)
@@ -75,8 +77,7 @@ public:
     void closePort()
     {
         std::lock_guard<std::mutex> lock(_portMutex);
-        if (_backend)
-            _backend->closePort();
+        closeOpenedPort();
         portChanged();
     }
     bool isPortOpen()
@@ -110,6 +111,17 @@ protected:
     }
     // Called under the port lock after a port was opened or closed.
     virtual void portChanged() {}
+    // Called under the port lock right after the opened port was closed and before another
+    // opens: what the closed port sent and nobody has read yet is still in the back end.
+    virtual void portClosed() {}
+    // Port lock held. Closes the opened port (reopenMidiPort's own close then finds none).
+    void closeOpenedPort()
+    {
+        if (!_backend)
+            return;
+        _backend->closePort();
+        portClosed();
+    }
     // Port lock held.
     void armWatcher()
     {

@@ -1,7 +1,6 @@
 // MIDI port selection.
 #include "screens/MidiPorts.h"
 
-#include "dsp/MidiEvent.h"
 #include "dsp/Synth.h"
 #include "gfx/Graphics.h"
 #include "patches/Configuration.h"
@@ -121,9 +120,12 @@ void reopen(MidiPortClient<Backend>& midi, View* list, const std::string& name, 
                                      how);
         return;
     }
-    // Notes held through the old port would never see their note off.
+    // Notes held through the old port would never see their note off. The release is asked for
+    // before the port changes, and the engine applies it before any input it reads afterwards:
+    // a note the new port sends as soon as it is connected sounds (a release queued behind it
+    // as an event would end it in the same block).
     if (mainSynth)
-        mainSynth->postEvent(new SynthEventReleaseAll);
+        mainSynth->releaseAllBeforeNextInput();
     if (name == kOff) {
         midi.closePort();
         setPortMessage<Backend>("");

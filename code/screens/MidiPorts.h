@@ -3,7 +3,9 @@
 //
 // Main thread. Ports open and close under the port client's own lock, never the engine's event
 // mutex: opening can take long, and the audio thread only tries the port lock. Before a port is
-// reopened every voice is released through the engine's event queue. Nothing here throws;
+// reopened the engine is asked to release every voice before it applies any input read after
+// that (Synth::releaseAllBeforeNextInput), so the new port's first note is never released with
+// the old port's notes. Nothing here throws;
 // without a MIDI system the lists hold "Off" only. While midiEnabled is false the port
 // operations do nothing.
 #pragma once

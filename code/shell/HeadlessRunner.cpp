@@ -46,9 +46,10 @@ bool HeadlessRunner::launch(std::string& error) {
   parts.seed = _options.seed;
   // Copy and upload names from the script's clock, so a run names its files the same way.
   parts.wallClock = [this] { return kHeadlessEpoch + (long long)now(); };
-  // MIDI over the in-process loopback bus, stamped on the run's own clock.
-  parts.midiInput = MidiInput::createLoopback(LoopbackMidiBus::shared(),
-                                              [frames = _frames] { return double(*frames) / 60.0; });
+  // MIDI over the in-process loopback bus, stamped on the run's own clock, unless given.
+  parts.midiInput = _midiInput ? std::move(_midiInput)
+                               : MidiInput::createLoopback(LoopbackMidiBus::shared(),
+                                                           [frames = _frames] { return double(*frames) / 60.0; });
   parts.midiOutput = MidiOutput::createLoopback(LoopbackMidiBus::shared());
   _delegate = std::make_unique<AppDelegate>(std::move(parts));
   if (!_delegate->didFinishLaunching()) {

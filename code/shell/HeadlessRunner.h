@@ -20,6 +20,9 @@ class HeadlessRunner {
   explicit HeadlessRunner(const ProgramOptions& options);
   ~HeadlessRunner();
 
+  // Before launch: the MIDI input to hand the app in place of the loopback bus's (a test's
+  // client on a private JACK server). Null keeps the loopback's.
+  void useMidiInput(std::unique_ptr<MidiInput> input) { _midiInput = std::move(input); }
   // Opens the surface, launches the app and makes it active. False with a message.
   bool launch(std::string& error);
   // Frames at 60 per second of script time: a drawn frame while animating, and the frame's
@@ -54,6 +57,7 @@ class HeadlessRunner {
   std::shared_ptr<long long> _frames = std::make_shared<long long>(0);
   bool _quit = false;
   bool _finished = false;
+  std::unique_ptr<MidiInput> _midiInput;  // until launch
 };
 
 // Cuts a byte string into MIDI messages (running status kept, system exclusive skipped,

@@ -40,6 +40,7 @@ bool readUntil(int fd, std::string& out, const std::string& marker, int seconds)
 TEST(DesktopRun, OpensTheWindowPlaysAndQuitsOnSigterm) {
   if (!missingBundleContent().empty()) GTEST_SKIP() << "the bundle lacks " << missingBundleContent();
   TempDir dir;
+  const std::string runtime = windowRunRuntimeDir(dir.path());
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   const pid_t pid = fork();
@@ -50,6 +51,7 @@ TEST(DesktopRun, OpensTheWindowPlaysAndQuitsOnSigterm) {
     close(fds[0]);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("ASAN_OPTIONS", windowRunAsanOptions().c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     const std::string docs = dir.file("docs"), caches = dir.file("caches");
     execl(TESSARO_APP_PATH, TESSARO_APP_PATH, "--documents", docs.c_str(), "--caches",
           caches.c_str(), "--resources", TESSARO_BUNDLE_DIR, "--rate", "48000",

@@ -8,6 +8,8 @@
 #include "BundleCheck.h"
 #include "dsp/AudioRender.h"
 #include "dsp/EngineRates.h"
+#include "dsp/Synth.h"
+#include "platform/MidiInput.h"
 #include "shell/GlView.h"
 #include "shell/HeadlessRunner.h"
 #include "shell/HeadlessScript.h"
@@ -50,6 +52,10 @@ struct HeadlessRig {
   // Empty: the rig's own documents folder. Else a folder (ending in '/') that an earlier run
   // left: a later launch on the same documents, as a musician's next session.
   std::string documents;
+  // Null: the app's MIDI input is the loopback bus's. Else the input it gets (a test's client
+  // on a private JACK server); launch hands it over, and it goes when the run ends, so that it
+  // never outlives the test's server.
+  std::unique_ptr<MidiInput> midiInput;
 
   // Launches in this process so far: the pictures of an earlier launch die with its GL
   // context, so a later launch in the same process draws without them.
@@ -65,6 +71,8 @@ struct HeadlessRig {
     cachesDir = dir.file("caches/");
     resetAudioRatesToDefaults();
     runner = std::make_unique<HeadlessRunner>(options);
+    _gaveMidiInput = midiInput != nullptr;
+    runner->useMidiInput(std::move(midiInput));
     return runner->launch(error);
   }
   // Parses a headless script and runs its lines on the launched app, as the program would;
@@ -113,6 +121,12 @@ struct HeadlessRig {
     _ended = true;
     if (runner) runner->finish(error);
     runner.reset();
+    if (_gaveMidiInput) {
+      // The app keeps its input for the process's life; the one given goes with the run.
+      if (mainSynth) mainSynth->setMidiInput(nullptr);
+      delete midiIn;
+      midiIn = nullptr;
+    }
     resetAudioRatesToDefaults();
     // The app's singletons outlive the rig; later tests in the same process must not find its
     // window as the process's main window, nor its engine behind the render entry.
@@ -123,6 +137,7 @@ struct HeadlessRig {
 
  private:
   bool _ended = false;
+  bool _gaveMidiInput = false;
 };
 
 // The window's tab bar, null before the pages are built.

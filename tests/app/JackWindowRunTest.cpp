@@ -235,6 +235,7 @@ TEST(JackWindowRun, KeyboardClickSendsItsNoteWithVelocity100OnceSendVelocityIsOf
     // hides it, so that the app's ports are JACK ports as on a machine without one.
     app.setEnv = {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}, {"ALSA_CONFIG_PATH", dir.file("alsa.conf")}};
     app.setEnv.emplace_back("ASAN_OPTIONS", windowRunAsanOptions());
+    app.setEnv.emplace_back("XDG_RUNTIME_DIR", windowRunRuntimeDir(dir.path()));
     app.outputFd = fds[1];
     OutputReader output(fds[0]); // declared first: it goes after the app has quit
     ChildProcess process;
@@ -395,6 +396,7 @@ TEST_P(JackServerGoneRun, TheSetupPageSaysSoAndShowsOffWithinASecond)
     // An empty ALSA configuration hides any ALSA sequencer: the app's MIDI is JACK's.
     app.setEnv = {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}, {"ALSA_CONFIG_PATH", dir.file("alsa.conf")}};
     app.setEnv.emplace_back("ASAN_OPTIONS", windowRunAsanOptions());
+    app.setEnv.emplace_back("XDG_RUNTIME_DIR", windowRunRuntimeDir(dir.path()));
     app.outputFd = fds[1];
     OutputReader output(fds[0]);
     ChildProcess process;

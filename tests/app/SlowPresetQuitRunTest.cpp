@@ -168,6 +168,7 @@ TEST(SlowPresetQuitRun, ASigtermWhileTheFileRunsEndsTheDesktopShellInOrder) {
   spec.argv = {TESSARO_APP_PATH, "--documents", dir.file("docs"), "--caches", dir.file("caches"), "--resources",
                TESSARO_BUNDLE_DIR};
   spec.setEnv = {{"SDL_VIDEODRIVER", "offscreen"},
+                 {"XDG_RUNTIME_DIR", windowRunRuntimeDir(dir.path())},
                  {"ASAN_OPTIONS", windowRunAsanOptions()},
                  {"TESSARO_TEST_STOP_AT", "lua-file-runs"}};
   spec.outputFd = out;

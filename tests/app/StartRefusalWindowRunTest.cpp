@@ -62,6 +62,7 @@ struct WindowProgram {
                        {"XDG_CONFIG_HOME", home + "/.config"},
                        {"XDG_CACHE_HOME", home + "/.cache"},
                        {"XDG_DATA_HOME", home + "/.local/share"},
+                       {"XDG_RUNTIME_DIR", windowRunRuntimeDir(dir.path())},
                        {"ALSA_CONFIG_PATH", dir.file("alsa.conf")},
                        {"JACK_DEFAULT_SERVER", "tessaro_none_" + std::to_string(getpid())},
                        {"JACK_NO_START_SERVER", "1"},

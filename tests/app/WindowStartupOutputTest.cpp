@@ -69,7 +69,8 @@ TEST(WindowStartupOutput, WithoutSoundCardOrMidiOnlyTheAppsOwnLinesAppear)
                   {"ALSA_CONFIG_PATH", dir.file("alsa.conf")},
                   {"JACK_DEFAULT_SERVER", "tessaro_none_" + std::to_string(getpid())},
                   {"JACK_NO_START_SERVER", "1"},
-                  {"ASAN_OPTIONS", windowRunAsanOptions()}};
+                  {"ASAN_OPTIONS", windowRunAsanOptions()},
+                  {"XDG_RUNTIME_DIR", windowRunRuntimeDir(dir.path())}};
     app.outputFd = fds[1];
     ChildProcess process;
     const bool started = process.start(app);

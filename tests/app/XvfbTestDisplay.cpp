@@ -7,6 +7,7 @@
 #include <iterator>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 XvfbTestDisplay::XvfbTestDisplay(int width, int height, const std::string& framebufferDir)
@@ -92,4 +93,11 @@ bool XvfbTestDisplay::readScreen(ScreenImage& image) const
             image.pixels[std::size_t(y) * width + x] = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | uint32_t(p[0]);
         }
     return true;
+}
+
+std::string windowRunRuntimeDir(const std::string& folder)
+{
+    const std::string runtime = folder + "/runtime";
+    mkdir(runtime.c_str(), 0700);
+    return runtime;
 }

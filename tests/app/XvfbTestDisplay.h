@@ -45,3 +45,8 @@ private:
 // libraries SDL loads leave blocks behind in modules unloaded before the leak check at exit,
 // which no suppression can name; the app's own leaks are checked by the headless runs.
 std::string windowRunAsanOptions();
+
+// XDG_RUNTIME_DIR for a window run of the app: the folder "runtime" (mode 0700) in `folder`,
+// made when missing. The sound library's client keeps its "pulse" folder there; without it, it
+// makes /tmp/pulse-* and a link to that in the user's configuration folder, which would stay.
+std::string windowRunRuntimeDir(const std::string& folder);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -312,6 +314,85 @@ TEST(SynthMidi, PortMessagesReachTheEngineWithTheirTime)
     }
     f.synth->render(block.data(), NStep);
     EXPECT_EQ(f.soundingVoices(), 0);
+}
+
+// An input port whose reads follow the test: `duringRead` runs inside the next read, as the
+// main thread would choose a port while the audio thread reads, before the read hands out
+// what is pending.
+struct ScriptedPort : MidiInputSource {
+    std::vector<MidiMessage> pending;
+    std::function<void()> duringRead;
+
+    int readMessages(MidiMessage* out, int maxCount) override
+    {
+        if (duringRead) {
+            auto action = std::move(duringRead);
+            duringRead = nullptr;
+            action();
+        }
+        const int n = std::min(maxCount, static_cast<int>(pending.size()));
+        std::copy(pending.begin(), pending.begin() + n, out);
+        pending.erase(pending.begin(), pending.begin() + n);
+        return n;
+    }
+};
+
+// Choosing a port asks the engine to release what the old port left down. The release comes
+// before the first message read after the choice, however the choice falls against the block:
+// a note the new port sends as soon as it is connected sounds.
+TEST(SynthMidi, APortChoiceReleasesTheOldNotesBeforeTheNewPortsFirstNote)
+{
+    enum class When { BetweenBlocks, WhileTheBlockReads, NothingArrives };
+    struct Case { const char* name; When when; bool hold; };
+    const Case cases[] = {
+        {"chosen between two blocks", When::BetweenBlocks, false},
+        {"chosen while the block reads its input", When::WhileTheBlockReads, false},
+        {"chosen, and the new port sends nothing", When::NothingArrives, false},
+        {"chosen between two blocks, hold on", When::BetweenBlocks, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MidiFixture f;
+        ScriptedPort port;
+        f.synth->setMidiInput(&port);
+        std::vector<float> block(2 * NStep);
+        if (c.hold)
+            f.synth->applyMode(SynthEventSetMode::Mode::Hold, true);
+        port.pending = {MidiMessage(0x90, 60, 100, 1.0)}; // the old port's note, held
+        f.synth->render(block.data(), NStep);
+        ASSERT_NE(f.voiceWithId(60), nullptr);
+        ASSERT_TRUE(f.voiceWithId(60)->amp.gate);
+
+        const MidiMessage first(0x90, 64, 100, 2.0); // the new port's first note
+        switch (c.when) {
+        case When::BetweenBlocks:
+            f.synth->releaseAllBeforeNextInput();
+            port.pending = {first};
+            break;
+        case When::WhileTheBlockReads:
+            port.duringRead = [&] {
+                f.synth->releaseAllBeforeNextInput();
+                port.pending = {first};
+            };
+            break;
+        case When::NothingArrives:
+            f.synth->releaseAllBeforeNextInput();
+            break;
+        }
+        f.synth->render(block.data(), NStep);
+        const Voice* old = f.voiceWithId(60); // a release may clear the voice's id
+        EXPECT_FALSE(old && old->amp.gate) << "the old port's note still sounds";
+        if (c.when != When::NothingArrives) {
+            Voice* v = f.voiceWithId(64);
+            ASSERT_NE(v, nullptr) << "the new port's first note was never played";
+            EXPECT_TRUE(v->amp.gate) << "the new port's first note was released with the old port's";
+        }
+        EXPECT_EQ(f.soundingVoices(), c.when == When::NothingArrives ? 0 : 1);
+        // The release was applied once: the next blocks leave the new note alone.
+        f.synth->render(block.data(), NStep);
+        EXPECT_EQ(f.soundingVoices(), c.when == When::NothingArrives ? 0 : 1);
+        f.synth->setMidiInput(nullptr);
+    }
 }
 
 TEST(SynthMidi, OutputSinkBuildsTheMessages)

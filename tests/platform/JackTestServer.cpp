@@ -7,10 +7,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -45,6 +48,49 @@ std::string tailOf(int fd)
     return text;
 }
 
+std::vector<std::string> serverCommand(const std::string& name)
+{
+    return {"jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "48000", "-p", "256"};
+}
+
+// Waits at most `limit` for a server of this process's name to answer.
+bool waitRunning(ChildProcess& server, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (jackServerRunning())
+            return true;
+        if (server.exited())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// True when the child's wait status says it ended by a signal (SIGKILL, or a crash), not by
+// handling SIGTERM: then it has not removed its files.
+bool endedBySignal(int status)
+{
+    return WIFSIGNALED(status);
+}
+
+// Removes the entries of /dev/shm whose names start with `prefix`.
+void removeShmEntries(const std::string& prefix)
+{
+    DIR* dir = opendir("/dev/shm");
+    if (!dir)
+        return;
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) == 0)
+            names.push_back(name);
+    }
+    closedir(dir);
+    for (const std::string& name : names)
+        unlink(("/dev/shm/" + name).c_str());
+}
+
 } // namespace
 
 JackTestServer::JackTestServer()
@@ -54,35 +100,29 @@ JackTestServer::JackTestServer()
         _previousServer = prev;
     }
     const std::string name = serverName();
+    _name = name;
     setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
     setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
 
-    char logPath[] = "/tmp/tessaro-jackd-XXXXXX";
-    _log = mkostemp(logPath, O_CLOEXEC);
+    // Nameless at once: nothing stays in the temporary folder, however the test ends.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string logPath = std::string(tmp && *tmp ? tmp : "/tmp") + "/tessaro-jackd-XXXXXX";
+    _log = mkostemp(logPath.data(), O_CLOEXEC);
     if (_log >= 0)
-        unlink(logPath);
+        unlink(logPath.c_str());
     ChildSpec spec;
-    spec.argv = {"jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "48000", "-p", "256"};
+    spec.argv = serverCommand(name);
     spec.outputFd = _log;
     if (!_server.start(spec)) {
         _why = "jackd could not be started (is jackd2 installed?): " + _server.why();
         return;
     }
     // A busy machine may take seconds to bring a server up; the wait ends as soon as it answers.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < end) {
-        if (jackServerRunning()) {
-            _running = true;
-            return;
-        }
-        if (_server.exited()) {
-            _why = "jackd exited at start-up";
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (waitRunning(_server, std::chrono::seconds(30))) {
+        _running = true;
+        return;
     }
-    if (_why.empty())
-        _why = "jackd did not come up within 30 s";
+    _why = _server.exited() ? "jackd exited at start-up" : "jackd did not come up within 30 s";
     if (_log >= 0)
         _why += " (it said: " + tailOf(_log) + ")";
 }
@@ -93,6 +133,30 @@ void JackTestServer::kill()
         ::kill(_server.pid(), SIGKILL);
     _server.waitExit(std::chrono::seconds(20));
     _running = false;
+    _endedInOrder = false;
+}
+
+void JackTestServer::removeLeftovers()
+{
+    // Another server of this name (a test's next one) takes the entries back itself.
+    if (_name.empty() || jackServerRunning())
+        return;
+    if (!_endedInOrder) {
+        // The next server of the name frees the dead one's shared memory and socket as it
+        // starts; stopped in order, it removes what it made itself.
+        ChildProcess cleaner;
+        ChildSpec spec;
+        spec.argv = serverCommand(_name);
+        if (cleaner.start(spec) && waitRunning(cleaner, std::chrono::seconds(30)))
+            cleaner.stop(std::chrono::seconds(10));
+        else
+            cleaner.stop();
+    }
+    // The semaphores of clients that were open when the server went (jack_sem.<uid>_<server>_
+    // <client>), and a socket that a failed clean-up left (jack_<server>_<uid>_<n>).
+    const std::string uid = std::to_string(static_cast<unsigned>(getuid()));
+    removeShmEntries("jack_sem." + uid + "_" + _name + "_");
+    removeShmEntries("jack_" + _name + "_" + uid + "_");
 }
 
 JackTestServer::~JackTestServer()
@@ -100,6 +164,9 @@ JackTestServer::~JackTestServer()
     // jackd takes a while to leave on a busy machine; a server killed before it has gone leaves
     // its entries behind (the next server of this name takes them back).
     _server.stop(std::chrono::seconds(10));
+    if (_server.pid() > 0 && endedBySignal(_server.status()))
+        _endedInOrder = false;
+    removeLeftovers();
     if (_log >= 0)
         close(_log);
     if (_hadPreviousServer)

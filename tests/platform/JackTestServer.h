@@ -4,6 +4,13 @@
 // it (programs started by the test inherit it). Tests that start one must not run at the same
 // time as each other (they share the name; tests/CMakeLists.txt locks them). Every wait is bounded; the destructor stops the
 // server (SIGTERM, then SIGKILL) and reaps it.
+//
+// What a server leaves: jackd keeps its shared memory, its socket and its clients' semaphores in
+// /dev/shm (compiled in: TMPDIR and JACK_TMPDIR change nothing) and removes them when it stops
+// in order. A server that was killed leaves them all, 100 MB and more; so the destructor of one
+// that did not end in order starts a server of the same name, which takes the dead one's
+// entries back, and stops that one in order; the semaphores of the dead server's clients, which
+// no server knows any more, are removed by name. JACK's own "jack-shm-registry" stays.
 #pragma once
 
 #include "support/ChildProcess.h"
@@ -24,6 +31,11 @@ public:
     void kill();
 
 private:
+    // After the server has gone: what it left in /dev/shm is removed (see above).
+    void removeLeftovers();
+
+    std::string _name;
+    bool _endedInOrder = true;
     ChildProcess _server;
     bool _running = false;
     std::string _why;

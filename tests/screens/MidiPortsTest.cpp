@@ -89,12 +89,22 @@ protected:
         midiOut = savedOut;
         midiEnabled = true;
     }
-    int releasesPosted()
+    // A note the engine plays (as from the port chosen before); a choice must end it.
+    void holdNote()
     {
-        int n = 0;
-        for (const auto& e : h.takeEvents())
-            n += dynamic_cast<SynthEventReleaseAll*>(e.get()) != nullptr;
-        return n;
+        NoteStart n;
+        n.noteId = n.note = 99;
+        n.velocity = 1.0f;
+        h.synth().noteOn(n);
+    }
+    // Renders a block: true when the note of holdNote() no longer sounds after it.
+    bool nextBlockReleasesTheNote()
+    {
+        h.synth().render(block.data(), NStep);
+        for (const Voice& v : h.synth().voices)
+            if (v.noteId == 99 && v.amp.gate)
+                return false;
+        return true;
     }
 
     WidgetHarness h;
@@ -109,26 +119,29 @@ protected:
     Label* outStatus = nullptr;
     MidiInput* savedIn = nullptr;
     MidiOutput* savedOut = nullptr;
+    std::vector<float> block = std::vector<float>(2 * 4096);
 };
 
 TEST_F(MidiPortLists, ListsShowOffFirstAndNoOwnPort)
 {
+    holdNote();
     refreshMidiPorts();
     const std::vector<std::string> want = {"Off", "Loopback", "Keys A"};
     EXPECT_EQ(inList->_items, want);
     EXPECT_EQ(outList->_items, want);
     EXPECT_EQ(inList->value(), 0.0f);
     EXPECT_FALSE(in->isPortOpen());
-    EXPECT_EQ(releasesPosted(), 0); // nothing was opened
+    EXPECT_FALSE(nextBlockReleasesTheNote()); // nothing was opened
 }
 
 TEST_F(MidiPortLists, ChoosingAPortOpensItAndAVanishedPortSelectsOff)
 {
     refreshMidiInList();
     inList->storeValue(2.0f); // "Keys A"
+    holdNote();
     midiInCallback(inList, "");
     EXPECT_TRUE(in->isPortOpen());
-    EXPECT_EQ(releasesPosted(), 1); // voices released before the reopen, through the engine
+    EXPECT_TRUE(nextBlockReleasesTheNote()); // voices released before the reopen, by the engine
     EXPECT_FLOAT_EQ(inList->value(), 2.0f);
     const uint8_t note[] = {0x90, 60, 100};
     EXPECT_TRUE(keys->send(note, 3));
@@ -148,12 +161,13 @@ TEST_F(MidiPortLists, ChoosingAPortOpensItAndAVanishedPortSelectsOff)
     midiInCallback(inList, "");
     EXPECT_TRUE(in->isPortOpen());
     EXPECT_EQ(status->_text, ""); // a port opened: nothing to say any more
-    releasesPosted();
+    h.synth().render(block.data(), NStep);
+    holdNote();
     inList->storeValue(0.0f); // "Off" closes, releasing what the port was playing
     midiInCallback(inList, "");
     EXPECT_FALSE(in->isPortOpen());
     EXPECT_FLOAT_EQ(inList->value(), 0.0f);
-    EXPECT_EQ(releasesPosted(), 1);
+    EXPECT_TRUE(nextBlockReleasesTheNote());
 
     inList->storeValue(7.0f); // a stale row is no choice
     midiInCallback(inList, "");
@@ -182,7 +196,6 @@ TEST_F(MidiPortLists, AChosenPortThatGoesAwayShowsOffAtTheNextFrameAndItsNotesEn
         Synth& synth;
         ~Detach() { synth.setMidiInput(nullptr); }
     } detach{h.synth()};
-    std::vector<float> block(2 * 4096);
     auto gated = [&] {
         int n = 0;
         for (const Voice& v : h.synth().voices)
@@ -190,7 +203,7 @@ TEST_F(MidiPortLists, AChosenPortThatGoesAwayShowsOffAtTheNextFrameAndItsNotesEn
         return n;
     };
     h.synth().applyMode(SynthEventSetMode::Mode::Mono, false);
-    h.synth().render(block.data(), NStep); // the releases the two choices posted
+    h.synth().render(block.data(), NStep); // the releases the two choices asked for
     const uint8_t messages[][3] = {{0x90, 64, 90}, {0x90, 60, 100}, {0xB0, 84, 60}};
     for (const auto& m : messages)
         ASSERT_TRUE(keys->send(m, 3));
@@ -220,6 +233,58 @@ TEST_F(MidiPortLists, AChosenPortThatGoesAwayShowsOffAtTheNextFrameAndItsNotesEn
     EXPECT_EQ(outStatus->_text, "MIDI output \"Keys A\" has gone: the port is no longer there");
     h.synth().render(block.data(), NStep);
     EXPECT_EQ(gated(), 0) << "a note the port left down still sounds";
+}
+
+// A keyboard program sends a note as soon as its port is chosen, before the engine's next
+// block: the note sounds, while what the port chosen before left down ends, also a note it
+// sent just before the choice that the engine had not read yet.
+TEST_F(MidiPortLists, ANoteSentAsSoonAsThePortIsChosenSounds)
+{
+    auto pads = MidiOutput::createLoopback(bus);
+    pads->openVirtualPort("Pads");
+    refreshMidiPorts();
+    h.synth().setMidiInput(in.get());
+    struct Detach {
+        Synth& synth;
+        ~Detach() { synth.setMidiInput(nullptr); }
+    } detach{h.synth()};
+    h.synth().applyMode(SynthEventSetMode::Mode::Mono, false);
+    auto gate = [&](int note) {
+        for (const Voice& v : h.synth().voices)
+            if (v.noteId == note)
+                return v.amp.gate;
+        return false;
+    };
+    auto send = [](MidiOutput& port, uint8_t note) {
+        const uint8_t on[3] = {0x90, note, 100};
+        ASSERT_TRUE(port.send(on, 3));
+        port.flush(); // delivered on the bus before the next step
+    };
+    ASSERT_GE(selectItemByText(inList, "Keys A"), 1);
+    midiInCallback(inList, "");
+    ASSERT_TRUE(in->isPortOpen());
+    h.synth().render(block.data(), NStep);
+    send(*keys, 60);
+    h.synth().render(block.data(), NStep);
+    ASSERT_TRUE(gate(60));
+
+    // Round the two programs, several times: each choice's first note sounds.
+    MidiOutput* programs[2] = {pads.get(), keys.get()};
+    const char* names[2] = {"Pads", "Keys A"};
+    for (int choice = 0; choice < 6; ++choice) {
+        SCOPED_TRACE("choice " + std::to_string(choice + 1));
+        const uint8_t before = uint8_t(70 + 2 * choice), first = uint8_t(before + 1);
+        MidiOutput& old = *programs[(choice + 1) % 2];
+        send(old, before); // unread when the choice comes
+        ASSERT_GE(selectItemByText(inList, names[choice % 2]), 1);
+        midiInCallback(inList, "");
+        ASSERT_TRUE(in->isPortOpen()) << status->_text;
+        send(*programs[choice % 2], first); // as soon as it is connected
+        h.synth().render(block.data(), NStep);
+        EXPECT_TRUE(gate(first)) << "the new port's first note does not sound";
+        EXPECT_FALSE(gate(before)) << "a note of the port chosen before still sounds";
+        EXPECT_FALSE(gate(60));
+    }
 }
 
 TEST_F(MidiPortLists, NothingHappensWhileMidiIsDisabled)
