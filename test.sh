@@ -114,10 +114,12 @@ cmake -S . -B build-release-check -DCMAKE_BUILD_TYPE=Release -DTESSARO_BUILD_TES
 cmake --build build-release-check -j "$JOBS"
 
 phase "build (clang, ASan + UBSan, fuzz targets)"
-# The sanitizer build reuses the bundle the first build generated.
+# The sanitizer build reuses the bundle the first build generated. The test program's common
+# headers are precompiled here (TESSARO_TEST_PCH, see tests/CMakeLists.txt): parsing them was
+# about a third of compiling each test file.
 CC=clang CXX=clang++ cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESSARO_FUZZ=ON -DTESSARO_BUILD_TOOLS=OFF -DTESSARO_BUILD_BENCH=OFF \
-  -DTESSARO_BUNDLE_DIR="$ROOT/build/bundle" -DTESSARO_WERROR=ON >/dev/null
+  -DTESSARO_BUNDLE_DIR="$ROOT/build/bundle" -DTESSARO_WERROR=ON -DTESSARO_TEST_PCH=ON >/dev/null
 cmake --build build-san -j "$JOBS"
 
 phase "tests under the sanitizers"
