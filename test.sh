@@ -9,7 +9,8 @@
 # Step 3 needs llvm-symbolizer (scripts/find-symbolizer.sh): without one the run stops at once.
 # A failure in step 1 or 2 stops the run before step 3. Each step's summary names the failed tests,
 # the skipped ones with their reasons, and ends "tests: N passed, N failed, N skipped"
-# (scripts/test-report.sh); the output ends with both.
+# (scripts/test-report.sh). The output ends with the time each phase took (wall and CPU time),
+# then the summaries of the passes that ran: the last line is the closing line of the last one.
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -21,6 +22,54 @@ export MESA_SHADER_CACHE_DIR="$ROOT/build/mesa-shader-cache"
 # "pulse/" there when the window app opens the sound device): in the build folder, not the home.
 export XDG_CONFIG_HOME="$ROOT/build/test-config"
 
+# Each phase's wall time and CPU time, printed at the end (phase_summary). The CPU time is the
+# user and system time of the commands the phase ran and waited for, read from this shell's
+# /proc/PID/stat (cutime and cstime, in clock ticks): unlike the wall time it holds when other
+# work shares the machine, and a phase that keeps N cores busy takes about CPU / N of wall time.
+CLOCK_TICKS=$(getconf CLK_TCK)
+phase_lines=()
+phase_name=""
+child_cpu() {  # sets cpu_user and cpu_sys to the ticks of this shell's finished children
+  local stat
+  read -r -a stat < "/proc/$$/stat"
+  cpu_user=${stat[15]}
+  cpu_sys=${stat[16]}
+}
+phase() {  # phase NAME: ends the phase running (if any) and starts the next
+  phase_end
+  phase_name=$1
+  phase_wall=$EPOCHREALTIME
+  child_cpu
+  phase_user=$cpu_user
+  phase_sys=$cpu_sys
+  echo "== $1"
+}
+phase_end() {
+  [ -n "$phase_name" ] || return 0
+  child_cpu
+  local wall user sys
+  wall=$(awk -v a="$phase_wall" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.0f", b - a }')
+  user=$((cpu_user - phase_user))
+  sys=$((cpu_sys - phase_sys))
+  phase_lines+=("$(printf '%-44s %6s s %7s s  (user %s s, system %s s)' "$phase_name" "$wall" \
+    $(((user + sys + CLOCK_TICKS / 2) / CLOCK_TICKS)) $(((user + CLOCK_TICKS / 2) / CLOCK_TICKS)) \
+    $(((sys + CLOCK_TICKS / 2) / CLOCK_TICKS)))")
+  phase_name=""
+}
+phase_summary() {
+  phase_end
+  echo "-- time per phase                               wall       CPU"
+  printf '%s\n' "${phase_lines[@]}"
+  phase_name="in all"
+  phase_wall=$START_WALL
+  phase_user=0
+  phase_sys=0
+  phase_end
+  echo "${phase_lines[-1]}"
+}
+START_WALL=$EPOCHREALTIME
+
+phase "set-up"
 ./scripts/setup-deps.sh
 
 if [ "${TESSARO_QUICK:-0}" != "1" ]; then
@@ -29,14 +78,14 @@ if [ "${TESSARO_QUICK:-0}" != "1" ]; then
   SYMBOLIZER=$(./scripts/find-symbolizer.sh) || exit 1
 fi
 
-echo "== include order"
+phase "include order"
 python3 scripts/check-layers.py
 
-echo "== build (RelWithDebInfo)"
+phase "build (RelWithDebInfo)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARO_WERROR=ON >/dev/null
 cmake --build build -j "$JOBS"
 
-echo "== tests"
+phase "tests"
 ctest_status=0
 (cd build && ctest -j "$JOBS" --output-on-failure --timeout 300) | tee build/ctest.log || ctest_status=$?
 # Failed tests, skipped tests with their reasons, and the closing line, for the end of the output.
@@ -46,30 +95,34 @@ report_status=0
 if [ "$ctest_status" != 0 ] || [ "$report_status" != 0 ]; then
   echo "== tests failed: the sanitizer build and fuzzing did not run"
   [ "$ctest_status" = 0 ] || echo "ctest exited with status $ctest_status"
+  phase_summary
   cat build/test-report.txt
   exit 1
 fi
 
 if [ "${TESSARO_QUICK:-0}" = "1" ]; then
   echo "== TESSARO_QUICK=1: Release build, sanitizer build and fuzzing skipped"
+  phase_summary
   cat build/test-report.txt
   exit 0
 fi
 
-echo "== build (Release, as ./run.sh makes it)"
+phase "build (Release, as ./run.sh makes it)"
 # Built apart from run.sh's build-release, which keeps warnings as warnings.
 cmake -S . -B build-release-check -DCMAKE_BUILD_TYPE=Release -DTESSARO_BUILD_TESTS=OFF \
   -DTESSARO_BUILD_BENCH=OFF -DTESSARO_WERROR=ON >/dev/null
 cmake --build build-release-check -j "$JOBS"
 
-echo "== build (clang, ASan + UBSan, fuzz targets)"
-# The sanitizer build reuses the bundle the first build generated.
+phase "build (clang, ASan + UBSan, fuzz targets)"
+# The sanitizer build reuses the bundle the first build generated. The test program's common
+# headers are precompiled here (TESSARO_TEST_PCH, see tests/CMakeLists.txt): parsing them was
+# about a third of compiling each test file.
 CC=clang CXX=clang++ cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESSARO_FUZZ=ON -DTESSARO_BUILD_TOOLS=OFF -DTESSARO_BUILD_BENCH=OFF \
-  -DTESSARO_BUNDLE_DIR="$ROOT/build/bundle" -DTESSARO_WERROR=ON >/dev/null
+  -DTESSARO_BUNDLE_DIR="$ROOT/build/bundle" -DTESSARO_WERROR=ON -DTESSARO_TEST_PCH=ON >/dev/null
 cmake --build build-san -j "$JOBS"
 
-echo "== tests under the sanitizers"
+phase "tests under the sanitizers"
 # Leaks fail the run. The few objects meant to live until the process ends are named, each with
 # its reason, in scripts/lsan.supp; anything else still allocated and unreachable at exit is a leak.
 # Checked at the exit of every tessaro program the tests start and of every fuzz target; the test
@@ -153,43 +206,67 @@ for log in "${logs[@]}"; do
 done
 if [ "$san_failed" != 0 ]; then
   echo "== tests under the sanitizers failed (each process's output: build-san/*.log)"
+  phase_summary
   cat build-san/test-report.txt
   exit 1
 fi
 echo "-- $(tail -n 1 build-san/test-report.txt) under the sanitizers"
 
-echo "== fuzzing"
+phase "fuzzing"
 # Leak detection stays on (libFuzzer checks each input that allocates more than it frees).
-# Each target's whole output goes to build-san/fuzz/<name>.log, a failing input beside it; the
-# run's last line is shown, and the log's tail when it fails; every target runs before the
-# failed ones are listed.
-shopt -s nullglob
-fuzz_failed=()
-for fuzzer in build-san/fuzz/*_fuzz; do
+# JOBS targets run at once, each on one core for at most 20000 inputs or 20 seconds, so the pass
+# takes about 20 seconds for every JOBS targets. Each target's whole output goes to
+# build-san/fuzz/<name>.log, a failing input beside it; once all have run, each one's last line is
+# shown in turn, and the log's tail of each that failed, then the failed ones are listed.
+fuzz_one() {
+  local fuzzer=$1 name corpus work log scratch result
   name=$(basename "$fuzzer")
   corpus="fuzz/corpus/$name"
+  log="build-san/fuzz/$name.log"
+  result="build-san/fuzz/$name.result"
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
-  log="build-san/fuzz/$name.log"
   # The target's temporary files go to a folder of its own, which must be empty at its exit.
   scratch=$(mktemp -d)
   if TMPDIR="$scratch" "$fuzzer" -runs=20000 -max_total_time=20 -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="build-san/fuzz/$name-" "$work" > "$log" 2>&1; then
     if [ -n "$(ls -A "$scratch")" ]; then
-      echo "-- $name left files behind in its temporary folder: $(ls -A "$scratch" | head -n 5 | tr '\n' ' ')"
-      fuzz_failed+=("$name")
+      echo "-- $name left files behind in its temporary folder: $(ls -A "$scratch" | head -n 5 | tr '\n' ' ')" > "$result"
+      echo failed >> "$result"
     else
-      echo "-- $name: $(grep -a '^Done' "$log" | tail -n 1)"
+      echo "-- $name: $(grep -a '^Done' "$log" | tail -n 1)" > "$result"
     fi
   else
-    echo "-- $name failed:"
-    tail -n 60 "$log"
-    fuzz_failed+=("$name")
+    { echo "-- $name failed:"; tail -n 60 "$log"; echo failed; } > "$result"
   fi
   rm -rf "$work" "$scratch"
+}
+export -f fuzz_one
+shopt -s nullglob
+fuzzers=(build-san/fuzz/*_fuzz)
+rm -f build-san/fuzz/*.result
+[ "${#fuzzers[@]}" = 0 ] || printf '%s\n' "${fuzzers[@]}" | xargs -P "$JOBS" -I '{}' bash -c 'fuzz_one "$1"' _ '{}'
+fuzz_failed=()
+for fuzzer in "${fuzzers[@]}"; do
+  name=$(basename "$fuzzer")
+  result="build-san/fuzz/$name.result"
+  if [ ! -f "$result" ]; then
+    echo "-- $name: no result (its run did not finish)"
+    fuzz_failed+=("$name")
+  elif [ "$(tail -n 1 "$result")" = failed ]; then
+    sed '$d' "$result"
+    fuzz_failed+=("$name")
+  else
+    cat "$result"
+  fi
 done
-[ "${#fuzz_failed[@]}" = 0 ] || { echo "fuzz targets failed: ${fuzz_failed[*]}"; exit 1; }
+if [ "${#fuzz_failed[@]}" != 0 ]; then
+  echo "fuzz targets failed: ${fuzz_failed[*]}"
+  phase_summary
+  exit 1
+fi
 echo "== all passed (fuzz targets clean, no leaks)"
+phase_summary
 echo "-- the gcc build:"
 cat build/test-report.txt
 echo "-- the sanitizer build:"
