@@ -15,6 +15,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 JOBS=$(nproc)
+# Many tests spend most of their time waiting (on a started program, a server, a rendered run):
+# the test passes run half as many again as there are cores, so that a waiting test's core works.
+TEST_JOBS=$((JOBS + (JOBS + 1) / 2))
 # The GL driver (Mesa) keeps the shaders it compiles in a cache of its own, by default in the
 # user's home; the tests' GL programs keep it in the build folder, where it is thrown away with it.
 export MESA_SHADER_CACHE_DIR="$ROOT/build/mesa-shader-cache"
@@ -87,7 +90,7 @@ cmake --build build -j "$JOBS"
 
 phase "tests"
 ctest_status=0
-(cd build && ctest -j "$JOBS" --output-on-failure --timeout 300) | tee build/ctest.log || ctest_status=$?
+(cd build && ctest -j "$TEST_JOBS" --output-on-failure --timeout 300) | tee build/ctest.log || ctest_status=$?
 # Failed tests, skipped tests with their reasons, and the closing line, for the end of the output.
 # Under CI=true a skip that the set-up should have prevented fails the run (scripts/test-report.sh).
 report_status=0
@@ -145,12 +148,12 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:external_symbolizer_pat
 # Each process's whole output goes to build-san/*.log; scripts/test-report.sh reads them all.
 JACK_SUITES=(MidiJackEngine MidiJackOut MidiJackRestart MidiJackGone JackWindowRun JackServerGoneRun)
 not_jack=-$(IFS=:; echo "${JACK_SUITES[*]/%/.*}")
-SHARDS=$JOBS
+SHARDS=$TEST_JOBS
 rm -rf build-san/alone build-san/*.log
 pids=()
 logs=()
 for ((i = 0; i < SHARDS; i++)); do
-  GTEST_TOTAL_SHARDS=$SHARDS GTEST_SHARD_INDEX=$i timeout 900 build-san/tests/tessaro_tests \
+  GTEST_TOTAL_SHARDS=$SHARDS GTEST_SHARD_INDEX=$i timeout 1800 build-san/tests/tessaro_tests \
     --gtest_filter="$not_jack" > "build-san/shard-$i.log" 2>&1 &
   pids+=($!)
   logs+=("build-san/shard-$i.log")
