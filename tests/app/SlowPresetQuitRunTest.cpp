@@ -71,6 +71,20 @@ std::string prepare(const TempDir& dir, Way way, std::string& file) {
 
 double soundLevel(const std::string& wav) { return rmsOf(wavSamples16(wav)); }
 
+// A SIGTERM to `child`, stopped while `file` runs, then a SIGCONT: the program ends in order,
+// with status 0, and its log ("log.txt" in `dir`) says that the file was not read because the
+// app quits, never that it ran too long.
+void expectSigtermEndsInOrder(ChildProcess& child, const TempDir& dir, const std::string& file) {
+  ASSERT_EQ(kill(child.pid(), SIGTERM), 0);
+  ASSERT_EQ(kill(child.pid(), SIGCONT), 0);
+  ASSERT_TRUE(child.waitExit(std::chrono::seconds(30))) << "the quit was not honoured:\n" << dir.read("log.txt");
+  const std::string text = dir.read("log.txt");
+  ASSERT_TRUE(WIFEXITED(child.status())) << text;
+  EXPECT_EQ(WEXITSTATUS(child.status()), 0) << text;
+  EXPECT_NE(text.find("Not read, the app is quitting: presets/" + file), std::string::npos) << text;
+  EXPECT_EQ(text.find("runs too long"), std::string::npos) << text;
+}
+
 const Case kCases[] = {
     {"slow Default at start-up", Way::StartUp},
     {"slow preset by the first program change", Way::ProgramChange},
@@ -128,14 +142,7 @@ TEST(SlowPresetQuitRun, ASigtermWhileTheFileRunsEndsTheProgramInOrder) {
       if (text.find("no headless OpenGL ES") != std::string::npos) GTEST_SKIP() << "no headless OpenGL ES here";
       FAIL() << "no file ran long enough to stop at:\n" << text;
     }
-    ASSERT_EQ(kill(child.pid(), SIGTERM), 0);
-    ASSERT_EQ(kill(child.pid(), SIGCONT), 0);
-    ASSERT_TRUE(child.waitExit(std::chrono::seconds(30))) << "the quit was not honoured:\n" << dir.read("log.txt");
-    const std::string text = dir.read("log.txt");
-    ASSERT_TRUE(WIFEXITED(child.status())) << text;
-    EXPECT_EQ(WEXITSTATUS(child.status()), 0) << text;
-    EXPECT_NE(text.find("Not read, the app is quitting: presets/" + file), std::string::npos) << text;
-    EXPECT_EQ(text.find("runs too long"), std::string::npos) << text;
+    ASSERT_NO_FATAL_FAILURE(expectSigtermEndsInOrder(child, dir, file));
   }
 }
 
@@ -165,14 +172,7 @@ TEST(SlowPresetQuitRun, ASigtermWhileTheFileRunsEndsTheDesktopShellInOrder) {
       GTEST_SKIP() << "no offscreen SDL video with GL ES here: " << text;
     FAIL() << "no file ran long enough to stop at:\n" << text;
   }
-  ASSERT_EQ(kill(child.pid(), SIGTERM), 0);
-  ASSERT_EQ(kill(child.pid(), SIGCONT), 0);
-  ASSERT_TRUE(child.waitExit(std::chrono::seconds(30))) << "the quit was not honoured:\n" << dir.read("log.txt");
-  const std::string text = dir.read("log.txt");
-  ASSERT_TRUE(WIFEXITED(child.status())) << text;
-  EXPECT_EQ(WEXITSTATUS(child.status()), 0) << text;
-  EXPECT_NE(text.find("Not read, the app is quitting: presets/" + file), std::string::npos) << text;
-  EXPECT_EQ(text.find("runs too long"), std::string::npos) << text;
+  ASSERT_NO_FATAL_FAILURE(expectSigtermEndsInOrder(child, dir, file));
 }
 
 #endif
