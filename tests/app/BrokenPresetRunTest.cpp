@@ -4,10 +4,13 @@
 // plays a C-E-G chord, the alert says in words what is wrong and names the file, and the name
 // display shows what is really loaded: the init patch ("Untitled") at start-up, as for a missing
 // "Default", and the preset loaded before otherwise.
+#include "ChordScript.h"
 #include "HeadlessRig.h"
+#include "SlowPresetText.h"
 
 #include "patches/PresetBrowser.h"
 #include "support/SignalLevel.h"
+#include "support/WavSamples.h"
 #include "ui/AlertMessage.h"
 #include "ui/AlertPopup.h"
 #include "ui/Label.h"
@@ -33,16 +36,6 @@ struct Case {
   Way way;
 };
 
-// Each compare of two 2 MiB strings costs what thousands of ordinary instructions do: without
-// a limit on time, this file stays under the instruction limit for minutes.
-const char* const kSlowPreset =
-    "local s = \"x\"\n"
-    "for i = 1, 21 do s = s .. s end\n"
-    "local a, b = s .. \"a\", s .. \"b\"\n"
-    "s = nil\n"
-    "local n = 0\n"
-    "while true do if a < b then n = n + 1 end end\n";
-
 // How the alert's message begins for each kind, before the file's name.
 std::string expectedWords(const std::string& kind) {
   if (kind == "garbage") return "Not a preset file: ";
@@ -50,28 +43,20 @@ std::string expectedWords(const std::string& kind) {
   return "The preset file runs too long (more than 1 second): ";
 }
 
-const char* const kChord =
-    "midi 90 3C 64 90 40 64 90 43 64\n"
-    "frames 30\n"
-    "midi 80 3C 00 80 40 00 80 43 00\n"
-    "frames 5\n";
-
 // Puts the unreadable preset of `kind` at `path`; false when this machine cannot make it.
 bool makeBroken(const std::string& kind, const std::string& path) {
   std::filesystem::remove(path);
   if (kind == "fifo") return mkfifo(path.c_str(), 0644) == 0;
   std::FILE* f = std::fopen(path.c_str(), "w");
   if (!f) return false;
-  std::fputs(kind == "slow" ? kSlowPreset : "not lua {{{\n", f);
+  std::fputs(kind == "slow" ? kSlowPresetText : "not lua {{{\n", f);
   return std::fclose(f) == 0;
 }
 
 // The level of the loudest tenth of a second of a 16-bit WAV file (after its 44-byte header):
 // the chord, wherever the run put it.
 double loudestLevel(const std::string& wav, int channels, int rate) {
-  std::vector<float> samples;
-  for (size_t i = 44; i + 1 < wav.size(); i += 2)
-    samples.push_back(float(int16_t(uint16_t(uint8_t(wav[i]) | (uint8_t(wav[i + 1]) << 8)))));
+  const std::vector<float> samples = wavSamples16(wav);
   const size_t window = size_t(channels) * size_t(rate) / 10;
   double loudest = 0.0;
   for (size_t from = 0; from < samples.size(); from += window / 2)
@@ -146,7 +131,7 @@ TEST(BrokenPresetRun, TheInstrumentStillPlaysTheAlertNamesTheFileAndTheNameIsHon
       EXPECT_EQ(shownPresetName(), "Default");
     }
 
-    rig.runScript(kChord);
+    rig.runScript(kChordScript);
     const int rate = int(SR);
     rig.quit();
     const double level = loudestLevel(rig.dir.read("sound.wav"), 2, rate);

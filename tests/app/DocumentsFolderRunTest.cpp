@@ -6,6 +6,7 @@
 #include "HeadlessRig.h"
 
 #include "patches/PresetBrowser.h"
+#include "support/FileBytes.h"
 #include "support/SmallDisk.h"
 #include "support/ToneFiles.h"
 #include "ui/AlertMessage.h"
@@ -25,25 +26,6 @@
 namespace {
 
 namespace fsys = std::filesystem;
-
-std::string readAll(const std::string& path) {
-  std::string bytes;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[65536];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-    std::fclose(f);
-  }
-  return bytes;
-}
-
-// Ends one launch of the rig as the platform would (the settings are saved on the way out), so
-// that the same folders start again.
-void endLaunch(HeadlessRig& rig) {
-  rig.runner->finish(rig.error);
-  rig.runner.reset();
-  mainWindow = nullptr;
-  setBlockRenderFunction(nullptr, nullptr);
-}
 
 // One launch of the rig's folders, with what the start printed.
 bool launchLogged(HeadlessRig& rig, std::string& log, ProgramOptions options = ProgramOptions()) {
@@ -87,7 +69,7 @@ bool contains(const std::vector<std::string>& items, const std::string& item) {
 }
 
 std::string factoryPresetNamed(const std::string& name) {
-  std::string preset = readAll(std::string(TESSARO_BUNDLE_DIR) + "/assets/presets/Default.preset");
+  std::string preset = fileBytes(std::string(TESSARO_BUNDLE_DIR) + "/assets/presets/Default.preset");
   const size_t at = preset.find("name = '");
   if (at != std::string::npos) preset.replace(at, 8, "name = '" + name + " ");
   return preset;
@@ -119,16 +101,16 @@ TEST(DocumentsFolderRun, TheUsersOwnGlobalConfigKeepsItsBytesThroughStartsSavesA
   beep->setValue(changed);  // as a tap on the switch: the settings are saved
   rig.runScript("frames 2\n");
   EXPECT_EQ(rig.dir.read("documents/global.config"), mine);
-  EXPECT_NE(readAll(cached).find("beepEnabled = " + std::to_string(int(changed))), std::string::npos)
-      << readAll(cached);
-  endLaunch(rig);  // the quit saves the settings once more
+  EXPECT_NE(fileBytes(cached).find("beepEnabled = " + std::to_string(int(changed))), std::string::npos)
+      << fileBytes(cached);
+  rig.endLaunch();  // the quit saves the settings once more
   EXPECT_EQ(rig.dir.read("documents/global.config"), mine);
 
   ASSERT_TRUE(launchLogged(rig, log)) << rig.error;
   EXPECT_EQ(rig.dir.read("documents/global.config"), mine);
   ASSERT_NE(mainWindow->findView("setup:beep"), nullptr);
   EXPECT_EQ(mainWindow->findView("setup:beep")->value(), changed);
-  endLaunch(rig);
+  rig.endLaunch();
   EXPECT_EQ(rig.dir.read("documents/global.config"), mine);
   // Nothing else of the app's came into the user's file's place.
   for (const auto& [relative, bytes] : fileSnapshot(rig.dir.file("documents")))
@@ -141,7 +123,7 @@ TEST(DocumentsFolderRun, TheUsersOwnGlobalConfigKeepsItsBytesThroughStartsSavesA
 TEST(DocumentsFolderRun, APresetsFolderLinkedFromElsewhereIsTakenAsThatFolder) {
   HeadlessRig rig;
   LAUNCH_OR_SKIP(rig);
-  endLaunch(rig);
+  rig.endLaunch();
   const std::string presets = rig.dir.file("documents/presets");
   const std::string elsewhere = rig.dir.file("elsewhere/presets");
   fsys::create_directories(rig.dir.file("elsewhere"));
@@ -165,7 +147,7 @@ TEST(DocumentsFolderRun, APresetsFolderLinkedFromElsewhereIsTakenAsThatFolder) {
     ASSERT_FALSE(plucks.empty());
     EXPECT_TRUE(loadPreset(plucks.front())) << plucks.front();
     EXPECT_NE(shownPresetName(), "Untitled");
-    endLaunch(rig);
+    rig.endLaunch();
   }
   for (const auto& [relative, bytes] : fileSnapshot(rig.dir.file("documents")))
     EXPECT_EQ(relative.find(".tmp-"), std::string::npos) << relative;
@@ -183,11 +165,11 @@ TEST_P(OlderInstallRun, TheUsersPresetsAndSoundsAreMigratedAndTheKeptFolderIsSai
   const std::string documents = rig.dir.file("documents/");
   rig.dir.write("documents/.data/presets/mine/Lead One.preset", factoryPresetNamed("Lead One"));
   rig.dir.write("documents/.data/presets/mine/Pad Two.preset", factoryPresetNamed("Pad Two"));
-  rig.dir.write("documents/.data/global.config", readAll(std::string(TESSARO_BUNDLE_DIR) + "/assets/global.config"));
+  rig.dir.write("documents/.data/global.config", fileBytes(std::string(TESSARO_BUNDLE_DIR) + "/assets/global.config"));
   rig.dir.write("documents/.data/notes.txt", "what I changed in the old version\n");
   fsys::create_directories(documents + "samples/MySounds");
   writeToneFile(documents + "samples/MySounds/MyTone.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 4096);
-  const std::string tone = readAll(documents + "samples/MySounds/MyTone.wav");
+  const std::string tone = fileBytes(documents + "samples/MySounds/MyTone.wav");
   ASSERT_FALSE(tone.empty());
 
   LAUNCH_ON_SCREEN_OR_SKIP(rig, screen);
@@ -198,7 +180,7 @@ TEST_P(OlderInstallRun, TheUsersPresetsAndSoundsAreMigratedAndTheKeptFolderIsSai
   EXPECT_TRUE(contains(mine, "Lead One"));
   EXPECT_TRUE(contains(mine, "Pad Two"));
   EXPECT_TRUE(loadPreset("Pad Two"));
-  EXPECT_EQ(readAll(documents + "categories/MySounds/MyTone.wav"), tone);
+  EXPECT_EQ(fileBytes(documents + "categories/MySounds/MyTone.wav"), tone);
   EXPECT_FALSE(fsys::exists(documents + "samples"));
   // The user's file is where it was; the folder stays for it, without what was moved.
   EXPECT_EQ(rig.dir.read("documents/.data/notes.txt"), "what I changed in the old version\n");
@@ -221,7 +203,7 @@ TEST_P(OlderInstallRun, TheUsersPresetsAndSoundsAreMigratedAndTheKeptFolderIsSai
   EXPECT_LE(line.y + line.h, panel.h);
   if (const char* keep = std::getenv("TESSARO_SHOTS"))
     rig.runScript("screenshot " + std::string(keep) + "/older-install-" + rigScreenName(screen) + ".png\n");
-  endLaunch(rig);
+  rig.endLaunch();
 
   // The next start finds nothing of the older layout left: it keeps the user's file and says
   // nothing more.
@@ -231,7 +213,7 @@ TEST_P(OlderInstallRun, TheUsersPresetsAndSoundsAreMigratedAndTheKeptFolderIsSai
   EXPECT_FALSE(alertShown()) << alertTitle() << ": " << alertMessage();
   EXPECT_EQ(rig.dir.read("documents/.data/notes.txt"), "what I changed in the old version\n");
   EXPECT_TRUE(contains(presetsIn("mine"), "Lead One"));
-  endLaunch(rig);
+  rig.endLaunch();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScreens, OlderInstallRun, ::testing::Values(kSmallScreen, kLargeScreen),

@@ -20,16 +20,21 @@ bool exists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
+// Below `root`: a bundle with a preset, the settings and a timbre, and an empty caches folder
+// (the documents folder is left to the caller). Returns the file system of the three.
+FileSystem bundleAndCaches(const TempDir& root) {
+  root.write("bundle/assets/presets/__init__", "preset = {}\n");
+  root.write("bundle/assets/global.config", "midiIn = 'Off'\n");
+  root.write("bundle/assets/samples/Pads/Air.wav", "factory");
+  mkdir(root.file("caches").c_str(), 0755);
+  return FileSystem(root.file("bundle/"), root.file("documents/"), root.file("caches/"));
+}
+
 class DocumentsLayoutTest : public ::testing::Test {
  protected:
-  DocumentsLayoutTest()
-      : fs(dir.file("bundle/"), dir.file("documents/"), dir.file("caches/")) {
-    dir.write("bundle/assets/presets/__init__", "preset = {}\n");
+  DocumentsLayoutTest() : fs(bundleAndCaches(dir)) {
     dir.write("bundle/assets/presets/Basses/Low.preset", "preset = {}\n");
-    dir.write("bundle/assets/global.config", "midiIn = 'Off'\n");
-    dir.write("bundle/assets/samples/Pads/Air.wav", "factory");
     mkdir(dir.file("documents").c_str(), 0755);
-    mkdir(dir.file("caches").c_str(), 0755);
   }
 
   // Runs the whole layout as the App constructor does; returns what it printed.
@@ -246,12 +251,8 @@ TEST_F(DocumentsLayoutTest, OnlyAnEmptyFolderOrAnOlderLayoutIsClaimed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir root;
-    FileSystem here(root.file("bundle/"), root.file("documents/"), root.file("caches/"));
-    root.write("bundle/assets/presets/__init__", "preset = {}\n");
-    root.write("bundle/assets/global.config", "midiIn = 'Off'\n");
-    root.write("bundle/assets/samples/Pads/Air.wav", "factory");
+    const FileSystem here = bundleAndCaches(root);
     mkdir(root.file("documents").c_str(), 0755);
-    mkdir(root.file("caches").c_str(), 0755);
     if (c.fill) c.fill(root);
     else removeTreeAtPath(root.file("documents"));
     const auto before = fileSnapshot(root.file("documents"));
@@ -434,12 +435,8 @@ TEST_F(DocumentsLayoutTest, AGlobalConfigNotTessarosIsNeverTheSettingsFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir root;
-    FileSystem here(root.file("bundle/"), root.file("documents/"), root.file("caches/"));
-    root.write("bundle/assets/presets/__init__", "preset = {}\n");
-    root.write("bundle/assets/global.config", "midiIn = 'Off'\n");
-    root.write("bundle/assets/samples/Pads/Air.wav", "factory");
+    const FileSystem here = bundleAndCaches(root);
     mkdir(root.file("documents").c_str(), 0755);
-    mkdir(root.file("caches").c_str(), 0755);
     c.fill(root);
     const auto before = fileSnapshot(root.file("documents"));
     for (int start = 1; start <= 2; ++start) {
@@ -494,11 +491,7 @@ TEST_F(DocumentsLayoutTest, ALayoutFolderReplacedByALinkIsTakenAsThatFolder) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(folder) + ": " + c.what);
       TempDir root;
-      FileSystem here(root.file("bundle/"), root.file("documents/"), root.file("caches/"));
-      root.write("bundle/assets/presets/__init__", "preset = {}\n");
-      root.write("bundle/assets/global.config", "midiIn = 'Off'\n");
-      root.write("bundle/assets/samples/Pads/Air.wav", "factory");
-      mkdir(root.file("caches").c_str(), 0755);
+      const FileSystem here = bundleAndCaches(root);
       // Tessaro's own folder after a first start, then the user's change.
       testing::internal::CaptureStdout();
       cleanDocumentsFolder(here, layOutDocuments(here));

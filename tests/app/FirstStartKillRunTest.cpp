@@ -3,11 +3,13 @@
 // TESSARO_TEST_STOP_AT, and the test kills it there). The next start has every factory preset
 // and timbre, and a C-E-G chord sounds as it does from a fresh documents folder.
 #include "BundleCheck.h"
+#include "ChordScript.h"
 #include "HeadlessProgram.h"
 #include "support/ChildProcess.h"
 #include "support/SignalLevel.h"
 #include "support/SmallDisk.h"
 #include "support/TempDir.h"
+#include "support/WavSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -21,25 +23,16 @@
 
 namespace {
 
-const char* const kChord =
-    "midi 90 3C 64 90 40 64 90 43 64\n"
-    "frames 30\n"
-    "midi 80 3C 00 80 40 00 80 43 00\n"
-    "frames 5\n"
-    "quit\n";
+const std::string kChordThenQuit = std::string(kChordScript) + "quit\n";
 
 // The chord played in a start on `dir`'s folders: the RMS of its sound (16-bit samples after the
 // 44-byte header), or -1 when the run failed (`output` says why).
 double chordLevel(const TempDir& dir, std::string& output) {
-  dir.write("chord.txt", kChord);
+  dir.write("chord.txt", kChordThenQuit);
   if (runChild(headlessProgram(dir, {"--seed", "1", "--script", dir.file("chord.txt"), "--wav", dir.file("chord.wav")}),
                output, std::chrono::seconds(120)) != 0)
     return -1.0;
-  const std::string wav = dir.read("chord.wav");
-  std::vector<float> samples;
-  for (size_t i = 44; i + 1 < wav.size(); i += 2)
-    samples.push_back(float(int16_t(uint16_t(uint8_t(wav[i]) | (uint8_t(wav[i + 1]) << 8)))));
-  return rmsOf(samples);
+  return rmsOf(wavSamples16(dir.read("chord.wav")));
 }
 
 }  // namespace

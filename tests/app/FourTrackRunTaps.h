@@ -1,5 +1,5 @@
-// Where a user taps on the four-track page to record a take on track 1, save the project and
-// mix it down, read from the app launched in the test process (default screen), for scripts
+// Where a user taps on the four-track page to record a take on track 1, turn snap over, save the
+// project and mix it down, read from the app launched in the test process (default screen), for scripts
 // that drive the built program the same way.
 #pragma once
 
@@ -15,7 +15,7 @@
 #include <string>
 
 struct FourTrackRunTaps {
-  Point tab, arm, record, stop, options, saveItem, mixToAudioCopy, ok;
+  Point tab, arm, record, stop, snap, options, saveItem, mixToAudioCopy, ok;
   // Frames the page takes to build after its tab is chosen.
   long long buildFrames = 0;
 
@@ -28,7 +28,7 @@ struct FourTrackRunTaps {
     }
     HTabGroup* bar = rigTabBar();
     FourTrack* ft = mainFourTrack;
-    if (!bar || !ft) {
+    if (!bar || !ft || !ft->snapToggle) {
       why = "the four-track page is not there";
       return false;
     }
@@ -45,6 +45,7 @@ struct FourTrackRunTaps {
     arm = windowCentre(ft->tracks[0]->armSwitch);
     record = windowCentre(ft->buttons[kRecordButton]);
     stop = windowCentre(ft->buttons[kStopButton]);
+    snap = windowCentre(ft->snapToggle);
     options = windowCentre(mainWindow->findView("4trk:options"));
     rig.runScript(rigTouchAndRelease(options));
     Popup* menu = fourTrackMenus.projectMenu;

@@ -114,6 +114,14 @@ struct HeadlessRig {
   void tap(Point p);
   // A tap at `p` in a run of taps: RigTaps's lines with its pause (near the last tap) undrawn.
   void tap(RigTaps& taps, Point p);
+  // Ends this launch as the platform would (the settings are saved on the way out) and lets the
+  // app's window and engine go, so that a later launch of this rig starts on the same folders.
+  void endLaunch() {
+    runner->finish(error);
+    runner.reset();
+    mainWindow = nullptr;
+    setBlockRenderFunction(nullptr, nullptr);
+  }
   // A later launch in this process takes over the app's singletons: the run ends (as the
   // platform would end it) and lets them go. Its folders stay until the rig goes.
   void quit() {

@@ -197,13 +197,8 @@ TEST(JackWindowRun, KeyboardClickSendsItsNoteWithVelocity100OnceSendVelocityIsOf
     XvfbTestDisplay x(1400, 1100);
     if (!x.running())
         GTEST_SKIP() << "no private X server: " << x.why() << " (scripts/setup-deps.sh installs xvfb)";
-    auto xdotool = [&](std::vector<std::string> args, std::string& out) {
-        ChildSpec spec;
-        spec.argv = {"xdotool"};
-        spec.argv.insert(spec.argv.end(), args.begin(), args.end());
-        spec.setEnv = {{"DISPLAY", x.display()}};
-        out.clear();
-        return runChild(spec, out, std::chrono::seconds(20));
+    auto xdotool = [&](const std::vector<std::string>& args, std::string& out) {
+        return x.xdotool(args, out, std::chrono::seconds(20));
     };
     std::string said;
     if (xdotool({"version"}, said) != 0)

@@ -3,6 +3,7 @@
 // next start, with room, finishes the migration. The documents live on a small tmpfs
 // (support/SmallDisk.h; skipped with the reason where the machine allows no mount).
 #include "HeadlessRig.h"
+#include "support/FileBytes.h"
 #include "support/SmallDisk.h"
 #include "support/ToneFiles.h"
 
@@ -13,16 +14,6 @@
 namespace {
 
 namespace fsys = std::filesystem;
-
-std::string readAll(const std::string& path) {
-  std::string bytes;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[65536];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-    std::fclose(f);
-  }
-  return bytes;
-}
 
 // True when every line of `original` is in `saved`: the settings file as the app saves it back at
 // the end of a run that had room for it, with what the shell chose added.
@@ -38,14 +29,6 @@ bool keepsEveryLine(const std::string& saved, const std::string& original) {
   return true;
 }
 
-// Ends one launch of the rig as its destructor would, so that the same folders start again.
-void endLaunch(HeadlessRig& rig) {
-  rig.runner->finish(rig.error);
-  rig.runner.reset();
-  mainWindow = nullptr;
-  setBlockRenderFunction(nullptr, nullptr);
-}
-
 TEST(LegacyDocumentsRun, NearlyFullDiskKeepsEveryFileAndTheNextStartFinishes) {
   if (!missingBundleContent().empty()) GTEST_SKIP() << "the bundle lacks " << missingBundleContent();
   HeadlessRig rig;
@@ -55,12 +38,12 @@ TEST(LegacyDocumentsRun, NearlyFullDiskKeepsEveryFileAndTheNextStartFinishes) {
   if (!disk.mount(640, why)) GTEST_SKIP() << why;
 
   const std::string documents = rig.dir.file("documents/");
-  const std::string factoryPreset = readAll(std::string(TESSARO_BUNDLE_DIR) + "/assets/presets/Default.preset");
+  const std::string factoryPreset = fileBytes(std::string(TESSARO_BUNDLE_DIR) + "/assets/presets/Default.preset");
   ASSERT_FALSE(factoryPreset.empty());
   std::string mine = factoryPreset;
   mine.replace(mine.find("name = '"), 8, "name = 'Mine ");
   rig.dir.write("documents/.data/presets/mine/MyOnlyCopy.preset", mine);
-  rig.dir.write("documents/.data/global.config", readAll(std::string(TESSARO_BUNDLE_DIR) + "/assets/global.config"));
+  rig.dir.write("documents/.data/global.config", fileBytes(std::string(TESSARO_BUNDLE_DIR) + "/assets/global.config"));
   fsys::create_directories(documents + ".data/samples/Mine");
   fsys::create_directories(documents + "samples/MySounds");
   writeToneFile(documents + ".data/samples/Mine/MyTimbre.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 50000);
@@ -98,7 +81,7 @@ TEST(LegacyDocumentsRun, NearlyFullDiskKeepsEveryFileAndTheNextStartFinishes) {
   expectEveryFileWhole(false);
   // The disk was too small for all of it: something was kept for the next start.
   EXPECT_TRUE(fsys::exists(documents + "samples") || fsys::exists(documents + ".data"));
-  endLaunch(rig);
+  rig.endLaunch();
 
   ASSERT_TRUE(disk.mount(16 * 1024, why)) << why;
   ASSERT_TRUE(rig.launch()) << rig.error;

@@ -6,6 +6,7 @@
 // settings and presets save, nothing is left behind, and each start says once that locks are
 // not available there.
 #include "BundleCheck.h"
+#include "ChordScript.h"
 #include "HeadlessRig.h"
 #include "patches/HostState.h"
 #include "patches/PresetBrowser.h"
@@ -14,6 +15,7 @@
 #include "support/SignalLevel.h"
 #include "support/SmallDisk.h"
 #include "support/TempDir.h"
+#include "support/WavSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -43,14 +45,7 @@ std::vector<std::string> temporariesBelow(const std::string& folder) {
 
 #ifdef TESSARO_APP_PATH
 
-const char* const kChordThenSettings =
-    "midi 90 3C 64 90 40 64 90 43 64\n"
-    "frames 30\n"
-    "midi 80 3C 00 80 40 00 80 43 00\n"
-    "frames 5\n"
-    "resign\n"
-    "frames 1\n"
-    "quit\n";
+const std::string kChordThenSettings = std::string(kChordScript) + "resign\nframes 1\nquit\n";
 
 struct StartResult {
   int status = -1;
@@ -69,11 +64,7 @@ StartResult start(const TempDir& dir, const std::string& share) {
   StartResult run;
   run.status = runChild(spec, run.output, std::chrono::seconds(120));
   if (run.status != 0) return run;
-  const std::string wav = dir.read("chord.wav");
-  std::vector<float> samples;
-  for (size_t i = 44; i + 1 < wav.size(); i += 2)
-    samples.push_back(float(int16_t(uint16_t(uint8_t(wav[i]) | (uint8_t(wav[i + 1]) << 8)))));
-  run.level = rmsOf(samples);
+  run.level = rmsOf(wavSamples16(dir.read("chord.wav")));
   return run;
 }
 

@@ -2,17 +2,14 @@
 // test in the middle of the save's folder swap (the program stops itself at the chosen moment
 // through the test-only TESSARO_TEST_STOP_AT, and the test kills it there). The next start
 // leaves exactly the project's own folder, and the project loads under its name.
-#include "HeadlessRig.h"
+#include "FourTrackRunTaps.h"
 #include "HeadlessProgram.h"
+#include "HeadlessRig.h"
 
 #include "fourtrack/FourTrack.h"
-#include "fourtrack/FourTrackMenus.h"
 #include "fourtrack/ProjectStore.h"
 #include "support/ChildProcess.h"
-#include "ui/AlertPopup.h"
-#include "ui/Button.h"
 #include "ui/FilePopup.h"
-#include "ui/Popup.h"
 #include "ui/Table.h"
 #include "util/FileSystem.h"
 
@@ -26,48 +23,13 @@
 
 namespace {
 
-// Where a user taps to save the project as "Song" (optionally turning snap over first), in the
-// default screen's points, read from the same app launched in this process.
-struct SaveTaps {
-  Point tab, options, saveItem, ok, snap;
-};
-
-bool readSaveTaps(SaveTaps& taps, std::string& why) {
-  HeadlessRig rig;
-  if (!rig.launch()) {
-    why = "no headless OpenGL ES here: " + rig.error;
-    return false;
-  }
-  HTabGroup* bar = rigTabBar();
-  FourTrack* ft = mainFourTrack;
-  if (!bar || !ft || !ft->snapToggle) {
-    why = "the four-track page is not there";
-    return false;
-  }
-  taps.tab = rigTabCentre(bar, 4);
-  rig.runScript(rigTouchAndRelease(taps.tab));
-  taps.options = windowCentre(mainWindow->findView("4trk:options"));
-  taps.snap = windowCentre(ft->snapToggle);
-  rig.runScript(rigTouchAndRelease(taps.options));
-  const Point menu = fourTrackMenus.projectMenu->absoluteOrigin();
-  taps.saveItem = {menu.x + 90.0f, menu.y + 30.0f * 3.0f + 15.0f};
-  rig.runScript(rigTouchAndRelease(taps.saveItem));
-  if (mainWindow->modalPopup() != sharedAlertPopup) {
-    why = "the save prompt did not open";
-    return false;
-  }
-  taps.ok = windowCentre(sharedAlertPopup->_ok);
-  return true;
-}
-
-std::string saveScript(const SaveTaps& at, bool turnSnap) {
+// The project saved as "Song" from the four-track page (snap turned over first when asked), then
+// the end of the run.
+std::string saveScript(const FourTrackRunTaps& at, bool turnSnap) {
   RigTaps taps;
   std::string s = "frames 2\n" + taps.tap(at.tab);
   if (turnSnap) s += taps.tap(at.snap);
-  s += taps.tap(at.options) + taps.tap(at.saveItem);
-  for (int i = 0; i < 8; ++i) s += "backspace\n";  // "Untitled"
-  s += "text Song\nframes 2\n" + taps.tap(at.ok) + "frames 2\nquit\n";
-  return s;
+  return s + at.saveLines(taps, "Song") + "quit\n";
 }
 
 std::string snapLine(const std::string& config) {
@@ -79,9 +41,9 @@ std::string snapLine(const std::string& config) {
 
 TEST(ProjectSaveKillRun, KilledInTheSwapTheNextStartLoadsTheProjectUnderItsName) {
   if (!missingBundleContent().empty()) GTEST_SKIP() << "the bundle lacks " << missingBundleContent();
-  SaveTaps at;
+  FourTrackRunTaps at;
   std::string why;
-  if (!readSaveTaps(at, why)) GTEST_SKIP() << why;
+  if (!at.read(why)) GTEST_SKIP() << why;
 
   struct Case {
     const char* point;

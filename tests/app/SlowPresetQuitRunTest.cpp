@@ -5,11 +5,14 @@
 // app quits, not that it ran too long) and the program ends in order, with status 0: in the
 // headless program and in the desktop shell's window (SDL's offscreen video).
 #include "BundleCheck.h"
+#include "ChordScript.h"
 #include "HeadlessProgram.h"
+#include "SlowPresetText.h"
 #include "XvfbTestDisplay.h"
 #include "support/ChildProcess.h"
 #include "support/SignalLevel.h"
 #include "support/TempDir.h"
+#include "support/WavSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -29,22 +32,7 @@
 
 namespace {
 
-// Each `a < b` compares two 2 MiB strings: far fewer instructions per second than the limit on
-// instructions needs to stop it soon.
-const char* const kSlowPreset =
-    "local s = \"x\"\n"
-    "for i = 1, 21 do s = s .. s end\n"
-    "local a, b = s .. \"a\", s .. \"b\"\n"
-    "s = nil\n"
-    "local n = 0\n"
-    "while true do if a < b then n = n + 1 end end\n";
-
-const char* const kChord =
-    "midi 90 3C 64 90 40 64 90 43 64\n"
-    "frames 30\n"
-    "midi 80 3C 00 80 40 00 80 43 00\n"
-    "frames 5\n"
-    "quit\n";
+const std::string kChordThenQuit = std::string(kChordScript) + "quit\n";
 
 enum class Way { StartUp, ProgramChange };
 
@@ -62,7 +50,7 @@ std::string prepare(const TempDir& dir, Way way, std::string& file) {
   fs::create_directories(dir.file("docs"));
   fs::copy(std::string(TESSARO_BUNDLE_DIR) + "assets/presets", presets, fs::copy_options::recursive);
   file = way == Way::StartUp ? "Default.preset" : "Slow.preset";
-  dir.write("docs/presets/" + file, kSlowPreset);
+  dir.write("docs/presets/" + file, kSlowPresetText);
   if (way == Way::StartUp) return "frames 2\n";
   // The list holds the folder's ".preset" files by name.
   std::vector<std::string> names;
@@ -81,11 +69,20 @@ std::string prepare(const TempDir& dir, Way way, std::string& file) {
   return std::string();
 }
 
-double soundLevel(const std::string& wav) {
-  std::vector<float> samples;
-  for (size_t i = 44; i + 1 < wav.size(); i += 2)
-    samples.push_back(float(int16_t(uint16_t(uint8_t(wav[i]) | (uint8_t(wav[i + 1]) << 8)))));
-  return rmsOf(samples);
+double soundLevel(const std::string& wav) { return rmsOf(wavSamples16(wav)); }
+
+// A SIGTERM to `child`, stopped while `file` runs, then a SIGCONT: the program ends in order,
+// with status 0, and its log ("log.txt" in `dir`) says that the file was not read because the
+// app quits, never that it ran too long.
+void expectSigtermEndsInOrder(ChildProcess& child, const TempDir& dir, const std::string& file) {
+  ASSERT_EQ(kill(child.pid(), SIGTERM), 0);
+  ASSERT_EQ(kill(child.pid(), SIGCONT), 0);
+  ASSERT_TRUE(child.waitExit(std::chrono::seconds(30))) << "the quit was not honoured:\n" << dir.read("log.txt");
+  const std::string text = dir.read("log.txt");
+  ASSERT_TRUE(WIFEXITED(child.status())) << text;
+  EXPECT_EQ(WEXITSTATUS(child.status()), 0) << text;
+  EXPECT_NE(text.find("Not read, the app is quitting: presets/" + file), std::string::npos) << text;
+  EXPECT_EQ(text.find("runs too long"), std::string::npos) << text;
 }
 
 const Case kCases[] = {
@@ -103,7 +100,7 @@ TEST(SlowPresetQuitRun, TheRunGoesOnPastTheSlowFileNamesItAndPlaysAfterIt) {
     std::string file;
     const std::string reach = prepare(dir, c.way, file);
     ASSERT_FALSE(reach.empty());
-    dir.write("script.txt", reach + kChord);
+    dir.write("script.txt", reach + kChordThenQuit);
     std::string output;
     // A generous bound on the wait, not a measure of speed: without a limit on time the file
     // alone would take minutes.
@@ -145,14 +142,7 @@ TEST(SlowPresetQuitRun, ASigtermWhileTheFileRunsEndsTheProgramInOrder) {
       if (text.find("no headless OpenGL ES") != std::string::npos) GTEST_SKIP() << "no headless OpenGL ES here";
       FAIL() << "no file ran long enough to stop at:\n" << text;
     }
-    ASSERT_EQ(kill(child.pid(), SIGTERM), 0);
-    ASSERT_EQ(kill(child.pid(), SIGCONT), 0);
-    ASSERT_TRUE(child.waitExit(std::chrono::seconds(30))) << "the quit was not honoured:\n" << dir.read("log.txt");
-    const std::string text = dir.read("log.txt");
-    ASSERT_TRUE(WIFEXITED(child.status())) << text;
-    EXPECT_EQ(WEXITSTATUS(child.status()), 0) << text;
-    EXPECT_NE(text.find("Not read, the app is quitting: presets/" + file), std::string::npos) << text;
-    EXPECT_EQ(text.find("runs too long"), std::string::npos) << text;
+    ASSERT_NO_FATAL_FAILURE(expectSigtermEndsInOrder(child, dir, file));
   }
 }
 
@@ -182,14 +172,7 @@ TEST(SlowPresetQuitRun, ASigtermWhileTheFileRunsEndsTheDesktopShellInOrder) {
       GTEST_SKIP() << "no offscreen SDL video with GL ES here: " << text;
     FAIL() << "no file ran long enough to stop at:\n" << text;
   }
-  ASSERT_EQ(kill(child.pid(), SIGTERM), 0);
-  ASSERT_EQ(kill(child.pid(), SIGCONT), 0);
-  ASSERT_TRUE(child.waitExit(std::chrono::seconds(30))) << "the quit was not honoured:\n" << dir.read("log.txt");
-  const std::string text = dir.read("log.txt");
-  ASSERT_TRUE(WIFEXITED(child.status())) << text;
-  EXPECT_EQ(WEXITSTATUS(child.status()), 0) << text;
-  EXPECT_NE(text.find("Not read, the app is quitting: presets/" + file), std::string::npos) << text;
-  EXPECT_EQ(text.find("runs too long"), std::string::npos) << text;
+  ASSERT_NO_FATAL_FAILURE(expectSigtermEndsInOrder(child, dir, file));
 }
 
 #endif

@@ -95,6 +95,17 @@ bool XvfbTestDisplay::readScreen(ScreenImage& image) const
     return true;
 }
 
+int XvfbTestDisplay::xdotool(const std::vector<std::string>& args, std::string& out,
+                             std::chrono::milliseconds limit) const
+{
+    ChildSpec spec;
+    spec.argv = {"xdotool"};
+    spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+    spec.setEnv = {{"DISPLAY", _display}};
+    out.clear();
+    return runChild(spec, out, limit);
+}
+
 std::string windowRunRuntimeDir(const std::string& folder)
 {
     const std::string runtime = folder + "/runtime";

@@ -6,6 +6,7 @@
 
 #include "support/ChildProcess.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ public:
     const std::string& display() const { return _display; }
     // The screen as it is now (made with a framebufferDir); false when it cannot be read.
     bool readScreen(ScreenImage& image) const;
+    // Runs `xdotool args...` on this display, waiting at most `limit`: its exit status (as
+    // runChild gives it) with what it printed in `out`.
+    int xdotool(const std::vector<std::string>& args, std::string& out, std::chrono::milliseconds limit) const;
 
 private:
     ChildProcess _server;

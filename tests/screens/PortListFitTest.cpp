@@ -3,14 +3,13 @@
 // "...", and every glyph of it lies inside the list, clear of the scroll track. Short names show
 // whole. A process fixes its screen at the first Layout::init: a case for the other screen
 // skips there and runs again alone.
-#include "gfx/Layout.h"
 #include "platform/LoopbackMidiPort.h"
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
 #include "screens/MidiPorts.h"
 #include "screens/PageRows.h"
+#include "screens/ScaledScreenTest.h"
 #include "screens/SetupPage.h"
-#include "support/UiFace.h"
 #include "support/WidgetHarness.h"
 #include "ui/ListItems.h"
 #include "ui/Table.h"
@@ -22,11 +21,6 @@
 #include <tuple>
 
 namespace {
-
-struct Screen {
-    DeviceClass deviceClass;
-    int width, height;
-};
 
 // "client:port" 100 characters long, as ALSA lists a device with a long name.
 std::string longPortName(const std::string& client, const std::string& port)
@@ -43,25 +37,11 @@ bool endsWith(const std::string& s, const std::string& end)
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-class PortListFit : public ::testing::TestWithParam<std::tuple<Screen, int>> {};
+class PortListFit : public ScaledScreenTest {};
 
 TEST_P(PortListFit, ALongPortNameShowsItsStartAndItsEndInsideTheRow)
 {
-    const auto [screen, scale] = GetParam();
-    Layout::init(screen.deviceClass);
-    if (Layout::instance()->deviceClass() != screen.deviceClass)
-        GTEST_SKIP() << "an earlier test in this process fixed the other screen";
-    const std::string face = uiFacePath();
-    if (face.empty())
-        GTEST_SKIP() << "no UI typeface installed";
-    struct ScaleBack {
-        float scale;
-        ~ScaleBack() { screenScale = scale; }
-    } scaleBack{screenScale};
-    WidgetHarness h(screen.width, screen.height);
-    screenScale = float(scale);
-    auto fonts = std::make_unique<FontSet>(float(scale), face);
-    mainFontSet = fonts.get();
+    WidgetHarness& h = harness();
 
     // The system's ports: a short one and a long one on each side.
     auto bus = std::make_shared<LoopbackMidiBus>();
@@ -137,12 +117,6 @@ TEST_P(PortListFit, ALongPortNameShowsItsStartAndItsEndInsideTheRow)
     EXPECT_GT(glyphs, 60) << "the rows were not drawn";
 }
 
-INSTANTIATE_TEST_SUITE_P(BothScreens, PortListFit,
-                         ::testing::Combine(::testing::Values(Screen{1, 1024, 768}, Screen{0, 1366, 1024}),
-                                            ::testing::Values(1, 2)),
-                         [](const ::testing::TestParamInfo<std::tuple<Screen, int>>& info) {
-                             return std::to_string(std::get<0>(info.param).width) + "Scale" +
-                                    std::to_string(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(BothScreens, PortListFit, bothScreensAtBothScales(), screenAndScaleName);
 
 } // namespace

@@ -2,13 +2,12 @@
 // names, on both screens and at both screen scales: every glyph drawn lies inside the MIDI
 // panel's dark inside, and each line still says which port and why. A process fixes its screen
 // at the first Layout::init: a case for the other screen skips there and runs again alone.
-#include "gfx/Layout.h"
 #include "platform/LoopbackMidiPort.h"
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
 #include "screens/MidiPorts.h"
+#include "screens/ScaledScreenTest.h"
 #include "screens/SetupPage.h"
-#include "support/UiFace.h"
 #include "support/WidgetHarness.h"
 #include "ui/Label.h"
 #include "ui/Table.h"
@@ -21,11 +20,6 @@
 
 namespace {
 
-struct Screen {
-    DeviceClass deviceClass;
-    int width, height;
-};
-
 // 136 characters, the start and end told apart from the rest.
 std::string longName(const std::string& start, const std::string& end)
 {
@@ -35,27 +29,11 @@ std::string longName(const std::string& start, const std::string& end)
     return name + end;
 }
 
-class PortMessageFit : public ::testing::TestWithParam<std::tuple<Screen, int>> {};
+class PortMessageFit : public ScaledScreenTest {};
 
 TEST_P(PortMessageFit, BothLinesLieInsideThePanel)
 {
-    const auto [screen, scale] = GetParam();
-    Layout::init(screen.deviceClass);
-    if (Layout::instance()->deviceClass() != screen.deviceClass)
-        GTEST_SKIP() << "an earlier test in this process fixed the other screen";
-    const std::string face = uiFacePath();
-    if (face.empty())
-        GTEST_SKIP() << "no UI typeface installed";
-    // The typeface rasterised for the scale, as the app makes it, over the harness's GL layer
-    // (made after the harness, gone before it); the scale is put back when the test ends.
-    struct ScaleBack {
-        float scale;
-        ~ScaleBack() { screenScale = scale; }
-    } scaleBack{screenScale};
-    WidgetHarness h(screen.width, screen.height);
-    screenScale = float(scale);
-    auto fonts = std::make_unique<FontSet>(float(scale), face);
-    mainFontSet = fonts.get();
+    WidgetHarness& h = harness();
 
     // The MIDI sub-page's lists and message lines, in the sub-page's points.
     auto bus = std::make_shared<LoopbackMidiBus>();
@@ -98,12 +76,6 @@ TEST_P(PortMessageFit, BothLinesLieInsideThePanel)
     EXPECT_GT(glyphs, 100) << "the two lines were not drawn";
 }
 
-INSTANTIATE_TEST_SUITE_P(BothScreens, PortMessageFit,
-                         ::testing::Combine(::testing::Values(Screen{1, 1024, 768}, Screen{0, 1366, 1024}),
-                                            ::testing::Values(1, 2)),
-                         [](const ::testing::TestParamInfo<std::tuple<Screen, int>>& info) {
-                             return std::to_string(std::get<0>(info.param).width) + "Scale" +
-                                    std::to_string(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(BothScreens, PortMessageFit, bothScreensAtBothScales(), screenAndScaleName);
 
 } // namespace
