@@ -50,7 +50,11 @@ bool WorkFolder::open(const std::string& cachesRoot, const std::string& document
   const std::string base = workFolderName(documentsRoot);
   std::string why;
   for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
-    const std::string folder = parent + "/" + base + (attempt > 1 ? "-" + std::to_string(attempt) : "");
+    std::string folder = parent + "/" + base;
+    if (attempt > 1) {
+      folder += '-';
+      folder += std::to_string(attempt);
+    }
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
       why = "cannot make '" + folder + "': " + std::strerror(errno);
       continue;
