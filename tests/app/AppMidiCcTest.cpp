@@ -25,8 +25,6 @@ View* control(const std::string& name, ViewRect frame)
     return v;
 }
 
-void run(HeadlessRig& rig, const std::string& script) { rig.runScript(script); }
-
 TEST(AppMidiCc, ScriptMidiLinesBindInLearnModeAndThenMoveTheControl)
 {
     struct UnbindAfter {
@@ -43,24 +41,24 @@ TEST(AppMidiCc, ScriptMidiLinesBindInLearnModeAndThenMoveTheControl)
     const std::string centre =
         std::to_string(origin.x + cutoff->_frame.w / 2) + " " + std::to_string(origin.y + cutoff->_frame.h / 2);
     View* light = control("lab:in", ViewRect{0, 0, 10, 10});
-    run(rig, "frames 30\n");
+    rig.runScript("frames 30\n");
     EXPECT_FLOAT_EQ(light->alpha(), 0.2f); // dark, but never invisible
 
-    run(rig, "midi B0 14 7F\nframes 3\n"); // CC 20, bound to nothing yet
+    rig.runScript("midi B0 14 7F\nframes 3\n"); // CC 20, bound to nothing yet
     EXPECT_EQ(cutoff->value(), startValue);
     EXPECT_GT(light->alpha(), 0.2f);
 
     mainWindow->toggleMidiLearn();
-    run(rig, "touch begin 0 " + centre + "\ntouch end 0 " + centre + "\nframes 1\n");
+    rig.runScript("touch begin 0 " + centre + "\ntouch end 0 " + centre + "\nframes 1\n");
     ASSERT_EQ(mainWindow->focusedView(), cutoff);
-    run(rig, "midi B0 14 40\nframes 3\n");
+    rig.runScript("midi B0 14 40\nframes 3\n");
     EXPECT_EQ(ccForParam("fil:cutoff"), 20);
     EXPECT_NEAR(cutoff->value(), 64.0f / 127.0f, 1e-6);
 
     mainWindow->toggleMidiLearn();
-    run(rig, "midi B0 14 7F\nframes 3\n");
+    rig.runScript("midi B0 14 7F\nframes 3\n");
     EXPECT_FLOAT_EQ(cutoff->value(), 1.0f);
-    run(rig, "midi B0 15 00\nframes 3\n"); // another number: the control stays
+    rig.runScript("midi B0 15 00\nframes 3\n"); // another number: the control stays
     EXPECT_FLOAT_EQ(cutoff->value(), 1.0f);
 }
 

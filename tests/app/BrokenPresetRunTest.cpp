@@ -6,6 +6,7 @@
 // "Default", and the preset loaded before otherwise.
 #include "ChordScript.h"
 #include "HeadlessRig.h"
+#include "SharedAlertText.h"
 #include "SlowPresetText.h"
 
 #include "patches/PresetBrowser.h"
@@ -62,14 +63,6 @@ double loudestLevel(const std::string& wav, int channels, int rate) {
   for (size_t from = 0; from < samples.size(); from += window / 2)
     loudest = std::max(loudest, rmsOf(samples, from, from + window));
   return loudest;
-}
-
-std::string alertTitle() {
-  return sharedAlertPopup && sharedAlertPopup->_title ? sharedAlertPopup->_title->_text : std::string();
-}
-
-std::string alertMessage() {
-  return sharedAlertPopup && sharedAlertPopup->_message ? sharedAlertPopup->_message->shownText() : std::string();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // (taken as that folder: no start says it is not installed), and an older install with a file
 // of the user's inside ".data" (migrated, the file kept, the alert says so inside the screen).
 #include "HeadlessRig.h"
+#include "SharedAlertText.h"
 
 #include "patches/PresetBrowser.h"
 #include "support/FileBytes.h"
@@ -33,14 +34,6 @@ bool launchLogged(HeadlessRig& rig, std::string& log, ProgramOptions options = P
   const bool launched = rig.launch(options);
   log = testing::internal::GetCapturedStdout();
   return launched;
-}
-
-std::string alertTitle() {
-  return sharedAlertPopup && sharedAlertPopup->_title ? sharedAlertPopup->_title->_text : std::string();
-}
-
-std::string alertMessage() {
-  return sharedAlertPopup && sharedAlertPopup->_message ? sharedAlertPopup->_message->shownText() : std::string();
 }
 
 // The title as the alert shows it, in capitals.

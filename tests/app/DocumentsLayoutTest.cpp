@@ -15,11 +15,6 @@
 
 namespace {
 
-bool exists(const std::string& path) {
-  struct stat info {};
-  return lstat(path.c_str(), &info) == 0;
-}
-
 // Below `root`: a bundle with a preset, the settings and a timbre, and an empty caches folder
 // (the documents folder is left to the caller). Returns the file system of the three.
 FileSystem bundleAndCaches(const TempDir& root) {
@@ -59,7 +54,7 @@ TEST_F(DocumentsLayoutTest, FreshInstallLaysOutEveryEntryAndTheMarker) {
     EXPECT_TRUE(pathIsFile(doc(name))) << name;
   EXPECT_TRUE(pathIsDirectory(doc("projects")));
   EXPECT_TRUE(pathIsDirectory(doc("mappings")));
-  EXPECT_FALSE(exists(dir.file("caches/_munged")));
+  EXPECT_FALSE(pathExists(dir.file("caches/_munged")));
   const char* expected =
       "Filestructure : no 'presets' dir in doc path\n"
       "Filestructure : copying bundled 'presets' to doc path\n"
@@ -88,8 +83,8 @@ TEST_F(DocumentsLayoutTest, LegacyDataFolderIsMigratedAndRemoved) {
   EXPECT_EQ(dir.read("documents/categories/Mine/Tone.wav"), "user");
   EXPECT_EQ(dir.read("documents/categories/Old/Saw.wav"), "older");
   EXPECT_EQ(dir.read("documents/categories/Pads/Air.wav"), "factory");
-  EXPECT_FALSE(exists(doc(".data")));
-  EXPECT_FALSE(exists(doc("samples")));  // merged into categories, then cleaned
+  EXPECT_FALSE(pathExists(doc(".data")));
+  EXPECT_FALSE(pathExists(doc("samples")));  // merged into categories, then cleaned
   EXPECT_NE(log.find("Filestructure : copying 'samples' from cache path to 'categories' doc path"),
             std::string::npos);
   EXPECT_NE(log.find("cleanDocFolder : removing dir '" + doc("samples") + "' from doc path"),
@@ -102,10 +97,10 @@ TEST_F(DocumentsLayoutTest, StrayEntriesAreRemovedOnlyInTessarosOwnFolder) {
   dir.write("documents/leftover/a.wav", "x");
   dir.write("documents/export/mix.wav", "kept");
   const std::string log = layOut();
-  EXPECT_FALSE(exists(doc("stray.txt")));
-  EXPECT_FALSE(exists(doc("leftover")));
-  EXPECT_TRUE(exists(doc("export/mix.wav")));
-  EXPECT_TRUE(exists(doc(".tessaro")));
+  EXPECT_FALSE(pathExists(doc("stray.txt")));
+  EXPECT_FALSE(pathExists(doc("leftover")));
+  EXPECT_TRUE(pathExists(doc("export/mix.wav")));
+  EXPECT_TRUE(pathExists(doc(".tessaro")));
   EXPECT_NE(log.find("cleanDocFolder : removing file '" + doc("stray.txt") + "' from doc path\n"),
             std::string::npos);
   EXPECT_NE(log.find("cleanDocFolder : removing dir '" + doc("leftover") + "' from doc path\n"),
@@ -118,7 +113,7 @@ TEST_F(DocumentsLayoutTest, AFolderOfTheUsersOwnIsLaidOutButNeverCleaned) {
   const std::string log = layOut();
   EXPECT_EQ(dir.read("documents/thesis.tex"), "years of work");
   EXPECT_EQ(dir.read("documents/photos/cat.png"), "cat");
-  EXPECT_FALSE(exists(doc(".tessaro")));
+  EXPECT_FALSE(pathExists(doc(".tessaro")));
   EXPECT_TRUE(pathIsDirectory(doc("presets")));
   EXPECT_NE(log.find("left in place: photos, thesis.tex"), std::string::npos) << log;
   EXPECT_EQ(log.find("removing"), log.find("removing '_samples'")) << log;
@@ -131,7 +126,7 @@ TEST_F(DocumentsLayoutTest, WithoutTheMarkerNothingIsMigratedOrDeleted) {
   dir.write("documents/.data/otherapp.db", "another program's data");
   dir.write("documents/.data/presets/Basses/Low.preset", "not ours to move");
   const std::string log = layOut();
-  EXPECT_FALSE(exists(doc(".tessaro")));
+  EXPECT_FALSE(pathExists(doc(".tessaro")));
   EXPECT_EQ(dir.read("documents/notes.txt"), "my notes");
   EXPECT_EQ(dir.read("documents/.data/otherapp.db"), "another program's data");
   EXPECT_EQ(dir.read("documents/.data/presets/Basses/Low.preset"), "not ours to move");
@@ -308,18 +303,18 @@ TEST_F(DocumentsLayoutTest, LeftoversOfUnfinishedWritesAreRemovedAndNothingElse)
   for (const char* folder : folders) {
     SCOPED_TRACE(folder);
     const std::string f = folder;
-    EXPECT_FALSE(exists(dir.file(f + "/Mine.preset.tmp-a1B2c3")));
+    EXPECT_FALSE(pathExists(dir.file(f + "/Mine.preset.tmp-a1B2c3")));
     // The top of the documents folder keeps only the layout's own entries anyway.
     if (f == "documents") continue;
     for (const char* kept : {"notes.tmp", "short.tmp-abc12", "long.tmp-abcdefg", "odd.tmp-ab_c12", ".tmp-abc123",
                              "Folder.tmp-Zz9Yy8", "Link.tmp-q1w2e3"})
-      EXPECT_TRUE(exists(dir.file(f + "/" + kept))) << kept;
+      EXPECT_TRUE(pathExists(dir.file(f + "/" + kept))) << kept;
   }
-  EXPECT_FALSE(exists(doc("projects/.saving-Song")));
-  EXPECT_FALSE(exists(doc("projects/.saving-file")));
-  EXPECT_TRUE(exists(doc("projects/.saving/project.config")));
-  EXPECT_TRUE(exists(doc("projects/X/project.config")));
-  EXPECT_TRUE(exists(doc("projects/.saving-Linked")));
+  EXPECT_FALSE(pathExists(doc("projects/.saving-Song")));
+  EXPECT_FALSE(pathExists(doc("projects/.saving-file")));
+  EXPECT_TRUE(pathExists(doc("projects/.saving/project.config")));
+  EXPECT_TRUE(pathExists(doc("projects/X/project.config")));
+  EXPECT_TRUE(pathExists(doc("projects/.saving-Linked")));
   EXPECT_EQ(dir.read("outside/keep.txt"), "outside");
   EXPECT_NE(log.find("removed 9 unfinished files"), std::string::npos) << log;
 }
@@ -342,12 +337,12 @@ TEST_F(DocumentsLayoutTest, LinksAreNeverFollowed) {
   EXPECT_EQ(dir.read("outside/precious.txt"), "keep me");
   EXPECT_EQ(dir.read("outside/sub/deep.txt"), "keep me too");
   for (const char* name : {"stray", ".data", "samples", "categories2"})
-    EXPECT_FALSE(exists(doc(name))) << name;
-  EXPECT_FALSE(exists(dir.file("caches/_samples")));
-  EXPECT_FALSE(exists(dir.file("caches/_munged")));
+    EXPECT_FALSE(pathExists(doc(name))) << name;
+  EXPECT_FALSE(pathExists(dir.file("caches/_samples")));
+  EXPECT_FALSE(pathExists(dir.file("caches/_munged")));
   // Nothing of the outside folder was copied in through the cache links.
-  EXPECT_FALSE(exists(doc("categories/precious.txt")));
-  EXPECT_FALSE(exists(doc("categories/sub")));
+  EXPECT_FALSE(pathExists(doc("categories/precious.txt")));
+  EXPECT_FALSE(pathExists(doc("categories/sub")));
 }
 
 // An older install known by its own entries in ".data", with a file of the user's beside them:
@@ -371,11 +366,11 @@ TEST_F(DocumentsLayoutTest, AnOlderInstallWithTheUsersFileInDataIsMigratedAndThe
   EXPECT_EQ(dir.read("documents/presets/mine/Pad Two.preset"), "preset = {name = 'Pad Two'}\n");
   EXPECT_EQ(dir.read("documents/categories/Mine/Tone.wav"), "user");
   EXPECT_EQ(dir.read("documents/categories/MySounds/Saw.wav"), "older");
-  EXPECT_FALSE(exists(doc("samples")));
+  EXPECT_FALSE(pathExists(doc("samples")));
   EXPECT_EQ(dir.read("documents/.data/notes.txt"), "my notes");
   EXPECT_EQ(dir.read("documents/.data/old/readme"), "more of mine");
   for (const char* moved : {".data/global.config", ".data/presets", ".data/samples"})
-    EXPECT_FALSE(exists(doc(moved))) << moved;
+    EXPECT_FALSE(pathExists(doc(moved))) << moved;
   EXPECT_EQ(layout.keptLegacy, std::vector<std::string>{".data"});
   EXPECT_STREQ(layout.noticeTitle(), kOlderFilesKeptTitle);
   EXPECT_NE(layout.notice.find("The older folder was kept"), std::string::npos) << layout.notice;
@@ -530,7 +525,7 @@ TEST_F(DocumentsLayoutTest, AsteriskPresetIsRenamedWithAHyphen) {
   layOut();
   dir.write("documents/presets/Basses/Fat*ss.preset", "preset = {}\n");
   const std::string log = layOut();
-  EXPECT_FALSE(exists(doc("presets/Basses/Fat*ss.preset")));
+  EXPECT_FALSE(pathExists(doc("presets/Basses/Fat*ss.preset")));
   EXPECT_EQ(dir.read("documents/presets/Basses/Fat-ss.preset"), "preset = {}\n");
   EXPECT_NE(log.find("cleanDocFolder : renamed Fat*ss.preset to Fat-ss.preset\n"),
             std::string::npos);

@@ -41,7 +41,7 @@ const char* const kFailureLines[] = {"cannot save", "were not installed", "unfin
                                      "not installed"};
 
 // Several programs started at once, each with its output in a file of its own.
-struct Starts {
+struct StartedPrograms {
   TempDir outputs;
   std::vector<std::unique_ptr<ChildProcess>> children;
 
@@ -94,7 +94,7 @@ TEST(FolderLockRun, EightStartsOnOneEmptyFolderInstallTheWholeFactorySetOnce) {
   ASSERT_FALSE(timbres.empty());
 
   TempDir dir;
-  Starts starts;
+  StartedPrograms starts;
   for (int i = 0; i < 8; ++i) ASSERT_TRUE(starts.start(headlessProgram(dir, {"--frames", "30"})));
   ASSERT_TRUE(starts.waitAll());
   int owners = 0;
@@ -127,7 +127,7 @@ TEST(FolderLockRun, EightStartsOnOneEmptyFolderInstallTheWholeFactorySetOnce) {
 TEST(FolderLockRun, EightStartsSharingOneCachesFolderAllSaveTheirSettings) {
   if (!missingBundleContent().empty()) GTEST_SKIP() << "the bundle lacks " << missingBundleContent();
   TempDir dir;
-  Starts starts;
+  StartedPrograms starts;
   for (int i = 0; i < 8; ++i) {
     ChildSpec spec;
     spec.argv = {TESSARO_APP_PATH, "--headless", "--documents", dir.file("docs" + std::to_string(i)), "--caches",

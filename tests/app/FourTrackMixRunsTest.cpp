@@ -34,16 +34,15 @@
 
 namespace {
 
-
 // Where the scripts touch, read from the launched app's views.
-struct Places {
+struct MixPlaces {
     Point fourTrackTab, arm[2], record, stop, volumeDisplay1, options, menu, firstProject, browserOk;
 };
 
 // Taps on the places in a run launched in this process (a tap near the last one waits first).
 struct Taps {
     HeadlessRig& rig;
-    const Places& at;
+    const MixPlaces& at;
     RigTaps taps;
 
     void tap(Point p) { rig.tap(taps, p); }
@@ -86,7 +85,7 @@ struct Taps {
 };
 
 // Leaves the four-track page shown with no popup open.
-void findPlaces(HeadlessRig& rig, Places& places)
+void findPlaces(HeadlessRig& rig, MixPlaces& places)
 {
     FourTrack* ft = mainFourTrack;
     ASSERT_NE(ft, nullptr);
@@ -156,7 +155,7 @@ TEST(FourTrackMixRuns, RecordedSongMixesToTheSameSoundAfterEveryLoad)
     options.seedGiven = true;
     options.seed = 5;
     LAUNCH_OR_SKIP(rig, options);
-    Places places;
+    MixPlaces places;
     ASSERT_NO_FATAL_FAILURE(findPlaces(rig, places));
     FourTrack* ft = mainFourTrack;
     const std::string docs = rig.dir.file("documents");

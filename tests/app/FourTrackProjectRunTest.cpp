@@ -24,9 +24,6 @@
 
 namespace {
 
-void run(HeadlessRig& rig, const std::string& text) { rig.runScript(text); }
-
-
 // The options button, which opens the project menu.
 std::string tapOptions(RigTaps& taps) { return taps.tap(windowCentre(mainWindow->findView("4trk:options"))); }
 
@@ -41,21 +38,21 @@ TEST(FourTrackProjectRun, SaveCorruptLoadAndMixFromAScript)
     HTabGroup* bar = rigTabBar();
     ASSERT_NE(bar, nullptr);
     RigTaps taps;
-    run(rig, taps.tap(rigTabCentre(bar, 4)));
+    rig.runScript(taps.tap(rigTabCentre(bar, 4)));
     ASSERT_EQ(bar->currentTab(), 4);
     Popup* menu = fourTrackMenus.projectMenu;
     auto openItem = [&](int item) {
-        run(rig, tapOptions(taps));
+        rig.runScript(tapOptions(taps));
         ASSERT_TRUE(menu->_open);
         const Point pm = menu->absoluteOrigin();
-        run(rig, taps.tap({pm.x + 90.0f, pm.y + 30.0f * float(item) + 15.0f}));
+        rig.runScript(taps.tap({pm.x + 90.0f, pm.y + 30.0f * float(item) + 15.0f}));
     };
 
     // Mix with nothing on the tracks: the alert says so and nothing renders.
     openItem(5);
     EXPECT_FALSE(ft->rendering.load());
     EXPECT_EQ(sharedAlertPopup->_title->_text, "NOTHING TO RENDER");
-    run(rig, taps.tap(windowCentre(sharedAlertPopup->_ok)));
+    rig.runScript(taps.tap(windowCentre(sharedAlertPopup->_ok)));
 
     // Save as "Song" through the prompt: its text box holds "Untitled".
     openItem(3);
@@ -63,7 +60,7 @@ TEST(FourTrackProjectRun, SaveCorruptLoadAndMixFromAScript)
     std::string typing;
     for (int i = 0; i < 8; ++i)
         typing += "backspace\n";
-    run(rig, typing + "text Song\nframes 2\n" + taps.tap(windowCentre(sharedAlertPopup->_ok)));
+    rig.runScript(typing + "text Song\nframes 2\n" + taps.tap(windowCentre(sharedAlertPopup->_ok)));
     EXPECT_EQ(ft->statusText, "project successfully saved!");
     EXPECT_EQ(ft->projectName, "Song");
     EXPECT_TRUE(pathIsFile(documentsDir + "projects/Song/project.config"));
@@ -74,19 +71,19 @@ TEST(FourTrackProjectRun, SaveCorruptLoadAndMixFromAScript)
     openItem(2);
     ASSERT_EQ(mainWindow->modalPopup(), sharedFilePopup);
     const Point first = sharedFilePopup->_projects->absoluteOrigin();
-    run(rig, taps.tap({first.x + 40.0f, first.y + 10.0f}));
+    rig.runScript(taps.tap({first.x + 40.0f, first.y + 10.0f}));
     EXPECT_EQ(FilePopup::currentProject, "Broken");
-    run(rig, taps.tap(windowCentre(sharedFilePopup->_ok)));
+    rig.runScript(taps.tap(windowCentre(sharedFilePopup->_ok)));
     EXPECT_EQ(ft->statusText, "project could not be read!");
     EXPECT_EQ(ft->projectName, "Song");
-    run(rig, "frames 10\n");
+    rig.runScript("frames 10\n");
 
     // "Song", the second row, loads.
     openItem(2);
     const float row = sharedFilePopup->_projects->rowHeight();
-    run(rig, taps.tap({first.x + 40.0f, first.y + row * 1.5f}));
+    rig.runScript(taps.tap({first.x + 40.0f, first.y + row * 1.5f}));
     EXPECT_EQ(FilePopup::currentProject, "Song");
-    run(rig, taps.tap(windowCentre(sharedFilePopup->_ok)));
+    rig.runScript(taps.tap(windowCentre(sharedFilePopup->_ok)));
     EXPECT_EQ(ft->statusText, "project successfully loaded!");
 
     // Return straight after the typing, in the same frame: the prompt's OK sees the whole name.
@@ -95,7 +92,7 @@ TEST(FourTrackProjectRun, SaveCorruptLoadAndMixFromAScript)
     std::string retyping;
     for (int i = 0; i < 4; ++i)
         retyping += "backspace\n";
-    run(rig, retyping + "text Take\nreturn\nframes 3\n");
+    rig.runScript(retyping + "text Take\nreturn\nframes 3\n");
     EXPECT_EQ(ft->projectName, "Take");
     EXPECT_TRUE(pathIsFile(documentsDir + "projects/Take/project.config"));
 }

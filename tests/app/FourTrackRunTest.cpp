@@ -24,8 +24,6 @@
 
 namespace {
 
-void run(HeadlessRig& rig, const std::string& text) { rig.runScript(text); }
-
 std::string point(Point p) { return std::to_string(int(p.x)) + " " + std::to_string(int(p.y)); }
 
 Point centreOf(const View* v, float dx = 0.0f)
@@ -39,7 +37,7 @@ std::string tap(Point p) { return "touch begin 0 " + point(p) + "\nframes 1\ntou
 void doubleTap(HeadlessRig& rig, Point p)
 {
     rig.pause(30);
-    run(rig, tap(p) + tap(p));
+    rig.runScript(tap(p) + tap(p));
 }
 
 struct Picture {
@@ -62,7 +60,7 @@ struct Picture {
 Picture shot(HeadlessRig& rig, const std::string& name)
 {
     const std::string path = rig.dir.file(name);
-    run(rig, "screenshot " + path + "\n");
+    rig.runScript("screenshot " + path + "\n");
     Picture p;
     EXPECT_TRUE(loadPngRGBA(path, p.rgba, p.w, p.h)) << path;
     // TESSARO_SHOTS=folder keeps the pictures for a look.
@@ -82,7 +80,7 @@ TEST(FourTrackRun, ArmRecordStopSplitCutUndoFromAScript)
     ASSERT_NE(ft, nullptr);
     HTabGroup* bar = rigTabBar();
     ASSERT_NE(bar, nullptr);
-    run(rig, tap(rigTabCentre(bar, 4)));
+    rig.runScript(tap(rigTabCentre(bar, 4)));
     ASSERT_EQ(bar->currentTab(), 4);
     // After start-up the page builds its pictures a few per frame.
     ASSERT_TRUE(rig.runFramesUntil([&] { return ft->pageBuilt; }, 600));
@@ -91,15 +89,15 @@ TEST(FourTrackRun, ArmRecordStopSplitCutUndoFromAScript)
     const Picture before = shot(rig, "fourtrack-empty.png");
 
     // Arm track 1, Record (four beats of count-in), a held note for a bar, Stop.
-    run(rig, tap(centreOf(track->armSwitch)));
+    rig.runScript(tap(centreOf(track->armSwitch)));
     ASSERT_EQ(ft->armedTrack.load(), 0);
-    run(rig, tap(centreOf(ft->buttons[kRecordButton])));
+    rig.runScript(tap(centreOf(ft->buttons[kRecordButton])));
     // The audio thread counts the four beats in, starts the take and plays the note, the page
     // only shows them: the count-in and the note run on undrawn frames.
     rig.runSoundFrames(125);
-    run(rig, "midi 90 45 7f\n");
+    rig.runScript("midi 90 45 7f\n");
     rig.pause(120);
-    run(rig, "midi 80 45 00\n");
+    rig.runScript("midi 80 45 00\n");
     rig.pause(5);
     EXPECT_EQ(ft->state.load(), Recording);
     // The growing take: a translucent red block from where it started. Its width follows what
@@ -107,14 +105,14 @@ TEST(FourTrackRun, ArmRecordStopSplitCutUndoFromAScript)
     // frames until it shows the bar held (the take stays running, so it only grows).
     ASSERT_NE(track->recordingClip, nullptr);
     for (int more = 0; more < 600 && track->recordingClip && track->recordingClip->_frame.w <= 20.0f; ++more)
-        run(rig, "frames 1\n");
+        rig.runScript("frames 1\n");
     ASSERT_NE(track->recordingClip, nullptr);
     const Picture growing = shot(rig, "fourtrack-recording.png");
     const Point g = track->recordingClip->absoluteOrigin();
     const float gw = std::min(track->recordingClip->_frame.w, 40.0f);
     EXPECT_GT(gw, 20.0f);
     EXPECT_GT(growing.mean(g.x + 2, g.y + 4, gw - 4, 20, 0), growing.mean(g.x + 2, g.y + 4, gw - 4, 20, 1) + 20.0);
-    run(rig, tap(centreOf(ft->buttons[kStopButton])) + "frames 5\n");
+    rig.runScript(tap(centreOf(ft->buttons[kStopButton])) + "frames 5\n");
     ASSERT_EQ(track->clips().size(), 1u);
     auto* take = static_cast<Clip*>(track->clips()[0]);
     ASSERT_TRUE(take->hasSound());
@@ -137,7 +135,7 @@ TEST(FourTrackRun, ArmRecordStopSplitCutUndoFromAScript)
     doubleTap(rig, centreOf(take, -take->_frame.w / 4.0f));
     ASSERT_TRUE(menu->_open);
     const Point m = menu->absoluteOrigin();
-    run(rig, tap({m.x + 70.0f, m.y + 2 * 30.0f + 15.0f}) + "frames 2\n");
+    rig.runScript(tap({m.x + 70.0f, m.y + 2 * 30.0f + 15.0f}) + "frames 2\n");
     ASSERT_EQ(track->clips().size(), 2u);
     auto* right = static_cast<Clip*>(track->clips()[1]);
     const Picture split = shot(rig, "fourtrack-split.png");
@@ -146,7 +144,7 @@ TEST(FourTrackRun, ArmRecordStopSplitCutUndoFromAScript)
     doubleTap(rig, centreOf(right));
     ASSERT_TRUE(menu->_open);
     const Point m2 = menu->absoluteOrigin();
-    run(rig, tap({m2.x + 70.0f, m2.y + 15.0f}) + "frames 2\n");
+    rig.runScript(tap({m2.x + 70.0f, m2.y + 15.0f}) + "frames 2\n");
     ASSERT_EQ(track->clips().size(), 1u);
     const Picture cut = shot(rig, "fourtrack-cut.png");
     const Point rightAt = Point{lane.x + right->_frame.x, lane.y};
@@ -158,10 +156,10 @@ TEST(FourTrackRun, ArmRecordStopSplitCutUndoFromAScript)
     // Undo: the options button opens the project menu; its first row reads the snapshot back.
     View* options = mainWindow->findView("4trk:options");
     ASSERT_NE(options, nullptr);
-    run(rig, tap(centreOf(options)));
+    rig.runScript(tap(centreOf(options)));
     ASSERT_TRUE(fourTrackMenus.projectMenu->_open);
     const Point pm = fourTrackMenus.projectMenu->absoluteOrigin();
-    run(rig, tap({pm.x + 90.0f, pm.y + 15.0f}) + "frames 2\n");
+    rig.runScript(tap({pm.x + 90.0f, pm.y + 15.0f}) + "frames 2\n");
     ASSERT_EQ(track->clips().size(), 2u);
     const Picture undone = shot(rig, "fourtrack-undo.png");
     EXPECT_NEAR(undone.mean(rightAt.x + 4, rightAt.y + 4, 8, laneHeight - 8),

@@ -10,6 +10,7 @@
 #include "platform/JackTestClients.h"
 #include "platform/JackTestServer.h"
 #include "support/ChildProcess.h"
+#include "support/Eventually.h"
 #include "ui/HTabGroup.h"
 #include "ui/ScaleSlider.h"
 
@@ -122,18 +123,6 @@ private:
     bool _closed = false;
     std::thread _thread;
 };
-
-// Polls `attempt` every 50 ms until it holds or `limit` passes.
-bool pollUntil(std::chrono::milliseconds limit, const std::function<bool()>& attempt)
-{
-    const auto end = Clock::now() + limit;
-    while (Clock::now() < end) {
-        if (attempt())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
 
 bool isNote(const MidiMessage& m) { return (m.status & 0xE0) == 0x80; }
 

@@ -26,7 +26,6 @@
 
 namespace {
 
-
 // Row `item` of an open menu whose top-left is `origin`.
 Point menuRow(Point origin, const Popup* menu, int item)
 {
@@ -36,7 +35,7 @@ Point menuRow(Point origin, const Popup* menu, int item)
 // Where the app's layout puts what the script touches on the 1024 x 768 screen, learnt from a
 // launch in this process: the 4-TRACK tab, the first two tracks' menus closed and their "Load
 // Clip" row once open, the options button with the project menu's rows, and the prompt's OK.
-struct Places {
+struct ClipPlaces {
     Point fourTrackTab;
     Point trackMenu[2];
     Point loadClip[2];
@@ -45,7 +44,7 @@ struct Places {
     Point promptOk;
 };
 
-void learnPlaces(HeadlessRig& rig, Places& places)
+void learnPlaces(HeadlessRig& rig, ClipPlaces& places)
 {
     HTabGroup* bar = rigTabBar();
     ASSERT_NE(bar, nullptr);
@@ -127,7 +126,7 @@ double frequencyBetween(const DecodedWav& wav, int from, int to)
 
 TEST(LoadClipExportRun, SongsPickedForTwoTracksBecomeClipsAndTheMixLandsInExport)
 {
-    Places places;
+    ClipPlaces places;
     {
         HeadlessRig rig;
         LAUNCH_OR_SKIP(rig);

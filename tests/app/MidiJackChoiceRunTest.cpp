@@ -5,6 +5,7 @@
 // sound, none released with the notes of the port as it was before. Skipped where jackd or
 // headless OpenGL ES are missing; every wait is bounded.
 #include "HeadlessRig.h"
+#include "support/Eventually.h"
 #include "dsp/Synth.h"
 #include "platform/JackTestServer.h"
 #include "platform/MidiInput.h"
@@ -26,18 +27,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Polls `attempt` every millisecond until it holds or `limit` passes.
-bool pollUntil(std::chrono::milliseconds limit, const std::function<bool()>& attempt)
-{
-    const auto end = Clock::now() + limit;
-    while (Clock::now() < end) {
-        if (attempt())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return attempt();
-}
 
 // A keyboard program on the JACK server: the client "Eager" with the MIDI output "out". Each
 // connection made to its port arms it, and it sends one note on (velocity 100) in the first

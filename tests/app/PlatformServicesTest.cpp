@@ -17,6 +17,7 @@
 #include "ui/Label.h"
 #include "ui/View.h"
 #include "support/SmallDisk.h"
+#include "support/TempDir.h"
 #include "util/AtomicWrite.h"
 #include "util/FileSystem.h"
 #include "support/ToneFiles.h"
@@ -32,11 +33,6 @@
 #include <vector>
 
 namespace {
-
-bool exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
 
 ScriptCommand line(const std::string& text) {
   std::vector<ScriptCommand> commands;
@@ -155,7 +151,7 @@ TEST(PlatformServices, PickedSongsBecomeClipsAtTheEngineRate) {
   shellShowMediaPicker();
   EXPECT_FALSE(shell.pickerOpen());
   rig.runner->runFrames(1);
-  EXPECT_FALSE(exists(clip));
+  EXPECT_FALSE(pathExists(clip));
 
   // A broken file: the line naming it and the reason, the alert's text, no file.
   rig.dir.write("broken.flac", "fLaC but nothing else");
@@ -166,7 +162,7 @@ TEST(PlatformServices, PickedSongsBecomeClipsAtTheEngineRate) {
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("cannot import '" + rig.dir.file("broken.flac") + "'"), std::string::npos) << out;
   EXPECT_NE(out.find("Sorry, this media could not be imported."), std::string::npos) << out;
-  EXPECT_FALSE(exists(clip));
+  EXPECT_FALSE(pathExists(clip));
   for (const std::string& name : listDirectoryAtPath(cachesDir, false))
     EXPECT_FALSE(isAtomicTemporaryName(name) || name == "_clipboard.wav.part") << name << " left beside the clip";
 }
@@ -213,8 +209,8 @@ TEST(PlatformServices, SharingExportAndUploadLandInExport) {
   writeToneFile(cachesDir + "_clipboard.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 441, 440.0);
   appAudioShareExport(cachesDir + "_clipboard.wav", "Mixdown");
   appAudioShareExport(cachesDir + "_clipboard.wav", "Mixdown");
-  EXPECT_TRUE(exists(documentsDir + "export/Mixdown.wav"));
-  EXPECT_TRUE(exists(documentsDir + "export/Mixdown (2).wav"));
+  EXPECT_TRUE(pathExists(documentsDir + "export/Mixdown.wav"));
+  EXPECT_TRUE(pathExists(documentsDir + "export/Mixdown (2).wav"));
 
   testing::internal::CaptureStdout();
   shellShowSoundCloud();
@@ -222,7 +218,7 @@ TEST(PlatformServices, SharingExportAndUploadLandInExport) {
   EXPECT_NE(out.find("Upload is not available in this version."), std::string::npos) << out;
   // The headless wall clock starts at 2026-01-01 00:00:00 UTC.
   const std::string stamp = fileTimeStamp(1767225600LL + (long long)rig.runner->now());
-  EXPECT_TRUE(exists(documentsDir + "export/upload-" + stamp + ".wav")) << out;
+  EXPECT_TRUE(pathExists(documentsDir + "export/upload-" + stamp + ".wav")) << out;
 }
 
 TEST(PlatformServices, ManualOpensThroughTheLauncherOrShowsItsPath) {
@@ -362,8 +358,8 @@ TEST(PlatformServices, CopiesAndExportsIntoAReadOnlyDocumentsFolderSayTheyFailed
     EXPECT_EQ(out.find("copied to "), std::string::npos) << out;
     EXPECT_EQ(out.find("exported to "), std::string::npos) << out;
   }
-  EXPECT_FALSE(exists(documentsDir + "clipboard"));
-  EXPECT_FALSE(exists(documentsDir + "export"));
+  EXPECT_FALSE(pathExists(documentsDir + "clipboard"));
+  EXPECT_FALSE(pathExists(documentsDir + "export"));
 }
 
 // The found fault: a documents folder holding nothing but the user's "clipboard" (files named
@@ -391,7 +387,7 @@ TEST(PlatformServices, TheClipboardTrimRemovesOnlyTheAppsOwnCopies) {
     if (c.usersFilesBeforeTheFirstStart) writeUsersFiles();
     LAUNCH_OR_SKIP(rig);
     ASSERT_EQ(SR, 44100.0f);
-    EXPECT_EQ(exists(documentsDir + kDocumentsMarkerName), !c.usersFilesBeforeTheFirstStart);
+    EXPECT_EQ(pathExists(documentsDir + kDocumentsMarkerName), !c.usersFilesBeforeTheFirstStart);
     if (!c.usersFilesBeforeTheFirstStart) writeUsersFiles();
     const auto users = fileSnapshot(documentsDir + "clipboard");
     writeToneFile(rig.dir.file("take.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 4410, 440.0);
@@ -413,7 +409,7 @@ TEST(PlatformServices, TheClipboardTrimRemovesOnlyTheAppsOwnCopies) {
     // were, to the newest 20 (the headless clock stands still, so a freed name is taken again).
     const size_t kept = c.usersFilesBeforeTheFirstStart ? own.size() : size_t(kClipboardCopiesKept);
     EXPECT_EQ(listClipboardCopies(documentsDir + "clipboard").size(), 30 + kept);
-    EXPECT_TRUE(exists(own.back()));
+    EXPECT_TRUE(pathExists(own.back()));
     EXPECT_EQ(rig.runner->delegate().clipboard().text(), fileUriFor(own.back()));
   }
 }

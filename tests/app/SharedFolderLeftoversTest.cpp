@@ -14,11 +14,6 @@
 
 namespace {
 
-bool exists(const std::string& path) {
-  struct stat info {};
-  return lstat(path.c_str(), &info) == 0;
-}
-
 class SharedFolderLeftoversTest : public ::testing::Test {
  protected:
   SharedFolderLeftoversTest() : fs(dir.file("bundle/"), dir.file("documents/"), dir.file("caches/")) {
@@ -81,15 +76,15 @@ TEST_F(SharedFolderLeftoversTest, EveryKindOfTemporaryGoesOnlyOnceItsWriterIsGon
   for (const char* folder : {"documents/clipboard", "documents/export"}) {
     SCOPED_TRACE(folder);
     const std::string f = folder;
-    EXPECT_FALSE(exists(dir.file(f + "/.copy-Ab12Cd")));
+    EXPECT_FALSE(pathExists(dir.file(f + "/.copy-Ab12Cd")));
     for (const char* kept : {".copy-abc12", ".copy-abc1234", "copy-Ab12Cd", ".copy-Link01"})
-      EXPECT_TRUE(exists(dir.file(f + "/" + kept))) << kept;
+      EXPECT_TRUE(pathExists(dir.file(f + "/" + kept))) << kept;
   }
-  EXPECT_FALSE(exists(dir.file("caches/Ab12Cd_abstate.preset")));
-  EXPECT_TRUE(exists(dir.file("caches/Ab12C_abstate.preset")));
-  EXPECT_FALSE(exists(dir.file("caches/_munged/Pads_Air.tmp-Qw12Er")));
+  EXPECT_FALSE(pathExists(dir.file("caches/Ab12Cd_abstate.preset")));
+  EXPECT_TRUE(pathExists(dir.file("caches/Ab12C_abstate.preset")));
+  EXPECT_FALSE(pathExists(dir.file("caches/_munged/Pads_Air.tmp-Qw12Er")));
   for (const std::string& path : {liveCopy, liveScratch, liveTimbre, liveDefaults, liveInstall})
-    EXPECT_TRUE(exists(path)) << path << " is being written";
+    EXPECT_TRUE(pathExists(path)) << path << " is being written";
   EXPECT_EQ(dir.read("outside/keep.wav"), "outside");
 
   // The writers die: the next clean-up removes what they left.
@@ -97,7 +92,7 @@ TEST_F(SharedFolderLeftoversTest, EveryKindOfTemporaryGoesOnlyOnceItsWriterIsGon
   liveWriters.clear();
   EXPECT_EQ(cleanUp(true), 5);
   for (const std::string& path : {liveCopy, liveScratch, liveTimbre, liveDefaults, liveInstall})
-    EXPECT_FALSE(exists(path)) << path;
+    EXPECT_FALSE(pathExists(path)) << path;
 }
 
 // In a documents folder Tessaro does not own, names of its patterns may be the user's: they stay.
@@ -105,8 +100,8 @@ TEST_F(SharedFolderLeftoversTest, CopiesInAFolderNotOwnedStay) {
   dir.write("documents/clipboard/.copy-Ab12Cd", "the user's");
   dir.write("documents/export/.copy-Ef34Gh", "the user's");
   EXPECT_EQ(cleanUp(false), 0);
-  EXPECT_TRUE(exists(dir.file("documents/clipboard/.copy-Ab12Cd")));
-  EXPECT_TRUE(exists(dir.file("documents/export/.copy-Ef34Gh")));
+  EXPECT_TRUE(pathExists(dir.file("documents/clipboard/.copy-Ab12Cd")));
+  EXPECT_TRUE(pathExists(dir.file("documents/export/.copy-Ef34Gh")));
 }
 
 // The instance's working folder: a mix-down's or an import's temporary goes once its writer is
@@ -121,16 +116,16 @@ TEST_F(SharedFolderLeftoversTest, TheWorkingFolderAndTheClipboardRecordLeaveNoth
   dir.write("documents/clipboard/.tessaro-copies.new", "a killed record");
 
   EXPECT_EQ(cleanUp(false), 1);
-  EXPECT_FALSE(exists(dir.file("caches/work/0123456789abcdef/_clipboard.wav.tmp-Ab12Cd")));
-  EXPECT_TRUE(exists(liveMix)) << "being written";
-  EXPECT_TRUE(exists(dir.file("caches/work/0123456789abcdef/_clipboard.wav.part")));
-  EXPECT_TRUE(exists(dir.file("caches/work/fedcba9876543210/_clipboard.wav.tmp-Ab12Cd")));
-  EXPECT_TRUE(exists(dir.file("documents/clipboard/.tessaro-copies.new"))) << "not Tessaro's folder";
+  EXPECT_FALSE(pathExists(dir.file("caches/work/0123456789abcdef/_clipboard.wav.tmp-Ab12Cd")));
+  EXPECT_TRUE(pathExists(liveMix)) << "being written";
+  EXPECT_TRUE(pathExists(dir.file("caches/work/0123456789abcdef/_clipboard.wav.part")));
+  EXPECT_TRUE(pathExists(dir.file("caches/work/fedcba9876543210/_clipboard.wav.tmp-Ab12Cd")));
+  EXPECT_TRUE(pathExists(dir.file("documents/clipboard/.tessaro-copies.new"))) << "not Tessaro's folder";
 
   EXPECT_EQ(cleanUp(true), 1);
-  EXPECT_FALSE(exists(dir.file("documents/clipboard/.tessaro-copies.new")));
+  EXPECT_FALSE(pathExists(dir.file("documents/clipboard/.tessaro-copies.new")));
   for (int fd : liveWriters) close(fd);
   liveWriters.clear();
   EXPECT_EQ(cleanUp(true), 1);
-  EXPECT_FALSE(exists(liveMix));
+  EXPECT_FALSE(pathExists(liveMix));
 }

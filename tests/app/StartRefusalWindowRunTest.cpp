@@ -8,6 +8,7 @@
 #include "BundleCheck.h"
 #include "XvfbTestDisplay.h"
 #include "support/ChildProcess.h"
+#include "support/Eventually.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -31,19 +32,6 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kRefusalLine = "Another Tessaro is running with the documents folder";
 constexpr const char* kRefusalTitle = "Tessaro is already running";
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
-
-// Polls `holds` every 50 ms until it is true or `limit` passes.
-template <class Fn>
-bool pollUntil(std::chrono::milliseconds limit, Fn holds)
-{
-    const auto end = Clock::now() + limit;
-    while (Clock::now() < end) {
-        if (holds())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return holds();
-}
 
 // A program in a window on the test's X server, its output in a file of the test's folder.
 struct WindowProgram {

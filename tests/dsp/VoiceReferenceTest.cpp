@@ -17,7 +17,6 @@
 namespace {
 
 using namespace enginetest;
-using Layout = TimbreTableLayout;
 
 constexpr double kStep = 1.0 / 32767.0;  // one step of the 16-bit table, at the oscillator
 
@@ -25,13 +24,13 @@ constexpr double kStep = 1.0 / 32767.0;  // one step of the 16-bit table, at the
 // reading the wrong one shows; slot 9 stays silent as in the engine's table.
 std::vector<std::int16_t> makeReferenceTable()
 {
-    std::vector<std::int16_t> table(Layout::kTotalSize, 0);
-    for (int level = 0; level < Layout::kLevels; ++level)
-        for (int slot = 0; slot < Layout::kSlots - 1; ++slot)
-            for (int frame = 0; frame < Layout::kFrames; ++frame) {
+    std::vector<std::int16_t> table(TimbreTableLayout::kTotalSize, 0);
+    for (int level = 0; level < TimbreTableLayout::kLevels; ++level)
+        for (int slot = 0; slot < TimbreTableLayout::kSlots - 1; ++slot)
+            for (int frame = 0; frame < TimbreTableLayout::kFrames; ++frame) {
                 std::int16_t* row =
-                    table.data() + level * Layout::kLevelSize + (slot * Layout::kFrames + frame) * Layout::kRowLength;
-                for (int i = 0; i < Layout::kRowLength; ++i) {
+                    table.data() + level * TimbreTableLayout::kLevelSize + (slot * TimbreTableLayout::kFrames + frame) * TimbreTableLayout::kRowLength;
+                for (int i = 0; i < TimbreTableLayout::kRowLength; ++i) {
                     const double phase = 2.0 * M_PI * (i % 1024) / 1024.0;
                     const double value = std::sin(phase + 0.4 * level) * (1.0 - frame / 24.0) +
                                          0.3 * std::sin((2 + slot % 3) * phase) * (0.5 + frame / 32.0) -
@@ -46,8 +45,8 @@ std::vector<std::int16_t> makeReferenceTable()
 int largestNeighbourStep(const std::vector<std::int16_t>& table)
 {
     int largest = 0;
-    for (size_t row = 0; row + Layout::kRowLength <= table.size(); row += Layout::kRowLength)
-        for (int i = 0; i + 1 < Layout::kRowLength; ++i)
+    for (size_t row = 0; row + TimbreTableLayout::kRowLength <= table.size(); row += TimbreTableLayout::kRowLength)
+        for (int i = 0; i + 1 < TimbreTableLayout::kRowLength; ++i)
             largest = std::max(largest, std::abs(table[row + i + 1] - table[row + i]));
     return largest;
 }
@@ -141,7 +140,7 @@ protected:
 
     // Plays the case's note on an engine voice and on the reference voice, and compares them
     // frame by frame. Marks the band levels the reference read.
-    void compareWithReference(const Case& c, bool levelRead[Layout::kLevels])
+    void compareWithReference(const Case& c, bool levelRead[TimbreTableLayout::kLevels])
     {
         // With resonance the tolerance holds for one cutoff: the filter envelope stays out.
         ASSERT_TRUE(c.resonance == 0.0f || c.filterAmount == 0.0f);
@@ -288,7 +287,7 @@ TEST_F(VoiceReferenceTest, EngineVoiceMatchesTheReferenceFrameByFrame)
         {"retrigger still", 1, 0.8f, 0.7f, 0.0f, 1.0f, 1, 0.0f,
          2600, 7300, 0, 0, 66, 0.0f, 700, true, -1, false},
     };
-    bool levelRead[Layout::kLevels] = {};
+    bool levelRead[TimbreTableLayout::kLevels] = {};
     for (int width : {1, 2, 4}) {
         if (width > Voice::widestPackWidth())
             continue;  // this machine has no vectors that wide
@@ -298,7 +297,7 @@ TEST_F(VoiceReferenceTest, EngineVoiceMatchesTheReferenceFrameByFrame)
             compareWithReference(c, levelRead);
         }
     }
-    for (int level = 0; level < Layout::kLevels; ++level)
+    for (int level = 0; level < TimbreTableLayout::kLevels; ++level)
         EXPECT_TRUE(levelRead[level]) << "no case read band level " << level;
 }
 

@@ -16,7 +16,6 @@
 namespace {
 
 using namespace enginetest;
-using Layout = TimbreTableLayout;
 
 std::vector<int> supportedWidths()
 {
@@ -31,12 +30,12 @@ std::vector<int> supportedWidths()
 // where a voice reads matters.
 std::vector<std::int16_t> makeVariedTable()
 {
-    std::vector<std::int16_t> table(Layout::kTotalSize, 0);
-    for (int level = 0; level < Layout::kLevels; ++level)
-        for (int slot = 0; slot < Layout::kSlots - 1; ++slot)
-            for (int frame = 0; frame < Layout::kFrames; ++frame) {
-                std::int16_t* row = table.data() + level * Layout::kLevelSize + (slot * Layout::kFrames + frame) * Layout::kRowLength;
-                for (int i = 0; i < Layout::kRowLength; ++i) {
+    std::vector<std::int16_t> table(TimbreTableLayout::kTotalSize, 0);
+    for (int level = 0; level < TimbreTableLayout::kLevels; ++level)
+        for (int slot = 0; slot < TimbreTableLayout::kSlots - 1; ++slot)
+            for (int frame = 0; frame < TimbreTableLayout::kFrames; ++frame) {
+                std::int16_t* row = table.data() + level * TimbreTableLayout::kLevelSize + (slot * TimbreTableLayout::kFrames + frame) * TimbreTableLayout::kRowLength;
+                for (int i = 0; i < TimbreTableLayout::kRowLength; ++i) {
                     const double phase = 2.0 * M_PI * (i % 1024) / 1024.0;
                     const double value = std::sin(phase * (1 + slot % 3)) * (1.0 - frame / 20.0) + 0.2 * std::sin(phase * 5);
                     row[i] = static_cast<std::int16_t>(std::lround(value * 26000.0));

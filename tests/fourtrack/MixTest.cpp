@@ -14,9 +14,9 @@ using namespace fourtracktest;
 
 namespace {
 
-constexpr float kScale = 1.0f / 32767.0f;
-constexpr float kA = 8192 * kScale;   // clip material before bar 1.5
-constexpr float kB = 24576 * kScale;  // clip material from bar 1.5 on
+constexpr float kPerStep16 = 1.0f / 32767.0f;
+constexpr float kA = 8192 * kPerStep16;   // clip material before bar 1.5
+constexpr float kB = 24576 * kPerStep16;  // clip material from bar 1.5 on
 
 // A 4-bar stereo clip file at 120 BPM (88200 frames a bar): kA, then kB from bar 1.5.
 std::string twoLevelClip()

@@ -18,7 +18,7 @@ using namespace fourtracktest;
 
 namespace {
 
-constexpr float kScale = 1.0f / 32767.0f;
+constexpr float kPerStep = 1.0f / 32767.0f;
 
 int openDescriptors()
 {
@@ -49,7 +49,7 @@ TEST(SamplerNode, FadesAtTheRangeEdgesAndFallsSilentAtItsEnd)
     const std::string name = rig.write("c.wav", pcm16(2, 2000, [](int) { return int16_t(16384); }));
     SamplerNode player(nullptr, rig.folder(), name, 0, 1000);
     ASSERT_TRUE(player.hasSound());
-    const float full = 16384 * kScale;
+    const float full = 16384 * kPerStep;
     std::vector<float> left;
     for (int i = 0; i < 1100; ++i) {
         float l, r;
@@ -93,14 +93,14 @@ TEST(SamplerNode, MonoFilesPlayEachSampleWithTheNextOneAndRepeatTheLast)
     player.seek(0.5);  // frame 300, past the fade-in
     float l, r;
     player.nextFrame(l, r);
-    EXPECT_FLOAT_EQ(l, 3000 * kScale);
-    EXPECT_FLOAT_EQ(r, 3010 * kScale);
+    EXPECT_FLOAT_EQ(l, 3000 * kPerStep);
+    EXPECT_FLOAT_EQ(r, 3010 * kPerStep);
     // The last frame's right sample is its left one, not a byte past the data.
     player.setRange(0, 10000);
     player.position = 599;
     player.nextFrame(l, r);
-    EXPECT_FLOAT_EQ(l, 5990 * kScale);
-    EXPECT_FLOAT_EQ(r, 5990 * kScale);
+    EXPECT_FLOAT_EQ(l, 5990 * kPerStep);
+    EXPECT_FLOAT_EQ(r, 5990 * kPerStep);
     player.nextFrame(l, r);  // beyond the file: silence
     EXPECT_EQ(l, 0.0f);
     EXPECT_EQ(r, 0.0f);
@@ -113,10 +113,10 @@ TEST(SamplerNode, PeakColumnsStepByWholeFrames)
     SamplerNode shortRange(nullptr, rig.folder(), name, 100, 1100);
     // 1000 frames over 2048 columns: step 0, every column reads the range start.
     for (int i : {0, 1, 2047})
-        EXPECT_FLOAT_EQ(shortRange.peakAt(i, 2048), (200 + 201) * kScale * 0.5f) << i;
-    EXPECT_FLOAT_EQ(shortRange.peakAt(3, 0), (200 + 201) * kScale * 0.5f);
+        EXPECT_FLOAT_EQ(shortRange.peakAt(i, 2048), (200 + 201) * kPerStep * 0.5f) << i;
+    EXPECT_FLOAT_EQ(shortRange.peakAt(3, 0), (200 + 201) * kPerStep * 0.5f);
     // 1000 frames over 3 columns: step 333.
-    EXPECT_FLOAT_EQ(shortRange.peakAt(2, 3), (2 * 766 + 2 * 766 + 1) * kScale * 0.5f);
+    EXPECT_FLOAT_EQ(shortRange.peakAt(2, 3), (2 * 766 + 2 * 766 + 1) * kPerStep * 0.5f);
     SamplerNode none;
     EXPECT_EQ(none.peakAt(0, 10), 0.0f);
 }
@@ -196,7 +196,7 @@ TEST(SamplerNode, AHeaderClaimingMoreThanTheFileHoldsReadsOnlyWhatIsThere)
     player.position = frames - 1;
     float l, r;
     player.nextFrame(l, r);
-    EXPECT_FLOAT_EQ(l, 1000 * kScale);
+    EXPECT_FLOAT_EQ(l, 1000 * kPerStep);
     for (int i = 0; i < 10000; ++i) {
         player.nextFrame(l, r);
         ASSERT_EQ(l, 0.0f);
@@ -232,8 +232,8 @@ TEST(SamplerNode, FramesFarIntoALargeFileAreExact)
             EXPECT_EQ(l, 0.0f);  // the last frame of a range is never returned
             continue;
         }
-        EXPECT_FLOAT_EQ(l, float(f % 30000) * kScale * g) << f;
-        EXPECT_FLOAT_EQ(r, float(-(f % 20000)) * kScale * g) << f;
+        EXPECT_FLOAT_EQ(l, float(f % 30000) * kPerStep * g) << f;
+        EXPECT_FLOAT_EQ(r, float(-(f % 20000)) * kPerStep * g) << f;
     }
 }
 
@@ -256,7 +256,7 @@ TEST(SamplerNode, ATruncatedFilePlaysSilenceAndAnUnlinkedOnePlaysOn)
         ASSERT_EQ(l, 0.0f);
         ASSERT_EQ(r, 0.0f);
         unlinked.nextFrame(l, r);
-        ASSERT_FLOAT_EQ(l, 10000 * kScale);
+        ASSERT_FLOAT_EQ(l, 10000 * kPerStep);
     }
 }
 

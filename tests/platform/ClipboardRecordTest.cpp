@@ -20,11 +20,6 @@
 
 namespace {
 
-bool exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
 std::string userCopyName(int i) {
   char name[64];
   std::snprintf(name, sizeof name, "copy-20200101-0000%02d.wav", i);
@@ -119,10 +114,10 @@ TEST(ClipboardRecord, TheTrimRemovesOnlyTheAppsOwnOlderCopies) {
   for (int i = 0; i < 30; ++i)
     EXPECT_EQ(c.dir.read("clipboard/" + userCopyName(i)), "the user's " + std::to_string(i)) << userCopyName(i);
   EXPECT_EQ(c.dir.read("clipboard/mine.wav"), "the user's own");
-  EXPECT_TRUE(exists(unrecorded));
+  EXPECT_TRUE(pathExists(unrecorded));
   EXPECT_EQ(c.dir.read("clipboard/" + rewritten), "the user's edit, longer than the take");
   EXPECT_EQ(c.dir.read("clipboard/" + replaced), "the user's replacement");
-  for (int i = 0; i < 25; ++i) EXPECT_EQ(exists(c.folder + "/" + own[i]), i >= 5) << own[i];
+  for (int i = 0; i < 25; ++i) EXPECT_EQ(pathExists(c.folder + "/" + own[i]), i >= 5) << own[i];
   EXPECT_EQ(c.recorded(), std::vector<std::string>(own.begin() + 5, own.end()));
   EXPECT_EQ(listClipboardCopies(c.folder).size(), 30u + 1 + 2 + 20);
 }
@@ -164,7 +159,7 @@ TEST(ClipboardRecord, ABadRecordRemovesOrWritesNothingElse) {
   EXPECT_EQ(c.dir.read("outside/copy-20200101-000000.wav"), "outside");
   EXPECT_EQ(c.dir.read("outside/record.txt"), record);
   EXPECT_EQ(c.dir.read("outside/hard.txt"), "outside hard");
-  EXPECT_TRUE(exists(c.folder + "/copy-20200101-000001.wav"));
+  EXPECT_TRUE(pathExists(c.folder + "/copy-20200101-000001.wav"));
   EXPECT_EQ(c.dir.read("clipboard/copy-20200101-000002.wav/inside.wav"), "inside a folder");
   EXPECT_EQ(c.dir.read("clipboard/placeholder"), "");
   ASSERT_EQ(::lstat((c.folder + "/" + kClipboardRecordName).c_str(), &st), 0);
@@ -192,7 +187,7 @@ TEST(ClipboardRecord, WhileAnotherInstanceHoldsTheRecordNothingIsRemoved) {
   const std::vector<std::string> recorded = c.recorded();
   EXPECT_EQ(recorded.size(), 20u);
   EXPECT_EQ(recorded.back(), next);
-  EXPECT_TRUE(exists(c.folder + "/" + kept));  // never recorded, so never trimmed
+  EXPECT_TRUE(pathExists(c.folder + "/" + kept));  // never recorded, so never trimmed
   EXPECT_EQ(listClipboardCopies(c.folder).size(), 21u);
 }
 
@@ -210,17 +205,17 @@ TEST(ClipboardRecord, TheRecordsTemporaryGoesOnlyOnceNoWriterHoldsTheFolder) {
   ASSERT_GE(writer, 0);
   ASSERT_EQ(::flock(writer, LOCK_EX), 0);
   EXPECT_FALSE(removeClipboardRecordLeftover(c.folder));
-  EXPECT_TRUE(exists(temporary));
+  EXPECT_TRUE(pathExists(temporary));
   ::close(writer);
 
   EXPECT_TRUE(removeClipboardRecordLeftover(c.folder));
-  EXPECT_FALSE(exists(temporary));
+  EXPECT_FALSE(pathExists(temporary));
   EXPECT_FALSE(removeClipboardRecordLeftover(c.folder));
   EXPECT_EQ(c.dir.read("clipboard/" + std::string(kClipboardRecordName)), record);
 
   c.dir.write("outside.txt", "the user's");
   ASSERT_EQ(::symlink(c.dir.file("outside.txt").c_str(), temporary.c_str()), 0);
   EXPECT_FALSE(removeClipboardRecordLeftover(c.folder));
-  EXPECT_TRUE(exists(temporary));
+  EXPECT_TRUE(pathExists(temporary));
   EXPECT_EQ(c.dir.read("outside.txt"), "the user's");
 }

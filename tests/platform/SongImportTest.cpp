@@ -28,11 +28,6 @@ std::string readBytes(const std::string& path) {
   return s.str();
 }
 
-bool exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
-
 // A temporary of the import's output left beside it.
 bool temporaryBeside(const std::string& target) {
   const std::string folder = target.substr(0, target.rfind('/'));
@@ -150,7 +145,7 @@ TEST(SongImport, BrokenInputsFailWithAReasonAndLeaveNoFile) {
     std::string reason;
     EXPECT_FALSE(transcodeToWav(dir.file(name), target, 44100, nullptr, reason));
     EXPECT_FALSE(reason.empty());
-    EXPECT_FALSE(exists(target));
+    EXPECT_FALSE(pathExists(target));
     EXPECT_FALSE(temporaryBeside(target));
   }
 }

@@ -4,6 +4,7 @@
 #include "util/FileSystem.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -33,4 +34,10 @@ std::string TempDir::read(const std::string& relative) const
     std::stringstream buffer;
     buffer << in.rdbuf();
     return buffer.str();
+}
+
+bool pathExists(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
 }

@@ -22,3 +22,6 @@ public:
 private:
     std::string _path;
 };
+
+// Whether something has the name `path` (lstat: a link counts, whatever it points to).
+bool pathExists(const std::string& path);

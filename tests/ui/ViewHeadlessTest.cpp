@@ -39,7 +39,7 @@ struct LabelView : View {
     }
 };
 
-struct TouchProbe : View {
+struct HeadlessTouchProbe : View {
     using View::View;
     void onTouchBegin(int, double, Point local, const TouchInfo&, unsigned) override
     {
@@ -49,7 +49,6 @@ struct TouchProbe : View {
     int began = 0;
     Point lastLocal;
 };
-
 
 struct Rgba {
     int r, g, b, a;
@@ -98,7 +97,7 @@ TEST(ViewHeadless, SmallTreeIsDrawnAndTouchesReachTheRightView)
         mainFontSet = &fonts;
         Window window(kWidth, kHeight);
 
-        TouchProbe picture(ViewRect{20, 20, 50, 50});
+        HeadlessTouchProbe picture(ViewRect{20, 20, 50, 50});
         picture._imagePath = "graphics/Test/Green.png";
         window.addChild(&picture);
 
@@ -108,9 +107,9 @@ TEST(ViewHeadless, SmallTreeIsDrawnAndTouchesReachTheRightView)
         label._text = "HELLO";
         window.addChild(&label);
 
-        TouchProbe panel(ViewRect{0, 120, 320, 120});
+        HeadlessTouchProbe panel(ViewRect{0, 120, 320, 120});
         window.addChild(&panel);
-        TouchProbe list(ViewRect{200, 10, 100, 100}); // overlay over the panel's right part
+        HeadlessTouchProbe list(ViewRect{200, 10, 100, 100}); // overlay over the panel's right part
         list._backgroundColor = {1.0f, 0.0f, 0.0f};
         list._cornerRadius = 0.0f;
         panel.addChild(&list);

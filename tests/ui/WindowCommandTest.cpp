@@ -10,7 +10,7 @@
 
 namespace {
 
-std::vector<std::string> ran;
+std::vector<std::string> commandsRan;
 
 // Records its name when run; optionally posts another command while running.
 struct NoteCmd : Command {
@@ -18,7 +18,7 @@ struct NoteCmd : Command {
         : name(std::move(name)), followUp(std::move(followUp)) {}
     void execute(Window& window) override
     {
-        ran.push_back(name);
+        commandsRan.push_back(name);
         if (followUp)
             window.post(std::move(followUp));
     }
@@ -31,25 +31,25 @@ struct NoteCmd : Command {
 TEST(WindowCommands, RunInOrderAndAPostDuringTheLastOneWaitsForTheNextFrame)
 {
     Window window(320, 240);
-    ran.clear();
+    commandsRan.clear();
     window.runCommands(); // empty queue: nothing
-    EXPECT_TRUE(ran.empty());
+    EXPECT_TRUE(commandsRan.empty());
 
     // "a" posts "a2" while "b" is still queued: a2 runs in this frame, after b.
     window.post(std::make_unique<NoteCmd>("a", std::make_unique<NoteCmd>("a2")));
     window.post(std::make_unique<NoteCmd>("b"));
     window.runCommands();
-    EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "a2"}));
+    EXPECT_EQ(commandsRan, (std::vector<std::string>{"a", "b", "a2"}));
     EXPECT_EQ(window.queuedCommands(), 0u);
 
     // "c" is the only one queued and posts "c2": c2 waits for the next frame.
-    ran.clear();
+    commandsRan.clear();
     window.post(std::make_unique<NoteCmd>("c", std::make_unique<NoteCmd>("c2")));
     window.runCommands();
-    EXPECT_EQ(ran, (std::vector<std::string>{"c"}));
+    EXPECT_EQ(commandsRan, (std::vector<std::string>{"c"}));
     EXPECT_EQ(window.queuedCommands(), 1u);
     window.runCommands();
-    EXPECT_EQ(ran, (std::vector<std::string>{"c", "c2"}));
+    EXPECT_EQ(commandsRan, (std::vector<std::string>{"c", "c2"}));
     EXPECT_EQ(window.queuedCommands(), 0u);
 }
 

@@ -16,11 +16,6 @@
 
 namespace {
 
-bool exists(const std::string& path) {
-  struct stat info {};
-  return lstat(path.c_str(), &info) == 0;
-}
-
 }  // namespace
 
 // A temporary whose writer still holds it stays; the moment the writer's descriptor is gone (as
@@ -38,15 +33,15 @@ TEST(AtomicLeftovers, ALiveWritersTemporaryStaysAndGoesOnceItsWriterIsGone) {
 
   EXPECT_EQ(removeAtomicLeftovers(dir.path()), 0);
   EXPECT_FALSE(removeIfWriterGone(folder, true));
-  EXPECT_TRUE(exists(file));
-  EXPECT_TRUE(exists(folder + "/Keys/A.preset"));
+  EXPECT_TRUE(pathExists(file));
+  EXPECT_TRUE(pathExists(folder + "/Keys/A.preset"));
 
   close(fd);
   close(folderFd);
   EXPECT_EQ(removeAtomicLeftovers(dir.path()), 1);
   EXPECT_TRUE(removeIfWriterGone(folder, true));
-  EXPECT_FALSE(exists(file));
-  EXPECT_FALSE(exists(folder));
+  EXPECT_FALSE(pathExists(file));
+  EXPECT_FALSE(pathExists(folder));
 }
 
 // Only plain files of the exact pattern, as lstat shows them: links, folders, other names stay.
@@ -74,7 +69,7 @@ TEST(AtomicLeftovers, OnlyPlainFilesOfTheExactPatternAreRemoved) {
     }
   }
   removeAtomicLeftovers(dir.path());
-  for (const Case& c : cases) EXPECT_EQ(exists(dir.file(c.name)), !c.removed) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(pathExists(dir.file(c.name)), !c.removed) << c.name;
   EXPECT_EQ(dir.read("target"), "the link's target\n");
 }
 
