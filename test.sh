@@ -72,6 +72,17 @@ phase_summary() {
 }
 START_WALL=$EPOCHREALTIME
 
+# configure DIR ARGS...: CMake into DIR for Ninja, whose scheduling of the many compiler runs costs
+# less than make's. A folder that another generator configured before is configured afresh.
+configure() {
+  local dir=$1
+  shift
+  if [ -f "$dir/CMakeCache.txt" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$dir/CMakeCache.txt"; then
+    rm -rf "$dir"
+  fi
+  cmake -G Ninja -S . -B "$dir" "$@" >/dev/null
+}
+
 phase "set-up"
 ./scripts/setup-deps.sh
 
@@ -85,7 +96,9 @@ phase "include order"
 python3 scripts/check-layers.py
 
 phase "build (RelWithDebInfo)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARO_WERROR=ON >/dev/null
+# The test files compile in batches (TESSARO_UNITY_TESTS, see tests/CMakeLists.txt): parsing the
+# same headers again for each file was most of their compile time.
+configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARO_WERROR=ON -DTESSARO_UNITY_TESTS=ON
 cmake --build build -j "$JOBS"
 
 phase "tests"
@@ -112,17 +125,18 @@ fi
 
 phase "build (Release, as ./run.sh makes it)"
 # Built apart from run.sh's build-release, which keeps warnings as warnings.
-cmake -S . -B build-release-check -DCMAKE_BUILD_TYPE=Release -DTESSARO_BUILD_TESTS=OFF \
-  -DTESSARO_BUILD_BENCH=OFF -DTESSARO_WERROR=ON >/dev/null
+configure build-release-check -DCMAKE_BUILD_TYPE=Release -DTESSARO_BUILD_TESTS=OFF \
+  -DTESSARO_BUILD_BENCH=OFF -DTESSARO_WERROR=ON
 cmake --build build-release-check -j "$JOBS"
 
 phase "build (clang, ASan + UBSan, fuzz targets)"
 # The sanitizer build reuses the bundle the first build generated. The test program's common
 # headers are precompiled here (TESSARO_TEST_PCH, see tests/CMakeLists.txt): parsing them was
 # about a third of compiling each test file.
-CC=clang CXX=clang++ cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang CXX=clang++ configure build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESSARO_FUZZ=ON -DTESSARO_BUILD_TOOLS=OFF -DTESSARO_BUILD_BENCH=OFF \
-  -DTESSARO_BUNDLE_DIR="$ROOT/build/bundle" -DTESSARO_WERROR=ON -DTESSARO_TEST_PCH=ON >/dev/null
+  -DTESSARO_BUNDLE_DIR="$ROOT/build/bundle" -DTESSARO_WERROR=ON -DTESSARO_TEST_PCH=ON \
+  -DTESSARO_UNITY_TESTS=ON
 cmake --build build-san -j "$JOBS"
 
 phase "tests under the sanitizers"

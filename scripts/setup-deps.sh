@@ -8,9 +8,9 @@
 set -euo pipefail
 
 PACKAGES=(
-  # toolchain; clang builds the sanitizer pass, whose reports are read through llvm-symbolizer
+  # toolchain (test.sh builds with Ninja); clang builds the sanitizer pass, whose reports are read through llvm-symbolizer
   # (llvm-14: /usr/lib/llvm-14/bin/llvm-symbolizer, beside clang's own tools)
-  build-essential cmake pkg-config clang libclang-rt-14-dev llvm-14
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev llvm-14
   # the include-order check (scripts/check-layers.py: only the standard library)
   python3
   # tests and benchmarks
