@@ -96,9 +96,9 @@ phase "include order"
 python3 scripts/check-layers.py
 
 phase "build (RelWithDebInfo)"
-# The test files compile in batches (TESSARO_UNITY_TESTS, see tests/CMakeLists.txt): parsing the
+# The core and the test files compile in batches (TESSARO_UNITY, see CMakeLists.txt): parsing the
 # same headers again for each file was most of their compile time.
-configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARO_WERROR=ON -DTESSARO_UNITY_TESTS=ON
+configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARO_WERROR=ON -DTESSARO_UNITY=ON
 cmake --build build -j "$JOBS"
 
 phase "tests"
@@ -136,7 +136,7 @@ phase "build (clang, ASan + UBSan, fuzz targets)"
 CC=clang CXX=clang++ configure build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESSARO_FUZZ=ON -DTESSARO_BUILD_TOOLS=OFF -DTESSARO_BUILD_BENCH=OFF \
   -DTESSARO_BUNDLE_DIR="$ROOT/build/bundle" -DTESSARO_WERROR=ON -DTESSARO_TEST_PCH=ON \
-  -DTESSARO_UNITY_TESTS=ON
+  -DTESSARO_UNITY=ON
 cmake --build build-san -j "$JOBS"
 
 phase "tests under the sanitizers"

@@ -10,7 +10,6 @@
 #include <vector>
 
 namespace {
-Mutex* engineLock() { return mainFourTrack ? mainFourTrack->engineLock() : nullptr; }
 
 // The player's range ends at fraction g of it; the length follows.
 void trimEnd(Clip* clip, double g)
@@ -18,7 +17,7 @@ void trimEnd(Clip* clip, double g)
     SamplerNode* player = clip->player();
     const int s = player->startFrame;
     const int e = player->endFrame;
-    OptionalLock lock(engineLock());
+    OptionalLock lock(mainFourTrackEngineLock());
     player->setRange(s, int(double(e - s) * g + double(s)));
     clip->setLength(float(clip->length() * g));
 }
@@ -69,7 +68,7 @@ Clip* Clip::splitOff(double f, bool keepRight)
     const int m = int(double(e - s) * f + double(s));
     const float old = length();
     {
-        OptionalLock lock(engineLock());
+        OptionalLock lock(mainFourTrackEngineLock());
         _player->setRange(s, m);
         setLength(float(old * f));
     }
@@ -97,7 +96,7 @@ void Clip::splitAtPlayhead()
     }
     Clip* right = splitOff((t - start()) / length(), true);
     if (right && track) {
-        OptionalLock lock(engineLock());
+        OptionalLock lock(mainFourTrackEngineLock());
         track->addClipLocked(right);
     }
 }
@@ -112,7 +111,7 @@ void Clip::resolveOverlaps()
     // The clip that lands last lies on top: last in the list, which is drawn last and which
     // the tracks' lookups prefer where clips still overlap (a silent clip is never cut).
     {
-        OptionalLock lock(engineLock());
+        OptionalLock lock(mainFourTrackEngineLock());
         track->raiseClipLocked(this);
     }
     // A copy: the walk takes clips off the list.
@@ -156,7 +155,7 @@ void Clip::resolveOverlaps()
     }
     if (kept.empty())
         return;
-    OptionalLock lock(engineLock());
+    OptionalLock lock(mainFourTrackEngineLock());
     for (Clip* part : kept)
         track->addClipLocked(part);
 }

@@ -18,7 +18,6 @@ namespace {
 constexpr int kMaxWaveColumns = 2048;
 float waveColumns[kMaxWaveColumns];
 
-Mutex* engineLock() { return mainFourTrack ? mainFourTrack->engineLock() : nullptr; }
 }  // namespace
 
 void Clip::draw(double frameTime)
@@ -57,7 +56,7 @@ void Clip::load()
         return;
     // A tempo change resizes the clip at its next repaint.
     if (samplesPerBar > 0.0f) {
-        OptionalLock lock(engineLock());
+        OptionalLock lock(mainFourTrackEngineLock());
         setLength(float(node->length()) / samplesPerBar);
     }
     const float w = _frame.w;
@@ -108,7 +107,7 @@ void Clip::onTouchMove(int, double, Point local, const TouchInfo&)
     if (mainFourTrack && mainFourTrack->snapOn())
         s = float(int(s * 4.0f + 0.5f)) * 0.25f;
     {
-        OptionalLock lock(engineLock());
+        OptionalLock lock(mainFourTrackEngineLock());
         setStart(s);
     }
     // The frame follows at once, so that the next move of this frame is measured from where
@@ -122,7 +121,7 @@ void Clip::onTouchEnd(int, double, Point, const TouchInfo&)
         return;
     setAlpha(savedAlpha);
     if (start() < 0.0f) {
-        OptionalLock lock(engineLock());
+        OptionalLock lock(mainFourTrackEngineLock());
         setStart(0.0f);
     }
     resolveOverlaps();

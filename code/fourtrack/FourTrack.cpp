@@ -564,3 +564,5 @@ int FourTrack::mixBlock(float* out, const float* in, int frames, double endTime)
     }
     return count;
 }
+
+Mutex* mainFourTrackEngineLock() { return mainFourTrack ? mainFourTrack->engineLock() : nullptr; }

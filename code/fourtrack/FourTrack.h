@@ -304,3 +304,5 @@ private:
 };
 
 extern FourTrack* mainFourTrack;
+// The engine lock of mainFourTrack; null while there is none.
+Mutex* mainFourTrackEngineLock();

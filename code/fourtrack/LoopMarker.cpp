@@ -5,10 +5,6 @@
 #include "fourtrack/FourTrackTiming.h"
 #include "util/OptionalLock.h"
 
-namespace {
-Mutex* engineLock() { return mainFourTrack ? mainFourTrack->engineLock() : nullptr; }
-}  // namespace
-
 void LoopMarker::onTouchBegin(int, double, Point local, const TouchInfo&, unsigned)
 {
     touchX = local.x;
@@ -24,7 +20,7 @@ void LoopMarker::onTouchMove(int, double, Point local, const TouchInfo&)
         p = float(int(p * 4.0f + 0.5f)) * 0.25f;
     const float moved = (p - position) * pixelsPerBar;
     {
-        OptionalLock lock(engineLock());
+        OptionalLock lock(mainFourTrackEngineLock());
         position = p;
     }
     // The frame follows at once (several moves may come in one frame).
@@ -34,7 +30,7 @@ void LoopMarker::onTouchMove(int, double, Point local, const TouchInfo&)
 
 void LoopMarker::onTouchEnd(int, double, Point, const TouchInfo&)
 {
-    OptionalLock lock(engineLock());
+    OptionalLock lock(mainFourTrackEngineLock());
     if (partner) {
         LoopMarker* start = isStart ? this : partner;
         LoopMarker* end = isStart ? partner : this;

@@ -12,7 +12,6 @@
 #include <cstdio>
 
 namespace {
-Mutex* engineLock() { return mainFourTrack ? mainFourTrack->engineLock() : nullptr; }
 
 double songPosition() { return mainFourTrack && mainFourTrack->timeline ? mainFourTrack->timeline->time() : 0.0; }
 
@@ -45,7 +44,7 @@ Clip* Track::addClip(const std::string& name)
     nextClipX += 64;
     if (SamplerNode* player = clip->player())
         clip->setLength(float(player->length()) / samplesPerBar);
-    OptionalLock lock(engineLock());
+    OptionalLock lock(mainFourTrackEngineLock());
     addClipLocked(clip);
     return clip;
 }
@@ -57,7 +56,7 @@ void Track::beginRecordingClip(float startBars)
     clip->_frame = ViewRect{startBars, 0.0f, 1.0f, _frame.h - 4.0f};
     clip->_color = ViewColor{1.0f, 0.0f, 0.0f};
     clip->setAlpha(0.3f);
-    OptionalLock lock(engineLock());
+    OptionalLock lock(mainFourTrackEngineLock());
     addClipLocked(clip);
     recordingClip = clip;
 }
@@ -67,7 +66,7 @@ void Track::finishRecording(const std::string& name, float startBars)
     if (armed.load() && !name.empty()) {
         Clip* clip = addClip(name);
         {
-            OptionalLock lock(engineLock());
+            OptionalLock lock(mainFourTrackEngineLock());
             clip->setStart(startBars);
         }
         clip->resolveOverlaps();
@@ -78,7 +77,7 @@ void Track::finishRecording(const std::string& name, float startBars)
         if (mainFourTrack) {
             mainFourTrack->removeClip(this, placeholder);
         } else {
-            OptionalLock lock(engineLock());
+            OptionalLock lock(mainFourTrackEngineLock());
             removeClipLocked(placeholder);
         }
     }
@@ -107,7 +106,7 @@ bool Track::addClipFromFile(const std::string& sourcePath)
         return false;
     Clip* clip = addClip(name);
     {
-        OptionalLock lock(engineLock());
+        OptionalLock lock(mainFourTrackEngineLock());
         clip->setStart(float(songPosition()));
     }
     clip->resolveOverlaps();
@@ -128,7 +127,7 @@ void Track::pasteClip()
     clip->_frame = ViewRect{kept->_frame.x, 0.0f, kept->_frame.w, _frame.h - 4.0f};
     clip->setHue(kept->hue);
     {
-        OptionalLock lock(engineLock());
+        OptionalLock lock(mainFourTrackEngineLock());
         clip->setStart(float(songPosition()));
         addClipLocked(clip);
     }
@@ -141,7 +140,7 @@ void Track::clear(bool all)
     std::vector<Clip*> removed;
     Clip* forgotten = nullptr;
     {
-        OptionalLock lock(engineLock());
+        OptionalLock lock(mainFourTrackEngineLock());
         nextClipX = 0;
         currentClip = nullptr;
         crossfadeClip = nullptr;

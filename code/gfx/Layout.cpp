@@ -94,6 +94,8 @@ std::string Layout::imagePath(LayoutId id) const
     return p;
 }
 
+Point Layout::currentPadScale() { return instance() ? instance()->padScale() : Point{1.0f, 1.0f}; }
+
 Point Layout::padScale() const
 {
     // The XY pad's size on the large screen over the small one: 836 / 628 and 514 / 361.

@@ -42,6 +42,8 @@ public:
     std::string imagePath(LayoutId id) const;
     // Size of the XY pad on this screen relative to the small screen.
     Point padScale() const;
+    // The pad scale of the layout in use; 1:1 before there is one.
+    static Point currentPadScale();
 
 private:
     DeviceClass _deviceClass;

@@ -24,7 +24,6 @@ namespace {
 constexpr const char* kStateSuffix = "_abstate.preset";
 constexpr size_t kMaxStateBytes = 1 << 20;
 
-Point padScale() { return Layout::instance() ? Layout::instance()->padScale() : Point{1.0f, 1.0f}; }
 
 bool endsWith(const std::string& text, const std::string& tail)
 {
@@ -51,7 +50,7 @@ bool savePresetToPath(const std::string& path)
     if (!mainWindow || !mainSynth)
         return false;
     std::string error;
-    if (!writePresetFileToPath(path, gatherPatch(*mainWindow, *mainSynth, shownPresetName()), padScale(), &error)) {
+    if (!writePresetFileToPath(path, gatherPatch(*mainWindow, *mainSynth, shownPresetName()), Layout::currentPadScale(), &error)) {
         std::printf("Preset not saved: %s\n", error.c_str());
         return false;
     }
@@ -63,7 +62,7 @@ bool loadPresetFromPath(const std::string& path)
     if (!mainWindow || !mainSynth)
         return false;
     WidgetPatchTarget target(*mainWindow, *mainSynth);
-    const PresetReadResult result = readPresetFileShared(path, target, padScale());
+    const PresetReadResult result = readPresetFileShared(path, target, Layout::currentPadScale());
     if (result.status != PresetReadStatus::Applied)
         return false;
     showPresetName(savedStateShownName(result.name));
@@ -74,7 +73,7 @@ std::string hostStateBytes()
 {
     if (!mainWindow || !mainSynth)
         return std::string();
-    return formatPreset(gatherPatch(*mainWindow, *mainSynth, shownPresetName()), padScale());
+    return formatPreset(gatherPatch(*mainWindow, *mainSynth, shownPresetName()), Layout::currentPadScale());
 }
 
 bool restoreHostStateBytes(const FileSystem& files, const std::string& bytes)

@@ -54,7 +54,6 @@ std::string selectedCategory()
     return index >= 0 && index < int(cats->_items.size()) ? cats->_items[size_t(index)] : std::string();
 }
 
-Point padScale() { return Layout::instance() ? Layout::instance()->padScale() : Point{1.0f, 1.0f}; }
 
 // The timbres the applied patch names that did not load (not found, or a sound file the reader
 // refused), each once, in slot order.
@@ -78,7 +77,7 @@ PresetReadResult readIntoApp(const std::string& path)
     if (!mainWindow || !mainSynth)
         return PresetReadResult{};
     WidgetPatchTarget target(*mainWindow, *mainSynth);
-    PresetReadResult result = readPresetFileShared(path, target, padScale());
+    PresetReadResult result = readPresetFileShared(path, target, Layout::currentPadScale());
     // A timbre that cannot be found plays silence: the name display says which, instead.
     if (result.status == PresetReadStatus::Applied) {
         const std::string missing = timbresNotLoaded(*mainSynth);
@@ -224,7 +223,7 @@ bool savePreset(const std::string& name)
     const std::string category = selectedCategory();
     std::string error;
     if (!writePresetFile(*mainFileSystem, category, name, gatherPatch(*mainWindow, *mainSynth, name),
-                         padScale(), &error)) {
+                         Layout::currentPadScale(), &error)) {
         std::printf("Preset not saved: %s\n", error.c_str());
         if (sharedAlertPopup)
             AlertPopup::show(sharedAlertPopup, 0, error, "Preset not saved", "OK", nullptr);

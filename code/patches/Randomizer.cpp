@@ -35,14 +35,14 @@ float fraction()
     return float(draw() % 16384) / 16384.0f;
 }
 
-View* find(const char* name)
+View* viewNamed(const char* name)
 {
     return mainWindow ? mainWindow->findView(name) : nullptr;
 }
 
 void set(const char* name, float value)
 {
-    if (View* view = find(name))
+    if (View* view = viewNamed(name))
         view->setValue(value);
 }
 
@@ -58,17 +58,17 @@ void setDraw(const char* name, int modulus)
     set(name, float(value));
 }
 
-void resetEditorSelection()
+void clearTimbreSelection()
 {
-    if (auto* editor = dynamic_cast<TableEditor*>(find("tab:editor")))
+    if (auto* editor = dynamic_cast<TableEditor*>(viewNamed("tab:editor")))
         editor->resetSelection();
-    if (auto* list = dynamic_cast<TableWithCategories*>(find("pad:tab")))
+    if (auto* list = dynamic_cast<TableWithCategories*>(viewNamed("pad:tab")))
         list->clearSelection();
 }
 
 void randomTimbres()
 {
-    auto* list = dynamic_cast<TableWithCategories*>(find("pad:tab"));
+    auto* list = dynamic_cast<TableWithCategories*>(viewNamed("pad:tab"));
     const int categories = list ? int(list->_categories.size()) : 0;
     for (int slot = 0; slot < Synth::kTimbreSlots && slot < 8; ++slot) {
         // Without categories there is nothing to draw from: every slot keeps its timbre.
@@ -92,13 +92,13 @@ void randomEnvelope(const char* name)
     const float d = fraction();
     const float s = fraction();
     const float r = fraction();
-    if (auto* envelope = dynamic_cast<Envelope*>(find(name)))
+    if (auto* envelope = dynamic_cast<Envelope*>(viewNamed(name)))
         envelope->setValue(a, d, s, r);
 }
 
 void randomMatrix()
 {
-    auto* matrix = dynamic_cast<ModMatrix*>(find("matrix"));
+    auto* matrix = dynamic_cast<ModMatrix*>(viewNamed("matrix"));
     for (int row = 0; row < 4; ++row) {
         const char* source = kSources[draw() % 6];
         const float sourceAmount = fraction();
@@ -136,7 +136,7 @@ void randomPath()
 
 void randomizePreset()
 {
-    resetEditorSelection();
+    clearTimbreSelection();
     // Filter.
     setDraw("fil:hp", 3);
     setFraction("fil:cutoff");
@@ -182,7 +182,7 @@ void randomizePreset()
     randomEnvelope("env:adsr");
     randomMatrix();
     // XY pad: the origin where a new patch starts, then a random path around it.
-    if (auto* pad = dynamic_cast<XYPad*>(find("pad:xy"))) {
+    if (auto* pad = dynamic_cast<XYPad*>(viewNamed("pad:xy"))) {
         if (mainSynth) {
             std::lock_guard<Mutex> lock(mainSynth->eventMutex());
             pad->placeOrigin(314.0f, 180.0f);
