@@ -2,6 +2,7 @@
 
 #include "font/TextRaster.h"
 #include "ui/AlertMessage.h"
+#include "util/StopPoint.h"
 
 #include <SDL.h>
 
@@ -136,6 +137,9 @@ public:
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                     e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     present();
+                // Drawn into the mapped window: what a test reads off the screen is there.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                    stopPointForTests("refusal-exposed");
                 break;
             case SDL_KEYDOWN:
                 switch (e.key.keysym.sym) {

@@ -7,10 +7,11 @@
 #include "XvfbTestDisplay.h"
 #include "platform/MidiInput.h"
 #include "platform/RtMidiPort.h"
+#include "platform/JackCycleWatch.h"
 #include "platform/JackTestClients.h"
 #include "platform/JackTestServer.h"
 #include "support/ChildProcess.h"
-#include "support/Eventually.h"
+#include "support/ChangeWait.h"
 #include "ui/HTabGroup.h"
 #include "ui/ScaleSlider.h"
 
@@ -193,10 +194,14 @@ TEST(JackWindowRun, KeyboardClickSendsItsNoteWithVelocity100OnceSendVelocityIsOf
     if (xdotool({"version"}, said) != 0)
         GTEST_SKIP() << "xdotool cannot be run here (scripts/setup-deps.sh installs it)";
 
-    // A server that has only just come up may refuse a client for a while on a busy machine.
+    // A server that has only just come up may refuse a client for a while on a busy machine: each
+    // try waits for the next change in JACK (a cycle, or its files in /dev/shm while it settles).
+    ChangeWait jackChanges;
+    jackChanges.watchFolder("/dev/shm");
+    const JackCycleWatch cycles(jackChanges);
     std::string reason;
     std::unique_ptr<MidiInBackend> readerBackend;
-    pollUntil(std::chrono::seconds(30), [&] {
+    jackChanges.until(std::chrono::seconds(30), [&] {
         readerBackend = createRtMidiIn("Reader", MidiSystemApi::JackOnly, reason);
         return readerBackend != nullptr;
     });
@@ -243,7 +248,7 @@ TEST(JackWindowRun, KeyboardClickSendsItsNoteWithVelocity100OnceSendVelocityIsOf
         << "no visible window named Tessaro\n" << output.text();
     window = window.substr(0, window.find('\n'));
     ASSERT_FALSE(window.empty()) << output.text();
-    ASSERT_TRUE(pollUntil(std::chrono::seconds(20), [&] { return reader.reopenPortByName("Tessaro [virtual]", "from-tessaro") >= 0; }))
+    ASSERT_TRUE(jackChanges.until(std::chrono::seconds(20), [&] { return reader.reopenPortByName("Tessaro [virtual]", "from-tessaro") >= 0; }))
         << "the app's virtual output never appeared in JACK: " << reader.lastError() << "\n" << output.text();
 
     // A click on a button at window point p.
@@ -256,7 +261,7 @@ TEST(JackWindowRun, KeyboardClickSendsItsNoteWithVelocity100OnceSendVelocityIsOf
     std::vector<MidiMessage> heard;
     // Reads what arrives until a message with `status` for the key's note is among it.
     auto hear = [&](int status, std::chrono::milliseconds limit) {
-        return pollUntil(limit, [&] {
+        return jackChanges.until(limit, [&] {
             MidiMessage buf[64];
             const int n = reader.readMessages(buf, 64);
             heard.insert(heard.end(), buf, buf + n);
@@ -317,14 +322,17 @@ TEST(JackWindowRun, KeyboardClickSendsItsNoteWithVelocity100OnceSendVelocityIsOf
         return std::pair<long long, long long>{static_cast<long long>(st.st_ino),
                                                st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
     };
+    // The configuration is written by rename into the documents folder.
+    ChangeWait documentsChanges;
+    documentsChanges.watchFolder(dir.file("documents"));
     auto clickTab = [&](Point p) {
         const auto before = savedStamp();
-        return click(p) && pollUntil(std::chrono::seconds(20), [&] { return savedStamp() != before; });
+        return click(p) && documentsChanges.until(std::chrono::seconds(20), [&] { return savedStamp() != before; });
     };
     heard.clear();
     ASSERT_TRUE(clickTab(places.setupTab)) << "the configuration was not saved after the setup tab's click";
     ASSERT_TRUE(click(places.sendVelocity));
-    ASSERT_TRUE(pollUntil(std::chrono::seconds(20), [&] {
+    ASSERT_TRUE(documentsChanges.until(std::chrono::seconds(20), [&] {
         return dir.read("documents/global.config").find("\nmidiSendVel = 0\n") != std::string::npos;
     })) << "\"send velocity\" was not switched off:\n" << dir.read("documents/global.config");
     ASSERT_TRUE(clickTab(places.firstTab)) << "the configuration was not saved after the first tab's click";
@@ -402,7 +410,9 @@ TEST_P(JackServerGoneRun, TheSetupPageSaysSoAndShowsOffWithinASecond)
         jack_status_t status{};
         jack_client_t* probe = jack_client_open("probe", JackNoStartServer, &status);
         ASSERT_NE(probe, nullptr);
-        const bool connected = pollUntil(std::chrono::seconds(30), [&] {
+        ChangeWait jackChanges;
+        const JackCycleWatch cycles(jackChanges);
+        const bool connected = jackChanges.until(std::chrono::seconds(30), [&] {
             jack_port_t* port = jack_port_by_name(probe, keysPort.c_str());
             return port && jack_port_connected(port) > 0;
         });

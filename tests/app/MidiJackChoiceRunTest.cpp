@@ -5,12 +5,13 @@
 // sound, none released with the notes of the port as it was before. Skipped where jackd or
 // headless OpenGL ES are missing; every wait is bounded.
 #include "HeadlessRig.h"
-#include "support/Eventually.h"
 #include "dsp/Synth.h"
+#include "platform/JackCycleWatch.h"
 #include "platform/JackTestServer.h"
 #include "platform/MidiInput.h"
 #include "platform/RtMidiPort.h"
 #include "screens/MidiPorts.h"
+#include "support/ChangeWait.h"
 #include "ui/ListItems.h"
 
 #include <gtest/gtest.h>
@@ -112,9 +113,13 @@ TEST(MidiJackEngine, AProgramThatSendsAsSoonAsItsPortIsChosenIsHeardAtEveryChoic
     JackTestServer jack;
     if (!jack.running())
         GTEST_SKIP() << "no JACK server could be started here: " << jack.why();
-    // A server that has only just come up may refuse a client for a while on a busy machine.
+    // A server that has only just come up may refuse a client for a while on a busy machine: each
+    // try waits for the next change in JACK (a cycle, or its files in /dev/shm while it settles).
+    ChangeWait jackChanges;
+    jackChanges.watchFolder("/dev/shm");
+    const JackCycleWatch cycles(jackChanges);
     std::unique_ptr<EagerKeyboard> keys;
-    pollUntil(std::chrono::seconds(30), [&] {
+    jackChanges.until(std::chrono::seconds(30), [&] {
         keys = std::make_unique<EagerKeyboard>();
         return keys->ready();
     });
@@ -124,7 +129,7 @@ TEST(MidiJackEngine, AProgramThatSendsAsSoonAsItsPortIsChosenIsHeardAtEveryChoic
     rig.factoryPresets = false;
     std::string reason;
     std::unique_ptr<MidiInBackend> backend;
-    pollUntil(std::chrono::seconds(30), [&] {
+    jackChanges.until(std::chrono::seconds(30), [&] {
         backend = createRtMidiIn("Tessaro", MidiSystemApi::JackOnly, reason);
         return backend != nullptr;
     });
@@ -156,15 +161,15 @@ TEST(MidiJackEngine, AProgramThatSendsAsSoonAsItsPortIsChosenIsHeardAtEveryChoic
         ASSERT_TRUE(midiIn->isPortOpen()) << "choice " << choice + 1;
         // The program sends when its port is connected; two cycles later the app's client has
         // run the cycle that carried the note and queued it, before the app's next block.
-        if (!pollUntil(std::chrono::seconds(10), [&] { return keys->sent() > before; })) {
+        if (!jackChanges.until(std::chrono::seconds(10), [&] { return keys->sent() > before; })) {
             ++lost;
             continue;
         }
         const long long sentBy = keys->cycles();
-        ASSERT_TRUE(pollUntil(std::chrono::seconds(10), [&] { return keys->cycles() >= sentBy + 2; }))
+        ASSERT_TRUE(jackChanges.until(std::chrono::seconds(10), [&] { return keys->cycles() >= sentBy + 2; }))
             << "the JACK server stopped running cycles";
         const int note = EagerKeyboard::noteOf(keys->sent() - 1);
-        if (!pollUntil(std::chrono::seconds(5), [&] {
+        if (!jackChanges.until(std::chrono::seconds(5), [&] {
                 rig.runSoundFrames(1);
                 return voicePlaying(note) != nullptr;
             })) {

@@ -8,12 +8,13 @@
 #include "BundleCheck.h"
 #include "XvfbTestDisplay.h"
 #include "support/ChildProcess.h"
-#include "support/Eventually.h"
+#include "support/ChangeWait.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fcntl.h>
 #include <algorithm>
@@ -39,7 +40,9 @@ struct WindowProgram {
     std::string outputName;
     ChildProcess process;
 
-    bool start(const XvfbTestDisplay& x, const std::string& caches, const std::string& home)
+    // With `stopAt`, the program stops itself at that point (TESSARO_TEST_STOP_AT).
+    bool start(const XvfbTestDisplay& x, const std::string& caches, const std::string& home,
+               const std::string& stopAt = "")
     {
         ChildSpec spec;
         spec.argv = {TESSARO_APP_PATH, "--documents", dir.file("docs"), "--caches", caches,
@@ -55,6 +58,8 @@ struct WindowProgram {
                        {"JACK_DEFAULT_SERVER", "tessaro_none_" + std::to_string(getpid())},
                        {"JACK_NO_START_SERVER", "1"},
                        {"ASAN_OPTIONS", windowRunAsanOptions()}};
+        if (!stopAt.empty())
+            spec.setEnv.emplace_back("TESSARO_TEST_STOP_AT", stopAt);
         spec.outputFd = ::open(dir.file(outputName).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         const bool started = process.start(spec);
         ::close(spec.outputFd);
@@ -115,7 +120,10 @@ TEST(StartRefusalWindowRun, ASecondWindowStartShowsItsRefusalUntilClosedAndTheFi
     // The first start holds the folder and plays.
     WindowProgram first{dir, "first.out", {}};
     ASSERT_TRUE(first.start(x, dir.file("caches"), dir.file("home"))) << first.process.why();
-    const bool playing = pollUntil(std::chrono::seconds(90), [&] {
+    ChangeWait firstChanges;
+    firstChanges.watchFolder(dir.path()); // where its output goes
+    firstChanges.watchProcess(first.process.pid());
+    const bool playing = firstChanges.until(std::chrono::seconds(90), [&] {
         return first.printed("startIO> Start Output AudioUnit\n") || first.process.exited();
     }) && first.printed("startIO> Start Output AudioUnit\n");
     if (!playing) {
@@ -137,7 +145,8 @@ TEST(StartRefusalWindowRun, ASecondWindowStartShowsItsRefusalUntilClosedAndTheFi
         const std::string home = dir.file("home-" + name), caches = dir.file("caches-" + name);
         std::filesystem::create_directories(home);
         WindowProgram second{dir, "second-" + name + ".out", {}};
-        ASSERT_TRUE(second.start(x, caches, home)) << second.process.why();
+        // It stops itself once it has drawn into its mapped window, for the screen to be read.
+        ASSERT_TRUE(second.start(x, caches, home, "refusal-exposed")) << second.process.why();
 
         // Its window, mapped and named for what it says.
         std::string window;
@@ -159,8 +168,7 @@ TEST(StartRefusalWindowRun, ASecondWindowStartShowsItsRefusalUntilClosedAndTheFi
         EXPECT_LE(g.x + g.w, kScreenWidth) << geometryText;
         EXPECT_LE(g.y + g.h, kScreenHeight) << geometryText;
 
-        // The window shows a white title and green message text over several lines (the text
-        // reaches the screen once the app has drawn: waited for).
+        // The window shows a white title and green message text over several lines.
         ScreenImage screen;
         int white = 0, green = 0, firstGreenRow = -1, lastGreenRow = -1;
         auto look = [&] {
@@ -182,8 +190,10 @@ TEST(StartRefusalWindowRun, ASecondWindowStartShowsItsRefusalUntilClosedAndTheFi
                 }
             return white > 50 && green > 500;
         };
-        EXPECT_TRUE(pollUntil(std::chrono::seconds(20), look))
-            << "white title pixels " << white << ", green text pixels " << green;
+        ASSERT_TRUE(second.process.waitStopped(std::chrono::seconds(30))) << "the window was never drawn\n"
+                                                                         << second.output();
+        EXPECT_TRUE(look()) << "white title pixels " << white << ", green text pixels " << green;
+        ASSERT_EQ(kill(second.process.pid(), SIGCONT), 0);
         EXPECT_GT(lastGreenRow - firstGreenRow, 3 * 15) << "the message is not on several lines";
 
         // It waits for the musician.

@@ -17,17 +17,3 @@ inline bool eventually(const std::function<bool()>& reached)
     }
     return true;
 }
-
-// Polls `holds` every 50 ms until it is true or `limit` passes, then asks once more: for a state of
-// another process (a printed line, a file, a port), which no event of this one announces.
-template <class Fn>
-bool pollUntil(std::chrono::milliseconds limit, Fn holds)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (holds())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return holds();
-}

@@ -1,0 +1,44 @@
+// Test helper: a JACK client that wakes a ChangeWait at every process cycle of the server. What
+// JACK carries (ports, connections, the messages of other clients) changes from one cycle to the
+// next, so a wait for a JACK state is woken by the cycles, never by a timer.
+#pragma once
+
+#include "support/ChangeWait.h"
+
+#include <jack/jack.h>
+
+class JackCycleWatch {
+public:
+    explicit JackCycleWatch(ChangeWait& changes) : _changes(changes)
+    {
+        jack_status_t status{};
+        _client = jack_client_open("cycle-watch", JackNoStartServer, &status);
+        if (_client && (jack_set_process_callback(_client, &JackCycleWatch::process, this) != 0 ||
+                        jack_activate(_client) != 0)) {
+            jack_client_close(_client);
+            _client = nullptr;
+        }
+    }
+    ~JackCycleWatch()
+    {
+        if (_client) {
+            jack_deactivate(_client);
+            jack_client_close(_client);
+        }
+    }
+    JackCycleWatch(const JackCycleWatch&) = delete;
+    JackCycleWatch& operator=(const JackCycleWatch&) = delete;
+
+    // False when the server refused the client: the waits then end only at their limit.
+    bool running() const { return _client != nullptr; }
+
+private:
+    static int process(jack_nframes_t, void* arg)
+    {
+        static_cast<JackCycleWatch*>(arg)->_changes.poke();
+        return 0;
+    }
+
+    ChangeWait& _changes;
+    jack_client_t* _client = nullptr;
+};
