@@ -2,7 +2,6 @@
 #include "JackTestServer.h"
 
 #include "platform/RtMidiPort.h"
-#include "support/ChangeWait.h"
 
 #include <chrono>
 #include <csignal>
@@ -11,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -53,14 +53,18 @@ std::vector<std::string> serverCommand(const std::string& name)
     return {"jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "48000", "-p", "256"};
 }
 
-// Waits at most `limit` for a server of this process's name to answer: asked again at each change
-// in /dev/shm, where a starting server makes its shared memory and its socket, and when it ends.
+// Waits at most `limit` for a server of this process's name to answer.
 bool waitRunning(ChildProcess& server, std::chrono::seconds limit)
 {
-    ChangeWait changes;
-    changes.watchFolder("/dev/shm");
-    changes.watchProcess(server.pid());
-    return changes.until(limit, [&] { return server.exited() || jackServerRunning(); }) && !server.exited();
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (jackServerRunning())
+            return true;
+        if (server.exited())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
 }
 
 // True when the child's wait status says it ended by a signal (SIGKILL, or a crash), not by
