@@ -5,7 +5,6 @@
 #include "dsp/CountIn.h"
 #include "dsp/EngineRates.h"
 #include "fourtrack/Clip.h"
-#include "fourtrack/ClipRecorder.h"
 #include "fourtrack/FourTrack.h"
 #include "fourtrack/FourTrackTiming.h"
 #include "fourtrack/LoopMarker.h"
@@ -20,7 +19,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 
 namespace fourtracktest {
 
@@ -40,9 +38,6 @@ struct FourTrackRig {
     Mutex engineLock;
     CountIn countIn;
     std::unique_ptr<FourTrack> fourTrack;
-    // The clip recorder that an app launched earlier in this process keeps for the process's
-    // life: set aside while the rig lives, so that a take started here never holds it.
-    ClipRecorder* const appClipRecorder = std::exchange(mainClipRecorder, nullptr);
 
     FourTrackRig()
     {
@@ -63,7 +58,6 @@ struct FourTrackRig {
         // The clips the test let go of are freed, as the app's frame does.
         AutoRelease::sweep(engineLock);
         resetAudioRatesToDefaults();
-        mainClipRecorder = appClipRecorder;
     }
 
     Track* track(int i) const { return fourTrack->tracks[i]; }
