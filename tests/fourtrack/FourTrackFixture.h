@@ -5,6 +5,7 @@
 #include "dsp/CountIn.h"
 #include "dsp/EngineRates.h"
 #include "fourtrack/Clip.h"
+#include "fourtrack/ClipRecorder.h"
 #include "fourtrack/FourTrack.h"
 #include "fourtrack/FourTrackTiming.h"
 #include "fourtrack/LoopMarker.h"
@@ -55,6 +56,10 @@ struct FourTrackRig {
     }
     ~FourTrackRig()
     {
+        // A take the test left running ends as Stop ends it: the recorder belongs to the
+        // process, and an app started later in it would find the take still held.
+        if (mainClipRecorder && mainClipRecorder->prepared())
+            fourTrack->stop();
         // The clips the test let go of are freed, as the app's frame does.
         AutoRelease::sweep(engineLock);
         resetAudioRatesToDefaults();
