@@ -55,26 +55,6 @@ PenReading fingerPen(const SDL_TouchFingerEvent& f) {
   return pen;
 }
 
-// The interpreter's stop check while a user file runs on the main thread: a quit signal, or a
-// quit or window close waiting in SDL's queue, where it stays for the loop to act on. The queue
-// is pumped at most every 50 ms (the check is asked every few hundred instructions); once seen,
-// the quit stays seen.
-bool quitWaiting() {
-  static bool seen = false;
-  static double lastPump = -1.0;
-  if (seen || quitSignalReceived()) return true;
-  const double now = secondsSinceStart();
-  if (lastPump >= 0.0 && now - lastPump < 0.05) return false;
-  lastPump = now;
-  SDL_PumpEvents();
-  if (SDL_HasEvent(SDL_QUIT)) return seen = true;
-  SDL_Event events[32];
-  const int count = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
-  for (int i = 0; i < count; ++i)
-    if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) return seen = true;
-  return false;
-}
-
 struct Desktop {
   SdlSurface& surface;
   AppDelegate& delegate;
@@ -166,6 +146,23 @@ struct Desktop {
 };
 
 }  // namespace
+
+// The queue is pumped at most every 50 ms: the check is asked every few hundred instructions.
+bool quitWaiting() {
+  static bool seen = false;
+  static double lastPump = -1.0;
+  if (seen || quitSignalReceived()) return true;
+  const double now = secondsSinceStart();
+  if (lastPump >= 0.0 && now - lastPump < 0.05) return false;
+  lastPump = now;
+  SDL_PumpEvents();
+  if (SDL_HasEvent(SDL_QUIT)) return seen = true;
+  SDL_Event events[32];
+  const int count = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  for (int i = 0; i < count; ++i)
+    if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) return seen = true;
+  return false;
+}
 
 void showDesktopStartRefusal(const char* title, const std::string& message, const std::string& resourceDir) {
   std::fprintf(stderr, "tessaro: %s\n", message.c_str());
