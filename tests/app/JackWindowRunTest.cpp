@@ -12,6 +12,7 @@
 #include "platform/JackTestServer.h"
 #include "support/ChildProcess.h"
 #include "support/ChangeWait.h"
+#include "support/Sanitizers.h"
 #include "ui/HTabGroup.h"
 #include "ui/ScaleSlider.h"
 
@@ -19,11 +20,6 @@
 
 #include <cstdio>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define JACK_RUN_UNDER_ASAN 1
-#endif
-#endif
 #include <jack/jack.h>
 
 #include <chrono>
@@ -432,7 +428,7 @@ TEST_P(JackServerGoneRun, TheSetupPageSaysSoAndShowsOffWithinASecond)
     const double seconds = std::chrono::duration<double>(output.arrivalOf(gone) - killed).count();
     // The promise is the built app's: a sanitizer build runs the window app several times slower,
     // so there only the telling is checked.
-#if defined(__SANITIZE_ADDRESS__) || defined(JACK_RUN_UNDER_ASAN)
+#ifdef TESSARO_TESTS_UNDER_ASAN
     std::printf("the server's end was told after %.3f s (sanitizer build: not bounded)\n", seconds);
 #else
     EXPECT_LT(seconds, 1.0) << "the server's end was told after " << seconds << " s";

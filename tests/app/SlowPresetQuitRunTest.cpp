@@ -10,6 +10,7 @@
 #include "SlowPresetText.h"
 #include "XvfbTestDisplay.h"
 #include "support/ChildProcess.h"
+#include "support/Sanitizers.h"
 #include "support/SignalLevel.h"
 #include "support/TempDir.h"
 #include "support/WavSamples.h"
@@ -102,11 +103,13 @@ TEST(SlowPresetQuitRun, TheRunGoesOnPastTheSlowFileNamesItAndPlaysAfterIt) {
     ASSERT_FALSE(reach.empty());
     dir.write("script.txt", reach + kChordThenQuit);
     std::string output;
-    // A generous bound on the wait, not a measure of speed: without a limit on time the file
-    // alone would take minutes.
+    // A bound on the wait, not a measure of speed: without a limit on time the file alone would
+    // take minutes. The built app ends within 30 s; under the sanitizers its start-up and the
+    // chord's frames alone take about that on a busy machine.
+    const std::chrono::seconds bound(kUnderSanitizers ? 120 : 30);
     const int status = runChild(
         headlessProgram(dir, {"--seed", "1", "--script", dir.file("script.txt"), "--wav", dir.file("sound.wav")}),
-        output, std::chrono::seconds(30));
+        output, bound);
     if (output.find("no headless OpenGL ES") != std::string::npos) GTEST_SKIP() << "no headless OpenGL ES here";
     ASSERT_EQ(status, 0) << output;
     EXPECT_NE(output.find("Preset not loaded: The preset file runs too long (more than 1 second): presets/" + file),

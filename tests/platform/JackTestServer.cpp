@@ -2,6 +2,7 @@
 #include "JackTestServer.h"
 
 #include "platform/RtMidiPort.h"
+#include "support/ChangeWait.h"
 
 #include <chrono>
 #include <csignal>
@@ -10,7 +11,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
-#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -32,15 +32,30 @@ std::string serverName()
     return std::string("tessaro_test_") + hex;
 }
 
-// The last lines jackd wrote, for a message saying why it is not running.
-std::string tailOf(int fd)
+std::vector<std::string> serverCommand(const std::string& name)
+{
+    // Verbose: each step of its start is written to its log, which is what the wait below reads.
+    return {"jackd", "--no-realtime", "-v", "-n", name, "-d", "dummy", "-r", "48000", "-p", "256"};
+}
+
+// All that jackd has written to its log.
+std::string logText(int fd)
 {
     std::string text;
     char buf[4096];
     ssize_t n;
-    lseek(fd, 0, SEEK_SET);
-    while ((n = read(fd, buf, sizeof buf)) > 0)
+    off_t at = 0;
+    while ((n = pread(fd, buf, sizeof buf, at)) > 0) {
         text.append(buf, static_cast<size_t>(n));
+        at += n;
+    }
+    return text;
+}
+
+// The last lines jackd wrote, for a message saying why it is not running.
+std::string tailOf(int fd)
+{
+    std::string text = logText(fd);
     while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
         text.pop_back();
     if (text.size() > 400)
@@ -48,23 +63,42 @@ std::string tailOf(int fd)
     return text;
 }
 
-std::vector<std::string> serverCommand(const std::string& name)
+// A nameless file for a server's output: nothing stays in the temporary folder, however the
+// test ends. -1 when none can be made.
+int namelessLog()
 {
-    return {"jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "48000", "-p", "256"};
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/tessaro-jackd-XXXXXX";
+    const int fd = mkostemp(path.data(), O_CLOEXEC);
+    if (fd >= 0)
+        unlink(path.c_str());
+    return fd;
 }
 
-// Waits at most `limit` for a server of this process's name to answer.
-bool waitRunning(ChildProcess& server, std::chrono::seconds limit)
+// Waits at most `limit` for the server writing to `log` to answer. A client that reaches a
+// server still setting up can crash in the JACK library, so the server is asked only once its
+// log says it has started and its request channel has taken a connection (its own engine's, at
+// start); then asked again at each line it writes (a question it could not answer makes it write
+// more), and the wait ends when it exits.
+bool waitRunning(ChildProcess& server, int log, std::chrono::seconds limit)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (jackServerRunning())
-            return true;
+    if (log < 0)
+        return false;
+    ChangeWait changes;
+    changes.watchFolder("/proc/self/fd/" + std::to_string(log));
+    changes.watchProcess(server.pid());
+    bool answered = false;
+    changes.until(limit, [&] {
         if (server.exited())
+            return true;
+        const std::string text = logText(log);
+        const size_t started = text.find("JackServer::Start");
+        if (started == std::string::npos || text.find("ClientCreate", started) == std::string::npos)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+        answered = jackServerRunning();
+        return answered;
+    });
+    return answered && !server.exited();
 }
 
 // True when the child's wait status says it ended by a signal (SIGKILL, or a crash), not by
@@ -104,12 +138,11 @@ JackTestServer::JackTestServer()
     setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
     setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
 
-    // Nameless at once: nothing stays in the temporary folder, however the test ends.
-    const char* tmp = std::getenv("TMPDIR");
-    std::string logPath = std::string(tmp && *tmp ? tmp : "/tmp") + "/tessaro-jackd-XXXXXX";
-    _log = mkostemp(logPath.data(), O_CLOEXEC);
-    if (_log >= 0)
-        unlink(logPath.c_str());
+    _log = namelessLog();
+    if (_log < 0) {
+        _why = "no file for jackd's output could be made";
+        return;
+    }
     ChildSpec spec;
     spec.argv = serverCommand(name);
     spec.outputFd = _log;
@@ -118,7 +151,7 @@ JackTestServer::JackTestServer()
         return;
     }
     // A busy machine may take seconds to bring a server up; the wait ends as soon as it answers.
-    if (waitRunning(_server, std::chrono::seconds(30))) {
+    if (waitRunning(_server, _log, std::chrono::seconds(30))) {
         _running = true;
         return;
     }
@@ -147,10 +180,14 @@ void JackTestServer::removeLeftovers()
         ChildProcess cleaner;
         ChildSpec spec;
         spec.argv = serverCommand(_name);
-        if (cleaner.start(spec) && waitRunning(cleaner, std::chrono::seconds(30)))
+        const int log = namelessLog();
+        spec.outputFd = log;
+        if (log >= 0 && cleaner.start(spec) && waitRunning(cleaner, log, std::chrono::seconds(30)))
             cleaner.stop(std::chrono::seconds(10));
         else
             cleaner.stop();
+        if (log >= 0)
+            close(log);
     }
     // The semaphores of clients that were open when the server went (jack_sem.<uid>_<server>_
     // <client>), and a socket that a failed clean-up left (jack_<server>_<uid>_<n>).
