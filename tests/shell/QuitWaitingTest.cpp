@@ -1,4 +1,4 @@
-// A window closed while a user file runs on the desktop's main thread: the file stops at once as
+// A window closed while a user file runs on the desktop's main thread: the file stops as
 // "the app is quitting", and the close stays in SDL's queue for the loop, which then ends the
 // program in order. (The check remembers a quit it has seen for the rest of the process, so this
 // is its only test.)
