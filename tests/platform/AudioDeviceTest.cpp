@@ -2,6 +2,7 @@
 #include "platform/AudioDevice.h"
 #include "platform/NullAudioDevice.h"
 #include "platform/OfflineAudioDevice.h"
+#include "support/ChangeWait.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,13 @@
 namespace {
 std::atomic<int> gCalls{0};
 std::atomic<int> gFrames{0};
+// Woken at each call, for a test that waits for the device's thread.
+std::atomic<ChangeWait*> gCallWake{nullptr};
 int countingRender(int frames, float* out) {
   for (int i = 0; i < frames * 2; ++i) out[i] = 0.25f;
   gCalls++;
   gFrames += frames;
+  if (ChangeWait* wake = gCallWake.load()) wake->poke();
   return 0;
 }
 }  // namespace
@@ -78,12 +82,15 @@ TEST(AudioDevice, NullDeviceCallsBackUntilStopped) {
   ASSERT_TRUE(d.open(44100, 64, error));
   d.setRenderCallback(&countingRender);
   gCalls = 0;
+  ChangeWait calls;
+  gCallWake = &calls;
   ASSERT_TRUE(d.start(error));
-  for (int i = 0; i < 200 && gCalls < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  calls.until(std::chrono::seconds(20), [] { return gCalls >= 3; });
   d.stop();
+  gCallWake = nullptr;
   const int afterStop = gCalls;
   EXPECT_GE(afterStop, 3);
-  std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  std::this_thread::sleep_for(std::chrono::milliseconds(3));  // a window in which a late call would show
   EXPECT_EQ(gCalls, afterStop);
   EXPECT_FALSE(d.isRunning());
   d.close();

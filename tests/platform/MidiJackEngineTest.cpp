@@ -7,13 +7,14 @@
 #include "platform/MidiOutput.h"
 #include "platform/RtMidiPort.h"
 
+#include "JackCycleWatch.h"
 #include "JackTestServer.h"
+#include "support/ChangeWait.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -23,26 +24,23 @@ struct ClockUi : EngineUiSink {
     void clockTick(double t) override { ticks.push_back(t); }
 };
 
-// Sends, then renders blocks until pred() holds; sends again every 50 ms (a JACK connection
-// takes effect a cycle or more after it is made, so the first messages may go nowhere), and
-// gives up after twenty seconds. Resending is harmless: a repeated note on restarts its voice.
+// Sends, then renders a block at each of the server's cycles until pred() holds; sends again
+// every ten cycles (a JACK connection takes effect a cycle or more after it is made, so the
+// first messages may go nowhere), and gives up after twenty seconds. Resending is harmless: a
+// repeated note on restarts its voice.
 template <typename Send, typename Pred>
 bool sendUntilHeard(Synth& synth, Send send, Pred pred)
 {
     std::vector<float> block(2 * NStep);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    auto nextSend = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() < end) {
-        if (std::chrono::steady_clock::now() >= nextSend) {
+    ChangeWait cycles;
+    const JackCycleWatch watch(cycles);
+    int wakes = 0;
+    return cycles.until(std::chrono::seconds(20), [&] {
+        if (wakes++ % 10 == 0)
             send();
-            nextSend += std::chrono::milliseconds(50);
-        }
         synth.render(block.data(), NStep);
-        if (pred())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+        return pred();
+    });
 }
 
 TEST(MidiJackEngine, NotesThroughARealPortReachTheEngine)

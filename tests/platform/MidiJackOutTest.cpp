@@ -10,14 +10,15 @@
 #include "platform/RtMidiPort.h"
 #include "screens/CcParams.h"
 
+#include "JackCycleWatch.h"
 #include "JackTestClients.h"
 #include "JackTestServer.h"
+#include "support/ChangeWait.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -34,29 +35,26 @@ struct Heard {
     }
 };
 
-// Sends every 50 ms until the reader has heard all wanted messages (a JACK connection takes
-// effect a cycle or more after it is made); gives up after twenty seconds.
+// Sends, then reads at each of the server's cycles until the reader has heard all wanted
+// messages; sends again every ten cycles (a JACK connection takes effect a cycle or more after it
+// is made); gives up after twenty seconds.
 template <typename Send>
 bool sendUntilHeard(MidiInput& reader, Heard& heard, Send send, const std::vector<std::vector<int>>& wanted)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    auto nextSend = std::chrono::steady_clock::now();
+    ChangeWait cycles;
+    const JackCycleWatch watch(cycles);
+    int wakes = 0;
     MidiMessage buf[32];
-    while (std::chrono::steady_clock::now() < end) {
-        if (std::chrono::steady_clock::now() >= nextSend) {
+    return cycles.until(std::chrono::seconds(20), [&] {
+        if (wakes++ % 10 == 0)
             send();
-            nextSend += std::chrono::milliseconds(50);
-        }
         const int n = reader.readMessages(buf, 32);
         heard.messages.insert(heard.messages.end(), buf, buf + n);
         bool all = true;
         for (const auto& w : wanted)
             all = all && heard.has(w[0], w[1], w[2]);
-        if (all)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+        return all;
+    });
 }
 
 // A private server with Tessaro's output client and its virtual port.

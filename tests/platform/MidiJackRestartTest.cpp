@@ -3,8 +3,10 @@
 // is back, listing reconnects them: the dead server's ports are gone, the virtual ports are
 // registered again and a chosen port plays. Skipped where no JACK server can be started. Every
 // wait is bounded.
+#include "JackCycleWatch.h"
 #include "JackTestClients.h"
 #include "JackTestServer.h"
+#include "support/ChangeWait.h"
 #include "support/WidgetHarness.h"
 
 #include "App.h"
@@ -18,7 +20,6 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -28,24 +29,24 @@ bool lists(const std::vector<std::string>& names, const std::string& wanted)
                        [&](const std::string& n) { return n.find(wanted) != std::string::npos; });
 }
 
-// Sends a note from `from` every 50 ms until `to` reads it; gives up after twenty seconds.
+// Sends a note from `from`, then reads `to` at each of the server's cycles until the note
+// arrives, sending again every ten cycles; gives up after twenty seconds.
 bool noteArrives(MidiOutput& from, MidiInput& to)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     const uint8_t note[] = {0x90, 64, 99};
     MidiMessage got[16];
-    while (std::chrono::steady_clock::now() < end) {
-        from.send(note, 3);
-        const auto nextSend = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
-        while (std::chrono::steady_clock::now() < nextSend) {
-            const int n = to.readMessages(got, 16);
-            for (int i = 0; i < n; ++i)
-                if (got[i].status == 0x90 && got[i].data1 == 64 && got[i].data2 == 99)
-                    return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-    return false;
+    ChangeWait cycles;
+    const JackCycleWatch watch(cycles);
+    int wakes = 0;
+    return cycles.until(std::chrono::seconds(20), [&] {
+        if (wakes++ % 10 == 0)
+            from.send(note, 3);
+        const int n = to.readMessages(got, 16);
+        for (int i = 0; i < n; ++i)
+            if (got[i].status == 0x90 && got[i].data1 == 64 && got[i].data2 == 99)
+                return true;
+        return false;
+    });
 }
 
 TEST(MidiJackRestart, ClientsSayTheServerIsGoneAndReconnectWhenItComesBack)
@@ -99,9 +100,11 @@ TEST(MidiJackRestart, ClientsSayTheServerIsGoneAndReconnectWhenItComesBack)
     keys = openVirtual<MidiOutput>("Keys", "Keys out", reason);
     ASSERT_TRUE(keys) << reason;
     std::vector<std::string> names;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < end && !lists(names = in->portNames(), "Keys out"))
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    {
+        ChangeWait cycles;
+        const JackCycleWatch watch(cycles);
+        cycles.until(std::chrono::seconds(20), [&] { return lists(names = in->portNames(), "Keys out"); });
+    }
     EXPECT_TRUE(lists(names, "Keys out")) << in->listError();
     // Refresh lists the output's ports too (reconnecting it); our own virtual ports are then
     // registered again: other programs see them.
