@@ -3,22 +3,27 @@
 #include "platform/NullAudioDevice.h"
 #include "platform/OfflineAudioDevice.h"
 #include "support/ChangeWait.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <thread>
+#include <string>
+#include <unistd.h>
 
 namespace {
 std::atomic<int> gCalls{0};
 std::atomic<int> gFrames{0};
 // Woken at each call, for a test that waits for the device's thread.
 std::atomic<ChangeWait*> gCallWake{nullptr};
+// The thread that made the last call.
+std::atomic<pid_t> gCallerTid{0};
 int countingRender(int frames, float* out) {
   for (int i = 0; i < frames * 2; ++i) out[i] = 0.25f;
   gCalls++;
   gFrames += frames;
+  gCallerTid = gettid();
   if (ChangeWait* wake = gCallWake.load()) wake->poke();
   return 0;
 }
@@ -86,11 +91,14 @@ TEST(AudioDevice, NullDeviceCallsBackUntilStopped) {
   gCallWake = &calls;
   ASSERT_TRUE(d.start(error));
   calls.until(std::chrono::seconds(20), [] { return gCalls >= 3; });
+  const std::string caller = "/proc/self/task/" + std::to_string(gCallerTid.load());
+  EXPECT_TRUE(pathExists(caller));  // the device's own thread, alive while it runs
   d.stop();
   gCallWake = nullptr;
   const int afterStop = gCalls;
   EXPECT_GE(afterStop, 3);
-  std::this_thread::sleep_for(std::chrono::milliseconds(3));  // a window in which a late call would show
+  // No call can come late: the thread that made the calls has ended by the time stop returns.
+  EXPECT_FALSE(pathExists(caller));
   EXPECT_EQ(gCalls, afterStop);
   EXPECT_FALSE(d.isRunning());
   d.close();
