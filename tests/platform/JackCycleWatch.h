@@ -7,6 +7,8 @@
 
 #include <jack/jack.h>
 
+#include <chrono>
+
 class JackCycleWatch {
 public:
     explicit JackCycleWatch(ChangeWait& changes) : _changes(changes)
@@ -42,3 +44,19 @@ private:
     ChangeWait& _changes;
     jack_client_t* _client = nullptr;
 };
+
+// Calls `send`, then asks `heard` at each of the server's cycles until it holds, calling `send`
+// again every ten cycles (a JACK connection takes effect a cycle or more after it is made, and a
+// message sent before may go nowhere); gives up after twenty seconds.
+template <typename Send, typename Heard>
+bool sendAtCyclesUntilHeard(Send send, Heard heard)
+{
+    ChangeWait cycles;
+    const JackCycleWatch watch(cycles);
+    int wakes = 0;
+    return cycles.until(std::chrono::seconds(20), [&] {
+        if (wakes++ % 10 == 0)
+            send();
+        return heard();
+    });
+}

@@ -9,7 +9,6 @@
 
 #include "JackCycleWatch.h"
 #include "JackTestServer.h"
-#include "support/ChangeWait.h"
 
 #include <gtest/gtest.h>
 
@@ -24,20 +23,13 @@ struct ClockUi : EngineUiSink {
     void clockTick(double t) override { ticks.push_back(t); }
 };
 
-// Sends, then renders a block at each of the server's cycles until pred() holds; sends again
-// every ten cycles (a JACK connection takes effect a cycle or more after it is made, so the
-// first messages may go nowhere), and gives up after twenty seconds. Resending is harmless: a
-// repeated note on restarts its voice.
+// Sends until pred() holds, rendering a block at each of the server's cycles. Resending is
+// harmless: a repeated note on restarts its voice.
 template <typename Send, typename Pred>
 bool sendUntilHeard(Synth& synth, Send send, Pred pred)
 {
     std::vector<float> block(2 * NStep);
-    ChangeWait cycles;
-    const JackCycleWatch watch(cycles);
-    int wakes = 0;
-    return cycles.until(std::chrono::seconds(20), [&] {
-        if (wakes++ % 10 == 0)
-            send();
+    return sendAtCyclesUntilHeard(send, [&] {
         synth.render(block.data(), NStep);
         return pred();
     });

@@ -13,7 +13,6 @@
 #include "JackCycleWatch.h"
 #include "JackTestClients.h"
 #include "JackTestServer.h"
-#include "support/ChangeWait.h"
 
 #include <gtest/gtest.h>
 
@@ -35,19 +34,12 @@ struct Heard {
     }
 };
 
-// Sends, then reads at each of the server's cycles until the reader has heard all wanted
-// messages; sends again every ten cycles (a JACK connection takes effect a cycle or more after it
-// is made); gives up after twenty seconds.
+// Sends until the reader has heard all wanted messages, reading at each of the server's cycles.
 template <typename Send>
 bool sendUntilHeard(MidiInput& reader, Heard& heard, Send send, const std::vector<std::vector<int>>& wanted)
 {
-    ChangeWait cycles;
-    const JackCycleWatch watch(cycles);
-    int wakes = 0;
     MidiMessage buf[32];
-    return cycles.until(std::chrono::seconds(20), [&] {
-        if (wakes++ % 10 == 0)
-            send();
+    return sendAtCyclesUntilHeard(send, [&] {
         const int n = reader.readMessages(buf, 32);
         heard.messages.insert(heard.messages.end(), buf, buf + n);
         bool all = true;

@@ -29,18 +29,12 @@ bool lists(const std::vector<std::string>& names, const std::string& wanted)
                        [&](const std::string& n) { return n.find(wanted) != std::string::npos; });
 }
 
-// Sends a note from `from`, then reads `to` at each of the server's cycles until the note
-// arrives, sending again every ten cycles; gives up after twenty seconds.
+// Sends a note from `from` until `to` reads it.
 bool noteArrives(MidiOutput& from, MidiInput& to)
 {
     const uint8_t note[] = {0x90, 64, 99};
     MidiMessage got[16];
-    ChangeWait cycles;
-    const JackCycleWatch watch(cycles);
-    int wakes = 0;
-    return cycles.until(std::chrono::seconds(20), [&] {
-        if (wakes++ % 10 == 0)
-            from.send(note, 3);
+    return sendAtCyclesUntilHeard([&] { from.send(note, 3); }, [&] {
         const int n = to.readMessages(got, 16);
         for (int i = 0; i < n; ++i)
             if (got[i].status == 0x90 && got[i].data1 == 64 && got[i].data2 == 99)

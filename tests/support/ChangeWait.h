@@ -17,7 +17,7 @@ public:
     ChangeWait& operator=(const ChangeWait&) = delete;
 
     // Wakes on any change to the folder's entries or to the files in it (written, closed,
-    // created, removed, renamed).
+    // created, removed, renamed); given a file, on its being written.
     void watchFolder(const std::string& path);
     // Wakes when the process ends (or stops).
     void watchProcess(pid_t pid);
