@@ -101,10 +101,12 @@ TEST(LuaSandbox, FailedFileLeavesEveryGlobalAsTheLastGoodFileLeftIt)
 TEST(LuaSandbox, LimitsAreArmedAfreshForEveryFile)
 {
     lua_State* L = createLuaState();
-    // Each file may use most of the instruction budget; the count starts again per file.
-    const std::string busy = "local n = 0 for i = 1, 900000 do n = n + 1 end\nx = 1\n";
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(runLuaText(L, busy, "busy"));
+    // Together the files use more than the instruction budget; the count starts again per file.
+    // Many short files rather than a few long ones: each stays far inside the time limit too,
+    // on a busy machine and under the sanitizers.
+    const std::string busy = "local n = 0 for i = 1, 225000 do n = n + 1 end\nx = 1\n";
+    for (int i = 0; i < 12; ++i)
+        EXPECT_TRUE(runLuaText(L, busy, "busy")) << "file " << i + 1;
     // A file may build a few MiB; repeated, it never piles up against the cap.
     const std::string large = "big = {} for i = 1, 100000 do big[i] = i end\n";
     for (int i = 0; i < 8; ++i)
