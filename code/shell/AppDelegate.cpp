@@ -5,6 +5,7 @@
 #include "DocumentsLayout.h"
 #include "platform/AudioExport.h"
 #include "platform/BluetoothMidi.h"
+#include "platform/DesktopFolders.h"
 #include "platform/FileCopy.h"
 #include "platform/ServiceAlert.h"
 #include "AppImports.h"
@@ -19,14 +20,6 @@
 
 namespace {
 constexpr double kBatteryPeriodSeconds = 300.0;
-
-// $XDG_MUSIC_DIR, else ~/Music ("" without a home).
-std::string musicFolder() {
-  const char* music = std::getenv("XDG_MUSIC_DIR");
-  if (music && music[0] == '/') return music;
-  const char* home = std::getenv("HOME");
-  return home && home[0] == '/' ? std::string(home) + "/Music" : std::string();
-}
 
 void answerFromBrowser(const std::string& path) {
   if (auto* shell = dynamic_cast<AppDelegate*>(sharedAppDelegate())) shell->answerPicker(path);
@@ -177,7 +170,7 @@ void AppDelegate::showMediaPicker() {
   }
   _pickerOpen = true;
   std::vector<ImportPlace> places;
-  const std::string music = musicFolder();
+  const std::string music = desktopMusicFolder();
   if (!music.empty()) places.push_back({"Music", music});
   places.push_back({"Clipboard", clipboardFolder(documentsDir)});
   places.push_back({"Export", exportFolder(documentsDir)});

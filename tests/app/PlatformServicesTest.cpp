@@ -14,7 +14,9 @@
 #include "fourtrack/FourTrack.h"
 #include "ui/AlertMessage.h"
 #include "ui/AlertPopup.h"
+#include "ui/FilePopup.h"
 #include "ui/Label.h"
+#include "ui/Table.h"
 #include "ui/View.h"
 #include "support/SmallDisk.h"
 #include "support/TempDir.h"
@@ -28,6 +30,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -165,6 +168,36 @@ TEST(PlatformServices, PickedSongsBecomeClipsAtTheEngineRate) {
   EXPECT_FALSE(pathExists(clip));
   for (const std::string& name : listDirectoryAtPath(cachesDir, false))
     EXPECT_FALSE(isAtomicTemporaryName(name) || name == "_clipboard.wav.part") << name << " left beside the clip";
+}
+
+// A desktop names its music folder in user-dirs.dirs and seldom exports the variable: the song
+// picker opens there.
+TEST(PlatformServices, TheSongPickerOpensInTheDesktopsMusicFolder) {
+  HeadlessRig rig;
+  LAUNCH_OR_SKIP(rig);
+  rig.dir.write("home/.config/user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/Musik\"\n");
+  rig.dir.write("home/Musik/Lied.wav", "x");
+  rig.dir.write("home/Music/Song.wav", "x");
+  struct SavedVariable {
+    const char* name;
+    bool set;
+    std::string value;
+  };
+  std::vector<SavedVariable> saved;
+  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_MUSIC_DIR"}) {
+    const char* value = std::getenv(name);
+    saved.push_back({name, value != nullptr, value ? value : ""});
+  }
+  setenv("HOME", rig.dir.file("home").c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_MUSIC_DIR");
+  shellShowMediaPicker();
+  for (const SavedVariable& v : saved) v.set ? setenv(v.name, v.value.c_str(), 1) : unsetenv(v.name);
+  ASSERT_NE(sharedFilePopup, nullptr);
+  EXPECT_EQ(sharedFilePopup->_projects->_items.at(0), "Music");
+  EXPECT_EQ(sharedFilePopup->_samples->_items, std::vector<std::string>{"Lied.wav"});
+  ASSERT_TRUE(rig.runner->execute(line("pick cancel"), rig.error));
+  EXPECT_FALSE(rig.runner->delegate().pickerOpen());
 }
 
 TEST(PlatformServices, PasteGoesWhereTheLastRequestCameFrom) {
