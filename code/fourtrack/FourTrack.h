@@ -235,7 +235,7 @@ public:
 
     Mutex* engineLock() const { return _engineLock; }
 
-    // Fields the Parts name, in their order where they matter.
+    // The recorder's state as the page, the transport and the project file read it.
     std::atomic<bool> recordAll{false};
     bool followSong = false;
     std::string projectDir = "_project";
