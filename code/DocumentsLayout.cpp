@@ -21,6 +21,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -684,9 +685,23 @@ void renameAsteriskPreset(const FileSystem& fs) {
 
 }  // namespace
 
-const char* DocumentsLayoutResult::noticeTitle() const {
-  if (olderFilesKept) return kOlderFilesKeptTitle;
-  return folderNotMade && !notInstalled ? kFolderNotMadeTitle : kNotInstalledTitle;
+std::string DocumentsLayoutResult::noticeTitle() const {
+  std::string title;
+  const std::pair<bool, const char*> cases[] = {{olderFilesKept, kOlderFilesKeptTitle},
+                                                {notInstalled, kNotInstalledTitle},
+                                                {settingsNotInstalled, kSettingsNotInstalledTitle},
+                                                {folderNotMade, kFolderNotMadeTitle}};
+  for (const auto& [told, words] : cases) {
+    if (!told) continue;
+    if (title.empty()) {
+      title = words;
+    } else {
+      title += ", ";
+      title += char(std::tolower(static_cast<unsigned char>(words[0])));
+      title += words + 1;
+    }
+  }
+  return title;
 }
 
 bool documentsFolderIsOwned(const std::string& documentsRoot) {
@@ -786,7 +801,7 @@ DocumentsLayoutResult layOutDocuments(const FileSystem& fs) {
       result.notice += std::string(result.notice.empty() ? "" : "\n") +
                        "The factory settings ('global.config') were not installed, because " + plainReason(why) +
                        ". Tessaro starts with its default settings and installs them at the next start.";
-      result.notInstalled = true;
+      result.settingsNotInstalled = true;
     }
   }
   makeLayoutFolder(fs, "mappings", result);

@@ -44,21 +44,24 @@ struct DocumentsLayoutResult {
   // For the user, once the window exists (empty when all went well): what was kept or not
   // installed, and why, shown under noticeTitle().
   std::string notice;
-  // What the notice tells of: older files kept, factory content (or settings) not installed,
-  // a folder of the layout not made because something else is at its place.
+  // What the notice tells of: older files kept, factory content not installed, the factory
+  // settings not installed, a folder of the layout not made because something else is at its place.
   bool olderFilesKept = false;
   bool notInstalled = false;
+  bool settingsNotInstalled = false;
   bool folderNotMade = false;
   // Where the app's settings are read and written: the documents' "global.config", or, in a
   // folder that is not Tessaro's where that name holds a file of the user's, the caches'.
   std::string settingsPath;
-  // The short title the notice is shown under: older files kept, else factory content not
-  // installed, else a folder not made.
-  const char* noticeTitle() const;
+  // The short title the notice is shown under: each case the notice tells of, in the order
+  // above, the first as a title and the others after it ("Sounds not installed, folder not
+  // made"); empty when there is nothing to tell.
+  std::string noticeTitle() const;
 };
 
 inline constexpr const char* kOlderFilesKeptTitle = "Older files kept";
 inline constexpr const char* kNotInstalledTitle = "Sounds not installed";
+inline constexpr const char* kSettingsNotInstalledTitle = "Settings not installed";
 inline constexpr const char* kFolderNotMadeTitle = "Folder not made";
 
 // Folder steps 1 to 5 (install, migrate, clear stale caches), after the ownership check and the

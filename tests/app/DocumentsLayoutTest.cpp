@@ -372,7 +372,7 @@ TEST_F(DocumentsLayoutTest, AnOlderInstallWithTheUsersFileInDataIsMigratedAndThe
   for (const char* moved : {".data/global.config", ".data/presets", ".data/samples"})
     EXPECT_FALSE(pathExists(doc(moved))) << moved;
   EXPECT_EQ(layout.keptLegacy, std::vector<std::string>{".data"});
-  EXPECT_STREQ(layout.noticeTitle(), kOlderFilesKeptTitle);
+  EXPECT_EQ(layout.noticeTitle(), kOlderFilesKeptTitle);
   EXPECT_NE(layout.notice.find("The older folder was kept"), std::string::npos) << layout.notice;
   EXPECT_NE(layout.notice.find("notes.txt, old"), std::string::npos) << layout.notice;
   EXPECT_NE(layout.notice.find(doc(".data")), std::string::npos) << layout.notice;
@@ -514,10 +514,40 @@ TEST_F(DocumentsLayoutTest, ALayoutFolderReplacedByALinkIsTakenAsThatFolder) {
         EXPECT_NE(layout.notice.find("once it is removed"), std::string::npos) << layout.notice;
         EXPECT_EQ(layout.notice.find("installs them at the next start"), std::string::npos) << layout.notice;
         const bool factory = std::string(folder) == "presets" || std::string(folder) == "categories";
-        EXPECT_STREQ(layout.noticeTitle(), factory ? kNotInstalledTitle : kFolderNotMadeTitle);
+        EXPECT_EQ(layout.noticeTitle(), factory ? kNotInstalledTitle : kFolderNotMadeTitle);
         EXPECT_NE(log.find(layout.notice), std::string::npos) << log;
       }
     }
+  }
+}
+
+// The notice's title names each case that the notice tells of, and no other: a file where
+// "projects" goes is a folder not made, whether or not the sounds were installed.
+TEST_F(DocumentsLayoutTest, TheNoticeTitleNamesEachCaseItTellsOf) {
+  struct Case {
+    std::vector<const char*> filesInTheWay;
+    const char* title;
+  };
+  const Case cases[] = {
+      {{"projects"}, "Folder not made"},
+      {{"presets"}, "Sounds not installed"},
+      {{"presets", "projects"}, "Sounds not installed, folder not made"},
+  };
+  for (const Case& c : cases) {
+    TempDir root;
+    const FileSystem here = bundleAndCaches(root);
+    root.write("bundle/assets/presets/Basses/Low.preset", "preset = {}\n");
+    testing::internal::CaptureStdout();
+    cleanDocumentsFolder(here, layOutDocuments(here));
+    testing::internal::GetCapturedStdout();
+    for (const char* place : c.filesInTheWay) {
+      removeTreeAtPath(root.file("documents/" + std::string(place)));
+      root.write("documents/" + std::string(place), "the user's");
+    }
+    testing::internal::CaptureStdout();
+    const DocumentsLayoutResult layout = layOutDocuments(here);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(layout.noticeTitle(), c.title) << layout.notice;
   }
 }
 
