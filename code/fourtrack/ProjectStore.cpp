@@ -4,6 +4,7 @@
 
 #include "fourtrack/FourTrack.h"
 #include "fourtrack/ProjectFile.h"
+#include "patches/LuaState.h"
 #include "ui/AlertPopup.h"
 #include "ui/FilePopup.h"
 #include "ui/SimpleTextBox.h"
@@ -216,7 +217,7 @@ void FourTrack::onLoadProject(const std::string& name)
         setStatus("project not found!");
         break;
     case ProjectLoad::Unreadable:
-        setStatus("project could not be read!");
+        setStatus(luaStopRequested() ? "project not read, the app is quitting" : "project could not be read!");
         break;
     }
 }

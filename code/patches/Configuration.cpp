@@ -39,6 +39,9 @@ const FileSystem* configFiles = nullptr;
 std::string configPath;
 // The file at start-up existed but did not load: it stays until a setting changes.
 bool keptBroken = false;
+// The file was not read because the app is quitting: it is fine as far as anyone knows, so no
+// save may write the defaults over it, nor keep it aside as one that did not load.
+bool leftUnread = false;
 // A failed write is said once, until a write succeeds again.
 bool writeFailureSaid = false;
 
@@ -321,7 +324,7 @@ bool readConfigurationGlobals(lua_State* L, ConfigurationValues& v)
 
 void SaveConfiguration()
 {
-    if (!startupDone())
+    if (!startupDone() || leftUnread)
         return;
     const FileSystem* fs = files();
     if (!fs)
@@ -336,7 +339,7 @@ void SaveConfiguration()
 
 void saveConfigurationUnlessKept()
 {
-    if (!startupDone() || keptBroken)
+    if (!startupDone() || keptBroken || leftUnread)
         return;
     if (const FileSystem* fs = files())
         writeConfiguration(*fs);
@@ -396,7 +399,15 @@ void LoadConfiguration()
         return;
     lua_State* L = mainLuaState;
     ConfigurationValues v;
-    if (!L || !runLuaFile(L, path) || !readConfigurationGlobals(L, v)) {
+    std::string error;
+    const bool ran = L && runLuaFile(L, path, nullptr, &error);
+    if (L && !ran && luaStopRequested()) {
+        leftUnread = true;
+        std::printf("LoadConfiguration : %s; the settings stay at their defaults and the file as it is\n",
+                    error.c_str());
+        return;
+    }
+    if (!ran || !readConfigurationGlobals(L, v)) {
         keptBroken = true;
         tellUser("Settings not loaded",
                  (path == fs->documentsPath(kFileName) ? std::string(kFileName) + " in the documents folder" : path) +
@@ -456,6 +467,7 @@ bool configurationKeptBroken()
 void resetConfigurationState()
 {
     keptBroken = false;
+    leftUnread = false;
     writeFailureSaid = false;
     configPath.clear();
 }

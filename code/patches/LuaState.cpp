@@ -339,6 +339,8 @@ size_t luaStateBytes(lua_State* L) { return sandboxOf(L)->bytes; }
 
 void setLuaStopCheck(LuaStopCheck check) { stopCheck = check; }
 
+bool luaStopRequested() { return stopCheck && stopCheck(); }
+
 bool runLuaText(lua_State* L, const std::string& text, const std::string& chunkName, const char* requiredTable,
                 std::string* error)
 {

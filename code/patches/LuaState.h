@@ -41,6 +41,9 @@ inline constexpr int kLuaHookInterval = 100;
 // quitting". The shell installs its quit check; null (the default) asks nothing.
 using LuaStopCheck = bool (*)();
 void setLuaStopCheck(LuaStopCheck check);
+// True once the installed check asks the files to stop (the app is quitting): a reader whose file
+// failed then says it was not read, not that it is damaged.
+bool luaStopRequested();
 
 // The shared state, made by App::init (start-up step 6) and never closed.
 extern lua_State* mainLuaState;

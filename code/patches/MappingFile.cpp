@@ -64,8 +64,11 @@ bool loadMapping(const std::string& name, const FileSystem* files)
     // The file runs first: the bindings change only when it ran, and then to its entries alone
     // (not to a `CCs` an earlier file left in the interpreter).
     std::vector<std::pair<std::string, int>> ccs;
-    if (!runLuaFile(L, path, "CCs") || !runProtected(L, [&] { readCcList(L, ccs); })) {
-        std::printf("loadMapping : %s could not be read; the CC bindings stay as they were\n", path.c_str());
+    std::string error;
+    if (!runLuaFile(L, path, "CCs", &error) || !runProtected(L, [&] { readCcList(L, ccs); })) {
+        // A file stopped because the app quits is fine as far as anyone knows: said as such.
+        const std::string what = luaStopRequested() && !error.empty() ? error : path + " could not be read";
+        std::printf("loadMapping : %s; the CC bindings stay as they were\n", what.c_str());
         return false;
     }
     resetCcAssignments();

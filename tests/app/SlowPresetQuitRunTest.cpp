@@ -74,7 +74,7 @@ double soundLevel(const std::string& wav) { return rmsOf(wavSamples16(wav)); }
 
 // A SIGTERM to `child`, stopped while `file` runs, then a SIGCONT: the program ends in order,
 // with status 0, and its log ("log.txt" in `dir`) says that the file was not read because the
-// app quits, never that it ran too long.
+// app quits, never that it ran too long, nor that a file read after it could not be read.
 void expectSigtermEndsInOrder(ChildProcess& child, const TempDir& dir, const std::string& file) {
   ASSERT_EQ(kill(child.pid(), SIGTERM), 0);
   ASSERT_EQ(kill(child.pid(), SIGCONT), 0);
@@ -84,6 +84,9 @@ void expectSigtermEndsInOrder(ChildProcess& child, const TempDir& dir, const std
   EXPECT_EQ(WEXITSTATUS(child.status()), 0) << text;
   EXPECT_NE(text.find("Not read, the app is quitting: presets/" + file), std::string::npos) << text;
   EXPECT_EQ(text.find("runs too long"), std::string::npos) << text;
+  // Nor is any file that the quit kept from being read said to be unreadable or damaged.
+  EXPECT_EQ(text.find("could not be read"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Settings not loaded"), std::string::npos) << text;
 }
 
 const Case kCases[] = {

@@ -309,6 +309,29 @@ TEST(Configuration, AFileThatDoesNotLoadIsKeptUntilASettingChanges)
     EXPECT_NE(written.find("{'fil:cutoff', 74}, "), std::string::npos) << written;
 }
 
+namespace {
+bool appQuitsDuringTheSettingsRead() { return true; }
+} // namespace
+
+TEST(Configuration, AFileNotReadBecauseTheAppQuitsIsNeitherKeptAsideNorWrittenOver)
+{
+    ConfigRig rig;
+    LAUNCH_OR_SKIP(rig);
+    const std::string good = "midiChanIn = 5\n";
+    spit(rig.configPath(), good);
+    setLuaStopCheck(&appQuitsDuringTheSettingsRead);
+    LoadConfiguration();
+    setLuaStopCheck(nullptr);
+    EXPECT_FALSE(configurationKeptBroken());
+    EXPECT_NE(midiChanIn, 5);
+    // Neither the saves of a resign nor a changed setting touch it, nor is it moved aside.
+    saveConfigurationUnlessKept();
+    SaveConfiguration();
+    view("chanIn")->setValue(3.0f);
+    EXPECT_EQ(slurp(rig.configPath()), good);
+    EXPECT_TRUE(slurp(cachesDir + "global.config.bad").empty());
+}
+
 TEST(Configuration, SettingsChangedInOneRunAreThereInTheNext)
 {
     TempDir shared;
