@@ -425,34 +425,45 @@ bool isFactoryInstallLeftover(const std::string& name) {
   return isOneOf(base, kFactoryFolders, sizeof kFactoryFolders / sizeof *kFactoryFolders);
 }
 
-// A project save killed in its swap (see saveNamedProject) is finished or undone: without
-// "NAME", the whole new copy ".saving-NAME" becomes "NAME", else the old copy ".replaced-NAME"
-// goes back to it; a ".replaced-NAME" beside "NAME" is removed (only in a folder Tessaro owns:
-// elsewhere the renames alone, which lose nothing). Exact names, decided by lstat: links stay.
+bool startsWith(const std::string& name, const std::string& prefix) {
+  return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
+}
+
+// A project save cut short (see saveNamedProject) is finished, and only what carries its mark is
+// touched: a ".replaced-NAME" without "NAME" but beside the marked ".saving-NAME" is the old copy
+// put aside, and the whole new copy becomes "NAME"; a ".replaced-NAME" beside a marked "NAME" is
+// the old copy left over, and is removed (only in a folder Tessaro owns: elsewhere the rename
+// alone, which loses nothing); a mark left in "NAME" with no ".replaced-NAME" beside goes. Any
+// other entry of the save's names, whatever it holds, is not the app's and stays as it is; so
+// does the leftover of an older version, which made no mark. Exact names, decided by lstat:
+// links stay.
 int finishProjectSwaps(const FileSystem& fs, bool owned) {
   const std::string projects = fs.documentsPath("projects");
   if (!isFolder(projects)) return 0;
-  const std::string prefix = kProjectReplacedPrefix;
+  const std::string replacedPrefix = kProjectReplacedPrefix;
+  const std::string savingPrefix = kProjectSavingPrefix;
   int changed = 0;
   for (const std::string& name : fs.listDirectory(projects, false)) {
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::string project = name.substr(prefix.size());
+    if (!startsWith(name, replacedPrefix)) continue;
+    const std::string project = name.substr(replacedPrefix.size());
     const std::string replaced = projects + "/" + name;
     if (!isValidDocumentName(project) || kindOf(replaced) != Kind::Directory) continue;
     const std::string target = projects + "/" + project;
-    const std::string saving = projects + "/" + kProjectSavingPrefix + project;
-    if (kindOf(target) == Kind::Missing) {
-      if (kindOf(saving) == Kind::Directory && fs.rename(saving, target) == 0) {
-        std::printf("Filestructure : finished the save of project '%s' that was cut short\n", project.c_str());
-        ++changed;
-      } else if (fs.rename(replaced, target) == 0) {
-        std::printf("Filestructure : project '%s' is back as it was before a save that was cut short\n",
-                    project.c_str());
-        ++changed;
-        continue;
-      }
+    const std::string saving = projects + "/" + savingPrefix + project;
+    if (kindOf(target) == Kind::Missing && hasProjectSaveMark(saving) && fs.rename(saving, target) == 0) {
+      std::printf("Filestructure : finished the save of project '%s' that was cut short\n", project.c_str());
+      ++changed;
     }
-    if (owned && kindOf(target) != Kind::Missing && fs.removeTree(replaced) == 0) ++changed;
+    if (owned && hasProjectSaveMark(target) && fs.removeTree(replaced) == 0) ++changed;
+  }
+  for (const std::string& name : fs.listDirectory(projects, true)) {
+    if (startsWith(name, savingPrefix)) continue;
+    const std::string folder = projects + "/" + name;
+    if (!hasProjectSaveMark(folder) || kindOf(projects + "/" + replacedPrefix + name) != Kind::Missing) continue;
+    if (fs.removeFile(folder + "/" + kProjectSaveMarkName) == 0) {
+      syncFolder(folder);
+      ++changed;
+    }
   }
   if (changed > 0) syncFolder(projects);
   return changed;
@@ -754,17 +765,15 @@ int removeUnfinishedWrites(const FileSystem& fs, bool owned) {
     if (!isFolder(folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder)) continue;
     removed += removeAtomicLeftovers(folder);
   }
-  // A project save killed before its swap leaves "projects/.saving-<name>", the copy of the
-  // project it was making (one whose swap had begun was finished above).
+  // A project save killed before its swap leaves "projects/.saving-<name>" with its mark, the
+  // copy of the project it was making (one whose swap had begun was finished above). One
+  // without the mark is not the app's: a user's folder of that name, or an older version's
+  // leftover; it stays.
   const std::string projects = fs.documentsPath("projects");
   if (owned && isFolder(projects)) {
-    static const std::string kSaving = kProjectSavingPrefix;
     for (const std::string& name : fs.listDirectory(projects, false)) {
-      if (name.size() <= kSaving.size() || name.compare(0, kSaving.size(), kSaving) != 0) continue;
       const std::string path = projects + "/" + name;
-      const Kind kind = kindOf(path);
-      if (kind == Kind::Directory ? fs.removeTree(path) == 0 : kind == Kind::File && fs.removeFile(path) == 0)
-        ++removed;
+      if (startsWith(name, kProjectSavingPrefix) && hasProjectSaveMark(path) && fs.removeTree(path) == 0) ++removed;
     }
   }
   removed += removeWorkAndRecordLeftovers(fs, owned);

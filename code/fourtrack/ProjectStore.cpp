@@ -16,8 +16,13 @@
 #include "util/NameCheck.h"
 #include "util/StopPoint.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,20 +32,19 @@ bool exists(const std::string& path)
     return lstat(path.c_str(), &info) == 0;
 }
 
-// Every plain file of `from` (a project folder holds no folders) into the new folder `to`;
-// a take still being written is left out, and so is anything else in a file's place (a FIFO,
-// a device, a link to one, a folder): such names go to notPlain, when given, so that the
-// clip they stand for is named as not loaded, while the rest of the project loads. False at
-// the first failure.
+// Every plain file of `from` (a project folder holds no folders) into the folder `to`, which
+// is there already; a take still being written is left out, and so is a save's mark and
+// anything else in a file's place (a FIFO, a device, a link to one, a folder): such names go
+// to notPlain, when given, so that the clip they stand for is named as not loaded, while the
+// rest of the project loads. False at the first failure.
 bool copyProjectFiles(const std::string& from, const std::string& to, std::vector<std::string>* notPlain = nullptr)
 {
-    if (makeDirectoriesAtPath(to, 0) != 1)
-        return false;
     for (const std::string& name : listDirectoryAtPath(from, false)) {
         const std::string source = from + "/" + name;
         // A file still being written (a take, a copy) is under a temporary name; ".part" is
         // the form older versions used.
-        if (isAtomicTemporaryName(name) || (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0))
+        if (isAtomicTemporaryName(name) || (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0) ||
+            name == kProjectSaveMarkName)
             continue;
         struct stat info{};
         if (stat(source.c_str(), &info) != 0)
@@ -54,6 +58,83 @@ bool copyProjectFiles(const std::string& from, const std::string& to, std::vecto
         }
         if (copyFileAtPath(source, to + "/" + name) != 0) {
             std::fprintf(stderr, "project: could not copy %s\n", name.c_str());
+            return false;
+        }
+        stopPointForTests("project-file-copied");
+    }
+    return true;
+}
+
+// The mark, written and synced into the empty folder before anything else is in it.
+bool writeSaveMark(const std::string& folder, std::string& why)
+{
+    static const char kText[] = "A project being saved by Tessaro: a save cut short is finished or removed at the next start.\n";
+    const std::string path = folder + "/" + kProjectSaveMarkName;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        why = "cannot mark " + folder + ": " + std::strerror(errno);
+        return false;
+    }
+    bool written = ::write(fd, kText, sizeof kText - 1) == ssize_t(sizeof kText - 1) && ::fsync(fd) == 0;
+    const int code = errno;
+    written = ::close(fd) == 0 && written;
+    if (!written) {
+        why = "cannot mark " + folder + ": " + std::strerror(code);
+        return false;
+    }
+    return syncFolder(folder, &why);
+}
+
+// The save's folder `fresh`, made with its mark already inside: made and marked at the top of
+// the documents folder, then renamed into "projects" (see kProjectSaveBirthPrefix).
+bool makeMarkedSaveFolder(const std::string& documentsRoot, const std::string& fresh, std::string& why)
+{
+    std::string birth = documentsRoot + kProjectSaveBirthPrefix + "XXXXXX";
+    if (!::mkdtemp(birth.data())) {
+        why = "cannot make a folder in " + documentsRoot + ": " + std::strerror(errno);
+        return false;
+    }
+    ::chmod(birth.c_str(), 0755);  // mkdtemp makes it private; the documents are the user's
+    if (!writeSaveMark(birth, why)) {
+        removeTreeAtPath(birth);
+        return false;
+    }
+    stopPointForTests("project-save-marked");
+    if (::rename(birth.c_str(), fresh.c_str()) == 0)
+        return true;
+    const int code = errno;
+    removeTreeAtPath(birth);
+    if (code != EXDEV) {
+        why = "cannot make " + fresh + ": " + std::strerror(code);
+        return false;
+    }
+    // "projects" is a link to another file system: the folder is made there and marked at once.
+    // A kill between the two leaves an empty folder without the mark, which stays (nothing is
+    // ever removed through such a link at start-up anyway).
+    if (::mkdir(fresh.c_str(), 0755) != 0) {
+        why = "cannot make " + fresh + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!writeSaveMark(fresh, why)) {
+        removeTreeAtPath(fresh);
+        return false;
+    }
+    return true;
+}
+
+// The save's temporary names made free: what an earlier save cut short left there (a marked
+// ".saving-NAME"; a ".replaced-NAME" beside a marked "NAME") is removed. Anything else under
+// those names is not the app's: it stays as it is, and the save does not go on.
+bool freeSaveNames(const std::string& target, const std::string& fresh, const std::string& old, std::string& why)
+{
+    if (hasProjectSaveMark(fresh))
+        removeTreeAtPath(fresh);
+    struct stat info{};
+    if (hasProjectSaveMark(target) && lstat(old.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        removeTreeAtPath(old);
+    for (const std::string& path : {fresh, old}) {
+        if (exists(path)) {
+            why = "'" + path.substr(path.rfind('/') + 1) + "' in the projects folder is in the way";
             return false;
         }
     }
@@ -81,16 +162,27 @@ std::string projectFolder(const FourTrack& ft, const std::string& name)
     return ft.documentsRoot + "projects/" + name;
 }
 
+bool hasProjectSaveMark(const std::string& folder)
+{
+    struct stat info{};
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    return lstat((folder + "/" + kProjectSaveMarkName).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool isProjectName(const std::string& name)
 {
     return isUsableUserName(name) && trimSpaces(name) == name && name[0] != '.';
 }
 
 // The swap, in three steps that a kill can cut anywhere; the next start finishes or undoes it
-// (removeUnfinishedWrites): ".replaced-NAME" without NAME is the old copy put aside, and the
-// ".saving-NAME" beside it is whole, because the swap begins only once it was written and
-// synced. A ".saving-NAME" or ".replaced-NAME" beside NAME is a leftover.
-bool saveNamedProject(FourTrack& ft, const std::string& name, std::vector<std::string>* notSaved)
+// (removeUnfinishedWrites): ".replaced-NAME" without NAME is the old copy put aside when the
+// marked ".saving-NAME" is beside it, which is whole then, because the swap begins only once it
+// was written and synced; ".replaced-NAME" beside a marked NAME is the old copy not yet
+// removed. A marked ".saving-NAME" without ".replaced-NAME" is a save that never reached its
+// swap, and a marked NAME alone one whose mark was not yet removed. An entry of those names
+// that does not carry the mark so is not the app's, and nothing touches it.
+bool saveNamedProject(FourTrack& ft, const std::string& name, std::vector<std::string>* notSaved, std::string* problem)
 {
     if (!isProjectName(name) || !saveProject(ft, name, notSaved))
         return false;
@@ -100,15 +192,24 @@ bool saveNamedProject(FourTrack& ft, const std::string& name, std::vector<std::s
     const std::string target = projectFolder(ft, name);
     const std::string fresh = projects + "/" + kProjectSavingPrefix + name;
     const std::string old = projects + "/" + kProjectReplacedPrefix + name;
-    removeTreeAtPath(fresh);
     std::string why;
+    if (!freeSaveNames(target, fresh, old, why)) {
+        std::fprintf(stderr, "project: not saved: %s\n", why.c_str());
+        if (problem)
+            *problem = why;
+        return false;
+    }
+    if (!makeMarkedSaveFolder(ft.documentsRoot, fresh, why)) {
+        std::fprintf(stderr, "project: %s\n", why.c_str());
+        return false;
+    }
+    stopPointForTests("project-save-made");
     if (!copyProjectFiles(ft.workingFolder(), fresh) || !syncTree(fresh, &why)) {
         if (!why.empty())
             std::fprintf(stderr, "project: %s\n", why.c_str());
         removeTreeAtPath(fresh);
         return false;
     }
-    removeTreeAtPath(old);
     const bool hadOld = exists(target);
     stopPointForTests("project-swap-before");
     if (hadOld && renamePath(target, old) != 0) {
@@ -122,10 +223,18 @@ bool saveNamedProject(FourTrack& ft, const std::string& name, std::vector<std::s
         removeTreeAtPath(fresh);
         return false;
     }
-    // The new name is on the disk before the old copy goes.
+    // The new name is on the disk before the old copy goes, and the old copy is gone before the
+    // mark that tells it apart.
     syncFolder(projects);
     stopPointForTests("project-swap-after");
     removeTreeAtPath(old);
+    syncFolder(projects);
+    stopPointForTests("project-swap-unmark");
+    // An old copy that would not go keeps the mark beside it, for the next start to try again.
+    if (!exists(old)) {
+        removeFileAtPath(target + "/" + kProjectSaveMarkName);
+        syncFolder(target);
+    }
     return true;
 }
 
@@ -144,7 +253,7 @@ ProjectLoad loadNamedProject(FourTrack& ft, const std::string& name, std::vector
     const bool applied = applyProjectFile(ft, folder + "/project.config", [&] {
         removeTreeAtPath(incoming);
         notPlain.clear();
-        if (!copyProjectFiles(folder, incoming, &notPlain)) {
+        if (makeDirectoriesAtPath(incoming, 0) != 1 || !copyProjectFiles(folder, incoming, &notPlain)) {
             removeTreeAtPath(incoming);
             return false;
         }
@@ -194,8 +303,9 @@ void FourTrack::onSaveProject(const std::string& text)
     }
     projectName = name;
     std::vector<std::string> notSaved;
-    if (!saveNamedProject(*this, name, &notSaved))
-        setStatus("save failed");
+    std::string problem;
+    if (!saveNamedProject(*this, name, &notSaved, &problem))
+        setStatus(problem.empty() ? "save failed" : "save failed: " + problem);
     else if (!notSaved.empty())
         setStatus("project saved, clips not saved (no audio): " + clipPlaceList(notSaved));
     else

@@ -2,6 +2,7 @@
 // cleaned only in Tessaro's own folder, and links never followed.
 #include "DocumentsLayout.h"
 
+#include "fourtrack/ProjectStore.h"
 #include "support/SmallDisk.h"
 #include "support/TempDir.h"
 #include "util/FileSystem.h"
@@ -273,8 +274,9 @@ TEST_F(DocumentsLayoutTest, OnlyAnEmptyFolderOrAnOlderLayoutIsClaimed) {
 }
 
 // What a killed process left half-done is removed at the next start: the atomic writer's
-// temporary files in every folder the app writes, and an unfinished project save. Only names of
-// exactly those patterns, and only what lstat shows as the writer's own kind of entry.
+// temporary files in every folder the app writes, and an unfinished project save (a folder that
+// carries the save's mark). Only names of exactly those patterns, and only what lstat shows as
+// the writer's own kind of entry.
 TEST_F(DocumentsLayoutTest, LeftoversOfUnfinishedWritesAreRemovedAndNothingElse) {
   layOut();
   dir.write("outside/keep.txt", "outside");
@@ -292,8 +294,10 @@ TEST_F(DocumentsLayoutTest, LeftoversOfUnfinishedWritesAreRemovedAndNothingElse)
     mkdir(dir.file(f + "/Folder.tmp-Zz9Yy8").c_str(), 0755);
     ASSERT_EQ(symlink(dir.file("outside/keep.txt").c_str(), dir.file(f + "/Link.tmp-q1w2e3").c_str()), 0);
   }
+  dir.write(std::string("documents/projects/.saving-Song/") + kProjectSaveMarkName, "the save's mark");
   dir.write("documents/projects/.saving-Song/project.config", "half a project");
   dir.write("documents/projects/.saving-Song/clip.wav", "audio");
+  dir.write("documents/projects/.saving-Mine/project.config", "the user's, without the mark");
   dir.write("documents/projects/.saving/project.config", "a folder of another name");
   dir.write("documents/projects/X/project.config", "a project");
   dir.write("documents/projects/.saving-file", "a file of the pattern");
@@ -311,12 +315,13 @@ TEST_F(DocumentsLayoutTest, LeftoversOfUnfinishedWritesAreRemovedAndNothingElse)
       EXPECT_TRUE(pathExists(dir.file(f + "/" + kept))) << kept;
   }
   EXPECT_FALSE(pathExists(doc("projects/.saving-Song")));
-  EXPECT_FALSE(pathExists(doc("projects/.saving-file")));
+  EXPECT_EQ(dir.read("documents/projects/.saving-Mine/project.config"), "the user's, without the mark");
+  EXPECT_EQ(dir.read("documents/projects/.saving-file"), "a file of the pattern");
   EXPECT_TRUE(pathExists(doc("projects/.saving/project.config")));
   EXPECT_TRUE(pathExists(doc("projects/X/project.config")));
   EXPECT_TRUE(pathExists(doc("projects/.saving-Linked")));
   EXPECT_EQ(dir.read("outside/keep.txt"), "outside");
-  EXPECT_NE(log.find("removed 9 unfinished files"), std::string::npos) << log;
+  EXPECT_NE(log.find("removed 8 unfinished files"), std::string::npos) << log;
 }
 
 TEST_F(DocumentsLayoutTest, LinksAreNeverFollowed) {

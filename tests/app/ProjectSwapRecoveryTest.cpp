@@ -1,10 +1,12 @@
-// A project save cut short in its swap: whatever moment the kill chose, the next start leaves
-// exactly the project's own folder, whole and loadable, and nothing hidden beside it. The
-// on-disk states a kill leaves are made here directly from two real saves of one project.
+// A project save cut short: whatever moment the kill chose, the next start leaves exactly the
+// project's own folder, whole and loadable, and nothing hidden beside it or in it. The on-disk
+// states a kill leaves are made here directly from two real saves of one project. A folder of
+// the save's names that does not carry its mark is the user's, and keeps every byte.
 #include "DocumentsLayout.h"
 
 #include "fourtrack/FourTrackFixture.h"
 #include "fourtrack/ProjectStore.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 #include "util/FileSystem.h"
 
@@ -51,11 +53,16 @@ struct SwapRig : FourTrackRig {
     FileSystem fs;
 };
 
+// A folder holding the save's mark alone: the save's folder before its first file.
+constexpr int kMarkOnly = 3;
+
 struct SwapCase {
     const char* moment;
     // What the kill left in "projects": the folder of each name holds version 1 (the old
-    // project), 2 (the new one) or nothing (0).
+    // project), 2 (the new one), nothing (0) or only the mark (kMarkOnly). ".saving-Song" always
+    // carries the mark; "Song" does when the kill came after the swap, before the mark went.
     int name, saving, replaced;
+    bool nameMarked;
     int expected;
 };
 
@@ -64,11 +71,12 @@ struct SwapCase {
 TEST(ProjectSwapRecovery, EveryKillPointLeavesExactlyTheProjectWholeAndLoadable)
 {
     const SwapCase cases[] = {
-        {"killed before the first rename", 1, 2, 0, 1},
-        {"killed between the two renames", 0, 2, 1, 2},
-        {"killed before the old copy's removal", 2, 0, 1, 2},
-        {"killed between the renames, the new copy lost", 0, 0, 1, 1},
-        {"the first save of a name, killed before its rename", 0, 2, 0, 0},
+        {"killed before the first file was copied", 1, kMarkOnly, 0, false, 1},
+        {"killed before the first rename", 1, 2, 0, false, 1},
+        {"killed between the two renames", 0, 2, 1, false, 2},
+        {"killed before the old copy's removal", 2, 0, 1, true, 2},
+        {"killed before the mark's removal", 2, 0, 0, true, 2},
+        {"the first save of a name, killed before its rename", 0, 2, 0, false, 0},
     };
     SwapRig rig;
     FourTrack& f = *rig.fourTrack;
@@ -82,20 +90,27 @@ TEST(ProjectSwapRecovery, EveryKillPointLeavesExactlyTheProjectWholeAndLoadable)
     f.onSaveProject("Song");
     ASSERT_EQ(f.statusText, "project successfully saved!");
     ASSERT_EQ(copyTreeAtPath(rig.projects() + "/Song", rig.dir.file("versions/2")), 0);
+    // A whole save leaves its project without the mark, and nothing beside it.
+    EXPECT_EQ(listDirectoryAtPath(rig.projects(), false), std::vector<std::string>{"Song"});
+    EXPECT_FALSE(pathExists(rig.projects() + "/Song/" + kProjectSaveMarkName));
+    ASSERT_FALSE(pathExists(rig.dir.file("versions/2/") + kProjectSaveMarkName));
     const size_t clipsOf[] = {0, 1, 3};
 
     for (const SwapCase& c : cases) {
         SCOPED_TRACE(c.moment);
         removeTreeAtPath(rig.projects());
         makeDirectoriesAtPath(rig.projects(), 1);
-        const auto place = [&](int version, const std::string& name) {
-            if (version > 0) {
-                ASSERT_EQ(copyTreeAtPath(rig.dir.file("versions/" + std::to_string(version)), rig.projects() + "/" + name), 0);
+        const auto place = [&](int version, const std::string& name, bool marked) {
+            const std::string folder = rig.projects() + "/" + name;
+            if (version == 1 || version == 2) {
+                ASSERT_EQ(copyTreeAtPath(rig.dir.file("versions/" + std::to_string(version)), folder), 0);
             }
+            if (marked && version != 0)
+                rig.dir.write("docs/projects/" + name + "/" + kProjectSaveMarkName, "the save's mark");
         };
-        place(c.name, "Song");
-        place(c.saving, std::string(kProjectSavingPrefix) + "Song");
-        place(c.replaced, std::string(kProjectReplacedPrefix) + "Song");
+        place(c.name, "Song", c.nameMarked);
+        place(c.saving, std::string(kProjectSavingPrefix) + "Song", true);
+        place(c.replaced, std::string(kProjectReplacedPrefix) + "Song", false);
 
         rig.start();
         const std::vector<std::string> left = listDirectoryAtPath(rig.projects(), false);
@@ -104,8 +119,9 @@ TEST(ProjectSwapRecovery, EveryKillPointLeavesExactlyTheProjectWholeAndLoadable)
             continue;
         }
         ASSERT_EQ(left, std::vector<std::string>{"Song"});
-        EXPECT_EQ(rig.dir.read(rig.projects().substr(rig.dir.path().size() + 1) + "/Song/project.config"),
-                  rig.dir.read("versions/" + std::to_string(c.expected) + "/project.config"));
+        // Every file of that version, and the mark gone.
+        EXPECT_EQ(fileSnapshot(rig.projects() + "/Song"),
+                  fileSnapshot(rig.dir.file("versions/" + std::to_string(c.expected))));
         f.onProjectMenuItem(1);  // a new, empty project first
         ASSERT_EQ(rig.clipCount(), 0u);
         f.onLoadProject("Song");
@@ -118,7 +134,8 @@ TEST(ProjectSwapRecovery, EveryKillPointLeavesExactlyTheProjectWholeAndLoadable)
 }
 
 // Only the swap's exact names are touched, decided by lstat: a link of the pattern stays, and
-// so does what it points at; a name with nothing after the prefix, or a file, is not a swap.
+// so does what it points at; a name with nothing after the prefix, or a file, is not a swap;
+// an old copy is known by the marked new one beside it, and a link carries no mark.
 TEST(ProjectSwapRecovery, LinksAndOtherNamesAreLeftAlone)
 {
     SwapRig rig;
@@ -134,9 +151,50 @@ TEST(ProjectSwapRecovery, LinksAndOtherNamesAreLeftAlone)
     EXPECT_EQ(lstat((rig.projects() + "/.replaced-Linked").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     EXPECT_FALSE(pathIsDirectory(rig.projects() + "/Linked"));
-    // ".saving-Other" is a link, not a whole copy: the old "Other" comes back.
-    EXPECT_EQ(rig.dir.read("docs/projects/Other/project.config"), "the old Other");
+    // ".saving-Other" is a link, not a marked copy: ".replaced-Other" is not a swap's either.
+    EXPECT_FALSE(pathExists(rig.projects() + "/Other"));
+    EXPECT_EQ(rig.dir.read("docs/projects/.replaced-Other/project.config"), "the old Other");
     EXPECT_EQ(rig.dir.read("outside/project.config"), "someone else's");
     EXPECT_EQ(rig.dir.read("docs/projects/.replaced-/project.config"), "no name");
     EXPECT_EQ(rig.dir.read("docs/projects/.replaced-File"), "a file");
+}
+
+// Folders and files of the save's names that a user made or copied in (or an older version left,
+// which made no mark) are never taken, moved or changed, by a start or by a save: three starts
+// leave every byte, and a save whose temporary names are taken says so and leaves them too.
+TEST(ProjectSwapRecovery, TheUsersFoldersOfTheSaveNamesKeepEveryByte)
+{
+    SwapRig rig;
+    FourTrack& f = *rig.fourTrack;
+    rig.addOneClip(0, "trk0_clip0");
+    f.onSaveProject("Song");
+    ASSERT_EQ(f.statusText, "project successfully saved!");
+    rig.dir.write("docs/projects/.saving-demo/project.config", "the user's demo");
+    rig.dir.write("docs/projects/.saving-demo/take.wav", "the user's take");
+    rig.dir.write("docs/projects/.replaced-demo/project.config", "an older demo");
+    rig.dir.write("docs/projects/.saving-Song/notes.txt", "beside a real project");
+    rig.dir.write("docs/projects/.replaced-Song/project.config", "the user's, beside a real project");
+    rig.dir.write("docs/projects/.replaced-Alone/project.config", "without a project or a new copy");
+    rig.dir.write("docs/projects/.saving-file", "a file");
+    ASSERT_EQ(makeDirectoriesAtPath(rig.projects() + "/.saving-empty", 1), 1);
+    const auto before = fileSnapshot(rig.projects());
+    ASSERT_EQ(before.count(".saving-demo/take.wav"), 1u);
+
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        rig.start();
+        EXPECT_EQ(fileSnapshot(rig.projects()), before);
+        EXPECT_TRUE(pathIsDirectory(rig.projects() + "/.saving-empty"));
+    }
+
+    f.onSaveProject("Song");
+    EXPECT_EQ(f.statusText, "save failed: '.saving-Song' in the projects folder is in the way");
+    f.onSaveProject("demo");
+    EXPECT_EQ(f.statusText, "save failed: '.saving-demo' in the projects folder is in the way");
+    f.onSaveProject("file");
+    EXPECT_EQ(f.statusText, "save failed: '.saving-file' in the projects folder is in the way");
+    f.onSaveProject("Alone");
+    EXPECT_EQ(f.statusText, "save failed: '.replaced-Alone' in the projects folder is in the way");
+    EXPECT_EQ(fileSnapshot(rig.projects()), before);
+    EXPECT_TRUE(pathIsDirectory(rig.projects() + "/.saving-empty"));
 }
