@@ -1,7 +1,9 @@
 // The tessaro program saving a project from a headless script, as a user would, killed by this
-// test in the middle of the save's folder swap (the program stops itself at the chosen moment
+// test at a chosen moment of the save, from the making of its marked folder through the copy and
+// the folder swap to the removal of the mark (the program stops itself at the chosen moment
 // through the test-only TESSARO_TEST_STOP_AT, and the test kills it there). The next start
-// leaves exactly the project's own folder, and the project loads under its name.
+// leaves exactly the project's own folder, without the mark, and nothing else of the save; the
+// project loads under its name.
 #include "FourTrackRunTaps.h"
 #include "HeadlessProgram.h"
 #include "HeadlessRig.h"
@@ -32,6 +34,13 @@ std::string saveScript(const FourTrackRunTaps& at, bool turnSnap) {
   return s + at.saveLines(taps, "Song") + "quit\n";
 }
 
+// The save's marked folder still at the top of the documents folder, where it is made.
+bool savingFolderAtTop(const TempDir& dir) {
+  for (const std::string& name : listDirectoryAtPath(dir.file("docs"), false))
+    if (name.rfind(kProjectSaveBirthPrefix, 0) == 0) return true;
+  return false;
+}
+
 std::string snapLine(const std::string& config) {
   const size_t at = config.find("snap = ");
   return at == std::string::npos ? std::string() : config.substr(at, 8);
@@ -48,8 +57,20 @@ TEST(ProjectSaveKillRun, KilledInTheSwapTheNextStartLoadsTheProjectUnderItsName)
   struct Case {
     const char* point;
     bool newVersion;  // the save went through (else the old project stays)
+    // What the stopped save has left so far, under "docs/projects" (empty: at the top).
+    const char* inProgress;
   };
-  const Case cases[] = {{"project-swap-before", false}, {"project-swap-between", true}, {"project-swap-after", true}};
+  const std::string marked = std::string(".saving-Song/") + kProjectSaveMarkName;
+  const std::string markedProject = std::string("Song/") + kProjectSaveMarkName;
+  const Case cases[] = {
+      {"project-save-marked", false, ""},
+      {"project-save-made", false, marked.c_str()},
+      {"project-file-copied", false, marked.c_str()},
+      {"project-swap-before", false, marked.c_str()},
+      {"project-swap-between", true, marked.c_str()},
+      {"project-swap-after", true, ".replaced-Song"},
+      {"project-swap-unmark", true, markedProject.c_str()},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.point);
     TempDir dir;
@@ -68,8 +89,10 @@ TEST(ProjectSaveKillRun, KilledInTheSwapTheNextStartLoadsTheProjectUnderItsName)
     ChildProcess child;
     ASSERT_TRUE(child.start(killed)) << child.why();
     ASSERT_TRUE(child.waitStopped(std::chrono::seconds(120))) << "the save never reached " << c.point;
-    EXPECT_TRUE(pathIsDirectory(dir.file("docs/projects/.saving-Song")) ||
-                pathIsDirectory(dir.file("docs/projects/.replaced-Song")));
+    if (*c.inProgress)
+      EXPECT_TRUE(pathExists(dir.file("docs/projects/" + std::string(c.inProgress))));
+    else
+      EXPECT_TRUE(savingFolderAtTop(dir));
     kill(child.pid(), SIGKILL);
     ASSERT_TRUE(child.waitExit(std::chrono::seconds(30)));
     ASSERT_TRUE(WIFSIGNALED(child.status()));
@@ -78,6 +101,8 @@ TEST(ProjectSaveKillRun, KilledInTheSwapTheNextStartLoadsTheProjectUnderItsName)
     output.clear();
     ASSERT_EQ(runChild(headlessProgram(dir, {"--frames", "2"}), output, std::chrono::seconds(120)), 0) << output;
     EXPECT_EQ(listDirectoryAtPath(dir.file("docs/projects"), false), std::vector<std::string>{"Song"});
+    EXPECT_FALSE(pathExists(dir.file("docs/" + markedProject)));
+    EXPECT_FALSE(savingFolderAtTop(dir));
     const std::string config = dir.read("docs/projects/Song/project.config");
     if (c.newVersion)
       EXPECT_NE(snapLine(config), snapLine(oldConfig));
