@@ -5,6 +5,7 @@
 #include "shell/HeadlessRunner.h"
 #include "shell/ProgramOptions.h"
 #include "shell/SdlShell.h"
+#include "platform/ShaderCache.h"
 #include "platform/StorageRoots.h"
 #include "util/FolderLock.h"
 #include "util/LockSupport.h"
@@ -93,8 +94,10 @@ int main(int argc, char** argv) {
   cachesDir = roots.cachesDir;
   workDir = workFolder.root();
   // The GL driver keeps the shaders it compiled for us beside our other caches, not in a
-  // folder of its own in the home (a setting the user made stands).
-  setenv("MESA_SHADER_CACHE_DIR", (roots.cachesDir + "mesa_shader_cache").c_str(), 0);
+  // folder of its own in the home, and none where that disk has too little room for them (a
+  // setting the user made stands). Settled here, before either run loads the driver.
+  if (const std::string note = setUpShaderCache(roots.cachesDir); !note.empty())
+    std::fprintf(stderr, "tessaro: %s\n", note.c_str());
 
   UserDefaultsStore userDefaults(roots.configDir + "user-defaults");
   setUserDefaultsStore(&userDefaults);
