@@ -3,8 +3,8 @@
 //
 // Mesa keeps the shaders it compiled in a folder "mesa_shader_cache" that it makes below
 // MESA_SHADER_CACHE_DIR (else below XDG_CACHE_HOME, else ~/.cache): the variable names the
-// folder that holds the cache, not the cache itself. With an index of the cached shaders in a
-// file it maps into memory: made at its full length without taking its room (a sparse file),
+// folder that holds the cache, not the cache itself. It keeps an index of the cached shaders in
+// a file it maps into memory, made at its full length without taking its room (a sparse file):
 // each page takes room when first written. Where the disk then has none, the write is not an
 // error the driver can see but a crash of the whole process (SIGBUS, as on a full tmpfs). So the
 // cache is turned off where its disk cannot give the index and a few shaders their room.
