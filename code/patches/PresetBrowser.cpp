@@ -132,14 +132,9 @@ void refreshPresetLists()
 {
     if (!mainFileSystem)
         return;
-    const FileSystem& files = *mainFileSystem;
-    const std::string presets = files.documentsPath("presets");
     if (Table* cats = listNamed("pad:cats")) {
         cats->clearItems();
-        cats->_items.push_back(".");
-        for (const std::string& folder : files.listDirectory(presets, true))
-            if (folder != "." && folder != "..")
-                cats->_items.push_back(folder);
+        cats->_items = listPresetCategories(*mainFileSystem);
     }
     Table* list = listNamed("pad:presets");
     if (!list)
@@ -147,14 +142,8 @@ void refreshPresetLists()
     list->_scroll.offset = 0.0f;
     list->clearItems();
     const std::string category = selectedCategory();
-    if (!category.empty()) {
-        for (const std::string& entry : files.listDirectory(presets + "/" + category, false)) {
-            const size_t dot = entry.rfind('.');
-            const std::string extension = dot == std::string::npos ? entry : entry.substr(dot + 1);
-            if (extension == "preset")
-                list->_items.push_back(dot == std::string::npos ? entry : entry.substr(0, dot));
-        }
-    }
+    if (!category.empty())
+        list->_items = listPresetNames(*mainFileSystem, category);
     list->storeValue(-1.0f);
 }
 

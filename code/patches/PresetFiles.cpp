@@ -16,11 +16,37 @@
 #include <lua.hpp>
 #include <unistd.h>
 
+bool isPresetName(const std::string& name) { return isValidDocumentName(name); }
+
 std::string presetFilePath(const FileSystem& files, const std::string& category, const std::string& name)
 {
-    if (!isValidDocumentName(name) || (category != "." && !isValidDocumentName(category)))
+    if (!isPresetName(name) || (category != "." && !isPresetName(category)))
         return std::string();
     return files.documentsPath("presets/" + category + "/" + name + ".preset");
+}
+
+std::vector<std::string> listPresetCategories(const FileSystem& files)
+{
+    std::vector<std::string> categories{"."};
+    for (const std::string& folder : files.listDirectory(files.documentsPath("presets"), true))
+        if (isPresetName(folder))
+            categories.push_back(folder);
+    return categories;
+}
+
+std::vector<std::string> listPresetNames(const FileSystem& files, const std::string& category)
+{
+    std::vector<std::string> names;
+    if (category != "." && !isPresetName(category))
+        return names;
+    for (const std::string& entry : files.listDirectory(files.documentsPath("presets/" + category), false)) {
+        const size_t dot = entry.rfind('.');
+        const std::string extension = dot == std::string::npos ? entry : entry.substr(dot + 1);
+        const std::string name = dot == std::string::npos ? entry : entry.substr(0, dot);
+        if (extension == "preset" && isPresetName(name))
+            names.push_back(name);
+    }
+    return names;
 }
 
 bool writePresetFile(const FileSystem& files, const std::string& category, const std::string& name,
@@ -29,7 +55,7 @@ bool writePresetFile(const FileSystem& files, const std::string& category, const
     const std::string path = presetFilePath(files, category, name);
     if (path.empty()) {
         if (error)
-            *error = isValidDocumentName(name) ? "The category \"" + category + "\" cannot hold presets."
+            *error = isPresetName(name) ? "The category \"" + category + "\" cannot hold presets."
                                                : documentNameProblem(name);
         return false;
     }

@@ -10,14 +10,27 @@
 #include "patches/Patch.h"
 
 #include <string>
+#include <vector>
 
 class FileSystem;
 class PatchTarget;
 struct lua_State;
 
+// True when a preset or a category can be saved and opened under name: a valid document name
+// (one path component that does not start with a dot).
+bool isPresetName(const std::string& name);
 // The file of a preset: "presets/<category>/<name>.preset" below the documents folder; empty
-// when the category is neither "." nor a valid document name, or the name is not valid.
+// when the category is neither "." nor a preset name, or the name is not a preset name.
 std::string presetFilePath(const FileSystem& files, const std::string& category, const std::string& name);
+
+// What the browser lists, in byte order. Only names isPresetName takes are listed: a row that
+// could not be opened would load the init patch in its place, by a touch or by the program
+// change that picks the row by its place (a hidden ".Warm.preset", a ".old" folder).
+// The categories: "." (the top level, "presets" itself), then the sub-folders of "presets".
+std::vector<std::string> listPresetCategories(const FileSystem& files);
+// The presets of a category: every entry (file or folder) whose text after its last "." is
+// "preset" (the whole name when it has none), listed by the text before that ".".
+std::vector<std::string> listPresetNames(const FileSystem& files, const std::string& category);
 
 // Writes the patch as preset `name` of `category`, with `name` as the name in the file.
 // Refuses an invalid name or category (nothing is written). False with a reason in `error`.

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -121,6 +122,65 @@ TEST_F(PresetBrowser, StepsWrapAndAMissingFileGivesTheInitPatch)
     EXPECT_EQ(shownPresetName(), "Untitled");
     EXPECT_NEAR(cutoff(), 0.1f, 1e-6f); // the init patch's
     EXPECT_EQ(int(list->value()), -1);
+}
+
+// Every row loads its own file, however it is chosen: a name that could not be opened (a hidden
+// ".Warm.preset", a preset in a hidden category) is not a row, so the row a program change picks
+// by its place is never taken by one that would give the init patch. Spaces at a name's end are
+// names like any other: listed, and opened.
+TEST_F(PresetBrowser, EveryRowLoadsItsOwnFileFromTheListAndByProgramChange)
+{
+    rig.dir.write("documents/presets/room/.Warm.preset", presetText("Warm", 0.8f));
+    rig.dir.write("documents/presets/room/Real.preset", presetText("Real", 0.35f));
+    rig.dir.write("documents/presets/.Warm.preset", presetText("Warm", 0.8f));
+    rig.dir.write("documents/presets/.old/Real.preset", presetText("Old", 0.45f));
+    rig.dir.write("documents/presets/Pads /Soft .preset", presetText("Soft ", 0.7f));
+    refreshPresetLists();
+    EXPECT_EQ(std::count(cats->_items.begin(), cats->_items.end(), "room"), 1);
+    EXPECT_EQ(std::count(cats->_items.begin(), cats->_items.end(), "Pads "), 1);
+    for (size_t i = 1; i < cats->_items.size(); ++i)
+        EXPECT_NE(cats->_items[i][0], '.') << cats->_items[i];
+
+    enum class Way { ProgramChangeZero, RowZero, NextFromNoRow };
+    struct Case {
+        const char* category;
+        const char* row; // the one row the category lists
+        float cutoff;    // that file's
+        Way way;
+    };
+    const Case cases[] = {
+        {"room", "Real", 0.35f, Way::ProgramChangeZero},
+        {"room", "Real", 0.35f, Way::RowZero},
+        {"room", "Real", 0.35f, Way::NextFromNoRow},
+        {".", "Default", 0.5f, Way::ProgramChangeZero},
+        {".", "Default", 0.5f, Way::RowZero},
+        {"Pads ", "Soft ", 0.7f, Way::ProgramChangeZero},
+        {"Pads ", "Soft ", 0.7f, Way::RowZero},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.category) + " way " + std::to_string(int(c.way)));
+        // Another preset first, so that what the choice loads shows.
+        chooseCategory("zeta");
+        mainApp->selectPreset(1);
+        ASSERT_EQ(shownPresetName(), "Dark");
+        chooseCategory(c.category);
+        ASSERT_EQ(list->_items, std::vector<std::string>{c.row});
+        switch (c.way) {
+        case Way::ProgramChangeZero:
+            script("midi C0 00\nframes 3\n");
+            break;
+        case Way::RowZero:
+            list->setValue(0.0f); // as a tap on the row does
+            break;
+        case Way::NextFromNoRow:
+            appNextPreset();
+            break;
+        }
+        EXPECT_EQ(int(list->value()), 0);
+        EXPECT_EQ(shownPresetName(), c.row);
+        EXPECT_EQ(currentPresetFile(), docs("presets/" + std::string(c.category) + "/" + c.row + ".preset"));
+        EXPECT_NEAR(cutoff(), c.cutoff, 1e-6f);
+    }
 }
 
 TEST_F(PresetBrowser, SaveSelectsItsRowAndDeleteRemovesOnlyTheLoadedFile)
