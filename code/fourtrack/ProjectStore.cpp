@@ -170,11 +170,6 @@ bool hasProjectSaveMark(const std::string& folder)
     return lstat((folder + "/" + kProjectSaveMarkName).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool isProjectName(const std::string& name)
-{
-    return isUsableUserName(name) && trimSpaces(name) == name && name[0] != '.';
-}
-
 // The swap, in three steps that a kill can cut anywhere; the next start finishes or undoes it
 // (removeUnfinishedWrites): ".replaced-NAME" without NAME is the old copy put aside when the
 // marked ".saving-NAME" is beside it, which is whole then, because the swap begins only once it

@@ -9,6 +9,8 @@
 // reads and checks the project's file before anything of the current work changes.
 #pragma once
 
+#include "util/NameCheck.h"
+
 #include <string>
 #include <vector>
 
@@ -33,13 +35,11 @@ inline constexpr const char* kProjectLoadingSuffix = ".loading";
 
 enum class ProjectLoad { Loaded, NotFound, Unreadable };
 
-// A name a project can be saved and loaded under: a usable user name without spaces around it
-// that does not start with a dot.
-bool isProjectName(const std::string& name);
 // True when `folder` (by lstat, not through a link) is a folder holding the save's mark as a
 // plain file.
 bool hasProjectSaveMark(const std::string& folder);
-// The project folder for name (a checked name) in the documents folder.
+// The project folder for name (a name isProjectName, util/NameCheck.h, takes) in the documents
+// folder.
 std::string projectFolder(const FourTrack& fourTrack, const std::string& name);
 // False when any write failed (the old project, when there was one, is intact then), or when
 // a folder or file of the save's temporary names that is not the app's own is in the way: it

@@ -14,6 +14,7 @@
 #include "ui/Table.h"
 #include "ui/Window.h"
 #include "util/FileSystem.h"
+#include "util/NameCheck.h"
 
 FilePopup* sharedFilePopup = nullptr;
 std::string FilePopup::currentProject;
@@ -192,7 +193,10 @@ void FilePopup::refresh()
     _projects->clearItems();
     _samples->clearItems();
     _samples->storeValue(-1.0f);
+    // Only the folders a load opens: a row it would answer with "project not found!" (a
+    // "Song " with a space at its end, a save's temporary ".saving-Song") is not offered.
     _projects->_items = sortedListing(projectsFolder(), true);
+    std::erase_if(_projects->_items, [](const std::string& name) { return !isProjectName(name); });
     _projects->storeValue(0.0f);
     currentProject = _projects->_items.empty() ? std::string() : _projects->_items.front();
 }

@@ -16,6 +16,11 @@ bool isUsableUserName(const std::string& name)
     return userNameProblem(name).empty();
 }
 
+bool isProjectName(const std::string& name)
+{
+    return isUsableUserName(name) && trimSpaces(name) == name && name[0] != '.';
+}
+
 std::string userNameProblem(const std::string& name)
 {
     const std::string trimmed = trimSpaces(name);

@@ -5,6 +5,7 @@
 
 #include "fourtrack/FourTrack.h"
 #include "fourtrack/FourTrackMenus.h"
+#include "fourtrack/ProjectStore.h"
 #include "fourtrack/Track.h"
 #include "shell/HeadlessScript.h"
 #include "ui/AlertPopup.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -95,4 +97,37 @@ TEST(FourTrackProjectRun, SaveCorruptLoadAndMixFromAScript)
     rig.runScript(retyping + "text Take\nreturn\nframes 3\n");
     EXPECT_EQ(ft->projectName, "Take");
     EXPECT_TRUE(pathIsFile(documentsDir + "projects/Take/project.config"));
+}
+
+// What the project browser offers, choosing it loads: a folder a load would answer with
+// "project not found!" (spaces at its name's end, a hidden name) is not a row, and every row
+// loads from the browser's own LOAD button.
+TEST(FourTrackProjectRun, EveryRowOfTheBrowserLoads)
+{
+    HeadlessRig rig;
+    LAUNCH_OR_SKIP(rig);
+    FourTrack* ft = mainFourTrack;
+    ASSERT_NE(ft, nullptr);
+    ft->onSaveProject("Song");
+    ASSERT_EQ(ft->statusText, "project successfully saved!");
+    for (const char* copy : {"Take", "Song ", " Song", ".Warm"})
+        std::filesystem::copy(documentsDir + "projects/Song", documentsDir + "projects/" + copy);
+
+    showProjectBrowser(*ft);
+    ASSERT_EQ(mainWindow->modalPopup(), sharedFilePopup);
+    Table* projects = sharedFilePopup->_projects;
+    ASSERT_EQ(projects->_items, (std::vector<std::string>{"Song", "Take"}));
+    RigTaps taps;
+    const Point first = projects->absoluteOrigin();
+    for (int row = 0; row < projects->itemCount(); ++row) {
+        const std::string name = projects->_items[size_t(row)];
+        SCOPED_TRACE(name);
+        if (mainWindow->modalPopup() != sharedFilePopup)
+            showProjectBrowser(*ft);
+        rig.runScript(taps.tap({first.x + 40.0f, first.y + projects->rowHeight() * (float(row) + 0.5f)}));
+        ASSERT_EQ(FilePopup::currentProject, name);
+        rig.runScript(taps.tap(windowCentre(sharedFilePopup->_ok)));
+        EXPECT_EQ(ft->statusText, "project successfully loaded!");
+        EXPECT_EQ(ft->projectName, name);
+    }
 }

@@ -168,15 +168,15 @@ TEST(FilePopup, ListsProjectsAndSamplesAndSwitchesOk)
     EXPECT_EQ(loads, 1);
 }
 
-// A save's temporary copy, the old copy put aside during its swap, or any other hidden folder
-// is never offered: only the project's own name is.
-TEST(FilePopup, NeverListsANameThatStartsWithADot)
+// Only a folder a load opens is offered: never a save's temporary copy, the old copy put aside
+// during its swap or any other hidden folder, nor a name with spaces at an end, which a load
+// would answer with "project not found!".
+TEST(FilePopup, ListsOnlyTheFoldersALoadOpens)
 {
     PopupsRig rig;
     rig.docs.write("projects/Song/project.config", "x");
-    rig.docs.write("projects/.replaced-Song/project.config", "x");
-    rig.docs.write("projects/.saving-Song/project.config", "x");
-    rig.docs.write("projects/.hidden/project.config", "x");
+    for (const char* unopened : {".replaced-Song", ".saving-Song", ".hidden", "Song ", " Song", "__tmp__"})
+        rig.docs.write("projects/" + std::string(unopened) + "/project.config", "x");
     rig.docs.write("projects/Song/.take.wav", "x");
     rig.docs.write("projects/Song/take.wav", "x");
     FilePopup::show(rig.browser, 0, "", "Load Project", "Load", countLoad);
