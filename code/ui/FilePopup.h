@@ -1,5 +1,6 @@
 // FilePopup: the shared project and sample browser of the four-track. The left list holds
-// the project folders under the documents' "projects" folder, the right list the ".wav"
+// the project folders under the documents' "projects" folder whose names a load opens
+// (isProjectName), the right list the ".wav"
 // files of the chosen project; OK loads the project ("LOAD") or hands the chosen sample to
 // the platform's audio copy ("AUDIOCOPY"); DELETE removes the chosen sample, or, after the
 // user confirms it in the shared prompt, the whole chosen project.

@@ -143,22 +143,23 @@ TEST_F(PresetBrowser, EveryRowLoadsItsOwnFileFromTheListAndByProgramChange)
 
     enum class Way { ProgramChangeZero, RowZero, NextFromNoRow };
     struct Case {
+        const char* what;
         const char* category;
         const char* row; // the one row the category lists
         float cutoff;    // that file's
         Way way;
     };
     const Case cases[] = {
-        {"room", "Real", 0.35f, Way::ProgramChangeZero},
-        {"room", "Real", 0.35f, Way::RowZero},
-        {"room", "Real", 0.35f, Way::NextFromNoRow},
-        {".", "Default", 0.5f, Way::ProgramChangeZero},
-        {".", "Default", 0.5f, Way::RowZero},
-        {"Pads ", "Soft ", 0.7f, Way::ProgramChangeZero},
-        {"Pads ", "Soft ", 0.7f, Way::RowZero},
+        {"program change 0 beside .Warm", "room", "Real", 0.35f, Way::ProgramChangeZero},
+        {"first row beside .Warm", "room", "Real", 0.35f, Way::RowZero},
+        {"next from no row beside .Warm", "room", "Real", 0.35f, Way::NextFromNoRow},
+        {"program change 0 at the top", ".", "Default", 0.5f, Way::ProgramChangeZero},
+        {"first row at the top", ".", "Default", 0.5f, Way::RowZero},
+        {"program change 0, spaces at the end", "Pads ", "Soft ", 0.7f, Way::ProgramChangeZero},
+        {"first row, spaces at the end", "Pads ", "Soft ", 0.7f, Way::RowZero},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.category) + " way " + std::to_string(int(c.way)));
+        SCOPED_TRACE(c.what);
         // Another preset first, so that what the choice loads shows.
         chooseCategory("zeta");
         mainApp->selectPreset(1);
