@@ -1,14 +1,13 @@
 // The desktop's own folders for the user's files, found as the desktop's tools find them.
 #pragma once
 
-#include <functional>
+#include "platform/StorageRoots.h"
+
+#include <cstdlib>
 #include <string>
 
-// Looks up an environment variable (null when unset); std::getenv by default.
-using EnvironmentLookup = std::function<const char*(const char*)>;
-
 // The music folder: $XDG_MUSIC_DIR, else the XDG_MUSIC_DIR line of user-dirs.dirs in
-// $XDG_CONFIG_HOME (else ~/.config), else ~/Music. "" without a home.
+// $XDG_CONFIG_HOME (else ~/.config), else ~/Music. "" without a home. `env` looks the variables up.
 std::string desktopMusicFolder(const EnvironmentLookup& env = std::getenv);
 
 // The folder that the text of a user-dirs.dirs file gives `key` (as "XDG_MUSIC_DIR"), or "" when
