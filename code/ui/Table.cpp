@@ -5,7 +5,7 @@
 
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
-#include "ui/AlertMessage.h"
+#include "ui/ShortenedRows.h"
 
 // ---- TableScroll ------------------------------------------------------------------------
 
@@ -170,23 +170,17 @@ const std::string& Table::shownRowText(int index)
         return item;
     const int size = int(_fontSize);
     const float room = rowTextRoom();
-    if (room != _shownRoom || size != _shownSize) {
-        _shownRows.clear();
-        _shownRoom = room;
-        _shownSize = size;
-    }
-    if (_shownRows.size() != _items.size())
-        _shownRows.resize(_items.size());
-    ShownRow& row = _shownRows[std::size_t(index)];
-    if (row.item != item || (row.text.empty() && !item.empty())) {
-        row.item = item;
-        row.text = shortenMiddle(item, room, size, [g](int atSize, const std::string& text) {
+    if (room != _shownRoom || size != _shownSize || _shownFrom != _items) {
+        _shownRows = shortenRowsApart(_items, room, size, [g](int atSize, const std::string& text) {
             g->setFontSize(atSize);
             return g->textWidth(text);
         });
         g->setFontSize(size);
+        _shownFrom = _items;
+        _shownRoom = room;
+        _shownSize = size;
     }
-    return row.text;
+    return _shownRows[std::size_t(index)];
 }
 
 void Table::onTouchBegin(int, double, Point local, const TouchInfo&, unsigned)

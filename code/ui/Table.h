@@ -92,9 +92,10 @@ public:
     int itemCount() const { return int(_items.size()); }
     // The room a row's text has (points): from its left inset to clear of the scroll track.
     float rowTextRoom() const { return _frame.w - kRowTextLeft - kRowTextRightMargin; }
-    // What row index shows: its item, or (with _shortenRowsInMiddle) the item shortened in its
-    // middle to the row's room at the current font size. Kept until the item, the room or the
-    // size changes, so a frame that changes nothing measures nothing.
+    // What row index shows: its item, or (with _shortenRowsInMiddle) the item shortened to the
+    // row's room at the current font size, all rows together so that different items never
+    // read alike (shortenRowsApart). Kept until an item, the room or the size changes, so a
+    // frame that changes nothing measures nothing.
     const std::string& shownRowText(int index);
 
     static constexpr float kRowTextLeft = 8.0f;
@@ -104,16 +105,14 @@ public:
     Image* _scrollDot = nullptr; // owned
     bool _showDotAsUncategorized = false;
     // Rows too wide for the list keep their start and their end around "..." (names whose end
-    // tells them apart, such as "client:port"); otherwise the row's edge cuts them.
+    // tells them apart, such as "client:port"), and where two would then read alike, the part
+    // that tells them apart; otherwise the row's edge cuts them.
     bool _shortenRowsInMiddle = false;
     std::vector<std::string> _items;
 
 private:
-    struct ShownRow {
-        std::string item; // what the text was made from
-        std::string text;
-    };
-    std::vector<ShownRow> _shownRows;
+    std::vector<std::string> _shownFrom; // the items _shownRows were made from
+    std::vector<std::string> _shownRows;
     float _shownRoom = -1.0f;
     int _shownSize = -1;
 };

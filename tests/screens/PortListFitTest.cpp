@@ -1,8 +1,9 @@
-// The setup page's two port lists with a 100-character port name, on both screens and at both
-// screen scales: the row shows the name's start and its end (the client and the port) around
-// "...", and every glyph of it lies inside the list, clear of the scroll track. Short names show
-// whole. A process fixes its screen at the first Layout::init: a case for the other screen
-// skips there and runs again alone.
+// The setup page's two port lists with long port names, on both screens and at both screen
+// scales: a 100-character name's row shows its start and its end (the client and the port)
+// around "...", and every glyph of it lies inside the list, clear of the scroll track; long
+// names that differ only in their middles show as different rows. Short names show whole. A
+// process fixes its screen at the first Layout::init: a case for the other screen skips there
+// and runs again alone.
 #include "platform/LoopbackMidiPort.h"
 #include "platform/MidiInput.h"
 #include "platform/MidiOutput.h"
@@ -16,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -37,31 +40,48 @@ bool endsWith(const std::string& s, const std::string& end)
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-class PortListFit : public ScaledScreenTest {};
+// The system's ports are loopback cables of the given names (and the bus's own "Loopback"),
+// seen through midiIn and midiOut until the test ends.
+class PortListFit : public ScaledScreenTest {
+protected:
+    void usePorts(const std::vector<std::string>& names)
+    {
+        auto bus = std::make_shared<LoopbackMidiBus>();
+        for (const std::string& name : names)
+            bus->addVirtualCable(name);
+        _in = MidiInput::createLoopback(bus);
+        _out = MidiOutput::createLoopback(bus);
+        _previousIn = midiIn;
+        _previousOut = midiOut;
+        midiIn = _in.get();
+        midiOut = _out.get();
+    }
+    void TearDown() override
+    {
+        if (_in) {
+            midiIn = _previousIn;
+            midiOut = _previousOut;
+        }
+        ScaledScreenTest::TearDown();
+    }
+    MidiInput& in() { return *_in; }
+    MidiOutput& out() { return *_out; }
+
+private:
+    std::unique_ptr<MidiInput> _in;
+    std::unique_ptr<MidiOutput> _out;
+    MidiInput* _previousIn = nullptr;
+    MidiOutput* _previousOut = nullptr;
+};
 
 TEST_P(PortListFit, ALongPortNameShowsItsStartAndItsEndInsideTheRow)
 {
     WidgetHarness& h = harness();
 
     // The system's ports: a short one and a long one on each side.
-    auto bus = std::make_shared<LoopbackMidiBus>();
     const std::string inName = longPortName("InStartExtraordinarilyLongNamedHub", "In Port 7 20:0");
     const std::string outName = longPortName("OutStartExtraordinarilyLongNamedHub", "Out Port 9 20:1");
-    bus->addVirtualCable(inName);
-    bus->addVirtualCable(outName);
-    std::unique_ptr<MidiInput> in = MidiInput::createLoopback(bus);
-    std::unique_ptr<MidiOutput> out = MidiOutput::createLoopback(bus);
-    struct PortsBack {
-        MidiInput* in;
-        MidiOutput* out;
-        ~PortsBack()
-        {
-            midiIn = in;
-            midiOut = out;
-        }
-    } portsBack{midiIn, midiOut};
-    midiIn = in.get();
-    midiOut = out.get();
+    usePorts({inName, outName});
 
     // The MIDI sub-page's two lists where the page puts them, as it makes them.
     auto* inList = h.add<Table>(placeFrame(rectOf(187)), "midi:in");
@@ -70,8 +90,8 @@ TEST_P(PortListFit, ALongPortNameShowsItsStartAndItsEndInsideTheRow)
     setUpPortList(outList);
     refreshMidiPorts();
     // The long names chosen: their rows are the selected ones, drawn in white.
-    reopenMidiPort(*in, inList, inName);
-    reopenMidiPort(*out, outList, outName);
+    reopenMidiPort(in(), inList, inName);
+    reopenMidiPort(out(), outList, outName);
     ASSERT_EQ(selectedItemText(inList), inName);
     ASSERT_EQ(selectedItemText(outList), outName);
 
@@ -115,6 +135,59 @@ TEST_P(PortListFit, ALongPortNameShowsItsStartAndItsEndInsideTheRow)
         }
     }
     EXPECT_GT(glyphs, 60) << "the rows were not drawn";
+}
+
+TEST_P(PortListFit, LongNamesThatDifferInTheirMiddlesShowAsDifferentRows)
+{
+    WidgetHarness& h = harness();
+
+    // Two clients whose long names differ in their last letter, each with two ports whose long
+    // names differ in one digit: shortened alone, all four rows would read the same.
+    const std::string dev = "Studio-Controller-Brand-Model-XYZ-2000-USB-Audio-Interface-Dev";
+    const std::string de2 = "Studio-Controller-Brand-Model-XYZ-2000-USB-Audio-Interface-De2";
+    const std::string port1 = "MIDI Out Port 1 - Keyboard Section with Aftertouch and a Really Long Name";
+    const std::string port2 = "MIDI Out Port 2 - Keyboard Section with Aftertouch and a Really Long Name";
+    const std::vector<std::string> names{dev + ":" + port1, dev + ":" + port2, de2 + ":" + port1, de2 + ":" + port2};
+    usePorts(names);
+
+    auto* inList = h.add<Table>(placeFrame(rectOf(187)), "midi:in");
+    auto* outList = h.add<Table>(placeFrame(rectOf(190)), "midi:out");
+    setUpPortList(inList);
+    setUpPortList(outList);
+    refreshMidiPorts();
+
+    for (Table* list : {inList, outList}) {
+        SCOPED_TRACE(list->name());
+        // What the rows read, from the top of the list and scrolled to its end (the small
+        // screen shows four rows).
+        std::vector<DrawnText> drawn;
+        for (float offset : {0.0f, std::max(0.0f, list->_scroll.maxOffset(list->itemCount()))}) {
+            list->_scroll.offset = offset;
+            const WidgetFrame f = h.frame();
+            for (const DrawnText& t : f.texts)
+                if (t.point.x >= list->_frame.x && t.point.x <= list->_frame.x + list->_frame.w &&
+                    t.point.y >= list->_frame.y && t.point.y <= list->_frame.y + list->_frame.h)
+                    drawn.push_back(t);
+        }
+        std::vector<std::string> rows;
+        for (const std::string& name : names) {
+            const auto item = std::find(list->_items.begin(), list->_items.end(), name);
+            ASSERT_NE(item, list->_items.end()) << name << " is not listed";
+            const std::string& text = list->shownRowText(int(item - list->_items.begin()));
+            const auto row = std::find_if(drawn.begin(), drawn.end(), [&](const DrawnText& t) { return t.text == text; });
+            ASSERT_NE(row, drawn.end()) << "no row reads " << text;
+            EXPECT_LT(text.size(), name.size()) << text;
+            mainGraphics->setFontSize(row->fontSize);
+            EXPECT_LE(mainGraphics->textWidth(text), list->rowTextRoom()) << text;
+            // The client's own part and the port's number show: which device and which of its
+            // ports a row is can be read.
+            EXPECT_NE(text.find(name.substr(dev.size() - 3, 3)), std::string::npos) << text;
+            EXPECT_NE(text.find(name.substr(dev.size() + 1, port1.find(" - "))), std::string::npos) << text;
+            for (const std::string& other : rows)
+                EXPECT_NE(text, other) << "two rows read alike";
+            rows.push_back(text);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScreens, PortListFit, bothScreensAtBothScales(), screenAndScaleName);
