@@ -124,7 +124,8 @@ std::vector<std::string> tellApart(const std::vector<std::string>& members, floa
     // same there, so none of it tells a row apart. The middles get the rest of the row.
     std::size_t h = 0;
     std::size_t t = 0;
-    const float frameWidth = widthAt(size, head.empty() ? "" : kEllipsis) + widthAt(size, tail.empty() ? "" : kEllipsis);
+    const float frameWidth =
+        widthAt(size, head.empty() ? "" : kEllipsis) + widthAt(size, tail.empty() ? "" : kEllipsis);
     const std::vector<std::string> shownMiddles = shortenRowsApart(middles, maxWidth - frameWidth, size, widthAt);
 
     auto joined = [&](const std::string& middle, std::size_t hh, std::size_t tt) {

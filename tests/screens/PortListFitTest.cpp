@@ -174,7 +174,8 @@ TEST_P(PortListFit, LongNamesThatDifferInTheirMiddlesShowAsDifferentRows)
             const auto item = std::find(list->_items.begin(), list->_items.end(), name);
             ASSERT_NE(item, list->_items.end()) << name << " is not listed";
             const std::string& text = list->shownRowText(int(item - list->_items.begin()));
-            const auto row = std::find_if(drawn.begin(), drawn.end(), [&](const DrawnText& t) { return t.text == text; });
+            const auto row =
+                std::find_if(drawn.begin(), drawn.end(), [&](const DrawnText& t) { return t.text == text; });
             ASSERT_NE(row, drawn.end()) << "no row reads " << text;
             EXPECT_LT(text.size(), name.size()) << text;
             mainGraphics->setFontSize(row->fontSize);

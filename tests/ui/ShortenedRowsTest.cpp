@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/AlertMessage.h"
@@ -40,7 +41,11 @@ bool wholeUtf8(const std::string& s)
     std::size_t i = 0;
     while (i < s.size()) {
         const auto b = static_cast<unsigned char>(s[i]);
-        const std::size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        const std::size_t n = b < 0x80 ? 1
+                              : (b & 0xE0) == 0xC0 ? 2
+                              : (b & 0xF0) == 0xE0 ? 3
+                              : (b & 0xF8) == 0xF0 ? 4
+                                                   : 0;
         if (n == 0 || i + n > s.size())
             return false;
         for (std::size_t k = 1; k < n; ++k)
@@ -51,11 +56,12 @@ bool wholeUtf8(const std::string& s)
     return true;
 }
 
-const std::string kClient = "Studio-Controller-Brand-Model-XYZ-2000-USB-Audio-Interface-";
-const std::string kDev = kClient + "Dev:MIDI Out Port 1 - Keyboard Section with Aftertouch and a Really Long Name";
-const std::string kDev2 = kClient + "Dev:MIDI Out Port 2 - Keyboard Section with Aftertouch and a Really Long Name";
-const std::string kDe2 = kClient + "De2:MIDI Out Port 1 - Keyboard Section with Aftertouch and a Really Long Name";
-const std::string kDe22 = kClient + "De2:MIDI Out Port 2 - Keyboard Section with Aftertouch and a Really Long Name";
+const std::string kLongClient = "Studio-Controller-Brand-Model-XYZ-2000-USB-Audio-Interface-";
+const std::string kLongPortEnd = " - Keyboard Section with Aftertouch and a Really Long Name";
+const std::string kDevPort1 = kLongClient + "Dev:MIDI Out Port 1" + kLongPortEnd;
+const std::string kDevPort2 = kLongClient + "Dev:MIDI Out Port 2" + kLongPortEnd;
+const std::string kDe2Port1 = kLongClient + "De2:MIDI Out Port 1" + kLongPortEnd;
+const std::string kDe2Port2 = kLongClient + "De2:MIDI Out Port 2" + kLongPortEnd;
 
 TEST(ShortenedRows, RowsThatShortenApartShowAsTheyShortenAlone)
 {
@@ -67,10 +73,10 @@ TEST(ShortenedRows, RowsThatShortenApartShowAsTheyShortenAlone)
     };
     const Case cases[] = {
         {"short names whole", {"Off", "Midi Through:Port-0", "Keys A", "Keys B"}, 200.0f},
-        {"long names whose starts differ", {"Off", "Alpha " + kDev, "Beta " + kDev}, 120.0f},
-        {"long names whose ends differ", {kDev + " 20:0", kDev + " 20:1"}, 120.0f},
-        {"one long name and short ones", {"Off", kDev, "Keys"}, 120.0f},
-        {"equal long names", {kDev, "Off", kDev}, 120.0f},
+        {"long names whose starts differ", {"Off", "Alpha " + kDevPort1, "Beta " + kDevPort1}, 120.0f},
+        {"long names whose ends differ", {kDevPort1 + " 20:0", kDevPort1 + " 20:1"}, 120.0f},
+        {"one long name and short ones", {"Off", kDevPort1, "Keys"}, 120.0f},
+        {"equal long names", {kDevPort1, "Off", kDevPort1}, 120.0f},
         {"an empty list", {}, 120.0f},
         {"no room at all", {"ab", "cd"}, 0.0f},
     };
@@ -96,9 +102,9 @@ TEST(ShortenedRows, DifferentItemsThatWouldReadAlikeShowWhatTellsThemApart)
         std::vector<std::string> shows;
     };
     const Case cases[] = {
-        {"two clients, one port each", {"Off", kDev, kDe22}, {"Off", "Dev", "De2"}},
-        {"two clients, two ports each", {kDev, kDev2, kDe2, kDe22}, {"Dev", "Dev", "De2", "De2"}},
-        {"a listed twice among them", {kDe22, kDev, kDe22, "Off"}, {"De2", "Dev", "De2", "Off"}},
+        {"two clients, one port each", {"Off", kDevPort1, kDe2Port2}, {"Off", "Dev", "De2"}},
+        {"two clients, two ports each", {kDevPort1, kDevPort2, kDe2Port1, kDe2Port2}, {"Dev", "Dev", "De2", "De2"}},
+        {"a listed twice among them", {kDe2Port2, kDevPort1, kDe2Port2, "Off"}, {"De2", "Dev", "De2", "Off"}},
         {"three that differ in one letter of the middle",
          {"Some Long Shared Start AAAA x Some Long Shared End", "Some Long Shared Start AAAA y Some Long Shared End",
           "Some Long Shared Start AAAA z Some Long Shared End"},
@@ -108,11 +114,12 @@ TEST(ShortenedRows, DifferentItemsThatWouldReadAlikeShowWhatTellsThemApart)
           "Gro\xC3\x9F" "es Ger\xC3\xA4t mit sehr langem Namen \xC3\x96 und mehr langem Text dahinter"},
          {"\xC3\x84", "\xC3\x96"}},
         {"one name the other with a word more",
-         {"Shared Start Of The Names:Shared End Of The Names", "Shared Start Of The Names:Extra:Shared End Of The Names"},
+         {"Shared Start Of The Names:Shared End Of The Names",
+          "Shared Start Of The Names:Extra:Shared End Of The Names"},
          {"", "Extra"}},
     };
-    for (const auto& [measureName, width] :
-         {std::pair<const char*, TextWidthAt>{"even", evenWidth}, std::pair<const char*, TextWidthAt>{"uneven", unevenWidth}}) {
+    using Measure = std::pair<const char*, TextWidthAt>;
+    for (const auto& [measureName, width] : {Measure{"even", evenWidth}, Measure{"uneven", unevenWidth}}) {
         for (float room : {100.0f, 120.0f, 190.0f, 300.0f}) {
             for (const Case& c : cases) {
                 SCOPED_TRACE(std::string(c.what) + ", " + measureName + " letters, room " + std::to_string(room));
@@ -137,7 +144,7 @@ TEST(ShortenedRows, DifferentItemsThatWouldReadAlikeShowWhatTellsThemApart)
         }
     }
     // With room for it, the port's number shows beside the client's part as well.
-    const std::vector<std::string> four{kDev, kDev2, kDe2, kDe22};
+    const std::vector<std::string> four{kDevPort1, kDevPort2, kDe2Port1, kDe2Port2};
     const std::vector<std::string> shown = shortenRowsApart(four, 190.0f, 10, evenWidth);
     for (std::size_t i = 0; i < four.size(); ++i)
         EXPECT_NE(shown[i].find(i % 2 == 0 ? "Port 1" : "Port 2"), std::string::npos) << shown[i];
