@@ -12,6 +12,8 @@
 #include <string_view>
 
 Graphics* mainGraphics = nullptr;
+
+float mainTextWidth(const std::string& text) { return mainGraphics ? mainGraphics->textWidth(text) : 0.0f; }
 TextFace* mainFontSet = nullptr;
 float screenScale = 1.0f;
 int batchTexture = -1;

@@ -178,6 +178,8 @@ void splitString(const std::string& text, char delimiter, std::vector<std::strin
 
 // The one drawing context, created by App::init with the screen size in points.
 extern Graphics* mainGraphics;
+// The width of text in mainGraphics' current font and size; 0 before there is one.
+float mainTextWidth(const std::string& text);
 // Screen scale (pixels per point); 1 until the surface stores the screen's scale.
 extern float screenScale;
 // GL name of the texture of the quads in the open batch; -1 at load.

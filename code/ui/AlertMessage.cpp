@@ -64,28 +64,6 @@ std::vector<std::string> wrapMessage(const std::string& text, float width, int s
 
 namespace {
 
-bool continuationByte(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// Byte counts that end on a whole UTF-8 character, counted from the front and from the back.
-std::size_t nextBoundary(const std::string& s, std::size_t at)
-{
-    ++at;
-    while (at < s.size() && continuationByte(s[at]))
-        ++at;
-    return at;
-}
-
-std::size_t nextTailBoundary(const std::string& s, std::size_t tail)
-{
-    ++tail;
-    while (tail < s.size() && continuationByte(s[s.size() - tail]))
-        ++tail;
-    return tail;
-}
-
 bool fitsHeight(std::size_t lines, int size, float height)
 {
     return float(lines) * messageLinePitch(size) <= height;
@@ -120,29 +98,39 @@ std::string shortenMiddle(const std::string& text, float maxWidth, int size, con
         return text;
     // Characters are taken from both ends in turn, one more at the end (where a file's name
     // is), as long as the shortened text fits; at least the first and the last one stay.
-    std::size_t head = nextBoundary(text, 0);
-    std::size_t tail = nextTailBoundary(text, 0);
+    std::size_t head = nextCharBoundary(text, 0);
+    std::size_t tail = nextTailCharBoundary(text, 0);
     if (head + tail >= text.size())
         return text;
     auto joined = [&text](std::size_t h, std::size_t t) {
         return text.substr(0, h) + kEllipsis + text.substr(text.size() - t);
     };
+    growEndsWhileTheyFit(text, head, text, tail, [&](std::size_t h, std::size_t t) {
+        return h + t < text.size() && widthAt(size, joined(h, t)) <= maxWidth;
+    });
+    return joined(head, tail);
+}
+
+void growEndsWhileTheyFit(const std::string& head, std::size_t& headBytes, const std::string& tail,
+                          std::size_t& tailBytes, const std::function<bool(std::size_t, std::size_t)>& fits)
+{
     bool grew = true;
     while (grew) {
         grew = false;
-        const bool tailFirst = tail <= head;
+        const bool tailFirst = tailBytes <= headBytes;
         for (int turn = 0; turn < 2 && !grew; ++turn) {
             const bool growTail = (turn == 0) == tailFirst;
-            const std::size_t h = growTail ? head : nextBoundary(text, head);
-            const std::size_t t = growTail ? nextTailBoundary(text, tail) : tail;
-            if (h + t >= text.size() || widthAt(size, joined(h, t)) > maxWidth)
+            if (growTail ? tailBytes >= tail.size() : headBytes >= head.size())
                 continue;
-            head = h;
-            tail = t;
+            const std::size_t h = growTail ? headBytes : nextCharBoundary(head, headBytes);
+            const std::size_t t = growTail ? nextTailCharBoundary(tail, tailBytes) : tailBytes;
+            if (!fits(h, t))
+                continue;
+            headBytes = h;
+            tailBytes = t;
             grew = true;
         }
     }
-    return joined(head, tail);
 }
 
 MessageLayout layoutMessage(const std::string& text, float width, float height, const TextWidthAt& widthAt)
@@ -173,7 +161,7 @@ MessageLayout layoutMessage(const std::string& text, float width, float height, 
     std::string& last = layout.lines.back();
     while (!last.empty() && widthAt(size, last + kEllipsis) > width) {
         last.pop_back();
-        while (!last.empty() && continuationByte(last.back()))
+        while (!last.empty() && isUtf8Continuation(last.back()))
             last.pop_back();
     }
     last += kEllipsis;

@@ -40,6 +40,11 @@ inline constexpr const char* kEllipsis = "...";
 // the end, where a file's name is) joined by kEllipsis, as much of both as fits (at least one
 // character of each). Whole UTF-8 characters only.
 std::string shortenMiddle(const std::string& text, float maxWidth, int size, const TextWidthAt& widthAt);
+// The growing behind shortenMiddle: `headBytes` of `head`'s start and `tailBytes` of `tail`'s end
+// grow one whole UTF-8 character at a time, in turn (the end first while it is not the longer),
+// as long as fits(newHeadBytes, newTailBytes) holds and neither passes its text.
+void growEndsWhileTheyFit(const std::string& head, std::size_t& headBytes, const std::string& tail,
+                          std::size_t& tailBytes, const std::function<bool(std::size_t, std::size_t)>& fits);
 
 class AlertMessage : public View {
 public:

@@ -1,5 +1,7 @@
 #include "ui/ShortenedRows.h"
 
+#include "util/StringUtil.h"
+
 #include <algorithm>
 #include <map>
 
@@ -12,11 +14,6 @@ constexpr std::size_t kWordReach = 8;
 // Rounds of regrouping: a group's new texts could in principle meet a row outside the group.
 constexpr int kRounds = 4;
 
-bool continuationByte(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 bool wordBreak(char c)
 {
     switch (c) {
@@ -25,22 +22,6 @@ bool wordBreak(char c)
     default:
         return false;
     }
-}
-
-std::size_t nextBoundary(const std::string& s, std::size_t at)
-{
-    ++at;
-    while (at < s.size() && continuationByte(s[at]))
-        ++at;
-    return at;
-}
-
-std::size_t nextTailBoundary(const std::string& s, std::size_t tail)
-{
-    ++tail;
-    while (tail < s.size() && continuationByte(s[s.size() - tail]))
-        ++tail;
-    return tail;
 }
 
 // Bytes every member starts with, ending on a whole character of each.
@@ -55,7 +36,7 @@ std::size_t sharedStart(const std::vector<std::string>& members)
     }
     auto inside = [&](std::size_t at) {
         return std::any_of(members.begin(), members.end(),
-                           [at](const std::string& m) { return at < m.size() && continuationByte(m[at]); });
+                           [at](const std::string& m) { return at < m.size() && isUtf8Continuation(m[at]); });
     };
     while (n > 0 && inside(n))
         --n;
@@ -76,7 +57,7 @@ std::size_t sharedEnd(const std::vector<std::string>& members, std::size_t start
     }
     auto inside = [&](std::size_t tail) {
         return std::any_of(members.begin(), members.end(),
-                           [tail](const std::string& m) { return continuationByte(m[m.size() - tail]); });
+                           [tail](const std::string& m) { return isUtf8Continuation(m[m.size() - tail]); });
     };
     while (n > 0 && inside(n))
         --n;
@@ -146,23 +127,7 @@ std::vector<std::string> tellApart(const std::vector<std::string>& members, floa
     };
     // More of the shared start and end while every row still fits, in turn, the end first (as
     // shortenMiddle does); one length for the whole group, so the rows differ in their middles.
-    bool grew = true;
-    while (grew) {
-        grew = false;
-        const bool tailFirst = t <= h;
-        for (int turn = 0; turn < 2 && !grew; ++turn) {
-            const bool growTail = (turn == 0) == tailFirst;
-            if (growTail ? t >= tail.size() : h >= head.size())
-                continue;
-            const std::size_t hh = growTail ? h : nextBoundary(head, h);
-            const std::size_t tt = growTail ? nextTailBoundary(tail, t) : t;
-            if (!allFit(hh, tt))
-                continue;
-            h = hh;
-            t = tt;
-            grew = true;
-        }
-    }
+    growEndsWhileTheyFit(head, h, tail, t, allFit);
     std::vector<std::string> texts;
     for (const std::string& middle : shownMiddles)
         texts.push_back(joined(middle, h, t));

@@ -8,7 +8,6 @@
 #include "ui/Window.h"
 
 namespace {
-float textWidth(const std::string& text) { return mainGraphics ? mainGraphics->textWidth(text) : 0.0f; }
 void useFontSize(float size)
 {
     if (mainGraphics)
@@ -36,9 +35,9 @@ void SimpleTextBox::placeCursor(float x)
     _textCursor = -1;
     useFontSize(_fontSize);
     const std::string padded = _text + " ";
-    float best = std::fabs(textWidth(padded) - x);
+    float best = std::fabs(mainTextWidth(padded) - x);
     for (std::size_t i = 0; i <= padded.size(); ++i) {
-        const float d = std::fabs(textWidth(_text.substr(0, i)) - x);
+        const float d = std::fabs(mainTextWidth(_text.substr(0, i)) - x);
         if (d < best) {
             best = d;
             _textCursor = i > 0 ? int(i) - 1 : 0;
@@ -71,7 +70,7 @@ bool SimpleTextBox::keyPressed(int key)
         else
             grown.insert(std::size_t(_textCursor), 1, char(key));
         useFontSize(_fontSize);
-        if (int(grown.size()) > kMaxLength || textWidth(grown) > textRoom()) {
+        if (int(grown.size()) > kMaxLength || mainTextWidth(grown) > textRoom()) {
             _fullFrames = kFullFrames;
             return true; // refused: the key is taken, the text stays as it is
         }
@@ -82,7 +81,7 @@ bool SimpleTextBox::keyPressed(int key)
 void SimpleTextBox::fitText()
 {
     std::size_t fits = 0;
-    while (fits < _text.size() && textWidth(_text.substr(0, fits + 1)) <= textRoom())
+    while (fits < _text.size() && mainTextWidth(_text.substr(0, fits + 1)) <= textRoom())
         ++fits;
     if (fits < _text.size()) {
         _fullFrames = kFullFrames;
@@ -111,6 +110,6 @@ void SimpleTextBox::draw(double frameTime)
     if (_focused && mainWindow && mainWindow->_caretBlink > 0) {
         const std::string before = _textCursor < 0 ? _text : _text.substr(0, std::size_t(_textCursor));
         s.r = 1.0f, s.g = 0.0f, s.b = 0.0f;
-        mainGraphics->drawText(Point{textWidth(before) + 7.0f, _frame.h / 2.0f + 7.0f}, "|");
+        mainGraphics->drawText(Point{mainTextWidth(before) + 7.0f, _frame.h / 2.0f + 7.0f}, "|");
     }
 }

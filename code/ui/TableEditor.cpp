@@ -23,8 +23,6 @@ int deviceClass()
     return layout ? layout->deviceClass() : 0;
 }
 
-float textWidth(const std::string& text) { return mainGraphics ? mainGraphics->textWidth(text) : 0.0f; }
-
 } // namespace
 
 TableEditor::TableEditor(const ViewRect& frame, Synth* synth, TableWithCategories* timbreList)
@@ -89,12 +87,12 @@ std::string TableEditor::fitWithEllipsis(const std::string& text, float room)
 
 void TableEditor::fitWithEllipsisInPlace(std::string& text, float room)
 {
-    if (text.size() <= 3 || textWidth(text) <= room)
+    if (text.size() <= 3 || mainTextWidth(text) <= room)
         return;
     text.resize(text.size() - 3);
     static const std::string kDots = "...";
-    const float dots = textWidth(kDots);
-    while (!text.empty() && textWidth(text) + dots > room)
+    const float dots = mainTextWidth(kDots);
+    while (!text.empty() && mainTextWidth(text) + dots > room)
         text.pop_back();
     text += kDots;
 }

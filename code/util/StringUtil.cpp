@@ -85,3 +85,21 @@ std::string escapeUnprintable(const std::string& text, bool keepLineBreaks)
     }
     return out;
 }
+
+bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::size_t nextCharBoundary(const std::string& s, std::size_t at)
+{
+    ++at;
+    while (at < s.size() && isUtf8Continuation(s[at]))
+        ++at;
+    return at;
+}
+
+std::size_t nextTailCharBoundary(const std::string& s, std::size_t tail)
+{
+    ++tail;
+    while (tail < s.size() && isUtf8Continuation(s[s.size() - tail]))
+        ++tail;
+    return tail;
+}

@@ -1,6 +1,7 @@
 // String helpers shared by every subsystem.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,3 +29,10 @@ void appendFixed(std::string& out, double value);
 // control byte or a stray byte of a file is neither dropped nor sent raw. With
 // keepLineBreaks, "\n" stays a line break.
 std::string escapeUnprintable(const std::string& text, bool keepLineBreaks = false);
+
+// UTF-8 by whole characters: true for a byte that continues a character; the byte count past
+// `at` that ends on a whole character, counted from the front; the same for a count of bytes
+// taken from the back.
+bool isUtf8Continuation(char c);
+std::size_t nextCharBoundary(const std::string& s, std::size_t at);
+std::size_t nextTailCharBoundary(const std::string& s, std::size_t tail);
