@@ -15,6 +15,7 @@
 #include "util/FolderSync.h"
 #include "util/NameCheck.h"
 #include "util/StopPoint.h"
+#include "util/StringUtil.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -132,9 +133,10 @@ bool freeSaveNames(const std::string& target, const std::string& fresh, const st
     struct stat info{};
     if (hasProjectSaveMark(target) && lstat(old.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         removeTreeAtPath(old);
-    for (const std::string& path : {fresh, old}) {
-        if (exists(path)) {
-            why = "'" + path.substr(path.rfind('/') + 1) + "' in the projects folder is in the way";
+    for (const std::string* path : {&fresh, &old}) {
+        if (exists(*path)) {
+            // Formatted, not joined: gcc's -O3 inlining takes the joined strings for an overlap.
+            why = formatString("'%s' in the projects folder is in the way", path->c_str() + path->rfind('/') + 1);
             return false;
         }
     }
