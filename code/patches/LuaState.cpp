@@ -22,8 +22,11 @@ enum class HookStop { None, Instructions, Time, Quit };
 
 // What the allocator and the count hook share; the allocator's user data, so the hook finds
 // it through lua_getallocf.
+constexpr unsigned long long kMaxLuaRunNs = static_cast<unsigned long long>(kMaxLuaRunSeconds * 1e9);
+
 struct LuaSandbox {
     size_t bytes = 0;
+    unsigned long long runLimitNs = kMaxLuaRunNs; // the time one file may take
     bool refused = false;                // the allocator said no since the last collection
     long instructions = 0;               // counted by the hook in the running file
     unsigned long long startedNs = 0;    // hostNanoseconds when the running file started
@@ -32,7 +35,6 @@ struct LuaSandbox {
     std::thread::id owner = std::this_thread::get_id();
 };
 
-constexpr unsigned long long kMaxLuaRunNs = static_cast<unsigned long long>(kMaxLuaRunSeconds * 1e9);
 // A file still running after this long passes the test-only stop point "lua-file-runs" once, so
 // that a test can send a quit to the program while a file really runs.
 constexpr unsigned long long kTestPointNs = 100000000ull;
@@ -94,7 +96,7 @@ void runLimitHook(lua_State* L, lua_Debug*)
         stopFile(L, sandbox, HookStop::Quit);
     if (sandbox->instructions >= kMaxLuaInstructions)
         stopFile(L, sandbox, HookStop::Instructions);
-    if (now - sandbox->startedNs > kMaxLuaRunNs)
+    if (now - sandbox->startedNs > sandbox->runLimitNs)
         stopFile(L, sandbox, HookStop::Time);
 }
 
@@ -336,6 +338,11 @@ void closeLuaState(lua_State* L)
 }
 
 size_t luaStateBytes(lua_State* L) { return sandboxOf(L)->bytes; }
+
+void setLuaRunLimit(lua_State* L, double seconds)
+{
+    sandboxOf(L)->runLimitNs = static_cast<unsigned long long>(seconds * 1e9);
+}
 
 void setLuaStopCheck(LuaStopCheck check) { stopCheck = check; }
 

@@ -56,6 +56,10 @@ void closeLuaState(lua_State* L);
 
 // Bytes the state holds now (the allocator's own count).
 size_t luaStateBytes(lua_State* L);
+// The time one file of this state may take: kMaxLuaRunSeconds unless set here. Tests of the
+// instruction count and the memory cap set it long, so that a slow machine does not stop their
+// files by the clock first.
+void setLuaRunLimit(lua_State* L, double seconds);
 
 // Loads and runs one file as the readers do: read (size cap, bytecode refused), compile as
 // text, run in a fresh environment under the instruction and time limits, then copy its

@@ -101,18 +101,18 @@ TEST(LuaSandbox, FailedFileLeavesEveryGlobalAsTheLastGoodFileLeftIt)
 TEST(LuaSandbox, LimitsAreArmedAfreshForEveryFile)
 {
     lua_State* L = createLuaState();
+    // The count and the cap are what this checks: the clock, which a busy sanitizer shard can
+    // hold up for seconds, does not stop a file here.
+    setLuaRunLimit(L, 600.0);
     // Together the files use more than the instruction budget; the count starts again per file.
-    // Many short files rather than a few long ones: each stays far inside the time limit too,
-    // on a busy machine and under the sanitizers, where a test process that many tests shared
-    // before runs them ten times slower than alone.
-    const std::string busy = "local n = 0 for i = 1, 22500 do n = n + 1 end\nx = 1\n";
-    for (int i = 0; i < 140; ++i) {
+    const std::string busy = "local n = 0 for i = 1, 225000 do n = n + 1 end\nx = 1\n";
+    for (int i = 0; i < 12; ++i) {
         std::string error;
         ASSERT_TRUE(runLuaText(L, busy, "busy", nullptr, &error)) << "file " << i + 1 << ": " << error;
     }
-    // A file may build a MiB or two; repeated, it never piles up against the cap.
-    const std::string large = "big = {} for i = 1, 50000 do big[i] = i end\n";
-    for (int i = 0; i < 20; ++i) {
+    // A file may build a few MiB; repeated, it never piles up against the cap.
+    const std::string large = "big = {} for i = 1, 100000 do big[i] = i end\n";
+    for (int i = 0; i < 8; ++i) {
         std::string error;
         ASSERT_TRUE(runLuaText(L, large, "large", nullptr, &error)) << "file " << i + 1 << ": " << error;
     }
