@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,24 +65,16 @@ bool copyProjectFiles(const std::string& from, const std::string& to, std::vecto
     return true;
 }
 
-// The mark, written and synced into the empty folder before anything else is in it.
+// The mark, written whole and synced into the empty folder before anything else is in it.
 bool writeSaveMark(const std::string& folder, std::string& why)
 {
-    static const char kText[] = "A project being saved by Tessaro: a save cut short is finished or removed at the next start.\n";
-    const std::string path = folder + "/" + kProjectSaveMarkName;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        why = "cannot mark " + folder + ": " + std::strerror(errno);
-        return false;
-    }
-    bool written = ::write(fd, kText, sizeof kText - 1) == ssize_t(sizeof kText - 1) && ::fsync(fd) == 0;
-    const int code = errno;
-    written = ::close(fd) == 0 && written;
-    if (!written) {
-        why = "cannot mark " + folder + ": " + std::strerror(code);
-        return false;
-    }
-    return syncFolder(folder, &why);
+    static const std::string kText =
+        "A project being saved by Tessaro: a save cut short is finished or removed at the next start.\n";
+    std::string error;
+    if (writeFileAtomically(folder + "/" + kProjectSaveMarkName, kText, &error))
+        return true;
+    why = "cannot mark " + folder + ": " + error;
+    return false;
 }
 
 // The save's folder `fresh`, made with its mark already inside: made and marked at the top of
