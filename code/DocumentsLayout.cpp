@@ -433,10 +433,11 @@ bool startsWith(const std::string& name, const std::string& prefix) {
 // touched: a ".replaced-NAME" without "NAME" but beside the marked ".saving-NAME" is the old copy
 // put aside, and the whole new copy becomes "NAME"; a ".replaced-NAME" beside a marked "NAME" is
 // the old copy left over, and is removed (only in a folder Tessaro owns: elsewhere the rename
-// alone, which loses nothing); a mark left in "NAME" with no ".replaced-NAME" beside goes. Any
-// other entry of the save's names, whatever it holds, is not the app's and stays as it is; so
-// does the leftover of an older version, which made no mark. Exact names, decided by lstat:
-// links stay.
+// alone, which loses nothing); a mark left in "NAME" with no ".replaced-NAME" beside goes. A mark
+// is the save's own text naming NAME (ProjectSaveMark.h), never merely a file of its name: any
+// other entry of the save's names, whatever it holds, is not the app's and stays as it is, with
+// the folders beside it; so does the leftover of the versions that made no mark. Exact names,
+// decided by lstat: links stay.
 int finishProjectSwaps(const FileSystem& fs, bool owned) {
   const std::string projects = fs.documentsPath("projects");
   if (!isFolder(projects)) return 0;
@@ -450,16 +451,17 @@ int finishProjectSwaps(const FileSystem& fs, bool owned) {
     if (!isValidDocumentName(project) || kindOf(replaced) != Kind::Directory) continue;
     const std::string target = projects + "/" + project;
     const std::string saving = projects + "/" + savingPrefix + project;
-    if (kindOf(target) == Kind::Missing && hasProjectSaveMark(saving) && fs.rename(saving, target) == 0) {
+    if (kindOf(target) == Kind::Missing && hasProjectSaveMark(saving, project) && fs.rename(saving, target) == 0) {
       std::printf("Filestructure : finished the save of project '%s' that was cut short\n", project.c_str());
       ++changed;
     }
-    if (owned && hasProjectSaveMark(target) && fs.removeTree(replaced) == 0) ++changed;
+    if (owned && hasProjectSaveMark(target, project) && fs.removeTree(replaced) == 0) ++changed;
   }
   for (const std::string& name : fs.listDirectory(projects, true)) {
     if (startsWith(name, savingPrefix)) continue;
     const std::string folder = projects + "/" + name;
-    if (!hasProjectSaveMark(folder) || kindOf(projects + "/" + replacedPrefix + name) != Kind::Missing) continue;
+    if (!hasProjectSaveMark(folder, name) || kindOf(projects + "/" + replacedPrefix + name) != Kind::Missing)
+      continue;
     if (fs.removeFile(folder + "/" + kProjectSaveMarkName) == 0) {
       syncFolder(folder);
       ++changed;
@@ -767,13 +769,15 @@ int removeUnfinishedWrites(const FileSystem& fs, bool owned) {
   }
   // A project save killed before its swap leaves "projects/.saving-<name>" with its mark, the
   // copy of the project it was making (one whose swap had begun was finished above). One
-  // without the mark is not the app's: a user's folder of that name, or an older version's
-  // leftover; it stays.
+  // without the mark naming <name> is not the app's: a user's folder of that name, whatever file
+  // it holds under the mark's name, or the leftover of a version that made no mark; it stays.
   const std::string projects = fs.documentsPath("projects");
   if (owned && isFolder(projects)) {
     for (const std::string& name : fs.listDirectory(projects, false)) {
       const std::string path = projects + "/" + name;
-      if (startsWith(name, kProjectSavingPrefix) && hasProjectSaveMark(path) && fs.removeTree(path) == 0) ++removed;
+      if (startsWith(name, kProjectSavingPrefix) &&
+          hasProjectSaveMark(path, name.substr(std::strlen(kProjectSavingPrefix))) && fs.removeTree(path) == 0)
+        ++removed;
     }
   }
   removed += removeWorkAndRecordLeftovers(fs, owned);

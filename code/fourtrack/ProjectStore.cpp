@@ -65,21 +65,10 @@ bool copyProjectFiles(const std::string& from, const std::string& to, std::vecto
     return true;
 }
 
-// The mark, written whole and synced into the empty folder before anything else is in it.
-bool writeSaveMark(const std::string& folder, std::string& why)
-{
-    static const std::string kText =
-        "A project being saved by Tessaro: a save cut short is finished or removed at the next start.\n";
-    std::string error;
-    if (writeFileAtomically(folder + "/" + kProjectSaveMarkName, kText, &error))
-        return true;
-    why = "cannot mark " + folder + ": " + error;
-    return false;
-}
-
 // The save's folder `fresh`, made with its mark already inside: made and marked at the top of
 // the documents folder, then renamed into "projects" (see kProjectSaveBirthPrefix).
-bool makeMarkedSaveFolder(const std::string& documentsRoot, const std::string& fresh, std::string& why)
+bool makeMarkedSaveFolder(const std::string& documentsRoot, const std::string& fresh, const std::string& name,
+                          std::string& why)
 {
     std::string birth = documentsRoot + kProjectSaveBirthPrefix + "XXXXXX";
     if (!::mkdtemp(birth.data())) {
@@ -87,7 +76,7 @@ bool makeMarkedSaveFolder(const std::string& documentsRoot, const std::string& f
         return false;
     }
     ::chmod(birth.c_str(), 0755);  // mkdtemp makes it private; the documents are the user's
-    if (!writeSaveMark(birth, why)) {
+    if (!writeProjectSaveMark(birth, name, why)) {
         removeTreeAtPath(birth);
         return false;
     }
@@ -107,7 +96,7 @@ bool makeMarkedSaveFolder(const std::string& documentsRoot, const std::string& f
         why = "cannot make " + fresh + ": " + std::strerror(errno);
         return false;
     }
-    if (!writeSaveMark(fresh, why)) {
+    if (!writeProjectSaveMark(fresh, name, why)) {
         removeTreeAtPath(fresh);
         return false;
     }
@@ -117,12 +106,13 @@ bool makeMarkedSaveFolder(const std::string& documentsRoot, const std::string& f
 // The save's temporary names made free: what an earlier save cut short left there (a marked
 // ".saving-NAME"; a ".replaced-NAME" beside a marked "NAME") is removed. Anything else under
 // those names is not the app's: it stays as it is, and the save does not go on.
-bool freeSaveNames(const std::string& target, const std::string& fresh, const std::string& old, std::string& why)
+bool freeSaveNames(const std::string& name, const std::string& target, const std::string& fresh, const std::string& old,
+                   std::string& why)
 {
-    if (hasProjectSaveMark(fresh))
+    if (hasProjectSaveMark(fresh, name))
         removeTreeAtPath(fresh);
     struct stat info{};
-    if (hasProjectSaveMark(target) && lstat(old.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    if (hasProjectSaveMark(target, name) && lstat(old.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         removeTreeAtPath(old);
     for (const std::string* path : {&fresh, &old}) {
         if (exists(*path)) {
@@ -155,14 +145,6 @@ std::string projectFolder(const FourTrack& ft, const std::string& name)
     return ft.documentsRoot + "projects/" + name;
 }
 
-bool hasProjectSaveMark(const std::string& folder)
-{
-    struct stat info{};
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return false;
-    return lstat((folder + "/" + kProjectSaveMarkName).c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 // The swap, in three steps that a kill can cut anywhere; the next start finishes or undoes it
 // (removeUnfinishedWrites): ".replaced-NAME" without NAME is the old copy put aside when the
 // marked ".saving-NAME" is beside it, which is whole then, because the swap begins only once it
@@ -181,13 +163,13 @@ bool saveNamedProject(FourTrack& ft, const std::string& name, std::vector<std::s
     const std::string fresh = projects + "/" + kProjectSavingPrefix + name;
     const std::string old = projects + "/" + kProjectReplacedPrefix + name;
     std::string why;
-    if (!freeSaveNames(target, fresh, old, why)) {
+    if (!freeSaveNames(name, target, fresh, old, why)) {
         std::fprintf(stderr, "project: not saved: %s\n", why.c_str());
         if (problem)
             *problem = why;
         return false;
     }
-    if (!makeMarkedSaveFolder(ft.documentsRoot, fresh, why)) {
+    if (!makeMarkedSaveFolder(ft.documentsRoot, fresh, name, why)) {
         std::fprintf(stderr, "project: %s\n", why.c_str());
         return false;
     }

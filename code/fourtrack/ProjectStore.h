@@ -9,6 +9,7 @@
 // reads and checks the project's file before anything of the current work changes.
 #pragma once
 
+#include "fourtrack/ProjectSaveMark.h"
 #include "util/NameCheck.h"
 
 #include <string>
@@ -20,11 +21,10 @@ class FourTrack;
 // made, and the old one put aside during the swap.
 inline constexpr const char* kProjectSavingPrefix = ".saving-";
 inline constexpr const char* kProjectReplacedPrefix = ".replaced-";
-// The mark inside ".saving-NAME", its first entry: the folder is one a save made. It comes
-// along into "NAME" with the swap and is removed once the old copy is gone; until then it
-// says that the ".replaced-NAME" beside it is the old copy put aside. A project's own files
-// never have this name, the project's reader never opens it, and a load leaves it out.
-inline constexpr const char* kProjectSaveMarkName = ".tessaro-save";
+// The mark inside ".saving-NAME" (fourtrack/ProjectSaveMark.h), its first entry, naming NAME:
+// the folder is one a save made. It comes along into "NAME" with the swap and is removed once the
+// old copy is gone; until then it says that the ".replaced-NAME" beside it is the old copy put
+// aside.
 // The new ".saving-NAME" is made and marked at the top of the documents folder under this
 // prefix and six letters or digits, then renamed into "projects": it never exists there
 // without its mark. A leftover at the top goes with the start-up clean-up of the documents
@@ -35,9 +35,6 @@ inline constexpr const char* kProjectLoadingSuffix = ".loading";
 
 enum class ProjectLoad { Loaded, NotFound, Unreadable };
 
-// True when `folder` (by lstat, not through a link) is a folder holding the save's mark as a
-// plain file.
-bool hasProjectSaveMark(const std::string& folder);
 // The project folder for name (a name isProjectName, util/NameCheck.h, takes) in the documents
 // folder.
 std::string projectFolder(const FourTrack& fourTrack, const std::string& name);

@@ -294,7 +294,7 @@ TEST_F(DocumentsLayoutTest, LeftoversOfUnfinishedWritesAreRemovedAndNothingElse)
     mkdir(dir.file(f + "/Folder.tmp-Zz9Yy8").c_str(), 0755);
     ASSERT_EQ(symlink(dir.file("outside/keep.txt").c_str(), dir.file(f + "/Link.tmp-q1w2e3").c_str()), 0);
   }
-  dir.write(std::string("documents/projects/.saving-Song/") + kProjectSaveMarkName, "the save's mark");
+  dir.write(std::string("documents/projects/.saving-Song/") + kProjectSaveMarkName, projectSaveMarkText("Song"));
   dir.write("documents/projects/.saving-Song/project.config", "half a project");
   dir.write("documents/projects/.saving-Song/clip.wav", "audio");
   dir.write("documents/projects/.saving-Mine/project.config", "the user's, without the mark");

@@ -56,6 +56,10 @@ struct SwapRig : FourTrackRig {
 // A folder holding the save's mark alone: the save's folder before its first file.
 constexpr int kMarkOnly = 3;
 
+// The version before marked its saves with the first line alone, naming no project.
+const std::string kUnnamedMark =
+    "A project being saved by Tessaro: a save cut short is finished or removed at the next start.\n";
+
 struct SwapCase {
     const char* moment;
     // What the kill left in "projects": the folder of each name holds version 1 (the old
@@ -64,6 +68,7 @@ struct SwapCase {
     int name, saving, replaced;
     bool nameMarked;
     int expected;
+    bool byVersionBefore = false;  // the marks are the version before's, naming no project
 };
 
 }  // namespace
@@ -77,6 +82,10 @@ TEST(ProjectSwapRecovery, EveryKillPointLeavesExactlyTheProjectWholeAndLoadable)
         {"killed before the old copy's removal", 2, 0, 1, true, 2},
         {"killed before the mark's removal", 2, 0, 0, true, 2},
         {"the first save of a name, killed before its rename", 0, 2, 0, false, 0},
+        {"the version before, killed before its first rename", 1, 2, 0, false, 1, true},
+        {"the version before, killed between the two renames", 0, 2, 1, false, 2, true},
+        {"the version before, killed before the old copy's removal", 2, 0, 1, true, 2, true},
+        {"the version before, killed before the mark's removal", 2, 0, 0, true, 2, true},
     };
     SwapRig rig;
     FourTrack& f = *rig.fourTrack;
@@ -106,7 +115,8 @@ TEST(ProjectSwapRecovery, EveryKillPointLeavesExactlyTheProjectWholeAndLoadable)
                 ASSERT_EQ(copyTreeAtPath(rig.dir.file("versions/" + std::to_string(version)), folder), 0);
             }
             if (marked && version != 0)
-                rig.dir.write("docs/projects/" + name + "/" + kProjectSaveMarkName, "the save's mark");
+                rig.dir.write("docs/projects/" + name + "/" + kProjectSaveMarkName,
+                              c.byVersionBefore ? kUnnamedMark : projectSaveMarkText("Song"));
         };
         place(c.name, "Song", c.nameMarked);
         place(c.saving, std::string(kProjectSavingPrefix) + "Song", true);
@@ -160,8 +170,9 @@ TEST(ProjectSwapRecovery, LinksAndOtherNamesAreLeftAlone)
 }
 
 // Folders and files of the save's names that a user made or copied in (or an older version left,
-// which made no mark) are never taken, moved or changed, by a start or by a save: three starts
-// leave every byte, and a save whose temporary names are taken says so and leaves them too.
+// which made no mark) are never taken, moved or changed, by a start or by a save, and neither is
+// a file of the mark's name that is not the save's mark for its folder: three starts leave every
+// byte, and a save whose temporary names are taken says so and leaves them too.
 TEST(ProjectSwapRecovery, TheUsersFoldersOfTheSaveNamesKeepEveryByte)
 {
     SwapRig rig;
@@ -177,6 +188,22 @@ TEST(ProjectSwapRecovery, TheUsersFoldersOfTheSaveNamesKeepEveryByte)
     rig.dir.write("docs/projects/.replaced-Alone/project.config", "without a project or a new copy");
     rig.dir.write("docs/projects/.saving-file", "a file");
     ASSERT_EQ(makeDirectoriesAtPath(rig.projects() + "/.saving-empty", 1), 1);
+    // Files of the mark's name that are not a save's mark for the folder they are in: the
+    // user's own, a copy of another project's mark, a mark behind a link, a mark made longer.
+    const std::string mark = std::string("/") + kProjectSaveMarkName;
+    rig.dir.write("docs/projects/mine/project.config", "the user's project");
+    rig.dir.write("docs/projects/mine" + mark, "the user's own file of that name");
+    rig.dir.write("docs/projects/.replaced-mine/project.config", "the user's older mine");
+    rig.dir.write("docs/projects/.saving-x" + mark, "");
+    rig.dir.write("docs/projects/.saving-x/project.config", "the user's x");
+    rig.dir.write("docs/projects/copy" + mark, projectSaveMarkText("Song"));
+    rig.dir.write("docs/projects/.replaced-copy/project.config", "beside another project's mark");
+    rig.dir.write("docs/projects/.saving-other" + mark, projectSaveMarkText("Song"));
+    rig.dir.write("docs/projects/real-mark", projectSaveMarkText("linked"));
+    ASSERT_EQ(makeDirectoriesAtPath(rig.projects() + "/linked", 1), 1);
+    ASSERT_EQ(symlink("../real-mark", (rig.projects() + "/linked" + mark).c_str()), 0);
+    rig.dir.write("docs/projects/.replaced-linked/project.config", "beside a link to a mark");
+    rig.dir.write("docs/projects/.saving-long" + mark, projectSaveMarkText("long") + std::string(5000, '\n'));
     const auto before = fileSnapshot(rig.projects());
     ASSERT_EQ(before.count(".saving-demo/take.wav"), 1u);
 
@@ -195,6 +222,10 @@ TEST(ProjectSwapRecovery, TheUsersFoldersOfTheSaveNamesKeepEveryByte)
     EXPECT_EQ(f.statusText, "save failed: '.saving-file' in the projects folder is in the way");
     f.onSaveProject("Alone");
     EXPECT_EQ(f.statusText, "save failed: '.replaced-Alone' in the projects folder is in the way");
+    f.onSaveProject("mine");
+    EXPECT_EQ(f.statusText, "save failed: '.replaced-mine' in the projects folder is in the way");
+    f.onSaveProject("x");
+    EXPECT_EQ(f.statusText, "save failed: '.saving-x' in the projects folder is in the way");
     EXPECT_EQ(fileSnapshot(rig.projects()), before);
     EXPECT_TRUE(pathIsDirectory(rig.projects() + "/.saving-empty"));
 }
