@@ -7,7 +7,11 @@
 // a file it maps into memory, made at its full length without taking its room (a sparse file):
 // each page takes room when first written. Where the disk then has none, the write is not an
 // error the driver can see but a crash of the whole process (SIGBUS, as on a full tmpfs). So the
-// cache is turned off where its disk cannot give the index and a few shaders their room.
+// cache is turned off where its disk cannot give the index and a few shaders their room, and
+// where the cache is ours, the index is given all its room before the driver loads: a disk that
+// fills later cannot take it away. The driver takes an index file of its own length as it is (a
+// file of zeros as an empty index), and sets a file of another length to its length, keeping
+// its bytes.
 #pragma once
 
 #include "platform/StorageRoots.h"
@@ -49,11 +53,25 @@ struct ShaderCacheSettings {
 
 // Measures the disk of a cache folder (measureShaderCacheDisk; tests pass their own).
 using ShaderCacheMeasure = std::function<bool(const std::string& folder, ShaderCacheDisk& disk)>;
+// Gives the index in a cache folder its room (reserveShaderCacheIndex; tests pass their own).
+using ShaderCacheReserve = std::function<bool(const std::string& folder, std::string& why)>;
+
+// Makes "<folder>/index" hold the room of the driver's whole index, `kShaderCacheIndexBytes`
+// from its start, with the folder made when missing. A new file is made at that length with its
+// blocks taken (fallocate; where the file system has no fallocate, by writing its zeros); an
+// existing one keeps every byte, and its blocks over that length are taken (a shorter one then
+// has the driver's length, as the driver would set it). False with the reason when the room
+// cannot be taken (no room, or a file system without fallocate under an existing file that does
+// not hold it already, or something other than a plain file in its place); a new file is not
+// left behind then.
+bool reserveShaderCacheIndex(const std::string& folder, std::string& why);
 
 // The settings for a run whose caches folder is `cachesDir` (ending in "/"). A disk that
-// cannot be measured keeps the cache on, as the driver would have it.
+// cannot be measured keeps the cache on, as the driver would have it. Where the cache is ours
+// and stays on, `reserve` (when given) gives its index its room, and the cache is off when it
+// cannot.
 ShaderCacheSettings chooseShaderCache(const std::string& cachesDir, const EnvironmentLookup& env,
-                                      const ShaderCacheMeasure& measure);
+                                      const ShaderCacheMeasure& measure, const ShaderCacheReserve& reserve = {});
 
 // Removes the shader cache that earlier versions had the driver keep one folder too deep
 // ("mesa_shader_cache/mesa_shader_cache" in the caches folder): the cache now in its place
@@ -61,6 +79,6 @@ ShaderCacheSettings chooseShaderCache(const std::string& cachesDir, const Enviro
 void removeNestedShaderCache(const std::string& cachesDir);
 
 // All of the above for this process, before the GL driver is loaded: removes the older cache
-// when the cache is ours, chooses, and sets the variables (never over the user's). Returns the
-// note ("" when none).
+// when the cache is ours, chooses (giving our index its room), and sets the variables (never
+// over the user's). Returns the note ("" when none).
 std::string setUpShaderCache(const std::string& cachesDir);

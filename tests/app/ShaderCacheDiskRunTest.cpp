@@ -2,7 +2,9 @@
 // shader cache (a first start there, or after the caches were cleared): the GL driver's
 // shader-cache thread wrote into its mapped index, for which the disk had no room, and every
 // such start died with SIGBUS. Now the start plays a chord, exits 0 and says in one line why the
-// shader cache is off; on a disk with room the cache lives in "mesa_shader_cache" directly.
+// shader cache is off; on a disk with room the cache lives in "mesa_shader_cache" directly. A
+// disk that had room at the start but fills the moment the index has its length (before the
+// driver first writes into it) no longer kills the run either: the index was given its room.
 #include "BundleCheck.h"
 #include "ChordScript.h"
 #include "HeadlessProgram.h"
@@ -12,14 +14,21 @@
 #include "support/TempDir.h"
 #include "support/WavSamples.h"
 
+#include "platform/ShaderCache.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <string>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -73,6 +82,58 @@ void fillDisk(const std::string& folder) {
   if (fd >= 0) close(fd);
 }
 
+// Fills the disk of `caches` the moment the index in its folder `cache` has been given its
+// length (its first change after it was made), from a thread of its own, woken by inotify; the
+// wait ends unfilled when stop() comes first.
+class FillWhenIndexAppears {
+ public:
+  FillWhenIndexAppears(const std::string& cache, const std::string& caches) {
+    _watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (_watch < 0 || inotify_add_watch(_watch, cache.c_str(), IN_MODIFY | IN_CLOSE_WRITE) < 0 ||
+        pipe2(_stop, O_CLOEXEC) != 0)
+      return;
+    _thread = std::thread([this, caches] {
+      alignas(inotify_event) char events[4096];
+      for (;;) {
+        pollfd fds[2] = {{_watch, POLLIN, 0}, {_stop[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
+        if (fds[1].revents) return;
+        const ssize_t n = read(_watch, events, sizeof events);
+        for (ssize_t at = 0; at < n;) {
+          const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+          if (event->len > 0 && std::strcmp(event->name, "index") == 0) {
+            fillDisk(caches);
+            _filled = true;
+            return;
+          }
+          at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+      }
+    });
+  }
+  ~FillWhenIndexAppears() { stop(); }
+  bool watching() const { return _thread.joinable() || _filled; }
+  // Ends the wait; true when the disk was filled.
+  bool stop() {
+    if (_thread.joinable()) {
+      const char byte = 0;
+      if (write(_stop[1], &byte, 1) != 1) {
+      }
+      _thread.join();
+    }
+    for (int fd : {_watch, _stop[0], _stop[1]})
+      if (fd >= 0) close(fd);
+    _watch = _stop[0] = _stop[1] = -1;
+    return _filled;
+  }
+
+ private:
+  int _watch = -1;
+  int _stop[2] = {-1, -1};
+  std::atomic<bool> _filled{false};
+  std::thread _thread;
+};
+
 std::vector<std::string> linesWith(const std::string& text, const std::string& words) {
   std::vector<std::string> lines;
   for (size_t start = 0; start < text.size();) {
@@ -104,6 +165,24 @@ TEST(ShaderCacheDiskRun, AFullCachesDiskWithoutAShaderCacheStartsAndPlays) {
   EXPECT_TRUE(pathExists(cache + "/index")) << roomy.output;
   EXPECT_FALSE(pathExists(cache + "/mesa_shader_cache"));
   EXPECT_EQ(linesWith(roomy.output, "shader cache"), std::vector<std::string>()) << roomy.output;
+
+  // The caches cleared of the shader cache, with room, and a disk that fills the moment the index
+  // has its length, before the driver writes into it: the run plays as before, the cache is
+  // on, and its index holds all its room.
+  std::filesystem::remove_all(cache);
+  ASSERT_TRUE(std::filesystem::create_directory(cache));
+  {
+    FillWhenIndexAppears filler(cache, dir.file("caches"));
+    ASSERT_TRUE(filler.watching());
+    const ChordRun filled = playChord(dir);
+    ASSERT_TRUE(filler.stop()) << "the index never appeared\n" << filled.output;
+    ASSERT_EQ(filled.failure, "") << filled.output;
+    EXPECT_NEAR(filled.level, roomy.level, roomy.level * 0.01) << filled.output;
+    EXPECT_EQ(linesWith(filled.output, "shader cache"), std::vector<std::string>()) << filled.output;
+    struct stat index {};
+    ASSERT_EQ(stat((cache + "/index").c_str(), &index), 0);
+    EXPECT_GE(std::uint64_t(index.st_blocks) * 512, kShaderCacheIndexBytes);
+  }
 
   // The caches cleared of the shader cache, and the disk full: every start plays, and says why.
   std::filesystem::remove_all(cache);
