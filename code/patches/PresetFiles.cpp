@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <lua.hpp>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool isPresetName(const std::string& name) { return isValidDocumentName(name); }
@@ -34,16 +35,31 @@ std::vector<std::string> listPresetCategories(const FileSystem& files)
     return categories;
 }
 
+namespace {
+
+// True when the reader reaches something at path that is not a folder: a file, also through a
+// link (the reader opens what a link points at). A folder, a link to one and a dangling link are
+// no preset: a row for them would load the init patch. Another special file (a FIFO) stays a
+// row: the reader refuses it and the alert names it.
+bool holdsPresetFile(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
 std::vector<std::string> listPresetNames(const FileSystem& files, const std::string& category)
 {
     std::vector<std::string> names;
     if (category != "." && !isPresetName(category))
         return names;
-    for (const std::string& entry : files.listDirectory(files.documentsPath("presets/" + category), false)) {
+    const std::string folder = files.documentsPath("presets/" + category);
+    for (const std::string& entry : files.listDirectory(folder, false)) {
         const size_t dot = entry.rfind('.');
         const std::string extension = dot == std::string::npos ? entry : entry.substr(dot + 1);
         const std::string name = dot == std::string::npos ? entry : entry.substr(0, dot);
-        if (extension == "preset" && isPresetName(name))
+        if (extension == "preset" && isPresetName(name) && holdsPresetFile(folder + "/" + entry))
             names.push_back(name);
     }
     return names;

@@ -28,8 +28,10 @@ std::string presetFilePath(const FileSystem& files, const std::string& category,
 // change that picks the row by its place (a hidden ".Warm.preset", a ".old" folder).
 // The categories: "." (the top level, "presets" itself), then the sub-folders of "presets".
 std::vector<std::string> listPresetCategories(const FileSystem& files);
-// The presets of a category: every entry (file or folder) whose text after its last "." is
-// "preset" (the whole name when it has none), listed by the text before that ".".
+// The presets of a category: every entry but a folder whose text after its last "." is
+// "preset" (the whole name when it has none), listed by the text before that ".". A folder, a
+// link to one and a dangling link are never presets, whatever their name ("presets/Pads.preset"
+// is a category only); a link to a file is the file it points at, which the reader opens.
 std::vector<std::string> listPresetNames(const FileSystem& files, const std::string& category);
 
 // Writes the patch as preset `name` of `category`, with `name` as the name in the file.

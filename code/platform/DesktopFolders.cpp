@@ -65,11 +65,15 @@ std::string userDirFromText(const std::string& text, const std::string& key, con
   return found;
 }
 
+std::string desktopHomeFolder(const EnvironmentLookup& env) {
+  const char* home = env("HOME");
+  return home && home[0] == '/' ? home : "";
+}
+
 std::string desktopMusicFolder(const EnvironmentLookup& env) {
   const char* music = env("XDG_MUSIC_DIR");
   if (music && music[0] == '/') return music;
-  const char* homeVar = env("HOME");
-  const std::string home = homeVar && homeVar[0] == '/' ? homeVar : "";
+  const std::string home = desktopHomeFolder(env);
   const char* configVar = env("XDG_CONFIG_HOME");
   const std::string config =
       configVar && configVar[0] == '/' ? std::string(configVar) : home.empty() ? "" : home + "/.config";

@@ -10,6 +10,9 @@
 // $XDG_CONFIG_HOME (else ~/.config), else ~/Music. "" without a home. `env` looks the variables up.
 std::string desktopMusicFolder(const EnvironmentLookup& env = std::getenv);
 
+// The home folder: $HOME when it is an absolute path, else "". `env` looks the variable up.
+std::string desktopHomeFolder(const EnvironmentLookup& env = std::getenv);
+
 // The folder that the text of a user-dirs.dirs file gives `key` (as "XDG_MUSIC_DIR"), or "" when
 // no line gives one. A value is "$HOME/..." (the home put in) or an absolute path, in double
 // quotes, a backslash taking the next character as it is; the last line that gives the key

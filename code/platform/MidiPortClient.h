@@ -6,6 +6,7 @@
 #include "platform/MidiPortBackend.h"
 #include "platform/MidiPortWatcher.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,11 +38,17 @@ public:
     bool openPort(int index, const std::string& portName = "Tessaro")
     {
         std::lock_guard<std::mutex> lock(_portMutex);
+        std::vector<std::string> names;
+        std::string listError;
+        if (_backend)
+            names = _backend->portNames(listError);
         closeOpenedPort();
         const bool ok = reopenMidiPort(_backend.get(), index, portName, _reason, _lastError);
         portChanged();
-        if (ok)
+        if (ok) {
+            rememberOpened(names, index);
             armWatcher();
+        }
         return ok;
     }
     // Main thread. Under one hold of the port lock: closes the opened port, finds name as
@@ -60,9 +67,30 @@ public:
         if (!ok && index < 0 && !listError.empty())
             _lastError = listError; // why nothing matched (the MIDI system went away)
         portChanged();
-        if (ok)
+        if (ok) {
+            rememberOpened(names, index);
             armWatcher();
+        }
         return ok ? index : -1;
+    }
+    // Main thread. True when the port that name chooses (as reopenPortByName finds it) is the
+    // one open now, so choosing it again has nothing to change. Ports are told apart by their
+    // listed name; where several ports share it, by their place in the list as well.
+    bool isOpenOn(std::string_view name)
+    {
+        std::lock_guard<std::mutex> lock(_portMutex);
+        if (!_backend || _openedName.empty())
+            return false;
+        // Listing first: a back end whose MIDI system restarted replaces its client there, and
+        // the new client has nothing open.
+        std::string listError;
+        const std::vector<std::string> names = _backend->portNames(listError);
+        if (!_backend->isPortOpen())
+            return false;
+        const int index = findMidiPortByName(names, name);
+        if (index < 0 || names[std::size_t(index)] != _openedName)
+            return false;
+        return index == _openedIndex || std::count(names.begin(), names.end(), _openedName) == 1;
     }
     bool openVirtualPort(const std::string& portName)
     {
@@ -117,10 +145,19 @@ protected:
     // Port lock held. Closes the opened port (reopenMidiPort's own close then finds none).
     void closeOpenedPort()
     {
+        _openedName.clear();
+        _openedIndex = -1;
         if (!_backend)
             return;
         _backend->closePort();
         portClosed();
+    }
+    // Port lock held, after the port at index of names opened.
+    void rememberOpened(const std::vector<std::string>& names, int index)
+    {
+        const bool listed = index >= 0 && std::size_t(index) < names.size();
+        _openedName = listed ? names[std::size_t(index)] : std::string();
+        _openedIndex = listed ? index : -1;
     }
     // Port lock held.
     void armWatcher()
@@ -134,5 +171,7 @@ protected:
     std::string _reason;
     std::string _lastError;
     std::string _listError;
+    std::string _openedName; // the opened port's listed name; empty when none is open
+    int _openedIndex = -1;   // its place in the list when it opened
     std::mutex _portMutex;
 };

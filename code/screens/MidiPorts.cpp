@@ -120,6 +120,13 @@ void reopen(MidiPortClient<Backend>& midi, View* list, const std::string& name, 
                                      how);
         return;
     }
+    // What is chosen already, chosen again (its row tapped once more, Refresh): the port that
+    // is open, or "Off" while none is. The connection stays as it is, so the notes held
+    // through it (or through the other list's port) keep sounding and their note offs arrive.
+    if (name == kOff ? !midi.isPortOpen() : midi.isOpenOn(name)) {
+        setPortMessage<Backend>("");
+        return;
+    }
     // Notes held through the old port would never see their note off. The release is asked for
     // before the port changes, and the engine applies it before any input it reads afterwards:
     // a note the new port sends as soon as it is connected sounds (a release queued behind it

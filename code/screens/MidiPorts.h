@@ -35,7 +35,8 @@ int findMidiPort(MidiPortClient<Backend>& midi, std::string_view name)
 }
 
 // Selects name in list and reopens that port; a name the list lacks (a port that vanished)
-// selects "Off" and closes the port, as does choosing "Off". A port the library refuses to open
+// selects "Off" and closes the port, as does choosing "Off". The port already open chosen again
+// is left as it is (nothing is closed or released). A port the library refuses to open
 // also leaves "Off" selected. A port that vanished or could not be opened is named, with the
 // reason, in the list's status label; a port opened or "Off" chosen clears it.
 void reopenMidiPort(MidiPortClient<MidiInBackend>& midi, View* list, const std::string& name);

@@ -169,11 +169,8 @@ void AppDelegate::showMediaPicker() {
     return;
   }
   _pickerOpen = true;
-  std::vector<ImportPlace> places;
-  const std::string music = desktopMusicFolder();
-  if (!music.empty()) places.push_back({"Music", music});
-  places.push_back({"Clipboard", clipboardFolder(documentsDir)});
-  places.push_back({"Export", exportFolder(documentsDir)});
+  const std::vector<ImportPlace> places = songPickerPlaces(desktopMusicFolder(), desktopHomeFolder(),
+                                                          clipboardFolder(documentsDir), exportFolder(documentsDir));
   if (!showImportBrowser(sharedFilePopup, places, answerFromBrowser, cancelFromBrowser))
     std::printf("Tessaro: choose a song to import ('pick FILE' in a headless script).\n");
 }

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -42,6 +44,9 @@ void onPlaceChosen(View* list, const std::string&) {
   if (!gImport.browser) return;
   const int row = int(list->value());
   if (row < 0 || row >= int(gImport.places.size())) return;
+  // The folder may have come or gone since the picker opened.
+  Table* places = gImport.browser->_projects;
+  if (size_t(row) < places->_items.size()) places->_items[size_t(row)] = importPlaceRow(gImport.places[size_t(row)]);
   gImport.folder = gImport.places[size_t(row)].folder;
   gImport.file.clear();
   Table* files = gImport.browser->_samples;
@@ -70,6 +75,35 @@ void onClose(View*, const std::string&) {
 }
 
 }  // namespace
+
+std::vector<ImportPlace> songPickerPlaces(const std::string& music, const std::string& home,
+                                          const std::string& clipboard, const std::string& exports) {
+  std::vector<ImportPlace> places;
+  if (!music.empty()) places.push_back({"Music", music, ""});
+  if (!home.empty()) {
+    const std::string homeMusic = home + "/Music";
+    struct stat named {}, inHome {};
+    const bool homeMusicThere = ::stat(homeMusic.c_str(), &inHome) == 0 && S_ISDIR(inHome.st_mode);
+    const bool sameFolder = music == homeMusic || (::stat(music.c_str(), &named) == 0 &&
+                                                   named.st_dev == inHome.st_dev && named.st_ino == inHome.st_ino);
+    if (homeMusicThere && !sameFolder) places.push_back({"Home Music", homeMusic, ""});
+    places.push_back({"Home", home, ""});
+  }
+  places.push_back({"Clipboard", clipboard, "Clipboard: nothing copied yet"});
+  places.push_back({"Export", exports, "Export: nothing exported yet"});
+  return places;
+}
+
+std::string importPlaceRow(const ImportPlace& place) {
+  if (DIR* dir = ::opendir(place.folder.c_str())) {
+    ::closedir(dir);
+    return place.label;
+  }
+  const int code = errno;
+  if (code == ENOENT || code == ENOTDIR)
+    return place.whenMissing.empty() ? place.label + " folder not found: " + place.folder : place.whenMissing;
+  return place.label + " folder cannot be opened: " + place.folder + " (" + std::strerror(code) + ")";
+}
 
 bool isImportableName(const std::string& name) {
   const size_t dot = name.rfind('.');
@@ -109,7 +143,9 @@ bool showImportBrowser(FilePopup* browser, const std::vector<ImportPlace>& place
   browser->_projects->_callback = onPlaceChosen;
   browser->_samples->_callback = onFileChosen;
   browser->_projects->clearItems();
-  for (const ImportPlace& place : places) browser->_projects->_items.push_back(place.label);
+  // Rows that name a folder's path keep its start and its end.
+  browser->_projects->_shortenRowsInMiddle = true;
+  for (const ImportPlace& place : places) browser->_projects->_items.push_back(importPlaceRow(place));
   browser->_projects->storeValue(places.empty() ? -1.0f : 0.0f);
   browser->_samples->clearItems();
   if (!places.empty()) onPlaceChosen(browser->_projects, "");

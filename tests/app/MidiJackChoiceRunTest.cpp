@@ -1,6 +1,6 @@
 // The whole app, headless, with its MIDI input on a private JACK server: a keyboard program that
 // sends a note as soon as a connection to its port is made, and a musician who chooses that port
-// on the setup page twenty times in a row. Each choice closes and reopens the port, so each
+// on the setup page twenty times, "Off" before each. Each choice opens the port anew, so each
 // connects anew and the program sends its next note before the app's next block: every one must
 // sound, none released with the notes of the port as it was before. Skipped where jackd or
 // headless OpenGL ES are missing; every wait is bounded.
@@ -155,6 +155,9 @@ TEST(MidiJackEngine, AProgramThatSendsAsSoonAsItsPortIsChosenIsHeardAtEveryChoic
     int heard = 0;
     int lost = 0;
     for (int choice = 0; heard < kChoices && lost <= 10; ++choice) {
+        ASSERT_EQ(selectItemByText(list, "Off"), 0);
+        midiInCallback(list, "");
+        ASSERT_FALSE(midiIn->isPortOpen());
         const int before = keys->sent();
         ASSERT_GE(selectItemByText(list, item), 1);
         midiInCallback(list, "");

@@ -172,32 +172,55 @@ TEST(PlatformServices, PickedSongsBecomeClipsAtTheEngineRate) {
 
 // A desktop names its music folder in user-dirs.dirs and seldom exports the variable: the song
 // picker opens there.
+// The picker opens in the folder the desktop names; one that is not there says so in its row,
+// and the home's own "Music" and the home are there to choose instead.
 TEST(PlatformServices, TheSongPickerOpensInTheDesktopsMusicFolder) {
   HeadlessRig rig;
   LAUNCH_OR_SKIP(rig);
-  rig.dir.write("home/.config/user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/Musik\"\n");
   rig.dir.write("home/Musik/Lied.wav", "x");
   rig.dir.write("home/Music/Song.wav", "x");
-  struct SavedVariable {
-    const char* name;
-    bool set;
-    std::string value;
+  const std::string home = rig.dir.file("home");
+  struct Case {
+    const char* named;  // the user-dirs.dirs value
+    std::vector<std::string> places;
+    std::vector<std::string> songs;  // of the first place
   };
-  std::vector<SavedVariable> saved;
-  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_MUSIC_DIR"}) {
-    const char* value = std::getenv(name);
-    saved.push_back({name, value != nullptr, value ? value : ""});
+  const Case cases[] = {
+      {"$HOME/Musik",
+       {"Music", "Home Music", "Home", "Clipboard: nothing copied yet", "Export: nothing exported yet"},
+       {"Lied.wav"}},
+      {"$HOME/Lieder",
+       {"Music folder not found: " + home + "/Lieder", "Home Music", "Home", "Clipboard: nothing copied yet",
+        "Export: nothing exported yet"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    rig.dir.write("home/.config/user-dirs.dirs", std::string("XDG_MUSIC_DIR=\"") + c.named + "\"\n");
+    struct SavedVariable {
+      const char* name;
+      bool set;
+      std::string value;
+    };
+    std::vector<SavedVariable> saved;
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_MUSIC_DIR"}) {
+      const char* value = std::getenv(name);
+      saved.push_back({name, value != nullptr, value ? value : ""});
+    }
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_MUSIC_DIR");
+    shellShowMediaPicker();
+    for (const SavedVariable& v : saved) v.set ? setenv(v.name, v.value.c_str(), 1) : unsetenv(v.name);
+    ASSERT_NE(sharedFilePopup, nullptr);
+    Table* places = sharedFilePopup->_projects;
+    EXPECT_EQ(places->_items, c.places);
+    EXPECT_EQ(sharedFilePopup->_samples->_items, c.songs);
+    places->setValue(1.0f);  // as a tap on "Home Music" does
+    EXPECT_EQ(sharedFilePopup->_samples->_items, std::vector<std::string>{"Song.wav"});
+    ASSERT_TRUE(rig.runner->execute(line("pick cancel"), rig.error));
+    EXPECT_FALSE(rig.runner->delegate().pickerOpen());
   }
-  setenv("HOME", rig.dir.file("home").c_str(), 1);
-  unsetenv("XDG_CONFIG_HOME");
-  unsetenv("XDG_MUSIC_DIR");
-  shellShowMediaPicker();
-  for (const SavedVariable& v : saved) v.set ? setenv(v.name, v.value.c_str(), 1) : unsetenv(v.name);
-  ASSERT_NE(sharedFilePopup, nullptr);
-  EXPECT_EQ(sharedFilePopup->_projects->_items.at(0), "Music");
-  EXPECT_EQ(sharedFilePopup->_samples->_items, std::vector<std::string>{"Lied.wav"});
-  ASSERT_TRUE(rig.runner->execute(line("pick cancel"), rig.error));
-  EXPECT_FALSE(rig.runner->delegate().pickerOpen());
 }
 
 TEST(PlatformServices, PasteGoesWhereTheLastRequestCameFrom) {

@@ -125,9 +125,11 @@ TEST_F(PresetBrowser, StepsWrapAndAMissingFileGivesTheInitPatch)
 }
 
 // Every row loads its own file, however it is chosen: a name that could not be opened (a hidden
-// ".Warm.preset", a preset in a hidden category) is not a row, so the row a program change picks
-// by its place is never taken by one that would give the init patch. Spaces at a name's end are
-// names like any other: listed, and opened.
+// ".Warm.preset", a preset in a hidden category) is not a row, nor is a folder whatever its
+// name (a category "preset" or "Folder.preset", a link to a folder) or a dangling link, so the
+// row a program change picks by its place is never taken by one that would give the init
+// patch. A link to a preset file is a row that loads the file. Spaces at a name's end are names
+// like any other: listed, and opened.
 TEST_F(PresetBrowser, EveryRowLoadsItsOwnFileFromTheListAndByProgramChange)
 {
     rig.dir.write("documents/presets/room/.Warm.preset", presetText("Warm", 0.8f));
@@ -135,6 +137,12 @@ TEST_F(PresetBrowser, EveryRowLoadsItsOwnFileFromTheListAndByProgramChange)
     rig.dir.write("documents/presets/.Warm.preset", presetText("Warm", 0.8f));
     rig.dir.write("documents/presets/.old/Real.preset", presetText("Old", 0.45f));
     rig.dir.write("documents/presets/Pads /Soft .preset", presetText("Soft ", 0.7f));
+    rig.dir.write("documents/presets/preset/Inside.preset", presetText("Inside", 0.4f));
+    rig.dir.write("documents/presets/Folder.preset/Inner.preset", presetText("Inner", 0.45f));
+    std::filesystem::create_directories(docs("presets/linked"));
+    std::filesystem::create_symlink("../zeta/Bright.preset", docs("presets/linked/Bright.preset"));
+    std::filesystem::create_directory_symlink("../zeta", docs("presets/linked/Dir.preset"));
+    std::filesystem::create_symlink("../zeta/Gone.preset", docs("presets/linked/Gone.preset"));
     refreshPresetLists();
     EXPECT_EQ(std::count(cats->_items.begin(), cats->_items.end(), "room"), 1);
     EXPECT_EQ(std::count(cats->_items.begin(), cats->_items.end(), "Pads "), 1);
@@ -157,6 +165,11 @@ TEST_F(PresetBrowser, EveryRowLoadsItsOwnFileFromTheListAndByProgramChange)
         {"first row at the top", ".", "Default", 0.5f, Way::RowZero},
         {"program change 0, spaces at the end", "Pads ", "Soft ", 0.7f, Way::ProgramChangeZero},
         {"first row, spaces at the end", "Pads ", "Soft ", 0.7f, Way::RowZero},
+        {"next from no row at the top, beside folders named as presets", ".", "Default", 0.5f, Way::NextFromNoRow},
+        {"first row of the category folder named preset", "preset", "Inside", 0.4f, Way::RowZero},
+        {"program change 0, a link to a file beside a link to a folder and a dangling one", "linked", "Bright", 0.9f,
+         Way::ProgramChangeZero},
+        {"next from no row, a link to a file", "linked", "Bright", 0.9f, Way::NextFromNoRow},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

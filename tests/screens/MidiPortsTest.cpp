@@ -287,6 +287,164 @@ TEST_F(MidiPortLists, ANoteSentAsSoonAsThePortIsChosenSounds)
     }
 }
 
+// What the port client asked of a loopback back end: ports opened, open ports closed.
+struct PortCounts {
+    int opens = 0;
+    int closes = 0;
+};
+
+template <class Base, class Loopback>
+class CountingPort : public Base {
+public:
+    CountingPort(std::shared_ptr<LoopbackMidiBus> bus, PortCounts& counts) : inner(std::move(bus)), counts(counts) {}
+    const char* apiName() const override { return "counting"; }
+    std::vector<std::string> portNames(std::string& error) override { return inner.portNames(error); }
+    bool openPort(unsigned index, const std::string& portName, std::string& error) override
+    {
+        ++counts.opens;
+        return inner.openPort(index, portName, error);
+    }
+    bool openVirtualPort(const std::string& portName, std::string& error) override
+    {
+        return inner.openVirtualPort(portName, error);
+    }
+    void closePort() override
+    {
+        counts.closes += inner.isPortOpen();
+        inner.closePort();
+    }
+    bool isPortOpen() const override { return inner.isPortOpen(); }
+    std::unique_ptr<MidiPortWatcher> makePortWatcher() override { return inner.makePortWatcher(); }
+
+protected:
+    Loopback inner;
+    PortCounts& counts;
+};
+
+class CountingIn final : public CountingPort<MidiInBackend, LoopbackMidiIn> {
+public:
+    using CountingPort::CountingPort;
+    bool readMessage(std::vector<uint8_t>& bytes, double& delta) override { return inner.readMessage(bytes, delta); }
+    bool lastMessageTime(double& seconds) const override { return inner.lastMessageTime(seconds); }
+};
+
+class CountingOut final : public CountingPort<MidiOutBackend, LoopbackMidiOut> {
+public:
+    using CountingPort::CountingPort;
+    bool send(const uint8_t* bytes, std::size_t size, std::string& error) override
+    {
+        return inner.send(bytes, size, error);
+    }
+};
+
+// Tapping the row of the port that is open (or pressing Refresh) leaves the connection as it
+// is: a note held through the input keeps sounding and its note off, sent later, ends it; a
+// note played here while the output is chosen again keeps sounding, and the synth the output
+// plays gets nothing but the note off that comes later. Choosing another row still reopens.
+TEST_F(MidiPortLists, ChoosingTheOpenPortAgainKeepsItsHeldNotes)
+{
+    PortCounts inCounts, outCounts;
+    in = std::make_unique<MidiInput>(std::make_unique<CountingIn>(bus, inCounts), "");
+    out = std::make_unique<MidiOutput>(std::make_unique<CountingOut>(bus, outCounts), "");
+    midiIn = in.get();
+    midiOut = out.get();
+    auto synthB = MidiInput::createLoopback(bus); // the synth our output plays
+    ASSERT_TRUE(synthB->openVirtualPort("Synth B"));
+    inList->_callback = &midiInCallback;
+    outList->_callback = &midiOutCallback;
+    outList->_scroll.visibleRows = 4;
+    refreshMidiPorts();
+    const std::vector<std::string> ports = {"Off", "Loopback", "Keys A", "Synth B"};
+    ASSERT_EQ(inList->_items, ports);
+    ASSERT_EQ(outList->_items, ports);
+    h.synth().setMidiInput(in.get());
+    struct Detach {
+        Synth& synth;
+        ~Detach() { synth.setMidiInput(nullptr); }
+    } detach{h.synth()};
+
+    // Frames as the app draws them: the tree, then the overlays (an open drop-down list).
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            h.frame();
+            h.window().drawOverlays(h.now());
+            mainGraphics->flush();
+        }
+    };
+    // A finger on the row of a port list: the input's drop-down box opens first.
+    auto tapRow = [&](View* list, int row) {
+        const ViewRect& f = list->_frame;
+        if (auto* box = dynamic_cast<MultiBox*>(list)) {
+            frames(1);
+            h.tap({f.x + 60.0f, f.y + 15.0f});
+            frames(12);
+            ASSERT_TRUE(box->isOpen());
+            h.tap({f.x + 60.0f, f.y + (float(row) + 0.5f) * float(box->_rowHeight)});
+            frames(30);
+        } else {
+            h.tap({f.x + 60.0f, f.y + (float(row) + 0.5f) * outList->rowHeight()});
+        }
+        ASSERT_EQ(selectedItemText(list), ports[std::size_t(row)]);
+    };
+    auto gate = [&](int note) {
+        for (const Voice& v : h.synth().voices)
+            if (v.noteId == note)
+                return v.amp.gate;
+        return false;
+    };
+    auto send = [](MidiOutput& port, uint8_t status, uint8_t note) {
+        const uint8_t bytes[3] = {status, note, 100};
+        ASSERT_TRUE(port.send(bytes, 3));
+        port.flush();
+    };
+
+    tapRow(inList, 2);
+    ASSERT_TRUE(in->isPortOpen());
+    h.synth().render(block.data(), NStep);
+    send(*keys, 0x90, 60);
+    h.synth().render(block.data(), NStep);
+    ASSERT_TRUE(gate(60));
+    tapRow(inList, 2);
+    refreshMidiPorts();
+    EXPECT_EQ(inCounts.opens, 1);
+    EXPECT_EQ(inCounts.closes, 0);
+    EXPECT_TRUE(in->isPortOpen());
+    h.synth().render(block.data(), NStep);
+    EXPECT_TRUE(gate(60)) << "the held note ended when its port was chosen again";
+    send(*keys, 0x80, 60);
+    h.synth().render(block.data(), NStep);
+    EXPECT_FALSE(gate(60)) << "the note off after the choice did not arrive";
+
+    tapRow(outList, 3);
+    ASSERT_TRUE(out->isPortOpen());
+    h.synth().render(block.data(), NStep);
+    holdNote();
+    send(*out, 0x90, 64);
+    MidiMessage got[8];
+    ASSERT_EQ(synthB->readMessages(got, 8), 1);
+    tapRow(outList, 3);
+    refreshMidiPorts();
+    EXPECT_EQ(outCounts.opens, 1);
+    EXPECT_EQ(outCounts.closes, 0);
+    EXPECT_TRUE(out->isPortOpen());
+    EXPECT_FALSE(nextBlockReleasesTheNote()) << "choosing the output again ended the note played here";
+    out->flush();
+    EXPECT_EQ(synthB->readMessages(got, 8), 0) << "the output's synth was sent something by the choice";
+    send(*out, 0x80, 64);
+    ASSERT_EQ(synthB->readMessages(got, 8), 1);
+    EXPECT_EQ(got[0].status, 0x80);
+    EXPECT_EQ(got[0].data1, 64);
+
+    // Another row is another port: the old one closes, its notes end, the new one opens.
+    tapRow(outList, 2);
+    EXPECT_EQ(outCounts.opens, 2);
+    EXPECT_EQ(outCounts.closes, 1);
+    EXPECT_TRUE(nextBlockReleasesTheNote());
+    tapRow(inList, 1);
+    EXPECT_EQ(inCounts.opens, 2);
+    EXPECT_EQ(inCounts.closes, 1);
+}
+
 TEST_F(MidiPortLists, NothingHappensWhileMidiIsDisabled)
 {
     midiEnabled = false;
