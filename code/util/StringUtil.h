@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Decimal text of value ("%d").
@@ -36,3 +37,15 @@ std::string escapeUnprintable(const std::string& text, bool keepLineBreaks = fal
 bool isUtf8Continuation(char c);
 std::size_t nextCharBoundary(const std::string& s, std::size_t at);
 std::size_t nextTailCharBoundary(const std::string& s, std::size_t tail);
+
+// One unit of UTF-8 text as it is shown: a character in strict UTF-8 (shortest form, no
+// surrogate, at most U+10FFFF), or else the one byte at `at`, which starts none. Reading unit
+// after unit from 0 takes every byte once, and two different texts never give the same units.
+struct Utf8Unit {
+    char32_t value = 0;     // the code point, or the byte
+    bool isByte = false;    // a byte that starts no whole character
+    std::size_t length = 0; // bytes taken (1 to 4; 0 at or past the end)
+};
+Utf8Unit nextUtf8Unit(std::string_view text, std::size_t at);
+// Appends the UTF-8 bytes of code point c (nothing for a surrogate or past U+10FFFF).
+void appendUtf8(std::string& out, char32_t c);

@@ -119,7 +119,7 @@ TEST(FontSet, PacksEveryGlyphOfEverySizeWithoutOverlap)
             const FTBitmapChar* b = placed[j];
             const bool apart = a->x + a->m_width <= b->x || b->x + b->m_width <= a->x ||
                                a->y + a->m_height <= b->y || b->y + b->m_height <= a->y;
-            ASSERT_TRUE(apart) << a->character << " and " << b->character << " overlap";
+            ASSERT_TRUE(apart) << unsigned(a->character) << " and " << unsigned(b->character) << " overlap";
         }
     }
     // Larger sizes have taller lines.
