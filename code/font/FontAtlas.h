@@ -17,7 +17,9 @@ struct Utf8Unit;
 
 class FontAtlas {
 public:
-    static constexpr int kMaxTextureSide = 1024;
+    // The app's pictures already need textures of 4096 a side; the glyphs of four sizes at
+    // screen scale 2 fill 1024 x 1024, so this leaves them room to grow.
+    static constexpr int kMaxTextureSide = 2048;
 
     explicit FontAtlas(float scale);
     ~FontAtlas();
@@ -47,7 +49,7 @@ public:
     const std::vector<FTBitmapChar*>& glyphs() const { return _glyphs; }
 
     // The texture size packing starts from for a total glyph area: 32 x 32, then the width and
-    // the height doubled in turn until width x height >= area. Throws past 1024 a side.
+    // the height doubled in turn until width x height >= area. Throws past kMaxTextureSide a side.
     static void startSize(long area, int& width, int& height, bool& growWidthNext);
     // One more step of the same alternation.
     static void growSize(int& width, int& height, bool& growWidthNext);
