@@ -150,4 +150,40 @@ TEST(ShortenedRows, DifferentItemsThatWouldReadAlikeShowWhatTellsThemApart)
         EXPECT_NE(shown[i].find(i % 2 == 0 ? "Port 1" : "Port 2"), std::string::npos) << shown[i];
 }
 
+// Rows are compared as they are drawn: a font that draws a no-break space as a space makes
+// "Keys Lo...End" and "Keys<no-break space>Lo...End" read alike, so those two show what tells
+// them apart, as two different texts would.
+TEST(ShortenedRows, TextsThatDrawAlikeAreToldApartLikeEqualTexts)
+{
+    const DrawnFormAt noBreakSpaceIsASpace = [](int, const std::string& text) {
+        std::u32string form;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text.compare(i, 2, "\xC2\xA0") == 0) {
+                form.push_back(U' ');
+                ++i;
+            } else {
+                form.push_back(static_cast<unsigned char>(text[i]));
+            }
+        }
+        return form;
+    };
+    const std::vector<std::string> items{
+        "Keys Long Middle Part One of a Device Name and its Port End",
+        "Keys\xC2\xA0Long Middle Part Two of a Device Name and its Port End",
+    };
+    for (float room : {100.0f, 150.0f, 190.0f}) {
+        SCOPED_TRACE("room " + std::to_string(room));
+        const std::vector<std::string> shown = shortenRowsApart(items, room, 10, evenWidth, noBreakSpaceIsASpace);
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_NE(noBreakSpaceIsASpace(10, shown[0]), noBreakSpaceIsASpace(10, shown[1]))
+            << "\"" << shown[0] << "\" and \"" << shown[1] << "\" read alike";
+        EXPECT_NE(shown[0].find("One"), std::string::npos) << shown[0];
+        EXPECT_NE(shown[1].find("Two"), std::string::npos) << shown[1];
+        for (const std::string& text : shown) {
+            EXPECT_LE(evenWidth(10, text), room) << text;
+            EXPECT_TRUE(wholeUtf8(text)) << text;
+        }
+    }
+}
+
 } // namespace
