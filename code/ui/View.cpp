@@ -135,8 +135,8 @@ bool View::keyPressed(int key)
         deleteBackward();
         break;
     default:
-        // Only printable ASCII becomes text: the font draws 32..126, and a control or
-        // multi-byte fragment would be stored in names that end up in files.
+        // Only printable ASCII becomes typed text: a key is one byte, and a control or a
+        // fragment of a multi-byte character would be stored in names that end up in files.
         if (key >= 32 && key <= 126)
             insertChar(char(key));
         break;
