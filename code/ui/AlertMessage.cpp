@@ -162,9 +162,10 @@ MessageLayout layoutMessage(const std::string& text, float width, float height, 
     layout.lines.resize(keep);
     std::string& last = layout.lines.back();
     while (!last.empty() && widthAt(size, last + kEllipsis) > width) {
-        last.pop_back();
-        while (!last.empty() && isUtf8Continuation(last.back()))
-            last.pop_back();
+        std::size_t cut = last.size() - 1; // one whole unit less
+        while (cut > 0 && !isUnitBoundary(last, cut))
+            --cut;
+        last.resize(cut);
     }
     last += kEllipsis;
     return layout;

@@ -24,7 +24,7 @@ bool wordBreak(char c)
     }
 }
 
-// Bytes every member starts with, ending on a whole character of each.
+// Bytes every member starts with, ending on a whole unit (character or lone byte) of each.
 std::size_t sharedStart(const std::vector<std::string>& members)
 {
     std::size_t n = members.front().size();
@@ -36,7 +36,7 @@ std::size_t sharedStart(const std::vector<std::string>& members)
     }
     auto inside = [&](std::size_t at) {
         return std::any_of(members.begin(), members.end(),
-                           [at](const std::string& m) { return at < m.size() && isUtf8Continuation(m[at]); });
+                           [at](const std::string& m) { return !isUnitBoundary(m, at); });
     };
     while (n > 0 && inside(n))
         --n;
@@ -44,7 +44,7 @@ std::size_t sharedStart(const std::vector<std::string>& members)
 }
 
 // Bytes every member ends with, not reaching into the first `start` bytes of any, and beginning
-// on a whole character of each.
+// on a whole unit of each.
 std::size_t sharedEnd(const std::vector<std::string>& members, std::size_t start)
 {
     const std::string& first = members.front();
@@ -57,7 +57,7 @@ std::size_t sharedEnd(const std::vector<std::string>& members, std::size_t start
     }
     auto inside = [&](std::size_t tail) {
         return std::any_of(members.begin(), members.end(),
-                           [tail](const std::string& m) { return isUtf8Continuation(m[m.size() - tail]); });
+                           [tail](const std::string& m) { return !isUnitBoundary(m, m.size() - tail); });
     };
     while (n > 0 && inside(n))
         --n;

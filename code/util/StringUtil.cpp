@@ -88,18 +88,30 @@ std::string escapeUnprintable(const std::string& text, bool keepLineBreaks)
 
 bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+bool isUnitBoundary(std::string_view s, std::size_t at)
+{
+    if (at == 0 || at >= s.size())
+        return true;
+    // Inside a unit only when a whole character starts at most three bytes before and reaches
+    // past: a byte that starts a character is never part of another unit, so reading from the
+    // start arrives there too.
+    for (std::size_t back = 1; back <= 3 && back <= at; ++back) {
+        const Utf8Unit unit = nextUtf8Unit(s, at - back);
+        if (!unit.isByte && unit.length > back)
+            return false;
+    }
+    return true;
+}
+
 std::size_t nextCharBoundary(const std::string& s, std::size_t at)
 {
-    ++at;
-    while (at < s.size() && isUtf8Continuation(s[at]))
-        ++at;
-    return at;
+    return at + std::max<std::size_t>(1, nextUtf8Unit(s, at).length);
 }
 
 std::size_t nextTailCharBoundary(const std::string& s, std::size_t tail)
 {
     ++tail;
-    while (tail < s.size() && isUtf8Continuation(s[s.size() - tail]))
+    while (tail < s.size() && !isUnitBoundary(s, s.size() - tail))
         ++tail;
     return tail;
 }

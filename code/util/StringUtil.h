@@ -31,10 +31,12 @@ void appendFixed(std::string& out, double value);
 // keepLineBreaks, "\n" stays a line break.
 std::string escapeUnprintable(const std::string& text, bool keepLineBreaks = false);
 
-// UTF-8 by whole characters: true for a byte that continues a character; the byte count past
-// `at` that ends on a whole character, counted from the front; the same for a count of bytes
-// taken from the back.
+// UTF-8 by whole units, as text is drawn (nextUtf8Unit below: a character, or a byte that
+// starts none): true for a byte that continues a character; true where a unit starts (or the
+// text ends), so that a cut there leaves every unit whole; the end of the unit that starts at
+// `at` (a boundary); the next count of bytes taken from the back that starts on a boundary.
 bool isUtf8Continuation(char c);
+bool isUnitBoundary(std::string_view s, std::size_t at);
 std::size_t nextCharBoundary(const std::string& s, std::size_t at);
 std::size_t nextTailCharBoundary(const std::string& s, std::size_t tail);
 

@@ -10,6 +10,7 @@
 
 #include "ui/AlertMessage.h"
 #include "ui/ShortenedRows.h"
+#include "util/StringUtil.h"
 
 namespace {
 
@@ -182,6 +183,30 @@ TEST(ShortenedRows, TextsThatDrawAlikeAreToldApartLikeEqualTexts)
         for (const std::string& text : shown) {
             EXPECT_LE(evenWidth(10, text), room) << text;
             EXPECT_TRUE(wholeUtf8(text)) << text;
+        }
+    }
+}
+
+// A byte that starts no character is a unit of its own, drawn as wide as any: a text of many
+// stray bytes after its first letter is cut between them, and fits its row.
+TEST(ShortenedRows, StrayBytesAreCutOneByOne)
+{
+    const TextWidthAt unitWidth = [](int size, const std::string& s) {
+        float w = 0.0f;
+        for (std::size_t at = 0; at < s.size(); at = nextCharBoundary(s, at))
+            w += float(size) * 0.5f;
+        return w;
+    };
+    const std::string stray = "C" + std::string(40, '\x9C') + "af\xC3\xA9";
+    const std::vector<std::string> items{stray, "C" + std::string(40, '\x9C') + "afe", "Cafe Uni"};
+    for (float room : {60.0f, 100.0f}) {
+        SCOPED_TRACE(room);
+        const std::vector<std::string> shown = shortenRowsApart(items, room, 10, unitWidth);
+        ASSERT_EQ(shown.size(), items.size());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_LE(unitWidth(10, shown[i]), room) << i;
+            for (std::size_t k = 0; k < i; ++k)
+                EXPECT_NE(shown[i], shown[k]);
         }
     }
 }

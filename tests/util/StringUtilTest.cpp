@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST(StringUtil, SplitOnDelimiters)
 {
     struct Case {
@@ -82,6 +84,7 @@ TEST(StringUtil, Utf8UnitsAreStrictCharactersOrSingleBytes)
         {"a surrogate", "\xED\xA0\x80", {{0xED, true}, {0xA0, true}, {0x80, true}}},
         {"past U+10FFFF", "\xF4\x90\x80\x80", {{0xF4, true}, {0x90, true}, {0x80, true}, {0x80, true}}},
         {"0xFF", "\xFFx", {{0xFF, true}, {'x', false}}},
+        {"continuation bytes after a letter", "C\x9C\x9C", {{'C', false}, {0x9C, true}, {0x9C, true}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,6 +102,18 @@ TEST(StringUtil, Utf8UnitsAreStrictCharactersOrSingleBytes)
             at += u.length;
         }
         EXPECT_EQ(again, c.text);
+        // Cuts fall where units start, from the front and from the back.
+        std::vector<std::size_t> starts;
+        for (std::size_t at = 0; at < c.text.size(); at = nextCharBoundary(c.text, at))
+            starts.push_back(at);
+        starts.push_back(c.text.size());
+        for (std::size_t p = 0; p <= c.text.size(); ++p)
+            EXPECT_EQ(isUnitBoundary(c.text, p), std::find(starts.begin(), starts.end(), p) != starts.end()) << p;
+        std::vector<std::size_t> tails;
+        for (std::size_t tail = 0; tail < c.text.size(); tail = nextTailCharBoundary(c.text, tail))
+            tails.push_back(c.text.size() - tail);
+        tails.push_back(0);
+        EXPECT_EQ(std::vector<std::size_t>(tails.rbegin(), tails.rend()), starts);
         ASSERT_EQ(units.size(), c.units.size());
         for (std::size_t i = 0; i < units.size(); ++i) {
             EXPECT_EQ(units[i].value, c.units[i].value) << i;
