@@ -108,6 +108,16 @@ std::size_t nextCharBoundary(const std::string& s, std::size_t at)
     return at + std::max<std::size_t>(1, nextUtf8Unit(s, at).length);
 }
 
+std::size_t previousCharBoundary(const std::string& s, std::size_t at)
+{
+    if (at == 0)
+        return 0;
+    --at;
+    while (at > 0 && !isUnitBoundary(s, at))
+        --at;
+    return at;
+}
+
 std::size_t nextTailCharBoundary(const std::string& s, std::size_t tail)
 {
     ++tail;

@@ -39,6 +39,8 @@ bool isUtf8Continuation(char c);
 bool isUnitBoundary(std::string_view s, std::size_t at);
 std::size_t nextCharBoundary(const std::string& s, std::size_t at);
 std::size_t nextTailCharBoundary(const std::string& s, std::size_t tail);
+// The start of the unit that ends at `at` (0 at 0).
+std::size_t previousCharBoundary(const std::string& s, std::size_t at);
 
 // One unit of UTF-8 text as it is shown: a character in strict UTF-8 (shortest form, no
 // surrogate, at most U+10FFFF), or else the one byte at `at`, which starts none. Reading unit

@@ -114,6 +114,8 @@ TEST(StringUtil, Utf8UnitsAreStrictCharactersOrSingleBytes)
             tails.push_back(c.text.size() - tail);
         tails.push_back(0);
         EXPECT_EQ(std::vector<std::size_t>(tails.rbegin(), tails.rend()), starts);
+        for (std::size_t k = 1; k < starts.size(); ++k)
+            EXPECT_EQ(previousCharBoundary(c.text, starts[k]), starts[k - 1]) << starts[k];
         ASSERT_EQ(units.size(), c.units.size());
         for (std::size_t i = 0; i < units.size(); ++i) {
             EXPECT_EQ(units[i].value, c.units[i].value) << i;
