@@ -6,6 +6,7 @@
 #include "font/BitmapFont.h"
 #include "font/FontAtlas.h"
 #include "font/FontSet.h"
+#include "gfx/Graphics.h"
 #include "patches/PresetBrowser.h"
 #include "ui/Table.h"
 #include "ui/Window.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
