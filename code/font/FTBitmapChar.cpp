@@ -9,13 +9,21 @@
 
 void FTBitmapChar::DrawToBitmap(unsigned char* buffer, int textureWidth, int textureHeight)
 {
-    if (m_width == 0 || m_height == 0 || glyph == nullptr) {
+    if (m_width == 0 || m_height == 0) {
         return;
     }
     u = float(x) / float(textureWidth);
     v = float(y) / float(textureHeight);
     du = float(m_width) / float(textureWidth);
     dv = float(m_height) / float(textureHeight);
+    if (glyph == nullptr) {
+        if (coverage.size() == size_t(m_width) * size_t(m_height)) {
+            for (int row = 0; row < m_height; ++row)
+                std::memcpy(buffer + size_t(y + row) * size_t(textureWidth) + size_t(x),
+                            coverage.data() + size_t(row) * size_t(m_width), size_t(m_width));
+        }
+        return;
+    }
     if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {
         return;
     }
@@ -36,20 +44,22 @@ void FTBitmapChar::render(Graphics& graphics, Texture* texture, float penX, floa
     if (m_width == 0 || m_height == 0) {
         return;
     }
-    // The glyph texture is sampled without filtering, so the quad must start on a whole pixel
-    // of the screen: a view placed at a fraction of a pixel (a key of the keyboard) would
-    // otherwise lose a column of each glyph, the stem of an E or a D.
+    // A view placed at a fraction of a pixel (a key of the keyboard) would otherwise lose a
+    // column of each glyph, the stem of an E or a D.
     const Point offset = graphics.translation();
-    auto onPixel = [this](float points, float translation) {
-        return std::round((points + translation) * scale) / scale - translation;
-    };
-    const float left = onPixel(float(int(float(xOffset) / scale + penX)), offset.x);
-    const float top = onPixel((yPixels + float(yOffset)) / scale, offset.y);
+    const float left = onScreenPixel(float(int(float(xOffset) / scale + penX)), offset.x, scale);
+    const float top = onScreenPixel((yPixels + float(yOffset)) / scale, offset.y, scale);
     graphics.drawImage(Point{left, top}, float(m_width) / scale, float(m_height) / scale, texture, Point{u, v}, du, dv);
+}
+
+float onScreenPixel(float points, float translation, float scale)
+{
+    return std::round((points + translation) * scale) / scale - translation;
 }
 
 void FTBitmapChar::releaseGlyph()
 {
+    coverage = {};
     if (glyph != nullptr) {
         FT_Done_Glyph(glyph);
         glyph = nullptr;

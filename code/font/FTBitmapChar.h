@@ -5,6 +5,8 @@
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 
+#include <vector>
+
 class Graphics;
 class Texture;
 
@@ -17,8 +19,11 @@ public:
     int xOffset = 0;
     int yOffset = 0;
     int advance = 0;
-    unsigned char character = 0;
+    char32_t character = 0;
     FT_Glyph glyph = nullptr;  // until packing ends
+    // Coverage of a glyph drawn by the font code itself (m_width x m_height bytes, row after
+    // row) instead of a FreeType glyph; emptied once packed.
+    std::vector<unsigned char> coverage;
 
     int area() const { return m_width * m_height; }
     bool empty() const { return m_width == 0 || m_height == 0; }
@@ -30,3 +35,8 @@ public:
     void render(Graphics& graphics, Texture* texture, float penX, float yPixels) const;
     void releaseGlyph();
 };
+
+// The glyph texture is sampled without filtering, so a quad must start on a whole pixel of the
+// screen: `points` (local, under `translation`) moved to the nearest one at `scale` pixels a
+// point.
+float onScreenPixel(float points, float translation, float scale);

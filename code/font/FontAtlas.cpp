@@ -7,10 +7,23 @@
 #include "font/ZebException.h"
 #include "gfx/Texture.h"
 #include "gfx/GlApi.h"
+#include "util/StringUtil.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
+
+namespace {
+// The digits of hex boxes, 3 x 5 pixels each, row after row.
+constexpr const char* kBoxDigitRows[16] = {
+    "####.##.##.####", ".#.##..#..#.###", "###..#####..###", "###..####..####",
+    "#.##.####..#..#", "####..###..####", "####..####.####", "###..#..#..#..#",
+    "####.#####.####", "####.####..####", ".#.#.#####.##.#", "##.#.###.#.###.",
+    "####..#..#..###", "##.#.##.##.###.", "####..####..###", "####..####..#..",
+};
+}  // namespace
 
 FontAtlas::FontAtlas(float scale) : _scale(scale) {}
 
@@ -30,7 +43,7 @@ FontAtlas::~FontAtlas()
     }
 }
 
-void FontAtlas::loadFont(const std::string& path, int size, const std::string& characters)
+void FontAtlas::loadFont(const std::string& path, int size, const std::u32string& characters)
 {
     if (_library == nullptr && FT_Init_FreeType(&_library) != 0) {
         _library = nullptr;
@@ -44,15 +57,14 @@ void FontAtlas::loadFont(const std::string& path, int size, const std::string& c
     FT_Set_Char_Size(face, size * 64, size * 64, dpi, dpi);
     _face = face;
     const int lineHeight = int(face->size->metrics.height >> 6);
-    auto* font = new BitmapFont(this, face, lineHeight);
+    auto* font = new BitmapFont(this, face, lineHeight, int(std::lround(float(size) * _scale)));
     _fonts.push_back(font);
 
-    for (char ch : characters) {
-        const auto c = static_cast<unsigned char>(ch);
+    for (const char32_t c : characters) {
         if (font->has(c)) continue;
-        const FT_UInt index = FT_Get_Char_Index(face, c);
+        const FT_UInt index = FT_Get_Char_Index(face, FT_ULong(c));
         if (index == 0) {
-            std::printf("character doesn't exist in font: %c\n", ch);
+            if (c >= 0x20 && c < 0x7F) reportMissing(c, std::string(1, char(c)));
             continue;
         }
         if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) {
@@ -74,6 +86,62 @@ void FontAtlas::loadFont(const std::string& path, int size, const std::string& c
         bc->glyph = glyph;
         _glyphs.push_back(bc);
         font->addGlyph(c, bc);
+    }
+}
+
+void FontAtlas::reportMissing(char32_t key, const std::string& what)
+{
+    if (_reported.count(key) != 0) return;
+    _reported.insert(key);
+    std::printf("character doesn't exist in font: %s\n", what.c_str());
+}
+
+void FontAtlas::reportMissing(const Utf8Unit& unit)
+{
+    if (unit.isByte) {
+        reportMissing(0x80000000u | unit.value, formatString("byte 0x%02X (not UTF-8)", unsigned(unit.value)));
+        return;
+    }
+    if (_reported.count(unit.value) != 0) return;
+    std::string what;
+    if (unit.value >= 0xA0) {
+        appendUtf8(what, unit.value);
+        what += ' ';
+    }
+    reportMissing(unit.value, what + formatString("(U+%04X)", unsigned(unit.value)));
+}
+
+void FontAtlas::addBoxGlyphs()
+{
+    auto piece = [this](int w, int h, const char* rows) {
+        auto* g = new FTBitmapChar();
+        g->scale = _scale;
+        g->m_width = w;
+        g->m_height = h;
+        for (int i = 0; i < w * h; ++i) g->coverage.push_back(rows == nullptr || rows[i] == '#' ? 255 : 0);
+        _glyphs.push_back(g);
+        return g;
+    };
+    _boxSolid = piece(3, 3, nullptr);
+    for (int d = 0; d < 16; ++d) _boxDigits[d] = piece(3, 5, kBoxDigitRows[d]);
+}
+
+// Characters whose glyphs have the same metrics and the same pixels at a size are drawn alike
+// there (a space and a no-break space): each later one is noted as the first of its look.
+void FontAtlas::findSameLooks(const std::vector<unsigned char>& buffer, int width)
+{
+    for (BitmapFont* font : _fonts) {
+        std::unordered_map<std::string, char32_t> looks;
+        for (const char32_t c : font->characters()) {
+            const FTBitmapChar* g = font->glyph(c);
+            std::string look = formatString("%d %d %d %d %d|", g->m_width, g->m_height, g->xOffset, g->yOffset, g->advance);
+            if (!g->empty())
+                for (int row = 0; row < g->m_height; ++row)
+                    look.append(reinterpret_cast<const char*>(buffer.data()) + size_t(g->y + row) * size_t(width) + size_t(g->x),
+                                size_t(g->m_width));
+            const auto [first, isNew] = looks.emplace(std::move(look), c);
+            if (!isNew) font->setSameLook(c, first->second);
+        }
     }
 }
 
@@ -118,6 +186,7 @@ bool FontAtlas::tryPack(int width, int height)
 
 void FontAtlas::packGlyphs()
 {
+    if (_boxSolid == nullptr) addBoxGlyphs();
     long area = 0;
     for (const FTBitmapChar* g : _glyphs) area += long(g->m_width) * long(g->m_height);
     int width = 32, height = 32;
@@ -138,6 +207,7 @@ void FontAtlas::packGlyphs()
         g->DrawToBitmap(buffer.data(), width, height);
         g->releaseGlyph();
     }
+    findSameLooks(buffer, width);
     for (BitmapFont* f : _fonts) f->releaseFace();
     _face = nullptr;
     FT_Done_FreeType(_library);

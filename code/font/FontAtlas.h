@@ -8,24 +8,38 @@
 #include <GLES/gl.h>
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class BitmapFont;
 class FTBitmapChar;
+struct Utf8Unit;
 
 class FontAtlas {
 public:
-    static constexpr int kMaxTextureSide = 1024;
+    // The app's pictures already need textures of 4096 a side; the glyphs of four sizes at
+    // screen scale 2 fill 1024 x 1024, so this leaves them room to grow.
+    static constexpr int kMaxTextureSide = 2048;
 
     explicit FontAtlas(float scale);
     ~FontAtlas();
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
 
-    // Loads one size (points) of the face at path for the given characters. Throws ZebException.
-    void loadFont(const std::string& path, int size, const std::string& characters);
-    // Packs all glyphs into the texture and releases FreeType. Throws ZebException.
+    // Loads one size (points) of the face at path for the given characters (code points).
+    // A printable ASCII character the face lacks is reported; any other is left out quietly (it
+    // is drawn as a hex box, and reported when first shown). Throws ZebException.
+    void loadFont(const std::string& path, int size, const std::u32string& characters);
+    // Packs all glyphs, and the pieces hex boxes are drawn with, into the texture; finds the
+    // characters each size draws alike; releases FreeType. Throws ZebException.
     void packGlyphs();
+
+    // The pieces of hex boxes: a 3 x 3 solid block and the digits 0 to F (3 x 5 pixels each).
+    // Null before packing.
+    const FTBitmapChar* boxSolid() const { return _boxSolid; }
+    const FTBitmapChar* boxDigit(int digit) const { return _boxDigits[digit & 0xF]; }
+    // Writes "character doesn't exist in font: ..." for a unit with no glyph, once a unit.
+    void reportMissing(const Utf8Unit& unit);
 
     GLuint textureName() const { return _textureName; }
     int textureWidth() const { return _textureWidth; }
@@ -35,13 +49,16 @@ public:
     const std::vector<FTBitmapChar*>& glyphs() const { return _glyphs; }
 
     // The texture size packing starts from for a total glyph area: 32 x 32, then the width and
-    // the height doubled in turn until width x height >= area. Throws past 1024 a side.
+    // the height doubled in turn until width x height >= area. Throws past kMaxTextureSide a side.
     static void startSize(long area, int& width, int& height, bool& growWidthNext);
     // One more step of the same alternation.
     static void growSize(int& width, int& height, bool& growWidthNext);
 
 private:
     bool tryPack(int width, int height);
+    void addBoxGlyphs();
+    void findSameLooks(const std::vector<unsigned char>& buffer, int width);
+    void reportMissing(char32_t key, const std::string& what);
 
     FT_Face _face = nullptr;
     FT_Library _library = nullptr;
@@ -51,4 +68,7 @@ private:
     float _scale = 1.0f;
     int _textureWidth = 0;
     int _textureHeight = 0;
+    FTBitmapChar* _boxSolid = nullptr;
+    FTBitmapChar* _boxDigits[16] = {};
+    std::unordered_set<char32_t> _reported;
 };

@@ -6,11 +6,15 @@
 #include "gfx/ResourcePath.h"
 
 namespace {
-// The 95 printable ASCII characters, space first.
-std::string printableAscii()
+// What names are written in: printable ASCII (space first), Latin-1 and Latin Extended-A, and
+// the typographic punctuation that names carry (dashes, quotes, bullet, ellipsis, euro, trade
+// mark). Anything else is drawn as a hex box.
+std::u32string nameCharacters()
 {
-    std::string s;
-    for (int c = 32; c <= 126; ++c) s.push_back(char(c));
+    std::u32string s;
+    for (char32_t c = 0x20; c <= 0x7E; ++c) s.push_back(c);
+    for (char32_t c = 0xA0; c <= 0x17F; ++c) s.push_back(c);
+    s += U"\u2013\u2014\u2018\u2019\u201A\u201C\u201D\u201E\u2020\u2021\u2022\u2026\u2030\u2039\u203A\u20AC\u2122";
     return s;
 }
 }  // namespace
@@ -31,7 +35,7 @@ FontSet::FontSet(float scale, const std::string& facePath) : _atlas(new FontAtla
 
 FontSet::~FontSet() { delete _atlas; }
 
-void FontSet::addSize(const std::string& facePath, int size) { _atlas->loadFont(facePath, size, printableAscii()); }
+void FontSet::addSize(const std::string& facePath, int size) { _atlas->loadFont(facePath, size, nameCharacters()); }
 
 void FontSet::selectSize(int size)
 {
@@ -54,3 +58,8 @@ void FontSet::drawText(Point p, const std::string& text)
 int FontSet::lineHeight() const { return _atlas->fonts()[size_t(_current)]->lineHeight(); }
 
 int FontSet::textWidth(std::string_view text) const { return _atlas->fonts()[size_t(_current)]->textWidth(text); }
+
+std::u32string FontSet::drawnForm(std::string_view text) const
+{
+    return _atlas->fonts()[size_t(_current)]->drawnForm(text);
+}

@@ -1,5 +1,7 @@
 // The UI font set: one face at the four sizes 12, 15, 20 and 30 points, packed into one glyph
-// texture at start-up. Text is measured and drawn from that texture alone, as quads in the
+// texture at start-up, for the characters names are written in (printable ASCII, Latin-1,
+// Latin Extended-A, typographic punctuation); text is UTF-8, and whatever else it holds is
+// drawn as a hex box (BitmapFont). Text is measured and drawn from that texture alone, as quads in the
 // image list of Graphics. Main thread only.
 #pragma once
 
@@ -33,6 +35,7 @@ public:
     void drawText(Point p, const std::string& text) override;
     int lineHeight() const override;
     int textWidth(std::string_view text) const override;
+    std::u32string drawnForm(std::string_view text) const override;
 
     FontAtlas* atlas() const { return _atlas; }
 

@@ -501,3 +501,11 @@ float Graphics::textWidth(const std::string& text)
 {
     return mainFontSet ? float(mainFontSet->textWidth(text)) : 0.0f;
 }
+
+std::u32string Graphics::drawnForm(const std::string& text) const
+{
+    if (mainFontSet) return mainFontSet->drawnForm(text);
+    std::u32string bytes;
+    for (const char c : text) bytes.push_back(static_cast<unsigned char>(c));
+    return bytes;
+}

@@ -115,6 +115,9 @@ public:
     void setFontSize(int size);
     int fontSize() const { return _fontSize; }
     float textWidth(const std::string& text);
+    // What the text looks like at the current size (TextFace::drawnForm); without a font, its
+    // bytes.
+    std::u32string drawnForm(const std::string& text) const;
     // When set, every text drawn is also appended here (tests read what was written where,
     // with or without a font). Not owned; null to stop.
     void setTextLog(std::vector<DrawnText>* log) { _textLog = log; }

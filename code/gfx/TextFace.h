@@ -18,6 +18,9 @@ public:
     virtual int lineHeight() const = 0;
     // Pixels, at the selected size.
     virtual int textWidth(std::string_view text) const = 0;
+    // One value per drawn unit of the UTF-8 text, at the selected size: two texts give the same
+    // values exactly when they are drawn alike.
+    virtual std::u32string drawnForm(std::string_view text) const = 0;
 };
 
 // The one font set, created by App::init after Graphics with screenScale (null: text is

@@ -11,16 +11,18 @@ namespace {
 constexpr int kSizes[] = {20, 15, kSmallestMessageSize};
 
 // Splits one line (no "\n") into pieces no wider than width: each break goes after the last
-// space or "/" that fits, else after the last character that fits (a piece holds at least one).
+// space or "/" that fits, else after the last whole UTF-8 character that fits (a piece holds at
+// least one).
 void wrapLine(const std::string& line, float width, int size, const TextWidthAt& widthAt,
               std::vector<std::string>& out)
 {
     const std::size_t first = out.size();
     std::string rest = line;
     while (!rest.empty() && widthAt(size, rest) > width) {
-        std::size_t fits = 1;
-        while (fits < rest.size() && widthAt(size, rest.substr(0, fits + 1)) <= width)
-            ++fits;
+        std::size_t fits = nextCharBoundary(rest, 0);
+        for (std::size_t next = nextCharBoundary(rest, fits);
+             fits < rest.size() && widthAt(size, rest.substr(0, next)) <= width; next = nextCharBoundary(rest, fits))
+            fits = next;
         std::size_t cut = fits;
         for (std::size_t i = fits; i > 0; --i) {
             if (rest[i - 1] == ' ' || rest[i - 1] == '/') {
@@ -160,9 +162,10 @@ MessageLayout layoutMessage(const std::string& text, float width, float height, 
     layout.lines.resize(keep);
     std::string& last = layout.lines.back();
     while (!last.empty() && widthAt(size, last + kEllipsis) > width) {
-        last.pop_back();
-        while (!last.empty() && isUtf8Continuation(last.back()))
-            last.pop_back();
+        std::size_t cut = last.size() - 1; // one whole unit less
+        while (cut > 0 && !isUnitBoundary(last, cut))
+            --cut;
+        last.resize(cut);
     }
     last += kEllipsis;
     return layout;
@@ -191,13 +194,11 @@ void AlertMessage::draw(double)
     if (text.empty() || !g)
         return;
     if (text != _laidOutText || _frame.w != _laidOutW || _frame.h != _laidOutH) {
-        // The font draws printable ASCII only: every other byte is shown as "\xNN" rather than
-        // left out without a trace (a stray byte of a file named in the message, say).
         const auto widthAt = [g](int size, const std::string& s) {
             g->setFontSize(size);
             return g->textWidth(s);
         };
-        _layout = layoutMessage(escapeUnprintable(text, true), _frame.w, _frame.h, widthAt);
+        _layout = layoutMessage(text, _frame.w, _frame.h, widthAt);
         _laidOutText = text;
         _laidOutW = _frame.w;
         _laidOutH = _frame.h;

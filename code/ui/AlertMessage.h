@@ -4,8 +4,9 @@
 // the last space or "/" that fits (inside a word when nothing fits). The largest of the font's
 // sizes at which every line fits the frame's height is used; when none does, long paths are
 // shortened in their middle ("/home/me/...re/tessaro/.data"), and what still does not fit is
-// left out after a closing "...": no line is ever drawn outside the frame. A byte the font has
-// no letter for (anything outside printable ASCII) is drawn as "\xNN". Main thread.
+// left out after a closing "...": no line is ever drawn outside the frame. The text is UTF-8 and
+// lines break between whole characters; what the font has no letter for (a control byte, a
+// byte that is not UTF-8) shows as the font's hex box, never left out. Main thread.
 //
 // In a prompt the line stays empty until its text box refuses characters: it then says that
 // the box is full for as long as the box shows it (SimpleTextBox::showsFull).

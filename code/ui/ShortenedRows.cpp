@@ -24,7 +24,7 @@ bool wordBreak(char c)
     }
 }
 
-// Bytes every member starts with, ending on a whole character of each.
+// Bytes every member starts with, ending on a whole unit (character or lone byte) of each.
 std::size_t sharedStart(const std::vector<std::string>& members)
 {
     std::size_t n = members.front().size();
@@ -36,7 +36,7 @@ std::size_t sharedStart(const std::vector<std::string>& members)
     }
     auto inside = [&](std::size_t at) {
         return std::any_of(members.begin(), members.end(),
-                           [at](const std::string& m) { return at < m.size() && isUtf8Continuation(m[at]); });
+                           [at](const std::string& m) { return !isUnitBoundary(m, at); });
     };
     while (n > 0 && inside(n))
         --n;
@@ -44,7 +44,7 @@ std::size_t sharedStart(const std::vector<std::string>& members)
 }
 
 // Bytes every member ends with, not reaching into the first `start` bytes of any, and beginning
-// on a whole character of each.
+// on a whole unit of each.
 std::size_t sharedEnd(const std::vector<std::string>& members, std::size_t start)
 {
     const std::string& first = members.front();
@@ -57,7 +57,7 @@ std::size_t sharedEnd(const std::vector<std::string>& members, std::size_t start
     }
     auto inside = [&](std::size_t tail) {
         return std::any_of(members.begin(), members.end(),
-                           [tail](const std::string& m) { return isUtf8Continuation(m[m.size() - tail]); });
+                           [tail](const std::string& m) { return !isUnitBoundary(m, m.size() - tail); });
     };
     while (n > 0 && inside(n))
         --n;
@@ -66,7 +66,7 @@ std::size_t sharedEnd(const std::vector<std::string>& members, std::size_t start
 
 // Texts for members (different items, sorted) that read alike when each is shortened alone.
 std::vector<std::string> tellApart(const std::vector<std::string>& members, float maxWidth, int size,
-                                   const TextWidthAt& widthAt)
+                                   const TextWidthAt& widthAt, const DrawnFormAt& drawnForm)
 {
     const std::string& first = members.front();
     std::size_t start = sharedStart(members);
@@ -107,7 +107,7 @@ std::vector<std::string> tellApart(const std::vector<std::string>& members, floa
     std::size_t t = 0;
     const float frameWidth =
         widthAt(size, head.empty() ? "" : kEllipsis) + widthAt(size, tail.empty() ? "" : kEllipsis);
-    const std::vector<std::string> shownMiddles = shortenRowsApart(middles, maxWidth - frameWidth, size, widthAt);
+    const std::vector<std::string> shownMiddles = shortenRowsApart(middles, maxWidth - frameWidth, size, widthAt, drawnForm);
 
     auto joined = [&](const std::string& middle, std::size_t hh, std::size_t tt) {
         const bool cutHead = hh < head.size();
@@ -137,25 +137,28 @@ std::vector<std::string> tellApart(const std::vector<std::string>& members, floa
 } // namespace
 
 std::vector<std::string> shortenRowsApart(const std::vector<std::string>& items, float maxWidth, int size,
-                                          const TextWidthAt& widthAt)
+                                          const TextWidthAt& widthAt, const DrawnFormAt& drawnForm)
 {
+    auto looks = [&](const std::string& text) {
+        return drawnForm ? drawnForm(size, text) : std::u32string(text.begin(), text.end());
+    };
     std::vector<std::string> shown;
     shown.reserve(items.size());
     for (const std::string& item : items)
         shown.push_back(shortenMiddle(item, maxWidth, size, widthAt));
 
     for (int round = 0; round < kRounds; ++round) {
-        // The different items behind each text.
-        std::map<std::string, std::vector<std::string>> behind;
+        // The different items behind each look.
+        std::map<std::u32string, std::vector<std::string>> behind;
         for (std::size_t i = 0; i < items.size(); ++i)
-            behind[shown[i]].push_back(items[i]);
+            behind[looks(shown[i])].push_back(items[i]);
         std::map<std::string, std::string> retold; // item -> its new text
         for (auto& [text, group] : behind) {
             std::sort(group.begin(), group.end());
             group.erase(std::unique(group.begin(), group.end()), group.end());
             if (group.size() < 2)
                 continue;
-            const std::vector<std::string> texts = tellApart(group, maxWidth, size, widthAt);
+            const std::vector<std::string> texts = tellApart(group, maxWidth, size, widthAt, drawnForm);
             for (std::size_t k = 0; k < group.size(); ++k)
                 retold[group[k]] = texts[k];
         }

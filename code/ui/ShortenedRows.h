@@ -16,13 +16,23 @@
 // characters, "Studio...Dev:MIDI Out Port 1...ng Name" where it holds 38. Rows that are told
 // apart by their own shortening stay exactly as it makes them; equal items show equal texts.
 // The result depends only on the set of items, not on their order.
+//
+// Rows are compared as they are drawn: two texts read alike when the font draws them alike
+// (drawnForm), which holds for different texts too (a space and a no-break space), and cuts
+// fall between whole UTF-8 characters.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ui/AlertMessage.h"
 
-// The text of every item (in order) for rows maxWidth wide at font size `size`.
+// drawnForm(size, text): what the text looks like at a font size, equal for two texts exactly
+// when they are drawn alike (TextFace::drawnForm).
+using DrawnFormAt = std::function<std::u32string(int size, const std::string& text)>;
+
+// The text of every item (in order) for rows maxWidth wide at font size `size`. Without
+// drawnForm, texts read alike only when they are equal.
 std::vector<std::string> shortenRowsApart(const std::vector<std::string>& items, float maxWidth, int size,
-                                          const TextWidthAt& widthAt);
+                                          const TextWidthAt& widthAt, const DrawnFormAt& drawnForm = {});

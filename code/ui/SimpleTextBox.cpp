@@ -1,5 +1,7 @@
 #include "ui/SimpleTextBox.h"
 
+#include "util/StringUtil.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -36,11 +38,12 @@ void SimpleTextBox::placeCursor(float x)
     useFontSize(_fontSize);
     const std::string padded = _text + " ";
     float best = std::fabs(mainTextWidth(padded) - x);
-    for (std::size_t i = 0; i <= padded.size(); ++i) {
+    // Whole characters of the UTF-8 text only.
+    for (std::size_t i = 0; i <= padded.size(); i = i < padded.size() ? nextCharBoundary(padded, i) : i + 1) {
         const float d = std::fabs(mainTextWidth(_text.substr(0, i)) - x);
         if (d < best) {
             best = d;
-            _textCursor = i > 0 ? int(i) - 1 : 0;
+            _textCursor = int(previousCharBoundary(padded, i));
         }
     }
 }
@@ -81,8 +84,8 @@ bool SimpleTextBox::keyPressed(int key)
 void SimpleTextBox::fitText()
 {
     std::size_t fits = 0;
-    while (fits < _text.size() && mainTextWidth(_text.substr(0, fits + 1)) <= textRoom())
-        ++fits;
+    while (fits < _text.size() && mainTextWidth(_text.substr(0, nextCharBoundary(_text, fits))) <= textRoom())
+        fits = nextCharBoundary(_text, fits);
     if (fits < _text.size()) {
         _fullFrames = kFullFrames;
         _text.resize(fits);

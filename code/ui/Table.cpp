@@ -171,10 +171,16 @@ const std::string& Table::shownRowText(int index)
     const int size = int(_fontSize);
     const float room = rowTextRoom();
     if (room != _shownRoom || size != _shownSize || _shownFrom != _items) {
-        _shownRows = shortenRowsApart(_items, room, size, [g](int atSize, const std::string& text) {
-            g->setFontSize(atSize);
-            return g->textWidth(text);
-        });
+        _shownRows = shortenRowsApart(
+            _items, room, size,
+            [g](int atSize, const std::string& text) {
+                g->setFontSize(atSize);
+                return g->textWidth(text);
+            },
+            [g](int atSize, const std::string& text) {
+                g->setFontSize(atSize);
+                return g->drawnForm(text);
+            });
         g->setFontSize(size);
         _shownFrom = _items;
         _shownRoom = room;

@@ -2,6 +2,8 @@
 // (Drawing and picture building live in ViewDraw.cpp.)
 #include "ui/View.h"
 
+#include "util/StringUtil.h"
+
 #include <algorithm>
 
 #include "ui/Window.h"
@@ -116,17 +118,17 @@ bool View::keyPressed(int key)
         return false;
     const int length = int(_text.size());
     switch (key) {
+    // The cursor moves, and deletes, by whole characters of the UTF-8 text (a name set by code
+    // may hold letters of several bytes).
     case kKeyCursorRight:
-        if (length > 0) {
-            if (_textCursor == length - 1)
-                _textCursor = -1;
-            else if (_textCursor != -1)
-                ++_textCursor;
+        if (length > 0 && _textCursor != -1) {
+            const std::size_t next = nextCharBoundary(_text, std::size_t(_textCursor));
+            _textCursor = next >= std::size_t(length) ? -1 : int(next);
         }
         break;
     case kKeyCursorLeft:
         if (length > 0 && _textCursor != 0)
-            _textCursor = _textCursor == -1 ? length - 1 : _textCursor - 1;
+            _textCursor = int(previousCharBoundary(_text, _textCursor == -1 ? std::size_t(length) : std::size_t(_textCursor)));
         break;
     case kKeyDeleteForward:
         deleteForward();
@@ -135,8 +137,8 @@ bool View::keyPressed(int key)
         deleteBackward();
         break;
     default:
-        // Only printable ASCII becomes text: the font draws 32..126, and a control or
-        // multi-byte fragment would be stored in names that end up in files.
+        // Only printable ASCII becomes typed text: a key is one byte, and a control or a
+        // fragment of a multi-byte character would be stored in names that end up in files.
         if (key >= 32 && key <= 126)
             insertChar(char(key));
         break;
@@ -155,12 +157,13 @@ void View::deleteBackward()
     if (c == 0)
         return;
     if (c == -1 || c > int(_text.size())) {
-        _text.pop_back();
+        _text.resize(previousCharBoundary(_text, _text.size()));
         _textCursor = -1;
         return;
     }
-    _text.erase(std::size_t(c - 1), 1);
-    _textCursor = c - 1;
+    const std::size_t from = previousCharBoundary(_text, std::size_t(c));
+    _text.erase(from, std::size_t(c) - from);
+    _textCursor = int(from);
 }
 
 void View::deleteForward()
@@ -172,7 +175,7 @@ void View::deleteForward()
     const int c = _textCursor;
     if (c == -1 || c >= int(_text.size()))
         return;
-    _text.erase(std::size_t(c), 1);
+    _text.erase(std::size_t(c), nextCharBoundary(_text, std::size_t(c)) - std::size_t(c));
     if (c == int(_text.size()))
         _textCursor = -1;
 }

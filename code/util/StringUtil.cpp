@@ -88,18 +88,89 @@ std::string escapeUnprintable(const std::string& text, bool keepLineBreaks)
 
 bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+bool isUnitBoundary(std::string_view s, std::size_t at)
+{
+    if (at == 0 || at >= s.size())
+        return true;
+    // Inside a unit only when a whole character starts at most three bytes before and reaches
+    // past: a byte that starts a character is never part of another unit, so reading from the
+    // start arrives there too.
+    for (std::size_t back = 1; back <= 3 && back <= at; ++back) {
+        const Utf8Unit unit = nextUtf8Unit(s, at - back);
+        if (!unit.isByte && unit.length > back)
+            return false;
+    }
+    return true;
+}
+
 std::size_t nextCharBoundary(const std::string& s, std::size_t at)
 {
-    ++at;
-    while (at < s.size() && isUtf8Continuation(s[at]))
-        ++at;
+    return at + std::max<std::size_t>(1, nextUtf8Unit(s, at).length);
+}
+
+std::size_t previousCharBoundary(const std::string& s, std::size_t at)
+{
+    if (at == 0)
+        return 0;
+    --at;
+    while (at > 0 && !isUnitBoundary(s, at))
+        --at;
     return at;
 }
 
 std::size_t nextTailCharBoundary(const std::string& s, std::size_t tail)
 {
     ++tail;
-    while (tail < s.size() && isUtf8Continuation(s[s.size() - tail]))
+    while (tail < s.size() && !isUnitBoundary(s, s.size() - tail))
         ++tail;
     return tail;
+}
+
+Utf8Unit nextUtf8Unit(std::string_view text, std::size_t at)
+{
+    if (at >= text.size())
+        return {};
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80)
+        return {lead, false, 1};
+    // Lead bytes C2..F4 only: C0 and C1 could only start an overlong form, F5 and up a code
+    // point past U+10FFFF.
+    const std::size_t extra = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2
+                              : lead >= 0xF0 && lead <= 0xF4                                    ? 3
+                                                                                                : 0;
+    const Utf8Unit byte{lead, true, 1};
+    if (extra == 0 || text.size() - at <= extra)
+        return byte;
+    char32_t c = lead & (0x3Fu >> extra);
+    for (std::size_t k = 1; k <= extra; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0) != 0x80)
+            return byte;
+        c = (c << 6) | (next & 0x3Fu);
+    }
+    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return byte;
+    return {c, false, extra + 1};
+}
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            return;
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c <= 0x10FFFF) {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
 }

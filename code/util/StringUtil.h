@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Decimal text of value ("%d").
@@ -30,9 +31,25 @@ void appendFixed(std::string& out, double value);
 // keepLineBreaks, "\n" stays a line break.
 std::string escapeUnprintable(const std::string& text, bool keepLineBreaks = false);
 
-// UTF-8 by whole characters: true for a byte that continues a character; the byte count past
-// `at` that ends on a whole character, counted from the front; the same for a count of bytes
-// taken from the back.
+// UTF-8 by whole units, as text is drawn (nextUtf8Unit below: a character, or a byte that
+// starts none): true for a byte that continues a character; true where a unit starts (or the
+// text ends), so that a cut there leaves every unit whole; the end of the unit that starts at
+// `at` (a boundary); the next count of bytes taken from the back that starts on a boundary.
 bool isUtf8Continuation(char c);
+bool isUnitBoundary(std::string_view s, std::size_t at);
 std::size_t nextCharBoundary(const std::string& s, std::size_t at);
 std::size_t nextTailCharBoundary(const std::string& s, std::size_t tail);
+// The start of the unit that ends at `at` (0 at 0).
+std::size_t previousCharBoundary(const std::string& s, std::size_t at);
+
+// One unit of UTF-8 text as it is shown: a character in strict UTF-8 (shortest form, no
+// surrogate, at most U+10FFFF), or else the one byte at `at`, which starts none. Reading unit
+// after unit from 0 takes every byte once, and two different texts never give the same units.
+struct Utf8Unit {
+    char32_t value = 0;     // the code point, or the byte
+    bool isByte = false;    // a byte that starts no whole character
+    std::size_t length = 0; // bytes taken (1 to 4; 0 at or past the end)
+};
+Utf8Unit nextUtf8Unit(std::string_view text, std::size_t at);
+// Appends the UTF-8 bytes of code point c (nothing for a surrogate or past U+10FFFF).
+void appendUtf8(std::string& out, char32_t c);

@@ -39,7 +39,9 @@ TEST(FontSet, TextureStartsFromTheGlyphAreaAndGrowsInTurn)
     struct Case {
         long area;
         int w, h;
-    } cases[] = {{0, 32, 32}, {1024, 32, 32}, {1025, 64, 32}, {2049, 64, 64}, {4097, 128, 64}, {1024 * 1024, 1024, 1024}};
+    } cases[] = {{0, 32, 32},          {1024, 32, 32},        {1025, 64, 32},
+                 {2049, 64, 64},       {4097, 128, 64},       {1024 * 1024, 1024, 1024},
+                 {1024 * 1024 + 1, 2048, 1024}, {2048 * 2048, 2048, 2048}};
     for (const Case& c : cases) {
         int w = 0, h = 0;
         bool widthNext = true;
@@ -50,7 +52,7 @@ TEST(FontSet, TextureStartsFromTheGlyphAreaAndGrowsInTurn)
     int w = 0, h = 0;
     bool widthNext = true;
     try {
-        FontAtlas::startSize(1024L * 1024L + 1, w, h, widthNext);
+        FontAtlas::startSize(2048L * 2048L + 1, w, h, widthNext);
         FAIL() << "no exception";
     } catch (const ZebException& e) {
         EXPECT_STREQ(e.what(), "to many images to fit in one texture");
@@ -91,8 +93,8 @@ TEST(FontSet, PacksEveryGlyphOfEverySizeWithoutOverlap)
     const FontAtlas& atlas = *fonts.atlas();
     ASSERT_EQ(atlas.fonts().size(), 4u);
     const int tw = atlas.textureWidth(), th = atlas.textureHeight();
-    EXPECT_LE(tw, 1024);
-    EXPECT_LE(th, 1024);
+    EXPECT_LE(tw, FontAtlas::kMaxTextureSide);
+    EXPECT_LE(th, FontAtlas::kMaxTextureSide);
     EXPECT_EQ(tw & (tw - 1), 0);
     EXPECT_EQ(th & (th - 1), 0);
     auto uploads = rec.api.callsNamed("texImage2D");
@@ -112,14 +114,14 @@ TEST(FontSet, PacksEveryGlyphOfEverySizeWithoutOverlap)
         EXPECT_EQ(g->glyph, nullptr);  // FreeType glyphs released after packing
         placed.push_back(g);
     }
-    EXPECT_GT(placed.size(), 4u * 90u);
+    EXPECT_GT(placed.size(), 4u * 300u); // ASCII, Latin-1 and Latin Extended-A at each size
     for (size_t i = 0; i < placed.size(); ++i) {
         for (size_t j = i + 1; j < placed.size(); ++j) {
             const FTBitmapChar* a = placed[i];
             const FTBitmapChar* b = placed[j];
             const bool apart = a->x + a->m_width <= b->x || b->x + b->m_width <= a->x ||
                                a->y + a->m_height <= b->y || b->y + b->m_height <= a->y;
-            ASSERT_TRUE(apart) << a->character << " and " << b->character << " overlap";
+            ASSERT_TRUE(apart) << unsigned(a->character) << " and " << unsigned(b->character) << " overlap";
         }
     }
     // Larger sizes have taller lines.
@@ -205,6 +207,183 @@ TEST(FontSet, GraphicsForwardsToTheMainFontSet)
     ASSERT_EQ(g.images().size(), 2u);
     EXPECT_EQ(g.images()[0].y, g.images()[1].y);
     mainFontSet = previous;
+}
+
+namespace {
+
+// The quads one drawString queued (texture rectangle and place), and its result.
+struct Drawn {
+    std::vector<DeferredImage> quads;
+    int end = 0;
+};
+Drawn drawn(Graphics& g, BitmapFont& font, const std::string& text, float x = 10.0f)
+{
+    const size_t before = g.images().size();
+    Drawn d;
+    d.end = font.drawString(x, 50, text);
+    d.quads.assign(g.images().begin() + long(before), g.images().end());
+    return d;
+}
+bool sameQuads(const Drawn& a, const Drawn& b)
+{
+    if (a.quads.size() != b.quads.size()) return false;
+    for (size_t i = 0; i < a.quads.size(); ++i) {
+        const DeferredImage& p = a.quads[i];
+        const DeferredImage& q = b.quads[i];
+        if (p.x != q.x || p.y != q.y || p.width != q.width || p.height != q.height || p.u != q.u || p.v != q.v) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Text is UTF-8: a letter of two bytes is one glyph; what the face lacks is a hex box (a frame
+// of four quads and a quad per digit); the pen moves exactly as textWidth measures.
+TEST(FontSet, DrawsUtf8TextAsItMeasures)
+{
+    const std::string face = uiFacePath();
+    if (face.empty()) GTEST_SKIP() << "no UI face installed (fonts-league-spartan)";
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t quads;
+    } const cases[] = {
+        {"Latin-1 letters", "Caf\xC3\xA9", 4},
+        {"Latin-1 and its capitals", "\xC3\x9Cn\xC3\xAF\x63\xC3\xB6\x64\xC3\xA9", 7},
+        {"Latin Extended-A", "\xC5\x81\xC3\xB3\x64\xC5\xBA \xC5\x92uvre", 9},
+        {"typographic punctuation", "Rock\xE2\x80\x99n\xE2\x80\x99Roll \xE2\x80\x93 \xE2\x82\xAC" "5", 14},
+        {"an invalid byte", "a\xFF" "b", 2 + 4 + 2},
+        {"a cut-off character", "x\xE2\x82", 1 + 2 * (4 + 2)},
+        {"Cyrillic", "\xD0\x96\xD1\x83\xD0\xBA", 3 * (4 + 4)},
+        {"past the basic plane", "\xF0\x9F\x8E\xB9", 4 + 5},
+        {"a control character", "a\tb", 2 + 4 + 4},
+    };
+    for (const float scale : {1.0f, 2.0f}) {
+        RecordedGl rec;
+        FontSet fonts(scale, face);
+        for (size_t size = 0; size < 4; ++size) {
+            BitmapFont& font = *fonts.atlas()->fonts()[size];
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.what) + ", scale " + std::to_string(scale) + ", size " + std::to_string(size));
+                rec.graphics->flush();
+                const Drawn d = drawn(*rec.graphics, font, c.text);
+                EXPECT_EQ(d.quads.size(), c.quads);
+                EXPECT_EQ(d.end, 10 + font.textWidth(c.text));
+                EXPECT_EQ(font.drawnForm(c.text).empty(), c.text.empty());
+                // Nothing drawn left of the pen's start or past its end.
+                for (const DeferredImage& q : d.quads) {
+                    EXPECT_GE(q.x, 10.0f);
+                    EXPECT_LE(q.x + q.width, float(d.end) + 1.0f);
+                }
+            }
+        }
+    }
+}
+
+// Two texts that differ only in characters the face lacks, or in a byte that is not UTF-8,
+// still draw differently: the box shows the code, four or more hex digits for a character and
+// two for a byte, on whole pixels with its foot on the baseline.
+TEST(FontSet, HexBoxesTellApartWhatTheFaceLacks)
+{
+    const std::string face = uiFacePath();
+    if (face.empty()) GTEST_SKIP() << "no UI face installed (fonts-league-spartan)";
+    for (const float scale : {1.0f, 2.0f}) {
+        RecordedGl rec;
+        FontSet fonts(scale, face);
+        const FontAtlas& atlas = *fonts.atlas();
+        BitmapFont& font = *atlas.fonts()[1];
+        Graphics& g = *rec.graphics;
+        g.translation() = Point{3.3f, 7.6f};
+
+        // Texts that read alike were the boxes left out: pairwise different in quads and form.
+        const std::vector<std::string> texts = {
+            "Port \xD0\x96\xD1\x83\xD0\xBA", "Port \xD0\x9B\xD1\x83\xD0\xBA",  // Cyrillic words
+            "Port \xC3\x83", "Port \xC3",                                        // U+00C3, a byte C3
+            "Port \xC2\x80", "Port \x80",                                        // U+0080, a byte 80
+            "Port e\xCC\x81", "Port \xC3\xA9",                                   // e + accent, e-acute
+            "Port ",
+        };
+        std::vector<Drawn> all;
+        for (const std::string& t : texts) all.push_back(drawn(g, font, t));
+        for (size_t i = 0; i < texts.size(); ++i) {
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                EXPECT_FALSE(sameQuads(all[i], all[j])) << i << " and " << j << " draw alike at scale " << scale;
+                EXPECT_NE(font.drawnForm(texts[i]), font.drawnForm(texts[j])) << i << " and " << j;
+            }
+        }
+
+        // U+0416 in a box beside an H: the digits 0 4 1 6 in order, inside the frame, whose foot
+        // is the H's foot (the baseline); every quad on whole pixels.
+        g.flush();
+        const Drawn d = drawn(g, font, "H\xD0\x96");
+        ASSERT_EQ(d.quads.size(), 1u + 4u + 4u);
+        const DeferredImage& h = d.quads[0];
+        const DeferredImage& frameTop = d.quads[1];
+        const DeferredImage& frameBottom = d.quads[2];
+        EXPECT_FLOAT_EQ(frameBottom.y + frameBottom.height, h.y + h.height);
+        const int digits[] = {0, 4, 1, 6};
+        for (int i = 0; i < 4; ++i) {
+            const DeferredImage& q = d.quads[5 + size_t(i)];
+            const FTBitmapChar* digit = atlas.boxDigit(digits[i]);
+            EXPECT_FLOAT_EQ(q.u, digit->u) << i;
+            EXPECT_FLOAT_EQ(q.v, digit->v) << i;
+            EXPECT_GT(q.x, frameTop.x);
+            EXPECT_LT(q.x + q.width, frameTop.x + frameTop.width);
+            EXPECT_GT(q.y, frameTop.y + frameTop.height - 0.01f);
+            EXPECT_LT(q.y + q.height, frameBottom.y + 0.01f);
+            if (i > 0) {
+                EXPECT_GT(q.x, d.quads[4 + size_t(i)].x + d.quads[4 + size_t(i)].width);
+            }
+        }
+        for (const DeferredImage& q : d.quads) {
+            // The image list holds screen places (the translation added).
+            EXPECT_FLOAT_EQ(q.x * scale, std::round(q.x * scale));
+            EXPECT_FLOAT_EQ(q.y * scale, std::round(q.y * scale));
+        }
+        g.translation() = Point{0, 0};
+    }
+}
+
+// Characters the face draws with the same glyph have one drawn form; any other two differ.
+TEST(FontSet, DrawnFormsAreEqualExactlyForTextsDrawnAlike)
+{
+    RecordedGl rec;
+    const std::string face = uiFacePath();
+    if (face.empty()) GTEST_SKIP() << "no UI face installed (fonts-league-spartan)";
+    FontSet fonts(1.0f, face);
+    fonts.selectSize(15);
+    EXPECT_EQ(fonts.drawnForm("Caf\xC3\xA9").size(), 4u);
+    EXPECT_EQ(fonts.drawnForm("a b"), fonts.drawnForm("a\xC2\xA0" "b"));          // no-break space
+    EXPECT_EQ(fonts.drawnForm("\xC3\x90" "ok"), fonts.drawnForm("\xC4\x90" "ok"));  // eth, D with stroke
+    EXPECT_NE(fonts.drawnForm("Caf\xC3\xA9"), fonts.drawnForm("Cafe"));
+    EXPECT_NE(fonts.drawnForm("\xC3\x83"), fonts.drawnForm("\xC3"));
+    EXPECT_EQ(fonts.drawnForm("one\ntwo").size(), 7u);
+}
+
+// "character doesn't exist in font: ..." says once which character (or byte) shows as a box,
+// however often it is drawn; the bundled face has every printable ASCII character, so a start
+// says nothing.
+TEST(FontSet, ACharacterTheFaceLacksIsReportedOnce)
+{
+    RecordedGl rec;
+    const std::string face = uiFacePath();
+    if (face.empty()) GTEST_SKIP() << "no UI face installed (fonts-league-spartan)";
+    testing::internal::CaptureStdout();
+    FontSet fonts(1.0f, face);
+    const std::string atStart = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(atStart, "");
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 3; ++frame) {
+        for (int size : FontSet::kSizes) {
+            fonts.selectSize(size);
+            fonts.drawText(Point{0, 40}, "\xD0\x96\xD0\x96 x\xFF");
+            fonts.textWidth("\xD0\x96 \x01");
+        }
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "character doesn't exist in font: \xD0\x96 (U+0416)\n"
+              "character doesn't exist in font: byte 0xFF (not UTF-8)\n"
+              "character doesn't exist in font: (U+0001)\n");
 }
 
 TEST(FontSet, MissingFaceThrows)

@@ -49,10 +49,12 @@ protected:
         auto bus = std::make_shared<LoopbackMidiBus>();
         for (const std::string& name : names)
             bus->addVirtualCable(name);
+        if (!_in) {
+            _previousIn = midiIn;
+            _previousOut = midiOut;
+        }
         _in = MidiInput::createLoopback(bus);
         _out = MidiOutput::createLoopback(bus);
-        _previousIn = midiIn;
-        _previousOut = midiOut;
         midiIn = _in.get();
         midiOut = _out.get();
     }
@@ -141,52 +143,75 @@ TEST_P(PortListFit, LongNamesThatDifferInTheirMiddlesShowAsDifferentRows)
 {
     WidgetHarness& h = harness();
 
-    // Two clients whose long names differ in their last letter, each with two ports whose long
-    // names differ in one digit: shortened alone, all four rows would read the same.
-    const std::string dev = "Studio-Controller-Brand-Model-XYZ-2000-USB-Audio-Interface-Dev";
-    const std::string de2 = "Studio-Controller-Brand-Model-XYZ-2000-USB-Audio-Interface-De2";
+    // Two clients whose long names differ in their last word, each with two ports whose long
+    // names differ in one digit: shortened alone, all four rows would read the same. The word is
+    // Latin, or Cyrillic (which the face has no letters for: each letter shows as its code).
+    struct Case {
+        const char* what;
+        std::string tags[2];    // the clients' own words
+        std::size_t portShown; // how much of "MIDI Out Port 1" shows at least (the boxes are wide)
+    };
+    const Case cases[] = {
+        {"Latin clients", {"Dev", "De2"}, 15},
+        {"Cyrillic clients", {"\xD0\x96\xD1\x83\xD0\xBA", "\xD0\x9B\xD1\x83\xD0\xBA"}, 6},
+    };
+    const std::string client = "Studio-Controller-Brand-Model-XYZ-2000-USB-Audio-Interface-";
     const std::string port1 = "MIDI Out Port 1 - Keyboard Section with Aftertouch and a Really Long Name";
     const std::string port2 = "MIDI Out Port 2 - Keyboard Section with Aftertouch and a Really Long Name";
-    const std::vector<std::string> names{dev + ":" + port1, dev + ":" + port2, de2 + ":" + port1, de2 + ":" + port2};
-    usePorts(names);
 
     auto* inList = h.add<Table>(placeFrame(rectOf(187)), "midi:in");
     auto* outList = h.add<Table>(placeFrame(rectOf(190)), "midi:out");
     setUpPortList(inList);
     setUpPortList(outList);
-    refreshMidiPorts();
 
-    for (Table* list : {inList, outList}) {
-        SCOPED_TRACE(list->name());
-        // What the rows read, from the top of the list and scrolled to its end (the small
-        // screen shows four rows).
-        std::vector<DrawnText> drawn;
-        for (float offset : {0.0f, std::max(0.0f, list->_scroll.maxOffset(list->itemCount()))}) {
-            list->_scroll.offset = offset;
-            const WidgetFrame f = h.frame();
-            for (const DrawnText& t : f.texts)
-                if (t.point.x >= list->_frame.x && t.point.x <= list->_frame.x + list->_frame.w &&
-                    t.point.y >= list->_frame.y && t.point.y <= list->_frame.y + list->_frame.h)
-                    drawn.push_back(t);
-        }
-        std::vector<std::string> rows;
-        for (const std::string& name : names) {
-            const auto item = std::find(list->_items.begin(), list->_items.end(), name);
-            ASSERT_NE(item, list->_items.end()) << name << " is not listed";
-            const std::string& text = list->shownRowText(int(item - list->_items.begin()));
-            const auto row =
-                std::find_if(drawn.begin(), drawn.end(), [&](const DrawnText& t) { return t.text == text; });
-            ASSERT_NE(row, drawn.end()) << "no row reads " << text;
-            EXPECT_LT(text.size(), name.size()) << text;
-            mainGraphics->setFontSize(row->fontSize);
-            EXPECT_LE(mainGraphics->textWidth(text), list->rowTextRoom()) << text;
-            // The client's own part and the port's number show: which device and which of its
-            // ports a row is can be read.
-            EXPECT_NE(text.find(name.substr(dev.size() - 3, 3)), std::string::npos) << text;
-            EXPECT_NE(text.find(name.substr(dev.size() + 1, port1.find(" - "))), std::string::npos) << text;
-            for (const std::string& other : rows)
-                EXPECT_NE(text, other) << "two rows read alike";
-            rows.push_back(text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        struct Port {
+            std::string name, tag, port;
+        };
+        std::vector<Port> ports;
+        for (const std::string& tag : c.tags)
+            for (const std::string& port : {port1, port2})
+                ports.push_back({client + tag + ":" + port, tag, port.substr(15 - c.portShown, c.portShown)});
+        std::vector<std::string> names;
+        for (const Port& p : ports)
+            names.push_back(p.name);
+        usePorts(names);
+        refreshMidiPorts();
+
+        for (Table* list : {inList, outList}) {
+            SCOPED_TRACE(list->name());
+            // What the rows read, from the top of the list and scrolled to its end (the small
+            // screen shows four rows).
+            std::vector<DrawnText> drawn;
+            for (float offset : {0.0f, std::max(0.0f, list->_scroll.maxOffset(list->itemCount()))}) {
+                list->_scroll.offset = offset;
+                const WidgetFrame f = h.frame();
+                for (const DrawnText& t : f.texts)
+                    if (t.point.x >= list->_frame.x && t.point.x <= list->_frame.x + list->_frame.w &&
+                        t.point.y >= list->_frame.y && t.point.y <= list->_frame.y + list->_frame.h)
+                        drawn.push_back(t);
+            }
+            std::vector<std::u32string> rows; // as they are drawn
+            for (const Port& p : ports) {
+                const auto item = std::find(list->_items.begin(), list->_items.end(), p.name);
+                ASSERT_NE(item, list->_items.end()) << p.name << " is not listed";
+                const std::string& text = list->shownRowText(int(item - list->_items.begin()));
+                const auto row =
+                    std::find_if(drawn.begin(), drawn.end(), [&](const DrawnText& t) { return t.text == text; });
+                ASSERT_NE(row, drawn.end()) << "no row reads " << text;
+                EXPECT_LT(text.size(), p.name.size()) << text;
+                mainGraphics->setFontSize(row->fontSize);
+                EXPECT_LE(mainGraphics->textWidth(text), list->rowTextRoom()) << text;
+                // The client's own word and the port's number show: which device and which of
+                // its ports a row is can be read.
+                EXPECT_NE(text.find(p.tag), std::string::npos) << text;
+                EXPECT_NE(text.find(p.port), std::string::npos) << text;
+                const std::u32string looks = mainGraphics->drawnForm(text);
+                for (const std::u32string& other : rows)
+                    EXPECT_NE(looks, other) << "two rows read alike: " << text;
+                rows.push_back(looks);
+            }
         }
     }
 }

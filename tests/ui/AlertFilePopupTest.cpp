@@ -325,15 +325,15 @@ TEST(AlertPopup, AMessageBoxShowsItsMessageAsItIsUnderTheCapitalTitle)
     EXPECT_EQ(rig.h.frame().text(path), nullptr);
 }
 
-// The font has letters for printable ASCII only: a control byte or any other byte in a message
-// (a file's stray byte, a folder named in UTF-8) is drawn as its escape, never left out.
+// A message is drawn as UTF-8 text with every byte it holds: a folder named in UTF-8 with its
+// letters, a control byte or a file's stray byte as the font's hex box, none left out.
 TEST(AlertPopup, EveryByteOfAMessageIsDrawnAndNoneIsLeftOut)
 {
     PopupsRig rig;
-    AlertPopup::show(rig.alert, 0, std::string("near '\x01' and '\0' in Kl\xC3\xA4nge\nline two", 36),
-                     "Preset not loaded", "OK", nullptr);
+    const std::string line("near '\x01' and '\0' in Kl\xC3\xA4nge \xFF", 31);
+    AlertPopup::show(rig.alert, 0, line + "\nline two", "Preset not loaded", "OK", nullptr);
     const WidgetFrame f = rig.h.frame();
-    EXPECT_NE(f.text("near '\\x01' and '\\x00' in Kl\\xC3\\xA4nge"), nullptr);
+    EXPECT_NE(f.text(line), nullptr);
     EXPECT_NE(f.text("line two"), nullptr); // a line break stays a break
 }
 
@@ -397,6 +397,9 @@ TEST(AlertMessage, LinesBreakAtSlashesAndSpacesAndTheLargestSizeThatFitsIsTaken)
         {"words break at spaces", "one two three four", 80, 100, 20, {"one two", "three", "four"}},
         {"too many lines at 20 take 15", "one two three four", 80, 60, 15, {"one two", "three four"}},
         {"an empty line between", "a\n\nb", 392, 100, 20, {"a", "", "b"}},
+        // Ten bytes a line: a break inside a word falls between whole two-byte letters.
+        {"a word of two-byte letters", "a\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84\xC3\x84", 100, 100, 20,
+         {"a\xC3\x84\xC3\x84\xC3\x84\xC3\x84", "\xC3\x84\xC3\x84\xC3\x84\xC3\x84"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

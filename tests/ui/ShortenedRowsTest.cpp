@@ -10,6 +10,7 @@
 
 #include "ui/AlertMessage.h"
 #include "ui/ShortenedRows.h"
+#include "util/StringUtil.h"
 
 namespace {
 
@@ -148,6 +149,66 @@ TEST(ShortenedRows, DifferentItemsThatWouldReadAlikeShowWhatTellsThemApart)
     const std::vector<std::string> shown = shortenRowsApart(four, 190.0f, 10, evenWidth);
     for (std::size_t i = 0; i < four.size(); ++i)
         EXPECT_NE(shown[i].find(i % 2 == 0 ? "Port 1" : "Port 2"), std::string::npos) << shown[i];
+}
+
+// Rows are compared as they are drawn: a font that draws a no-break space as a space makes
+// "Keys Lo...End" and "Keys<no-break space>Lo...End" read alike, so those two show what tells
+// them apart, as two different texts would.
+TEST(ShortenedRows, TextsThatDrawAlikeAreToldApartLikeEqualTexts)
+{
+    const DrawnFormAt noBreakSpaceIsASpace = [](int, const std::string& text) {
+        std::u32string form;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text.compare(i, 2, "\xC2\xA0") == 0) {
+                form.push_back(U' ');
+                ++i;
+            } else {
+                form.push_back(static_cast<unsigned char>(text[i]));
+            }
+        }
+        return form;
+    };
+    const std::vector<std::string> items{
+        "Keys Long Middle Part One of a Device Name and its Port End",
+        "Keys\xC2\xA0Long Middle Part Two of a Device Name and its Port End",
+    };
+    for (float room : {100.0f, 150.0f, 190.0f}) {
+        SCOPED_TRACE("room " + std::to_string(room));
+        const std::vector<std::string> shown = shortenRowsApart(items, room, 10, evenWidth, noBreakSpaceIsASpace);
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_NE(noBreakSpaceIsASpace(10, shown[0]), noBreakSpaceIsASpace(10, shown[1]))
+            << "\"" << shown[0] << "\" and \"" << shown[1] << "\" read alike";
+        EXPECT_NE(shown[0].find("One"), std::string::npos) << shown[0];
+        EXPECT_NE(shown[1].find("Two"), std::string::npos) << shown[1];
+        for (const std::string& text : shown) {
+            EXPECT_LE(evenWidth(10, text), room) << text;
+            EXPECT_TRUE(wholeUtf8(text)) << text;
+        }
+    }
+}
+
+// A byte that starts no character is a unit of its own, drawn as wide as any: a text of many
+// stray bytes after its first letter is cut between them, and fits its row.
+TEST(ShortenedRows, StrayBytesAreCutOneByOne)
+{
+    const TextWidthAt unitWidth = [](int size, const std::string& s) {
+        float w = 0.0f;
+        for (std::size_t at = 0; at < s.size(); at = nextCharBoundary(s, at))
+            w += float(size) * 0.5f;
+        return w;
+    };
+    const std::string stray = "C" + std::string(40, '\x9C') + "af\xC3\xA9";
+    const std::vector<std::string> items{stray, "C" + std::string(40, '\x9C') + "afe", "Cafe Uni"};
+    for (float room : {60.0f, 100.0f}) {
+        SCOPED_TRACE(room);
+        const std::vector<std::string> shown = shortenRowsApart(items, room, 10, unitWidth);
+        ASSERT_EQ(shown.size(), items.size());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_LE(unitWidth(10, shown[i]), room) << i;
+            for (std::size_t k = 0; k < i; ++k)
+                EXPECT_NE(shown[i], shown[k]);
+        }
+    }
 }
 
 } // namespace

@@ -122,3 +122,42 @@ TEST(SimpleTextBox, TextSetByCodeIsCutToFitAndTheCursorStaysInRange)
     rig.box.keyPressed('A');
     EXPECT_EQ(rig.box._text.back(), 'A');
 }
+
+// A name set by code may hold letters of two bytes ("Café Ünï", a preset's name in the save
+// prompt): the cursor, deleting and a touch work by whole letters, so no key leaves half of one.
+TEST(SimpleTextBox, ANameWithLettersOfTwoBytesIsEditedByWholeLetters)
+{
+    TextBoxRig rig;
+    if (!rig.hasFont())
+        GTEST_SKIP() << "no UI typeface installed";
+    rig.box._text = "Caf\xC3\xA9 \xC3\x9Cn\xC3\xAF";
+    rig.box._textCursor = -1;
+    struct Step {
+        int key;
+        const char* text;
+        int cursor;
+    };
+    const Step steps[] = {
+        {kKeyBackspace, "Caf\xC3\xA9 \xC3\x9Cn", -1},
+        {kKeyCursorLeft, "Caf\xC3\xA9 \xC3\x9Cn", 8},
+        {kKeyCursorLeft, "Caf\xC3\xA9 \xC3\x9Cn", 6},
+        {kKeyDeleteForward, "Caf\xC3\xA9 n", 6},
+        {kKeyBackspace, "Caf\xC3\xA9n", 5},
+        {kKeyBackspace, "Cafn", 3},
+        {kKeyCursorRight, "Cafn", -1},
+        {'A', "CafnA", -1},
+    };
+    for (const Step& s : steps) {
+        rig.box.keyPressed(s.key);
+        EXPECT_EQ(rig.box._text, s.text) << "after key " << s.key;
+        EXPECT_EQ(rig.box._textCursor, s.cursor) << "after key " << s.key;
+    }
+    // A touch anywhere over the text puts the cursor at the start of a letter.
+    rig.box._text = "\xC3\x9C\xC3\x9C\xC3\x9C\xC3\x9C";
+    for (float x = 0.0f; x < rig.width(rig.box._text) + 10.0f; x += 1.0f) {
+        rig.begin(x, 10);
+        rig.end(x, 10);
+        const int c = rig.box._textCursor;
+        EXPECT_TRUE(c == -1 || c % 2 == 0) << "x " << x << ": cursor " << c;
+    }
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST(StringUtil, SplitOnDelimiters)
 {
     struct Case {
@@ -57,4 +59,68 @@ TEST(StringUtil, EscapeUnprintableShowsEveryByteOutsidePrintableAscii)
     };
     for (const auto& c : cases)
         EXPECT_EQ(escapeUnprintable(c.text, c.keepLineBreaks), c.shown);
+}
+
+// Units of UTF-8 text: strict characters, and a byte of its own for anything else, so that two
+// different texts never read as the same units.
+TEST(StringUtil, Utf8UnitsAreStrictCharactersOrSingleBytes)
+{
+    struct Unit {
+        char32_t value;
+        bool isByte;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<Unit> units;
+    } cases[] = {
+        {"ASCII and two-byte letters", "Caf\xC3\xA9", {{'C', false}, {'a', false}, {'f', false}, {0xE9, false}}},
+        {"three and four bytes", "\xE2\x82\xAC\xF0\x9F\x8E\xB9", {{0x20AC, false}, {0x1F3B9, false}}},
+        {"a stray continuation byte", "a\x80", {{'a', false}, {0x80, true}}},
+        {"a lead byte cut short by the end", "\xC3", {{0xC3, true}}},
+        {"a lead byte cut short by ASCII", "\xE2\x82(", {{0xE2, true}, {0x82, true}, {'(', false}}},
+        {"an overlong form of 'A'", "\xC1\x81", {{0xC1, true}, {0x81, true}}},
+        {"an overlong three-byte form", "\xE0\x80\xAF", {{0xE0, true}, {0x80, true}, {0xAF, true}}},
+        {"a surrogate", "\xED\xA0\x80", {{0xED, true}, {0xA0, true}, {0x80, true}}},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", {{0xF4, true}, {0x90, true}, {0x80, true}, {0x80, true}}},
+        {"0xFF", "\xFFx", {{0xFF, true}, {'x', false}}},
+        {"continuation bytes after a letter", "C\x9C\x9C", {{'C', false}, {0x9C, true}, {0x9C, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Unit> units;
+        std::string again;
+        for (std::size_t at = 0; at < c.text.size();) {
+            const Utf8Unit u = nextUtf8Unit(c.text, at);
+            ASSERT_GT(u.length, 0u);
+            units.push_back({u.value, u.isByte});
+            // Each unit gives back exactly the bytes it took.
+            if (u.isByte)
+                again += char(u.value);
+            else
+                appendUtf8(again, u.value);
+            at += u.length;
+        }
+        EXPECT_EQ(again, c.text);
+        // Cuts fall where units start, from the front and from the back.
+        std::vector<std::size_t> starts;
+        for (std::size_t at = 0; at < c.text.size(); at = nextCharBoundary(c.text, at))
+            starts.push_back(at);
+        starts.push_back(c.text.size());
+        for (std::size_t p = 0; p <= c.text.size(); ++p)
+            EXPECT_EQ(isUnitBoundary(c.text, p), std::find(starts.begin(), starts.end(), p) != starts.end()) << p;
+        std::vector<std::size_t> tails;
+        for (std::size_t tail = 0; tail < c.text.size(); tail = nextTailCharBoundary(c.text, tail))
+            tails.push_back(c.text.size() - tail);
+        tails.push_back(0);
+        EXPECT_EQ(std::vector<std::size_t>(tails.rbegin(), tails.rend()), starts);
+        for (std::size_t k = 1; k < starts.size(); ++k)
+            EXPECT_EQ(previousCharBoundary(c.text, starts[k]), starts[k - 1]) << starts[k];
+        ASSERT_EQ(units.size(), c.units.size());
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            EXPECT_EQ(units[i].value, c.units[i].value) << i;
+            EXPECT_EQ(units[i].isByte, c.units[i].isByte) << i;
+        }
+    }
+    EXPECT_EQ(nextUtf8Unit("abc", 3).length, 0u);
 }
