@@ -157,12 +157,15 @@ public:
     void setHostClock(HostClock clock) { _hostClock = clock; }
     std::uint64_t hostTime() const { return _hostClock(); }
     static std::uint64_t ticksPerMs() { return 1000000; }  // the host clock counts nanoseconds
-    // Audio thread: the due time, in host time, for a send whose clock reading is now: now, or
-    // later when the last legato transition has not finished by then. Every message that the
-    // engine sends carries its due time, so no clock read later (in the output) can move it
-    // ahead of what was sent before.
-    std::uint64_t sendDueTime(std::uint64_t now) const { return now > nextAllowedSendTime ? now : nextAllowedSendTime; }
-    std::uint64_t sendDueNow() const { return sendDueTime(hostTime()); }
+    // Audio thread: the due time, in host time, for a send now: the clock's reading, or later
+    // when the last legato transition has not finished by then. Every message that the engine
+    // sends carries its due time, so no clock reading later (in the output) can move it ahead of
+    // what was sent before.
+    std::uint64_t sendDueNow() const
+    {
+        const std::uint64_t now = hostTime();
+        return now > nextAllowedSendTime ? now : nextAllowedSendTime;
+    }
     std::uint64_t nextAllowedSendTime = 0;
 
     // ---- MIDI input (the MIDI input unit implements these in SynthMidi.cpp) ----
