@@ -60,17 +60,18 @@ void jumpAfterReads(std::thread::id who, int reads, std::uint64_t to)
 
 } // namespace testclock
 
-// Waits until done() holds, at most a minute (however busy the machine); false if it never did.
+// Waits until done() holds; false if it never did. The bound is a count of looks 100 us apart
+// (half a minute at the least), not a time: a machine that stops the whole process for a while
+// must not use it up while the thread waited for stands still too.
 template <class F>
 bool waitUntil(F done)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
+    for (int looks = 0; looks < 300000; ++looks) {
+        if (done())
+            return true;
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
-    return true;
+    return done();
 }
 
 struct Sent {
