@@ -4,7 +4,7 @@
 #include "dsp/MidiOutSink.h"
 #include "dsp/Synth.h"
 
-#include <algorithm>
+#include <cstdint>
 
 void SynthEventNoteOn::execute(Synth& synth)
 {
@@ -38,36 +38,35 @@ void SynthEventNoteSlide::execute(Synth& synth)
 void SendMidiEventNoteOn::execute(Synth& synth)
 {
     if (MidiOutSink* out = synth.midiOut())
-        out->sendNoteOn(note, velocity, synth.sendDelayNow());
+        out->sendNoteOn(note, velocity, synth.sendDueNow());
 }
 
 void SendMidiEventNoteOff::execute(Synth& synth)
 {
     if (MidiOutSink* out = synth.midiOut())
-        out->sendNoteOff(note, 0, synth.sendDelayNow());
+        out->sendNoteOff(note, 0, synth.sendDueNow());
 }
 
 void SendMidiEventPolyPressure::execute(Synth& synth)
 {
     if (MidiOutSink* out = synth.midiOut())
-        out->sendChannelMessage(0xA0, note, pressure, synth.sendDelayNow());
+        out->sendChannelMessage(0xA0, note, pressure, synth.sendDueNow());
 }
 
 void SendMidiEventPolyLegato::execute(Synth& synth)
 {
     // CC 84 announces the slide, then the new note, then the old note's release, 1 ms apart;
-    // nothing else goes out until the transition is over.
-    const std::uint64_t now = synth.hostTime();
+    // nothing else goes out until the transition is over. One clock reading gives all three
+    // their due times and the end of the transition, so a later send cannot fall due between
+    // them however long this thread is held up before or between the sends.
     const std::uint64_t ms = Synth::ticksPerMs();
-    std::uint64_t delay = synth.sendDelayNow();
+    const std::uint64_t start = synth.sendDueNow();
     if (MidiOutSink* out = synth.midiOut()) {
-        out->sendControlChange(84, previousNote, delay);
-        delay += ms;
-        out->sendNoteOn(newNote, velocity, delay);
-        delay += ms;
-        out->sendNoteOff(previousNote, 0, delay);
+        out->sendControlChange(84, previousNote, start);
+        out->sendNoteOn(newNote, velocity, start + ms);
+        out->sendNoteOff(previousNote, 0, start + 2 * ms);
     }
-    synth.nextAllowedSendTime = std::max(now, synth.nextAllowedSendTime) + 3 * ms;
+    synth.nextAllowedSendTime = start + 3 * ms;
 }
 
 void SynthEventSetMode::execute(Synth& synth) { synth.applyMode(mode, on); }

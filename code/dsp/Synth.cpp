@@ -58,14 +58,9 @@ constexpr ParamInfo kParamTable[Synth::kParams] = {
 const char* const kDefaultTimbres[8] = {"VocoderSwp", "TunedNoise", "SawPhase", "SawVost1",
                                         "FlangeSquare", "PulSync", "SynthBasic", "QuelWavMult3c"};
 
-std::uint64_t monotonicNanoseconds()
-{
-    return hostNanoseconds();
-}
-
 }  // namespace
 
-Synth::Synth() : _hostClock(&monotonicNanoseconds)
+Synth::Synth() : _hostClock(&hostNanoseconds)
 {
     static_assert(sizeof(sharedTimbreTable) == sizeof(std::int16_t) * TimbreTableLayout::kTotalSize,
                   "the voices read the timbre table with this layout");

@@ -31,6 +31,7 @@
 #include "dsp/TimbreTable.h"
 #include "dsp/Voice.h"
 #include "dsp/VoiceDisplay.h"
+#include "util/Clock.h"
 #include "util/Mutex.h"
 
 #include <array>
@@ -151,14 +152,20 @@ public:
     std::uint32_t nextRandom() { return advanceNoiseSeed(_noiseSeed); }
 
     // ---- MIDI-out timing ----
-    // Host time in ticks; 1 ms = ticksPerMs() ticks. Replaceable for tests.
-    using HostClock = std::uint64_t (*)();
+    // Host time in ticks (hostNanoseconds); 1 ms = ticksPerMs() ticks. A test gives the engine
+    // and the MIDI output the same clock of its own.
     void setHostClock(HostClock clock) { _hostClock = clock; }
     std::uint64_t hostTime() const { return _hostClock(); }
     static std::uint64_t ticksPerMs() { return 1000000; }  // the host clock counts nanoseconds
-    // Audio thread: delay for a send now, so that it does not go out before the last legato
-    // transition has finished.
-    std::uint64_t sendDelayNow() const;
+    // Audio thread: the due time, in host time, for a send now: the clock's reading, or later
+    // when the last legato transition has not finished by then. Every message that the engine
+    // sends carries its due time, so no clock reading later (in the output) can move it ahead of
+    // what was sent before.
+    std::uint64_t sendDueNow() const
+    {
+        const std::uint64_t now = hostTime();
+        return now > nextAllowedSendTime ? now : nextAllowedSendTime;
+    }
     std::uint64_t nextAllowedSendTime = 0;
 
     // ---- MIDI input (the MIDI input unit implements these in SynthMidi.cpp) ----

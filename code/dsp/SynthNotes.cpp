@@ -301,9 +301,3 @@ void Synth::applyMode(SynthEventSetMode::Mode mode, bool on)
         break;
     }
 }
-
-std::uint64_t Synth::sendDelayNow() const
-{
-    const std::uint64_t now = hostTime();
-    return nextAllowedSendTime > now ? nextAllowedSendTime - now : 0;
-}

@@ -20,11 +20,6 @@ constexpr std::uint64_t kPollNs = 1000000; // 1 ms
 // producer queues fill up and count their drops.
 constexpr std::size_t kMaxWaiting = 2 * MidiOutput::kQueueCapacity;
 
-std::uint64_t defaultClock()
-{
-    return hostNanoseconds();
-}
-
 uint8_t dataByte(int v)
 {
     return static_cast<uint8_t>(v & 0x7F);
@@ -48,7 +43,7 @@ std::unique_ptr<MidiOutput> MidiOutput::createLoopback(std::shared_ptr<LoopbackM
 
 MidiOutput::MidiOutput(std::unique_ptr<MidiOutBackend> backend, std::string unavailableReason, Clock clock)
     : MidiPortClient(std::move(backend), std::move(unavailableReason))
-    , _clock(clock ? clock : &defaultClock)
+    , _clock(clock ? clock : &hostNanoseconds)
     , _mainThread(std::this_thread::get_id())
 {
     _sendError.reserve(256);
@@ -79,13 +74,22 @@ void MidiOutput::stopSender()
     _progress.notify_all();
 }
 
-bool MidiOutput::enqueue(const uint8_t* bytes, std::size_t size, std::uint64_t delay)
+void MidiOutput::wake()
+{
+    {
+        std::lock_guard<std::mutex> lock(_wakeMutex);
+        _wakeRequested = true;
+    }
+    _wake.notify_one();
+}
+
+bool MidiOutput::enqueue(const uint8_t* bytes, std::size_t size, std::uint64_t due)
 {
     if (!_accepting.load(std::memory_order_acquire) || size == 0 || size > 3)
         return false;
     Queued m;
     m.queuedAt = _clock();
-    m.due = m.queuedAt + delay;
+    m.due = std::max(due, m.queuedAt);
     std::copy(bytes, bytes + size, m.bytes);
     m.size = static_cast<uint8_t>(size);
     m.fromMain = std::this_thread::get_id() == _mainThread;
@@ -112,7 +116,7 @@ bool MidiOutput::send(const uint8_t* bytes, std::size_t size)
 {
     if (std::this_thread::get_id() != _mainThread)
         return trySend(bytes, size);
-    if (!enqueue(bytes, size, 0))
+    if (!enqueue(bytes, size, kNow))
         return false;
     const std::uint64_t ticket = _mainQueued;
     std::unique_lock<std::mutex> lock(_wakeMutex);
@@ -124,7 +128,7 @@ bool MidiOutput::send(const uint8_t* bytes, std::size_t size)
 
 bool MidiOutput::trySend(const uint8_t* bytes, std::size_t size)
 {
-    return enqueue(bytes, size, 0);
+    return enqueue(bytes, size, kNow);
 }
 
 void MidiOutput::flush()
@@ -192,7 +196,10 @@ void MidiOutput::senderLoop()
         }
         bool progressed = false;
         std::uint64_t now = _clock();
-        while (!heap.empty() && heap.front().message.due <= now) {
+        // On quit, what falls due after the deadline never goes out, however late the sender
+        // looks at the clock.
+        auto sendsUpTo = [&] { return stopping ? std::min(now, deadline) : now; };
+        while (!heap.empty() && heap.front().message.due <= sendsUpTo()) {
             std::pop_heap(heap.begin(), heap.end(), laterThan);
             sendOne(heap.back().message);
             heap.pop_back();
@@ -205,6 +212,7 @@ void MidiOutput::senderLoop()
             { std::lock_guard<std::mutex> lock(_wakeMutex); }
             _progress.notify_all();
         }
+        _passes.fetch_add(1, std::memory_order_acq_rel);
         if (stopping) {
             const bool queuesEmpty = _mainQueue.empty() && _audioQueue.empty();
             const bool nothingDueInTime = heap.empty() || heap.front().message.due > deadline;
@@ -212,7 +220,7 @@ void MidiOutput::senderLoop()
                 break;
         }
         std::uint64_t sleepNs = kPollNs;
-        if (!heap.empty())
+        if (!heap.empty() && heap.front().message.due > now)
             sleepNs = std::min(sleepNs, heap.front().message.due - now);
         std::unique_lock<std::mutex> lock(_wakeMutex);
         _wake.wait_for(lock, std::chrono::nanoseconds(sleepNs), [&] { return _wakeRequested || _stopRequested != stopping; });
@@ -228,36 +236,36 @@ void MidiOutput::senderLoop()
     _progress.notify_all();
 }
 
-void MidiOutput::sendNoteOn(int note, int velocity, std::uint64_t delayTicks)
+void MidiOutput::sendNoteOn(int note, int velocity, std::uint64_t dueNs)
 {
     int v = 100;
     if (_sendVelocity.load(std::memory_order_relaxed))
         v = (velocity & 0x7F) == 0 ? 1 : velocity;
     const uint8_t bytes[] = {static_cast<uint8_t>(0x90 + channel()), dataByte(note), dataByte(v)};
-    enqueue(bytes, 3, delayTicks);
+    enqueue(bytes, 3, dueNs);
 }
 
-void MidiOutput::sendNoteOff(int note, int velocity, std::uint64_t delayTicks)
+void MidiOutput::sendNoteOff(int note, int velocity, std::uint64_t dueNs)
 {
     const uint8_t bytes[] = {static_cast<uint8_t>(0x80 + channel()), dataByte(note), dataByte(velocity)};
-    enqueue(bytes, 3, delayTicks);
+    enqueue(bytes, 3, dueNs);
 }
 
-void MidiOutput::sendControlChange(int controller, int value, std::uint64_t delayTicks)
+void MidiOutput::sendControlChange(int controller, int value, std::uint64_t dueNs)
 {
     const uint8_t bytes[] = {static_cast<uint8_t>(0xB0 + channel()), dataByte(controller), dataByte(value)};
-    enqueue(bytes, 3, delayTicks);
+    enqueue(bytes, 3, dueNs);
 }
 
-void MidiOutput::sendChannelMessage(int status, int data1, int data2, std::uint64_t delayTicks)
+void MidiOutput::sendChannelMessage(int status, int data1, int data2, std::uint64_t dueNs)
 {
     const uint8_t bytes[] = {static_cast<uint8_t>(((status & 0xF0) | 0x80) + channel()), dataByte(data1),
                              dataByte(data2)};
-    enqueue(bytes, 3, delayTicks);
+    enqueue(bytes, 3, dueNs);
 }
 
-void MidiOutput::sendChannelPressure(int value, std::uint64_t delayTicks)
+void MidiOutput::sendChannelPressure(int value, std::uint64_t dueNs)
 {
     const uint8_t bytes[] = {static_cast<uint8_t>(0xD0 + channel()), dataByte(value)};
-    enqueue(bytes, 2, delayTicks);
+    enqueue(bytes, 2, dueNs);
 }

@@ -3,9 +3,11 @@
 //
 // One sender thread owns every send: the library's output is not safe from two threads and its
 // ALSA send can block. The main thread and the audio thread each push fixed-size messages with
-// their due time (host time plus the send delay) into their own lock-free single-producer queue;
-// the sender takes them in due-time order (ties in the order they were queued), waits until each
-// is due and sends it under the port lock, so a port change always falls between two sends.
+// their due time (absolute host time; one already past counts as the moment it is queued) into
+// their own lock-free single-producer queue; the sender takes them in due-time order (ties in the
+// order they were queued), waits until each is due and sends it under the port lock, so a port
+// change always falls between two sends. The sender's waits are bounded in real time, but whether
+// a message is due is decided by the output's clock alone, so a test's clock drives it.
 // A push on a full queue is dropped and counted. A message that the library refuses is counted
 // as failed; nothing is retried.
 //
@@ -17,6 +19,7 @@
 
 #include "dsp/MidiOutSink.h"
 #include "platform/MidiPortClient.h"
+#include "util/Clock.h"
 #include "util/SpscRing.h"
 
 #include <atomic>
@@ -35,8 +38,9 @@ class MidiOutput : public MidiOutSink, public MidiPortClient<MidiOutBackend> {
 public:
     static constexpr std::size_t kQueueCapacity = 4096;         // messages per producer queue
     static constexpr std::uint64_t kQuitDrainNs = 100000000ull; // 100 ms
-    // Host time in nanoseconds (the engine's send delays count in it).
-    using Clock = std::uint64_t (*)();
+    // Host time in nanoseconds: hostNanoseconds unless a test gives its own (the engine's due
+    // times must come from the same clock).
+    using Clock = HostClock;
 
     static std::unique_ptr<MidiOutput> createSystem(const std::string& clientName);
     static std::unique_ptr<MidiOutput> createLoopback(std::shared_ptr<LoopbackMidiBus> bus);
@@ -57,6 +61,12 @@ public:
     // Main thread, before the ports close on quit: sends what falls due within 100 ms, drops
     // the rest and stops the sender. Later sends are dropped. Idempotent.
     void stopSender();
+    // Any thread but the audio thread: the sender looks at its queues and the clock at once
+    // (for a clock that a test moved; the real clock needs no call).
+    void wake();
+    // How many times the sender has taken what was queued and sent what was due by its clock.
+    // Once it has grown by two after a clock move, the sender has acted on the move.
+    std::uint64_t senderPasses() const { return _passes.load(std::memory_order_acquire); }
 
     uint64_t droppedCount() const { return _dropped.load(std::memory_order_relaxed); }
     uint64_t sentCount() const { return _sent.load(std::memory_order_relaxed); }
@@ -73,12 +83,12 @@ public:
     void setActivityHook(void (*hook)()) { _activity.store(hook, std::memory_order_relaxed); }
 
     // MidiOutSink (main or audio thread). Data bytes keep their low 7 bits, so a stray value
-    // cannot turn into a status byte on the wire; delayTicks (nanoseconds) moves the due time.
-    void sendNoteOn(int note, int velocity, std::uint64_t delayTicks) override;
-    void sendNoteOff(int note, int velocity, std::uint64_t delayTicks) override;
-    void sendControlChange(int controller, int value, std::uint64_t delayTicks) override;
-    void sendChannelMessage(int status, int data1, int data2, std::uint64_t delayTicks) override;
-    void sendChannelPressure(int value, std::uint64_t delayTicks) override;
+    // cannot turn into a status byte on the wire; dueNs is the host time to send at.
+    void sendNoteOn(int note, int velocity, std::uint64_t dueNs) override;
+    void sendNoteOff(int note, int velocity, std::uint64_t dueNs) override;
+    void sendControlChange(int controller, int value, std::uint64_t dueNs) override;
+    void sendChannelMessage(int status, int data1, int data2, std::uint64_t dueNs) override;
+    void sendChannelPressure(int value, std::uint64_t dueNs) override;
 
 private:
     struct Queued {
@@ -94,7 +104,7 @@ private:
     };
 
     static bool laterThan(const Pending& a, const Pending& b);
-    bool enqueue(const uint8_t* bytes, std::size_t size, std::uint64_t delay);
+    bool enqueue(const uint8_t* bytes, std::size_t size, std::uint64_t due);
     void senderLoop();
     void takeQueued(std::vector<Pending>& heap, std::uint64_t& order);
     void sendOne(const Queued& message);
@@ -118,6 +128,7 @@ private:
     std::atomic<bool> _lastMainOk{false};       // result of the last main-queue message
     std::atomic<std::uint64_t> _queuedTotal{0}; // both producers
     std::atomic<std::uint64_t> _doneTotal{0};
+    std::atomic<std::uint64_t> _passes{0};
 
     std::string _sendError; // sender thread only
     std::atomic<uint64_t> _dropped{0};

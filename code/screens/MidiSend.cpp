@@ -15,31 +15,31 @@ MidiOutSink* output()
 void sendControlChange(int cc, int value)
 {
     if (MidiOutSink* out = output())
-        out->sendControlChange(cc, value, 0);
+        out->sendControlChange(cc, value, MidiOutSink::kNow);
 }
 
 void sendChannelMessage(int status, int data1, int data2)
 {
     if (MidiOutSink* out = output())
-        out->sendChannelMessage(status, data1, data2, 0);
+        out->sendChannelMessage(status, data1, data2, MidiOutSink::kNow);
 }
 
 void sendChannelPressure(int value)
 {
     if (MidiOutSink* out = output())
-        out->sendChannelPressure(value, 0);
+        out->sendChannelPressure(value, MidiOutSink::kNow);
 }
 
 void sendNoteOn(int note, int velocity)
 {
     if (MidiOutSink* out = output())
-        out->sendNoteOn(note, velocity, 0);
+        out->sendNoteOn(note, velocity, MidiOutSink::kNow);
 }
 
 void sendNoteOff(int note, int velocity)
 {
     if (MidiOutSink* out = output())
-        out->sendNoteOff(note, velocity, 0);
+        out->sendNoteOff(note, velocity, MidiOutSink::kNow);
 }
 
 void sendPendingChannelPressure(Synth& synth)

@@ -57,7 +57,7 @@ float PitchWheel::bendAt(float y)
     const float u = 1.0f - t; // the top of the strip bends up fully
     const int b = int(u * 16383.0f);
     if (MidiOutSink* out = midiOutput())
-        out->sendChannelMessage(0xE0, b & 0x7F, b >> 7, 0);
+        out->sendChannelMessage(0xE0, b & 0x7F, b >> 7, MidiOutSink::kNow);
     return 2.0f * u - 1.0f;
 }
 
@@ -75,7 +75,7 @@ void PitchWheel::onTouchEnd(int, double, Point, const TouchInfo&)
 {
     setTarget(0.0f);
     if (MidiOutSink* out = midiOutput())
-        out->sendChannelMessage(0xE0, 0, 0x40, 0); // centre, 8192
+        out->sendChannelMessage(0xE0, 0, 0x40, MidiOutSink::kNow); // centre, 8192
 }
 
 void PitchWheel::draw(double)
@@ -94,7 +94,7 @@ float ModWheel::modulationAt(float y)
 {
     const float u = 1.0f - std::clamp((y - 30.0f) / std::max(_frame.h - 60.0f, 1.0f), 0.0f, 1.0f);
     if (MidiOutSink* out = midiOutput())
-        out->sendControlChange(1, int(u * 127.0f), 0);
+        out->sendControlChange(1, int(u * 127.0f), MidiOutSink::kNow);
     return u;
 }
 

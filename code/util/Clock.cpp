@@ -16,11 +16,11 @@ double monotonicSeconds()
 std::atomic<double> startSeconds{-1.0};
 } // namespace
 
-unsigned long long hostNanoseconds()
+std::uint64_t hostNanoseconds()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<unsigned long long>(now.tv_sec) * 1000000000ull + static_cast<unsigned long long>(now.tv_nsec);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(now.tv_nsec);
 }
 
 double secondsSinceStart()

@@ -262,7 +262,8 @@ TEST_F(SynthNotes, LegatoMidiOutHoldsBackTheNextSend)
     RecordingMidiOutSink out;
     synth.setMidiOut(&out);
     synth.setHostClock(&fakeClock);
-    g_fakeNow = 1000000000ull;
+    const std::uint64_t start = 1000000000ull;
+    g_fakeNow = start;
     const std::uint64_t ms = Synth::ticksPerMs();
 
     auto* legatoEvent = new SendMidiEventPolyLegato;
@@ -281,21 +282,21 @@ TEST_F(SynthNotes, LegatoMidiOutHoldsBackTheNextSend)
     EXPECT_EQ(m[0].status, 0xB0);
     EXPECT_EQ(m[0].data1, 84);
     EXPECT_EQ(m[0].data2, 60);
-    EXPECT_EQ(m[0].delayTicks, 0u);
+    EXPECT_EQ(m[0].dueNs, start);
     EXPECT_EQ(m[1].status, 0x90);
     EXPECT_EQ(m[1].data1, 64);
     EXPECT_EQ(m[1].data2, 90);
-    EXPECT_EQ(m[1].delayTicks, 1 * ms);
+    EXPECT_EQ(m[1].dueNs, start + 1 * ms);
     EXPECT_EQ(m[2].status, 0x80);
     EXPECT_EQ(m[2].data1, 60);
     EXPECT_EQ(m[2].data2, 0);
-    EXPECT_EQ(m[2].delayTicks, 2 * ms);
+    EXPECT_EQ(m[2].dueNs, start + 2 * ms);
     // The note on right after waits until 3 ms after the transition began.
     EXPECT_EQ(m[3].status, 0x90);
     EXPECT_EQ(m[3].data1, 67);
-    EXPECT_EQ(m[3].delayTicks, 3 * ms);
+    EXPECT_EQ(m[3].dueNs, start + 3 * ms);
 
-    // Later sends wait only for what is left, then not at all.
+    // Later sends wait only for what is left of the transition, then not at all.
     out.clear();
     g_fakeNow += 2 * ms;
     auto* offEvent = new SendMidiEventNoteOff;
@@ -307,14 +308,15 @@ TEST_F(SynthNotes, LegatoMidiOutHoldsBackTheNextSend)
     synth.postEvent(pressureEvent);
     synth.processEvents();
     ASSERT_EQ(out.messages().size(), 2u);
-    EXPECT_EQ(out.messages()[0].delayTicks, 1 * ms);
+    EXPECT_EQ(out.messages()[0].dueNs, start + 3 * ms);
+    EXPECT_EQ(out.messages()[1].dueNs, start + 3 * ms);
     EXPECT_EQ(out.messages()[1].status, 0xA0);
     EXPECT_EQ(out.messages()[1].data2, 33);
     g_fakeNow += 5 * ms;
     auto* late = new SendMidiEventNoteOn;
     synth.postEvent(late);
     synth.processEvents();
-    EXPECT_EQ(out.messages().back().delayTicks, 0u);
+    EXPECT_EQ(out.messages().back().dueNs, g_fakeNow);
 }
 
 TEST_F(SynthNotes, MidiOutEventsWithoutAnOutputDoNothing)
