@@ -330,7 +330,9 @@ TEST(AlertPopup, AMessageBoxShowsItsMessageAsItIsUnderTheCapitalTitle)
 TEST(AlertPopup, EveryByteOfAMessageIsDrawnAndNoneIsLeftOut)
 {
     PopupsRig rig;
-    const std::string line("near '\x01' and '\0' in Kl\xC3\xA4nge \xFF", 31);
+    // The length is given: the message holds a zero byte.
+    const char bytes[] = "near '\x01' and '\0' in Kl\xC3\xA4nge \xFF";
+    const std::string line(bytes, sizeof bytes - 1);
     AlertPopup::show(rig.alert, 0, line + "\nline two", "Preset not loaded", "OK", nullptr);
     const WidgetFrame f = rig.h.frame();
     EXPECT_NE(f.text(line), nullptr);
