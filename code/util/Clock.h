@@ -9,5 +9,10 @@ double secondsSinceStart();
 // The engine's MIDI send delays and the MIDI sender's due times count in it.
 unsigned long long hostNanoseconds();
 
+// CPU time the calling thread has used, in nanoseconds (CLOCK_THREAD_CPUTIME_ID): it does not
+// advance while the thread waits for a core, so other work on a busy machine does not count.
+// Never allocates.
+unsigned long long threadCpuNanoseconds();
+
 // Sleeps the calling thread.
 void sleepMicroseconds(unsigned microseconds);
