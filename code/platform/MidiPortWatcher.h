@@ -10,6 +10,10 @@
 // own threads, touch nothing but the flag.
 #pragma once
 
+#include "util/Clock.h"
+
+#include <atomic>
+
 class MidiPortWatcher {
 public:
     virtual ~MidiPortWatcher() = default;
@@ -19,4 +23,22 @@ public:
     // Main thread, every frame: true once after one or more ports or clients went away, or the
     // MIDI system shut down, since the last call. Never blocks; allocates nothing.
     virtual bool takeChange() = 0;
+    // Main thread: hostNanoseconds when the MIDI system told of the change that the last
+    // takeChange() returned, so that the app can say how long it took to show it; 0 when not
+    // known (a watcher that finds changes only when asked).
+    unsigned long long changeToldNs() const { return _toldNs; }
+
+protected:
+    // The system's thread, as it tells of a change: the time of the first change not yet taken.
+    void noteChangeTime()
+    {
+        unsigned long long none = 0;
+        _pendingNs.compare_exchange_strong(none, hostNanoseconds(), std::memory_order_relaxed);
+    }
+    // Main thread, from takeChange() when it returns true.
+    void takeChangeTime() { _toldNs = _pendingNs.exchange(0, std::memory_order_relaxed); }
+
+private:
+    std::atomic<unsigned long long> _pendingNs{0};
+    unsigned long long _toldNs = 0;
 };
