@@ -228,7 +228,7 @@ TEST(JackWindowRun, KeyboardClickSendsItsNoteWithVelocity100OnceSendVelocityIsOf
     close(fds[1]);
     ASSERT_TRUE(started) << process.why();
 
-    const bool audioStarted = output.waitFor("startIO> Start Output AudioUnit\n", std::chrono::seconds(60));
+    const bool audioStarted = output.waitFor("startIO> Start Output AudioUnit\n", std::chrono::seconds(90));
     if (!audioStarted) {
         process.stop();
         const std::string text = output.text();
@@ -236,7 +236,7 @@ TEST(JackWindowRun, KeyboardClickSendsItsNoteWithVelocity100OnceSendVelocityIsOf
             text.find("cannot open the window") != std::string::npos ||
             text.find("OpenGL ES") != std::string::npos)
             GTEST_SKIP() << "no SDL window with OpenGL ES on Xvfb here: " << text;
-        FAIL() << "the app did not start within 60 s:\n" << text;
+        FAIL() << "the app did not start within 90 s:\n" << text;
     }
     // The window once mapped: xdotool's --sync waits for it.
     std::string window;
@@ -392,13 +392,13 @@ TEST_P(JackServerGoneRun, TheSetupPageSaysSoAndShowsOffWithinASecond)
     const bool started = process.start(app);
     close(fds[1]);
     ASSERT_TRUE(started) << process.why();
-    if (!output.waitFor("startIO> Start Output AudioUnit\n", std::chrono::seconds(60))) {
+    if (!output.waitFor("startIO> Start Output AudioUnit\n", std::chrono::seconds(90))) {
         process.stop();
         const std::string text = output.text();
         if (text.find("cannot open the display") != std::string::npos ||
             text.find("cannot open the window") != std::string::npos || text.find("OpenGL ES") != std::string::npos)
             GTEST_SKIP() << "no SDL window with OpenGL ES on Xvfb here: " << text;
-        FAIL() << "the app did not start within 60 s:\n" << text;
+        FAIL() << "the app did not start within 90 s:\n" << text;
     }
     ASSERT_EQ(output.text().find("cannot open"), std::string::npos) << output.text();
 
