@@ -14,5 +14,12 @@ unsigned long long hostNanoseconds();
 // Never allocates.
 unsigned long long threadCpuNanoseconds();
 
+// The kernel's id of the calling thread (gettid).
+long currentThreadId();
+// Nanoseconds that thread `tid` of this process has so far spent ready to run but waiting for a
+// core (the scheduler's run-queue wait, /proc/self/task/TID/schedstat): what a busy machine adds
+// to the thread's wall-clock times. 0 where the kernel does not tell. Any thread; never allocates.
+unsigned long long threadCoreWaitNanoseconds(long tid);
+
 // Sleeps the calling thread.
 void sleepMicroseconds(unsigned microseconds);
