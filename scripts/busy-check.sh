@@ -69,7 +69,8 @@ if [ "$do_build" = 1 ]; then
 fi
 [ -x "$build/tests/tessaro_tests" ] || { echo "busy-check: no test program in $build/tests" >&2; exit 1; }
 
-# The busy loops: each a shell spinning on the tests' cores, ended on any exit of this script.
+# The busy loops: each a shell spinning on the tests' cores, ended on any exit of this script; a
+# loop also ends by itself soon after the script is gone (killed where no trap runs).
 loop_pids=()
 stop_loops() {
   local pid
@@ -81,7 +82,8 @@ trap stop_loops EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 for ((i = 0; i < loops; i++)); do
-  taskset -c "$cores" sh -c 'while :; do :; done' &
+  taskset -c "$cores" sh -c 'while kill -0 "$1" 2>/dev/null; do i=0; while [ $i -lt 20000 ]; do i=$((i + 1)); done; done' \
+    busy-loop $$ &
   loop_pids+=($!)
 done
 
