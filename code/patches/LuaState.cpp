@@ -29,14 +29,15 @@ struct LuaSandbox {
     unsigned long long runLimitNs = kMaxLuaRunNs; // the time one file may take
     bool refused = false;                // the allocator said no since the last collection
     long instructions = 0;               // counted by the hook in the running file
-    unsigned long long startedNs = 0;    // hostNanoseconds when the running file started
+    unsigned long long startedNs = 0;    // threadCpuNanoseconds when the running file started
     bool testPointPassed = false;        // the running file passed the test-only stop point
     HookStop stopped = HookStop::None;   // why the hook ended the running file
     std::thread::id owner = std::this_thread::get_id();
 };
 
-// A file still running after this long passes the test-only stop point "lua-file-runs" once, so
-// that a test can send a quit to the program while a file really runs.
+// A file still running after this much of its thread's time passes the test-only stop point
+// "lua-file-runs" once, so that a test can send a quit to the program while a file really runs.
+// An ordinary file (a few thousand instructions) never comes near it, however busy the machine.
 constexpr unsigned long long kTestPointNs = 100000000ull;
 
 LuaStopCheck stopCheck = nullptr;
@@ -83,14 +84,11 @@ void runLimitHook(lua_State* L, lua_Debug*)
 {
     LuaSandbox* sandbox = sandboxOf(L);
     sandbox->instructions += kLuaHookInterval;
-    unsigned long long now = hostNanoseconds();
+    // The thread's own time: a stop (or a wait for a core) is not the file's.
+    const unsigned long long now = threadCpuNanoseconds();
     if (!sandbox->testPointPassed && now - sandbox->startedNs > kTestPointNs) {
         sandbox->testPointPassed = true;
         stopPointForTests("lua-file-runs");
-        // The time a test held the process stopped there is not the file's.
-        const unsigned long long resumed = hostNanoseconds();
-        sandbox->startedNs += resumed - now;
-        now = resumed;
     }
     if (stopCheck && stopCheck())
         stopFile(L, sandbox, HookStop::Quit);
@@ -295,7 +293,7 @@ bool runChunk(lua_State* L, const char* data, size_t size, const std::string& na
     sandbox->instructions = 0;
     sandbox->stopped = HookStop::None;
     sandbox->testPointPassed = false;
-    sandbox->startedNs = hostNanoseconds();
+    sandbox->startedNs = threadCpuNanoseconds();
     lua_sethook(L, runLimitHook, LUA_MASKCOUNT, kLuaHookInterval);
     const int status = lua_cpcall(L, runChunkProtected, &run);
     lua_sethook(L, nullptr, 0, 0);

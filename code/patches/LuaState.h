@@ -6,9 +6,10 @@
 //   - we read the file ourselves and refuse it above kMaxLuaFileBytes, and refuse bytecode
 //     (first byte 0x1B): precompiled chunks are not verified by Lua 5.1;
 //   - a count hook stops the chunk after kMaxLuaInstructions VM instructions, or after
-//     kMaxLuaRunSeconds on the steady clock, whichever comes first: one instruction may cost a
-//     nanosecond or (a compare of two long strings) a fraction of a millisecond, so a count
-//     alone does not bound the time. The hook also stops the chunk when the app is asked to
+//     kMaxLuaRunSeconds of the reading thread's CPU time, whichever comes first: one instruction
+//     may cost a nanosecond or (a compare of two long strings) a fraction of a millisecond, so a
+//     count alone does not bound the time. The thread's own time, not the wall clock's, so that
+//     a good file is not refused because other work kept the machine busy. The hook also stops the chunk when the app is asked to
 //     quit (setLuaStopCheck), so that a quit is honoured while a file runs;
 //   - the allocator refuses to grow the state beyond kMaxLuaStateBytes, and a full garbage
 //     collection follows every refusal;
@@ -29,7 +30,7 @@ struct lua_State;
 inline constexpr size_t kMaxLuaFileBytes = size_t(1) << 20;
 inline constexpr size_t kMaxLuaStateBytes = size_t(16) << 20;
 inline constexpr int kMaxLuaInstructions = 5000000;
-// Steady-clock time one file may take, from the start of its compiling to the end of its run.
+// CPU time one file may take, from the start of its compiling to the end of its run.
 inline constexpr double kMaxLuaRunSeconds = 1.0;
 // Instructions between two looks of the hook at the count, the clock and the stop check: a few
 // hundred keep the time between looks small whatever the instructions cost, at a cost that a

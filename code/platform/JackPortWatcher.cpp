@@ -56,7 +56,16 @@ void JackPortWatcher::arm()
 
 bool JackPortWatcher::takeChange()
 {
-    return _changed.exchange(false, std::memory_order_acq_rel);
+    if (!_changed.exchange(false, std::memory_order_acq_rel))
+        return false;
+    takeChangeTime();
+    return true;
+}
+
+void JackPortWatcher::raiseChange()
+{
+    noteChangeTime();
+    _changed.store(true, std::memory_order_release);
 }
 
 bool JackPortWatcher::watching() const
@@ -93,16 +102,16 @@ void JackPortWatcher::closeClientLocked()
 void JackPortWatcher::portRegistered(unsigned, int registered, void* self)
 {
     if (!registered)
-        static_cast<JackPortWatcher*>(self)->_changed.store(true, std::memory_order_release);
+        static_cast<JackPortWatcher*>(self)->raiseChange();
 }
 
 void JackPortWatcher::clientRegistered(const char*, int registered, void* self)
 {
     if (!registered)
-        static_cast<JackPortWatcher*>(self)->_changed.store(true, std::memory_order_release);
+        static_cast<JackPortWatcher*>(self)->raiseChange();
 }
 
 void JackPortWatcher::serverShutDown(int, const char*, void* self)
 {
-    static_cast<JackPortWatcher*>(self)->_changed.store(true, std::memory_order_release);
+    static_cast<JackPortWatcher*>(self)->raiseChange();
 }

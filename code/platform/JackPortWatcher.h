@@ -31,7 +31,8 @@ private:
     // Hands a client of a server that went away to the closing thread (JackClientRegistry.h).
     void retireClientLocked();
 
-    // JACK's notification thread: raise the flag, nothing else.
+    // JACK's notification thread: raise the flag (and note when), nothing else.
+    void raiseChange();
     static void portRegistered(unsigned port, int registered, void* self);
     static void clientRegistered(const char* name, int registered, void* self);
     static void serverShutDown(int code, const char* reason, void* self);

@@ -119,6 +119,18 @@ public:
     // system shut down) while a port was open here; the port list then says whether the opened
     // one is among them. Watching starts with the first port opened. Lock-free, allocates nothing.
     bool takePortsChanged() { return _watcher && _watcher->takeChange(); }
+    // Main thread: hostNanoseconds when the MIDI system told of the change that the last
+    // takePortsChanged() returned; 0 when not known.
+    unsigned long long portsChangeToldNs() const { return _watcher ? _watcher->changeToldNs() : 0; }
+    // Main thread: of the time since then, how long the main thread waited for a core (a busy
+    // machine's share, not the app's); 0 when not known.
+    unsigned long long coreWaitSincePortsChangeNs() const
+    {
+        if (!_watcher || _watcher->changeToldCoreWaitNs() == 0)
+            return 0;
+        const unsigned long long now = threadCoreWaitNanoseconds(_watcher->mainThread());
+        return now > _watcher->changeToldCoreWaitNs() ? now - _watcher->changeToldCoreWaitNs() : 0;
+    }
 
     // Holds the port lock for a sequence of port operations that must not interleave with the
     // audio thread (the calls above take it themselves; do not call them while holding this).

@@ -9,6 +9,7 @@
 #include "screens/SetupPage.h"
 #include "ui/ListItems.h"
 #include "ui/Window.h"
+#include "util/Clock.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -181,10 +182,23 @@ void followGonePorts(MidiPortClient<Backend>* midi, const char* listName)
     std::vector<std::string> items = listedPorts(*midi);
     const bool stillThere = std::find(items.begin(), items.end(), chosen) != items.end();
     setListItems(list, std::move(items));
-    if (stillThere)
+    if (stillThere) {
         selectItemByText(list, chosen);
-    else
-        reopen(*midi, list, chosen, NotOpen::WentAway);
+        return;
+    }
+    reopen(*midi, list, chosen, NotOpen::WentAway);
+    // How long the page took to say so, on the app's own clock: from the moment the MIDI system
+    // told of the change to the message shown.
+    // Of that, the time the main thread waited for a core is the busy machine's, not the app's.
+    const unsigned long long told = midi->portsChangeToldNs();
+    if (told != 0) {
+        const double seconds = double(hostNanoseconds() - told) * 1e-9;
+        const double waited = std::min(seconds, double(midi->coreWaitSincePortsChangeNs()) * 1e-9);
+        std::printf("%s: the page said so %.3f s after the MIDI system told of it (%.3f s of it the app's own, "
+                    "the rest a wait for a core)\n",
+                    isInput<Backend>() ? "MIDI input" : "MIDI output", seconds, seconds - waited);
+        std::fflush(stdout);
+    }
 }
 
 template <class Backend>

@@ -16,5 +16,17 @@ std::uint64_t hostNanoseconds();
 // and the MIDI output take one; both must be given the same.
 using HostClock = std::uint64_t (*)();
 
+// CPU time the calling thread has used, in nanoseconds (CLOCK_THREAD_CPUTIME_ID): it does not
+// advance while the thread waits for a core, so other work on a busy machine does not count.
+// Never allocates.
+unsigned long long threadCpuNanoseconds();
+
+// The kernel's id of the calling thread (gettid).
+long currentThreadId();
+// Nanoseconds that thread `tid` of this process has so far spent ready to run but waiting for a
+// core (the scheduler's run-queue wait, /proc/self/task/TID/schedstat): what a busy machine adds
+// to the thread's wall-clock times. 0 where the kernel does not tell. Any thread; never allocates.
+unsigned long long threadCoreWaitNanoseconds(long tid);
+
 // Sleeps the calling thread.
 void sleepMicroseconds(unsigned microseconds);

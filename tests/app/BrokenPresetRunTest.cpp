@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -67,19 +68,29 @@ double loudestLevel(const std::string& wav, int channels, int rate) {
 
 }  // namespace
 
-TEST(BrokenPresetRun, TheInstrumentStillPlaysTheAlertNamesTheFileAndTheNameIsHonest) {
-  const Case cases[] = {
-      {"garbage Default at start-up", "garbage", Way::StartUp},
-      {"FIFO Default at start-up", "fifo", Way::StartUp},
-      {"garbage chosen from the list", "garbage", Way::FromTheList},
-      {"FIFO chosen from the list", "fifo", Way::FromTheList},
-      {"garbage by program change", "garbage", Way::ProgramChange},
-      {"FIFO by program change", "fifo", Way::ProgramChange},
-      {"slow Default at start-up", "slow", Way::StartUp},
-      {"slow preset by program change", "slow", Way::ProgramChange},
-  };
+namespace {
+
+// Each case is a test of its own, so that ctest runs them side by side (each launches the app
+// in its own process).
+const Case kCases[] = {
+    {"garbage Default at start-up", "garbage", Way::StartUp},
+    {"FIFO Default at start-up", "fifo", Way::StartUp},
+    {"garbage chosen from the list", "garbage", Way::FromTheList},
+    {"FIFO chosen from the list", "fifo", Way::FromTheList},
+    {"garbage by program change", "garbage", Way::ProgramChange},
+    {"FIFO by program change", "fifo", Way::ProgramChange},
+    {"slow Default at start-up", "slow", Way::StartUp},
+    {"slow preset by program change", "slow", Way::ProgramChange},
+};
+
+class BrokenPresetRun : public ::testing::TestWithParam<size_t> {};
+
+}  // namespace
+
+TEST_P(BrokenPresetRun, TheInstrumentStillPlaysTheAlertNamesTheFileAndTheNameIsHonest) {
   if (!missingBundleContent().empty()) GTEST_SKIP() << "the bundle lacks " << missingBundleContent();
-  for (const Case& c : cases) {
+  {
+    const Case& c = kCases[GetParam()];
     SCOPED_TRACE(c.what);
     HeadlessRig rig;
     // The factory presets as a first start leaves them, then the broken file among them.
@@ -131,3 +142,16 @@ TEST(BrokenPresetRun, TheInstrumentStillPlaysTheAlertNamesTheFileAndTheNameIsHon
     EXPECT_GT(level, 500.0) << "the chord is silent";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(, BrokenPresetRun, ::testing::Range(size_t(0), sizeof kCases / sizeof kCases[0]),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           // "garbage Default at start-up" -> "GarbageDefaultAtStartUp"
+                           std::string name;
+                           bool wordStart = true;
+                           for (const char* c = kCases[info.param].what; *c; ++c) {
+                             const unsigned char ch = static_cast<unsigned char>(*c);
+                             if (std::isalnum(ch)) name += wordStart ? char(std::toupper(ch)) : char(ch);
+                             wordStart = !std::isalnum(ch);
+                           }
+                           return name;
+                         });

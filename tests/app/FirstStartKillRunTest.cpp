@@ -6,6 +6,7 @@
 #include "ChordScript.h"
 #include "HeadlessProgram.h"
 #include "support/ChildProcess.h"
+#include "support/SideBySide.h"
 #include "support/SignalLevel.h"
 #include "support/SmallDisk.h"
 #include "support/TempDir.h"
@@ -45,18 +46,23 @@ TEST(FirstStartKillRun, KilledInTheFactoryCopyTheNextStartHasEverythingAndPlaysA
   ASSERT_FALSE(presets.empty());
   ASSERT_FALSE(timbres.empty());
 
-  TempDir fresh;
-  std::string output;
-  const double freshLevel = chordLevel(fresh, output);
-  if (output.find("no headless OpenGL ES") != std::string::npos) GTEST_SKIP() << "no headless OpenGL ES here";
-  ASSERT_GT(freshLevel, 500.0) << output;
-
   // The files are copied presets first, then timbres: the first file, in the presets, the last
   // preset (before its folder is put in place), in the timbres, and the last timbre.
   const size_t last = presets.size() + timbres.size();
-  for (const size_t file : {size_t(1), size_t(20), presets.size(), presets.size() + 13, last}) {
-    SCOPED_TRACE("killed at factory file " + std::to_string(file));
+  const std::vector<size_t> files = {1, 20, presets.size(), presets.size() + 13, last};
+  // A start on a fresh folder, and each killed first start and the start after it: side by side,
+  // for they share nothing. Run 0 is the fresh one; run i the kill at files[i - 1].
+  const size_t runs = files.size() + 1;
+  std::vector<double> levels(runs, -1.0);
+  std::vector<std::string> outputs(runs);
+  sideBySide(runs, [&](size_t run) {
     TempDir dir;
+    if (run == 0) {
+      levels[0] = chordLevel(dir, outputs[0]);
+      return;
+    }
+    const size_t file = files[run - 1];
+    SCOPED_TRACE("killed at factory file " + std::to_string(file));
     ChildSpec first = headlessProgram(dir, {"--frames", "2"});
     first.setEnv = {{"TESSARO_TEST_STOP_AT", "factory-copy:" + std::to_string(file)}};
     ChildProcess child;
@@ -66,12 +72,17 @@ TEST(FirstStartKillRun, KilledInTheFactoryCopyTheNextStartHasEverythingAndPlaysA
     ASSERT_TRUE(child.waitExit(std::chrono::seconds(30)));
     ASSERT_TRUE(WIFSIGNALED(child.status()));
 
-    output.clear();
-    const double level = chordLevel(dir, output);
+    levels[run] = chordLevel(dir, outputs[run]);
+    if (outputs[run].find("no headless OpenGL ES") != std::string::npos) return;  // skipped below
     EXPECT_EQ(fileSnapshot(dir.file("docs/presets")), presets);
     EXPECT_EQ(fileSnapshot(dir.file("docs/categories")), timbres);
-    EXPECT_NEAR(level, freshLevel, freshLevel * 0.01) << output;
-  }
+  });
+  if (outputs[0].find("no headless OpenGL ES") != std::string::npos) GTEST_SKIP() << "no headless OpenGL ES here";
+  const double freshLevel = levels[0];
+  ASSERT_GT(freshLevel, 500.0) << outputs[0];
+  for (size_t run = 1; run < runs; ++run)
+    EXPECT_NEAR(levels[run], freshLevel, freshLevel * 0.01)
+        << "killed at factory file " << files[run - 1] << "\n" << outputs[run];
 }
 
 #endif

@@ -7,6 +7,7 @@
 #include "HeadlessProgram.h"
 
 #include "support/ChildProcess.h"
+#include "support/SideBySide.h"
 #include "support/TempDir.h"
 #include "util/AtomicWrite.h"
 
@@ -65,7 +66,9 @@ TEST(FourTrackKillLeftoversRun, KilledAtEachRenameOfATakeAndItsMixNothingIsLeftA
       {"free-name-copy", "/clipboard/.copy-"},                  // the clipboard's copy
       {"clipboard-record-rename", "/clipboard/.tessaro-copies.new"},
   };
-  for (const Case& c : cases) {
+  // The cases share nothing: their programs run side by side.
+  sideBySide(sizeof cases / sizeof cases[0], [&](size_t i) {
+    const Case& c = cases[i];
     SCOPED_TRACE(c.point);
     TempDir dir;
     dir.write("run.txt", script);
@@ -86,7 +89,7 @@ TEST(FourTrackKillLeftoversRun, KilledAtEachRenameOfATakeAndItsMixNothingIsLeftA
     }
     EXPECT_EQ(joined(temporariesBelow(dir.file("docs"))), "");
     EXPECT_EQ(joined(temporariesBelow(dir.file("caches"))), "");
-  }
+  });
 }
 
 #endif

@@ -11,6 +11,7 @@
 #include "fourtrack/FourTrack.h"
 #include "fourtrack/ProjectStore.h"
 #include "support/ChildProcess.h"
+#include "support/SideBySide.h"
 #include "ui/FilePopup.h"
 #include "ui/Table.h"
 #include "util/FileSystem.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,11 +73,19 @@ TEST(ProjectSaveKillRun, KilledInTheSwapTheNextStartLoadsTheProjectUnderItsName)
       {"project-swap-after", true, ".replaced-Song"},
       {"project-swap-unmark", true, markedProject.c_str()},
   };
-  for (const Case& c : cases) {
+  // Each case's programs run side by side with the other cases' (they share nothing); the
+  // project browser of a later session, launched in this process, checks them one by one.
+  constexpr size_t kCases = sizeof cases / sizeof cases[0];
+  std::vector<std::unique_ptr<TempDir>> dirs;
+  for (size_t i = 0; i < kCases; ++i) {
+    dirs.push_back(std::make_unique<TempDir>());
+    dirs[i]->write("first.txt", saveScript(at, false));
+    dirs[i]->write("second.txt", saveScript(at, true));
+  }
+  sideBySide(kCases, [&](size_t i) {
+    const Case& c = cases[i];
+    const TempDir& dir = *dirs[i];
     SCOPED_TRACE(c.point);
-    TempDir dir;
-    dir.write("first.txt", saveScript(at, false));
-    dir.write("second.txt", saveScript(at, true));
     std::string output;
     // The first save, whole.
     ASSERT_EQ(runChild(headlessProgram(dir, {"--script", dir.file("first.txt")}), output, std::chrono::seconds(120)), 0)
@@ -108,10 +118,13 @@ TEST(ProjectSaveKillRun, KilledInTheSwapTheNextStartLoadsTheProjectUnderItsName)
       EXPECT_NE(snapLine(config), snapLine(oldConfig));
     else
       EXPECT_EQ(config, oldConfig);
+  });
 
+  for (size_t i = 0; i < kCases; ++i) {
+    SCOPED_TRACE(cases[i].point);
     // The browser of a later session offers "Song" alone, and it loads.
     HeadlessRig rig;
-    rig.documents = dir.file("docs/");
+    rig.documents = dirs[i]->file("docs/");
     LAUNCH_OR_SKIP(rig);
     ASSERT_NE(mainFourTrack, nullptr);
     showProjectBrowser(*mainFourTrack);

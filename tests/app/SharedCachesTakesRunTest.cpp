@@ -156,13 +156,14 @@ TEST_F(SharedCachesTakesRun, StartedOneAfterTheOtherEachProjectHoldsItsOwnTake) 
   ASSERT_TRUE(b.waitExit(std::chrono::seconds(180)));
   EXPECT_TRUE(exitedWell(b)) << dir.read("B.out");
 
+  // A goes on and saves while B's project is opened alone here.
   ::kill(a.pid(), SIGCONT);
+  expectOwnTake(dir, kRunB);
+  expectPlaysAlone(dir, kRunB);
   ASSERT_TRUE(a.waitExit(std::chrono::seconds(180)));
   EXPECT_TRUE(exitedWell(a)) << dir.read("A.out");
   expectOwnTake(dir, kRunA);
-  expectOwnTake(dir, kRunB);
   expectPlaysAlone(dir, kRunA);
-  expectPlaysAlone(dir, kRunB);
 }
 
 #endif

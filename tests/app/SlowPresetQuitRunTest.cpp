@@ -10,7 +10,7 @@
 #include "SlowPresetText.h"
 #include "XvfbTestDisplay.h"
 #include "support/ChildProcess.h"
-#include "support/Sanitizers.h"
+#include "support/SideBySide.h"
 #include "support/SignalLevel.h"
 #include "support/TempDir.h"
 #include "support/WavSamples.h"
@@ -98,28 +98,32 @@ const Case kCases[] = {
 
 TEST(SlowPresetQuitRun, TheRunGoesOnPastTheSlowFileNamesItAndPlaysAfterIt) {
   if (!missingBundleContent().empty()) GTEST_SKIP() << "the bundle lacks " << missingBundleContent();
-  for (const Case& c : kCases) {
+  // The two cases share nothing: their programs run side by side.
+  constexpr size_t kCount = sizeof kCases / sizeof kCases[0];
+  std::vector<std::string> outputs(kCount);
+  sideBySide(kCount, [&](size_t i) {
+    const Case& c = kCases[i];
     SCOPED_TRACE(c.what);
     TempDir dir;
     std::string file;
     const std::string reach = prepare(dir, c.way, file);
     ASSERT_FALSE(reach.empty());
     dir.write("script.txt", reach + kChordThenQuit);
-    std::string output;
-    // A bound on the wait, not a measure of speed: without a limit on time the file alone would
-    // take minutes. The built app ends within 30 s; under the sanitizers its start-up and the
-    // chord's frames alone take about that on a busy machine.
-    const std::chrono::seconds bound(kUnderSanitizers ? 120 : 30);
+    std::string& output = outputs[i];
+    // A bound on the wait, not a measure of speed: without a limit on the file's time alone it
+    // would take minutes. The file's limit counts its own time, which a busy machine stretches on
+    // the wall clock: the bound leaves room for that within the test's limit.
     const int status = runChild(
         headlessProgram(dir, {"--seed", "1", "--script", dir.file("script.txt"), "--wav", dir.file("sound.wav")}),
-        output, bound);
-    if (output.find("no headless OpenGL ES") != std::string::npos) GTEST_SKIP() << "no headless OpenGL ES here";
+        output, std::chrono::seconds(100));
+    if (output.find("no headless OpenGL ES") != std::string::npos) return;  // skipped below
     ASSERT_EQ(status, 0) << output;
     EXPECT_NE(output.find("Preset not loaded: The preset file runs too long (more than 1 second): presets/" + file),
               std::string::npos)
         << output;
     EXPECT_GT(soundLevel(dir.read("sound.wav")), 500.0) << "the chord is silent";
-  }
+  });
+  if (outputs[0].find("no headless OpenGL ES") != std::string::npos) GTEST_SKIP() << "no headless OpenGL ES here";
 }
 
 TEST(SlowPresetQuitRun, ASigtermWhileTheFileRunsEndsTheProgramInOrder) {
@@ -143,7 +147,9 @@ TEST(SlowPresetQuitRun, ASigtermWhileTheFileRunsEndsTheProgramInOrder) {
     ChildProcess child;
     ASSERT_TRUE(child.start(spec)) << child.why();
     ::close(out);
-    if (!child.waitStopped(std::chrono::seconds(60))) {
+    // A guard on the start-up, which a busy machine stretches: the stop comes after the file has
+    // used a tenth of a second of its own time, however long the wait for a core.
+    if (!child.waitStopped(std::chrono::seconds(90))) {
       const std::string text = dir.read("log.txt");
       if (text.find("no headless OpenGL ES") != std::string::npos) GTEST_SKIP() << "no headless OpenGL ES here";
       FAIL() << "no file ran long enough to stop at:\n" << text;
@@ -171,7 +177,7 @@ TEST(SlowPresetQuitRun, ASigtermWhileTheFileRunsEndsTheDesktopShellInOrder) {
   ChildProcess child;
   ASSERT_TRUE(child.start(spec)) << child.why();
   ::close(out);
-  if (!child.waitStopped(std::chrono::seconds(60))) {
+  if (!child.waitStopped(std::chrono::seconds(90))) {
     const std::string text = dir.read("log.txt");
     if (text.find("cannot open the display") != std::string::npos ||
         text.find("cannot open the window") != std::string::npos || text.find("OpenGL ES") != std::string::npos)

@@ -35,7 +35,7 @@ XvfbTestDisplay::XvfbTestDisplay(int width, int height, const std::string& frame
         return;
     }
     std::string text;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
         pollfd p{number[0], POLLIN, 0};
         if (poll(&p, 1, 100) <= 0)
@@ -49,7 +49,7 @@ XvfbTestDisplay::XvfbTestDisplay(int width, int height, const std::string& frame
     close(number[0]);
     const std::size_t lineEnd = text.find('\n');
     if (lineEnd == std::string::npos || lineEnd == 0) {
-        _why = _server.exited() ? "Xvfb exited at start-up" : "Xvfb did not give its display within 10 s";
+        _why = _server.exited() ? "Xvfb exited at start-up" : "Xvfb did not give its display within 60 s";
         _server.stop();
         return;
     }
