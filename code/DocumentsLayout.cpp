@@ -430,7 +430,9 @@ bool startsWith(const std::string& name, const std::string& prefix) {
 }
 
 // A project save cut short (see saveNamedProject) is finished, and only what carries its mark is
-// touched: a ".replaced-NAME" without "NAME" but beside the marked ".saving-NAME" is the old copy
+// touched. A save of this version whose marked ".saving-NAME" says its files were being moved
+// in is finished by moving the rest in (finishProjectSaves). The versions before swapped whole
+// folders: a ".replaced-NAME" without "NAME" but beside the marked ".saving-NAME" is the old copy
 // put aside, and the whole new copy becomes "NAME"; a ".replaced-NAME" beside a marked "NAME" is
 // the old copy left over, and is removed (only in a folder Tessaro owns: elsewhere the rename
 // alone, which loses nothing); a mark left in "NAME" with no ".replaced-NAME" beside goes. A mark
@@ -443,7 +445,7 @@ int finishProjectSwaps(const FileSystem& fs, bool owned) {
   if (!isFolder(projects)) return 0;
   const std::string replacedPrefix = kProjectReplacedPrefix;
   const std::string savingPrefix = kProjectSavingPrefix;
-  int changed = 0;
+  int changed = finishProjectSaves(fs.documentsRoot());
   for (const std::string& name : fs.listDirectory(projects, false)) {
     if (!startsWith(name, replacedPrefix)) continue;
     const std::string project = name.substr(replacedPrefix.size());
@@ -767,16 +769,18 @@ int removeUnfinishedWrites(const FileSystem& fs, bool owned) {
     if (!isFolder(folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder)) continue;
     removed += removeAtomicLeftovers(folder);
   }
-  // A project save killed before its swap leaves "projects/.saving-<name>" with its mark, the
-  // copy of the project it was making (one whose swap had begun was finished above). One
-  // without the mark naming <name> is not the app's: a user's folder of that name, whatever file
-  // it holds under the mark's name, or the leftover of a version that made no mark; it stays.
+  // A project save killed before it moved its files in leaves "projects/.saving-<name>" with its
+  // mark, the copy of the project's files it was making (one whose files were being moved in was
+  // finished above, and one that could not be finished stays for the next try). One without the
+  // mark naming <name> is not the app's: a user's folder of that name, whatever file it holds
+  // under the mark's name, or the leftover of a version that made no mark; it stays.
   const std::string projects = fs.documentsPath("projects");
   if (owned && isFolder(projects)) {
     for (const std::string& name : fs.listDirectory(projects, false)) {
       const std::string path = projects + "/" + name;
       if (startsWith(name, kProjectSavingPrefix) &&
-          hasProjectSaveMark(path, name.substr(std::strlen(kProjectSavingPrefix))) && fs.removeTree(path) == 0)
+          hasProjectSaveMark(path, name.substr(std::strlen(kProjectSavingPrefix))) &&
+          !readProjectSaveMark(path).movingIn && fs.removeTree(path) == 0)
         ++removed;
     }
   }

@@ -16,9 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const ProjectSaveMark parsed = parseProjectSaveMark(bytes);
     if (parsed.kind == ProjectSaveMark::Kind::Named &&
-        (!isProjectName(parsed.name) || projectSaveMarkText(parsed.name) != bytes))
+        (!isProjectName(parsed.name) || projectSaveMarkText(parsed.name, parsed.movingIn) != bytes))
         std::abort();
-    if (parsed.kind != ProjectSaveMark::Kind::Named && !parsed.name.empty())
+    if (parsed.kind != ProjectSaveMark::Kind::Named && (!parsed.name.empty() || parsed.movingIn))
         std::abort();
     FILE* f = std::fopen((folder + "/" + kProjectSaveMarkName).c_str(), "wb");
     if (!f)
@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fclose(f);
     const ProjectSaveMark read = readProjectSaveMark(folder);
     const bool fits = size <= kProjectSaveMarkMaxBytes;
-    if (read.kind != (fits ? parsed.kind : ProjectSaveMark::Kind::None) || read.name != (fits ? parsed.name : ""))
+    if (read.kind != (fits ? parsed.kind : ProjectSaveMark::Kind::None) || read.name != (fits ? parsed.name : "") ||
+        read.movingIn != (fits && parsed.movingIn))
         std::abort();
     return 0;
 }

@@ -268,7 +268,7 @@ void applyRows(FourTrack& ft, const ProjectRows& rows, std::vector<std::string>*
 
 // Writes again, from the mapping that still plays it, each clip file gone from the working
 // folder; false when one cannot be written. Clips with no audio go into notSaved.
-bool restoreClipFiles(const FourTrack& ft, std::vector<std::string>* notSaved)
+bool restoreClipFiles(const FourTrack& ft, std::vector<std::string>* notSaved, std::string* why)
 {
     for (int i = 0; i < FourTrack::kNumTracks; ++i) {
         const Track* track = ft.tracks[i];
@@ -292,6 +292,8 @@ bool restoreClipFiles(const FourTrack& ft, std::vector<std::string>* notSaved)
             if (!mapping ||
                 !writeFileAtomically(path, mapping->fileBytes(), size_t(mapping->fileLength()), &error)) {
                 std::fprintf(stderr, "project: clip %s: %s\n", clip->baseName().c_str(), error.c_str());
+                if (why)
+                    *why = error.empty() ? "clip " + clip->baseName() + " has no audio to write" : error;
                 return false;
             }
         }
@@ -385,16 +387,18 @@ std::string projectText(const FourTrack& ft)
     return out;
 }
 
-bool saveProject(FourTrack& ft, const std::string& name, std::vector<std::string>* notSaved)
+bool saveProject(FourTrack& ft, const std::string& name, std::vector<std::string>* notSaved, std::string* why)
 {
     const std::string folder = ft.workingFolder();
     makeDirectoriesAtPath(folder, 0);
-    if (!restoreClipFiles(ft, notSaved))
+    if (!restoreClipFiles(ft, notSaved, why))
         return false;
     const std::string file = folder + (name == kSnapshotName ? "/project.backup" : "/project.config");
     std::string error;
     if (!writeFileAtomically(file, projectText(ft), &error)) {
         std::fprintf(stderr, "project: %s\n", error.c_str());
+        if (why)
+            *why = error;
         return false;
     }
     return true;

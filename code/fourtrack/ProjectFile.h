@@ -24,8 +24,10 @@ std::string projectText(const FourTrack& fourTrack);
 // copied to the documents folder by their caller. False when the file could not be written.
 // A clip file gone from the working folder while its clip still plays is first written again
 // from the clip's mapping (false when that fails). Clips with no audio to save are left out
-// of the file; notSaved, when given, gets their places (clipPlace).
-bool saveProject(FourTrack& fourTrack, const std::string& name, std::vector<std::string>* notSaved = nullptr);
+// of the file; notSaved, when given, gets their places (clipPlace). why, when given, gets the
+// one-line reason of a failure ("cannot write PATH: No space left on device").
+bool saveProject(FourTrack& fourTrack, const std::string& name, std::vector<std::string>* notSaved = nullptr,
+                 std::string* why = nullptr);
 // Reads the project text in `path` into the four-track (the reset comes first only when the
 // text is a usable project). beforeApply, when given, runs once the text is known usable and
 // may still refuse. False when nothing was applied. notLoaded, when given, gets the place

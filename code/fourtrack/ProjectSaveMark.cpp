@@ -16,6 +16,7 @@ namespace {
 const std::string kFirstLine =
     "A project being saved by Tessaro: a save cut short is finished or removed at the next start.\n";
 const std::string kNameLabel = "project: ";
+const std::string kMovingInLine = "moving in\n";
 // The version before wrote the first line alone.
 const std::string& unnamedMarkText() { return kFirstLine; }
 
@@ -40,9 +41,9 @@ bool readBounded(int fd, std::string& bytes, size_t cap)
 
 }  // namespace
 
-std::string projectSaveMarkText(const std::string& name)
+std::string projectSaveMarkText(const std::string& name, bool movingIn)
 {
-    return kFirstLine + kNameLabel + name + "\n";
+    return kFirstLine + kNameLabel + name + "\n" + (movingIn ? kMovingInLine : std::string());
 }
 
 ProjectSaveMark parseProjectSaveMark(const std::string& bytes)
@@ -56,12 +57,16 @@ ProjectSaveMark parseProjectSaveMark(const std::string& bytes)
     if (bytes.size() <= head + 1 || bytes.compare(0, kFirstLine.size(), kFirstLine) != 0 ||
         bytes.compare(kFirstLine.size(), kNameLabel.size(), kNameLabel) != 0 || bytes.back() != '\n')
         return mark;
-    std::string name = bytes.substr(head, bytes.size() - head - 1);
-    // A project name holds no line break, so the name ends at the one closing line break.
-    if (!isProjectName(name))
+    // A project name holds no line break, so the name ends at the first line break after it;
+    // the moving-in line, when there is one, is all that follows.
+    const size_t end = bytes.find('\n', head);
+    std::string name = bytes.substr(head, end - head);
+    const std::string rest = bytes.substr(end + 1);
+    if (!isProjectName(name) || (!rest.empty() && rest != kMovingInLine))
         return mark;
     mark.kind = ProjectSaveMark::Kind::Named;
     mark.name = std::move(name);
+    mark.movingIn = !rest.empty();
     return mark;
 }
 
@@ -92,10 +97,10 @@ bool hasProjectSaveMark(const std::string& folder, const std::string& name)
            (mark.kind == ProjectSaveMark::Kind::Named && mark.name == name);
 }
 
-bool writeProjectSaveMark(const std::string& folder, const std::string& name, std::string& why)
+bool writeProjectSaveMark(const std::string& folder, const std::string& name, std::string& why, bool movingIn)
 {
     std::string error;
-    if (writeFileAtomically(folder + "/" + kProjectSaveMarkName, projectSaveMarkText(name), &error))
+    if (writeFileAtomically(folder + "/" + kProjectSaveMarkName, projectSaveMarkText(name, movingIn), &error))
         return true;
     why = "cannot mark " + folder + ": " + error;
     return false;

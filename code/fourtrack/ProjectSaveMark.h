@@ -16,8 +16,10 @@ inline constexpr const char* kProjectSaveMarkName = ".tessaro-save";
 // The most a mark's reader reads: the longest mark is far shorter.
 inline constexpr size_t kProjectSaveMarkMaxBytes = 4096;
 
-// The bytes of the mark for a save of the project `name`: a fixed first line, then the name.
-std::string projectSaveMarkText(const std::string& name);
+// The bytes of the mark for a save of the project `name`: a fixed first line, then the name;
+// with `movingIn`, a last line saying that the save's files are whole and being moved into the
+// project folder (a save cut short then is finished, not dropped).
+std::string projectSaveMarkText(const std::string& name, bool movingIn = false);
 
 struct ProjectSaveMark {
     enum class Kind {
@@ -27,10 +29,11 @@ struct ProjectSaveMark {
     };
     Kind kind = Kind::None;
     std::string name;
+    bool movingIn = false;  // a Named mark whose save had begun to move its files in
 };
 
 // What the bytes of a file of the mark's name are. A Named mark's name is a project name
-// (util/NameCheck.h), and projectSaveMarkText(name) gives back exactly `bytes`.
+// (util/NameCheck.h), and projectSaveMarkText(name, movingIn) gives back exactly `bytes`.
 ProjectSaveMark parseProjectSaveMark(const std::string& bytes);
 // The mark in `folder`: None unless the folder (by lstat) is a real folder holding the mark's
 // name as a plain file (not a link, FIFO or device; opened without following a link and without
@@ -41,4 +44,5 @@ ProjectSaveMark readProjectSaveMark(const std::string& folder);
 bool hasProjectSaveMark(const std::string& folder, const std::string& name);
 // Writes the mark for the project `name` into `folder`, whole and synced (the atomic writer);
 // false with `why` when it could not.
-bool writeProjectSaveMark(const std::string& folder, const std::string& name, std::string& why);
+bool writeProjectSaveMark(const std::string& folder, const std::string& name, std::string& why,
+                          bool movingIn = false);

@@ -32,32 +32,41 @@ bool exists(const std::string& path)
     return lstat(path.c_str(), &info) == 0;
 }
 
-// Every plain file of `from` (a project folder holds no folders) into the folder `to`, which
-// is there already; a take still being written is left out, and so is a save's mark and
-// anything else in a file's place (a FIFO, a device, a link to one, a folder): such names go
-// to notPlain, when given, so that the clip they stand for is named as not loaded, while the
-// rest of the project loads. False at the first failure.
-bool copyProjectFiles(const std::string& from, const std::string& to, std::vector<std::string>* notPlain = nullptr)
+// The system's words that end a one-line reason ("cannot write PATH: No space left on device"),
+// for the status line and the alert; the whole line goes to the log.
+std::string systemWords(const std::string& why)
+{
+    const size_t at = why.rfind(": ");
+    return at == std::string::npos ? why : why.substr(at + 2);
+}
+
+// Every project file (isProjectFileName) of `from` that is a plain file into the folder `to`,
+// which is there already; the user's other entries stay where they are. A take still being
+// written has a temporary name and is left out; so is anything else in a project file's place (a
+// FIFO, a device, a link to one, a folder): such names go to notPlain, when given, so that the
+// clip they stand for is named as not loaded, while the rest of the project loads. False at the
+// first failure, with its reason in `why` (when given).
+bool copyProjectFiles(const std::string& from, const std::string& to, std::vector<std::string>* notPlain = nullptr,
+                      std::string* why = nullptr)
 {
     for (const std::string& name : listDirectoryAtPath(from, false)) {
-        const std::string source = from + "/" + name;
-        // A file still being written (a take, a copy) is under a temporary name; ".part" is
-        // the form older versions used.
-        if (isAtomicTemporaryName(name) || (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0) ||
-            name == kProjectSaveMarkName)
+        if (!isProjectFileName(name))
             continue;
+        const std::string source = from + "/" + name;
         struct stat info{};
         if (stat(source.c_str(), &info) != 0)
             continue;  // gone, or a link to nothing: as missing
         if (!S_ISREG(info.st_mode)) {
-            if (!S_ISDIR(info.st_mode))
-                std::fprintf(stderr, "project: %s is not a plain file; left out\n", name.c_str());
+            std::fprintf(stderr, "project: %s is not a plain file; left out\n", name.c_str());
             if (notPlain)
                 notPlain->push_back(name);
             continue;
         }
-        if (copyFileAtPath(source, to + "/" + name) != 0) {
-            std::fprintf(stderr, "project: could not copy %s\n", name.c_str());
+        std::string failure;
+        if (copyFileAtPath(source, to + "/" + name, &failure) != 0) {
+            std::fprintf(stderr, "project: could not copy %s: %s\n", name.c_str(), failure.c_str());
+            if (why)
+                *why = failure.empty() ? "cannot copy " + name : failure;
             return false;
         }
         stopPointForTests("project-file-copied");
@@ -103,14 +112,94 @@ bool makeMarkedSaveFolder(const std::string& documentsRoot, const std::string& f
     return true;
 }
 
-// The save's temporary names made free: what an earlier save cut short left there (a marked
-// ".saving-NAME"; a ".replaced-NAME" beside a marked "NAME") is removed. Anything else under
-// those names is not the app's: it stays as it is, and the save does not go on.
-bool freeSaveNames(const std::string& name, const std::string& target, const std::string& fresh, const std::string& old,
-                   std::string& why)
+// The emptied save folder `saving` goes without a moment in which a folder of its name is left
+// without its mark: it is renamed over a new empty folder at the top of the documents folder
+// (which the start-up clean-up removes, should a kill come first), and removed there.
+void giveUpSaveFolder(const std::string& documentsRoot, const std::string& saving)
 {
-    if (hasProjectSaveMark(fresh, name))
-        removeTreeAtPath(fresh);
+    std::string spare = documentsRoot + kProjectSaveBirthPrefix + "XXXXXX";
+    if (::mkdtemp(spare.data())) {
+        if (::rename(saving.c_str(), spare.c_str()) == 0) {
+            stopPointForTests("project-save-given-up");
+            removeTreeAtPath(spare);
+            return;
+        }
+        ::rmdir(spare.c_str());
+    }
+    // "projects" on another file system: the mark goes, then the folder.
+    ::unlink((saving + "/" + kProjectSaveMarkName).c_str());
+    ::rmdir(saving.c_str());
+}
+
+// Moves each file of the marked save folder `saving` (its mark aside) into the project folder
+// `target`, made when missing, replacing files of the same names and nothing else; then the
+// emptied save folder goes. The mark must say "moving in" already: the files are whole and
+// synced. Never through a link: the project folder is a real folder or missing, and what is
+// moved is a plain file. False with the reason at the first failure; the save folder then stays,
+// marked, for the next start to try again.
+bool moveSavedFilesIn(const std::string& documentsRoot, const std::string& saving, const std::string& target,
+                      std::string& why)
+{
+    struct stat info{};
+    if (::lstat(target.c_str(), &info) != 0) {
+        if (errno != ENOENT || ::mkdir(target.c_str(), 0755) != 0) {
+            why = "cannot make " + target + ": " + std::strerror(errno);
+            return false;
+        }
+        syncFolder(target.substr(0, target.rfind('/')));
+    } else if (!S_ISDIR(info.st_mode)) {
+        why = formatString("'%s' in the projects folder is not a folder", target.c_str() + target.rfind('/') + 1);
+        return false;
+    }
+    for (const std::string& name : listDirectoryAtPath(saving, false)) {
+        const std::string from = saving + "/" + name;
+        if (name == kProjectSaveMarkName || isAtomicTemporaryName(name) || ::lstat(from.c_str(), &info) != 0 ||
+            !S_ISREG(info.st_mode))
+            continue;
+        if (::rename(from.c_str(), (target + "/" + name).c_str()) != 0) {
+            why = "cannot move " + name + " into " + target + ": " + std::strerror(errno);
+            return false;
+        }
+        stopPointForTests("project-file-moved");
+    }
+    if (!syncFolder(target, &why))
+        return false;
+    stopPointForTests("project-save-moved");
+    giveUpSaveFolder(documentsRoot, saving);
+    syncFolder(target.substr(0, target.rfind('/')));
+    return true;
+}
+
+// Anything in the project folder where the save puts one of the files of `saving` must be a
+// plain file (it is replaced) or nothing: a folder, a link or a FIFO of that name is the user's
+// and stays, and the save does not go on.
+bool projectFilesReplaceable(const std::string& saving, const std::string& target, std::string& why)
+{
+    for (const std::string& name : listDirectoryAtPath(saving, false)) {
+        if (name == kProjectSaveMarkName)
+            continue;
+        struct stat info{};
+        if (::lstat((target + "/" + name).c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            why = formatString("'%s' in the project folder is in the way (not a plain file)", name.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// The save's temporary names made free: what an earlier save cut short left there is finished
+// (a ".saving-NAME" marked as moving in) or removed (a marked ".saving-NAME" still being made; a
+// ".replaced-NAME" of the versions before beside a marked "NAME"). Anything else under those
+// names is not the app's: it stays as it is, and the save does not go on.
+bool freeSaveNames(const std::string& documentsRoot, const std::string& name, const std::string& target,
+                   const std::string& fresh, const std::string& old, std::string& why)
+{
+    if (hasProjectSaveMark(fresh, name)) {
+        if (!readProjectSaveMark(fresh).movingIn)
+            removeTreeAtPath(fresh);
+        else if (!moveSavedFilesIn(documentsRoot, fresh, target, why))
+            return false;
+    }
     struct stat info{};
     if (hasProjectSaveMark(target, name) && lstat(old.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         removeTreeAtPath(old);
@@ -145,67 +234,95 @@ std::string projectFolder(const FourTrack& ft, const std::string& name)
     return ft.documentsRoot + "projects/" + name;
 }
 
-// The swap, in three steps that a kill can cut anywhere; the next start finishes or undoes it
-// (removeUnfinishedWrites): ".replaced-NAME" without NAME is the old copy put aside when the
-// marked ".saving-NAME" is beside it, which is whole then, because the swap begins only once it
-// was written and synced; ".replaced-NAME" beside a marked NAME is the old copy not yet
-// removed. A marked ".saving-NAME" without ".replaced-NAME" is a save that never reached its
-// swap, and a marked NAME alone one whose mark was not yet removed. An entry of those names
-// that does not carry the mark so is not the app's, and nothing touches it.
+bool isProjectFileName(const std::string& name)
+{
+    if (name == "project.config" || name == "project.backup")
+        return true;
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".wav") == 0 &&
+           isValidClipName("/" + name.substr(0, name.size() - 4));
+}
+
+// The steps, each of which a kill can cut: the marked ".saving-NAME" is made and filled and
+// synced (the next start removes it: the old project is as it was); its mark says "moving in"
+// (from here the next start finishes the save); each file is renamed into "NAME"; the emptied
+// folder goes (moveSavedFilesIn).
 bool saveNamedProject(FourTrack& ft, const std::string& name, std::vector<std::string>* notSaved, std::string* problem)
 {
-    if (!isProjectName(name) || !saveProject(ft, name, notSaved))
+    std::string why;
+    const auto fail = [&](bool inWords) {
+        if (!why.empty())
+            std::fprintf(stderr, "project: not saved: %s\n", why.c_str());
+        if (problem)
+            *problem = inWords ? why : systemWords(why);
         return false;
+    };
+    if (!isProjectName(name))
+        return false;
+    if (!saveProject(ft, name, notSaved, &why))
+        return fail(false);
     const std::string projects = ft.documentsRoot + "projects";
-    if (makeDirectoriesAtPath(projects, 1) != 1)
-        return false;
+    if (makeDirectoriesAtPath(projects, 1) != 1) {
+        struct stat info{};
+        why = "cannot make " + projects + ": " +
+              std::strerror(::lstat(projects.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) ? ENOTDIR : errno);
+        return fail(false);
+    }
     const std::string target = projectFolder(ft, name);
     const std::string fresh = projects + "/" + kProjectSavingPrefix + name;
     const std::string old = projects + "/" + kProjectReplacedPrefix + name;
-    std::string why;
-    if (!freeSaveNames(name, target, fresh, old, why)) {
-        std::fprintf(stderr, "project: not saved: %s\n", why.c_str());
-        if (problem)
-            *problem = why;
-        return false;
+    struct stat info{};
+    if (::lstat(target.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        // A file or a link of the project's name is the user's, and is neither replaced nor
+        // written through.
+        why = formatString("'%s' in the projects folder is not a folder", name.c_str());
+        return fail(true);
     }
-    if (!makeMarkedSaveFolder(ft.documentsRoot, fresh, name, why)) {
-        std::fprintf(stderr, "project: %s\n", why.c_str());
-        return false;
-    }
+    if (!freeSaveNames(ft.documentsRoot, name, target, fresh, old, why))
+        return fail(true);
+    if (!makeMarkedSaveFolder(ft.documentsRoot, fresh, name, why))
+        return fail(false);
     stopPointForTests("project-save-made");
-    if (!copyProjectFiles(ft.workingFolder(), fresh) || !syncTree(fresh, &why)) {
-        if (!why.empty())
-            std::fprintf(stderr, "project: %s\n", why.c_str());
+    if (!copyProjectFiles(ft.workingFolder(), fresh, nullptr, &why) || !syncTree(fresh, &why)) {
         removeTreeAtPath(fresh);
-        return false;
+        return fail(false);
     }
-    const bool hadOld = exists(target);
-    stopPointForTests("project-swap-before");
-    if (hadOld && renamePath(target, old) != 0) {
+    if (!projectFilesReplaceable(fresh, target, why)) {
         removeTreeAtPath(fresh);
-        return false;
+        return fail(true);
     }
-    stopPointForTests("project-swap-between");
-    if (renamePath(fresh, target) != 0) {
-        if (hadOld)
-            renamePath(old, target);
+    if (!writeProjectSaveMark(fresh, name, why, true)) {
         removeTreeAtPath(fresh);
-        return false;
+        return fail(false);
     }
-    // The new name is on the disk before the old copy goes, and the old copy is gone before the
-    // mark that tells it apart.
-    syncFolder(projects);
-    stopPointForTests("project-swap-after");
-    removeTreeAtPath(old);
-    syncFolder(projects);
-    stopPointForTests("project-swap-unmark");
-    // An old copy that would not go keeps the mark beside it, for the next start to try again.
-    if (!exists(old)) {
-        removeFileAtPath(target + "/" + kProjectSaveMarkName);
-        syncFolder(target);
+    stopPointForTests("project-save-moving");
+    // A failure from here leaves the marked folder for the next start (or the next save of the
+    // name) to finish.
+    return moveSavedFilesIn(ft.documentsRoot, fresh, target, why) || fail(false);
+}
+
+int finishProjectSaves(const std::string& documentsRoot)
+{
+    const std::string projects = documentsRoot + "projects";
+    const std::string prefix = kProjectSavingPrefix;
+    int finished = 0;
+    for (const std::string& entry : listDirectoryAtPath(projects, true)) {
+        if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string name = entry.substr(prefix.size());
+        const std::string saving = projects + "/" + entry;
+        const ProjectSaveMark mark = readProjectSaveMark(saving);
+        if (mark.kind != ProjectSaveMark::Kind::Named || mark.name != name || !mark.movingIn)
+            continue;
+        std::string why;
+        if (moveSavedFilesIn(documentsRoot, saving, projects + "/" + name, why)) {
+            std::printf("Filestructure : finished the save of project '%s' that was cut short\n", name.c_str());
+            ++finished;
+        } else {
+            std::printf("Filestructure : the save of project '%s' that was cut short is not finished yet: %s\n",
+                        name.c_str(), why.c_str());
+        }
     }
-    return true;
+    return finished;
 }
 
 ProjectLoad loadNamedProject(FourTrack& ft, const std::string& name, std::vector<std::string>* notLoaded)
@@ -274,9 +391,14 @@ void FourTrack::onSaveProject(const std::string& text)
     projectName = name;
     std::vector<std::string> notSaved;
     std::string problem;
-    if (!saveNamedProject(*this, name, &notSaved, &problem))
+    if (!saveNamedProject(*this, name, &notSaved, &problem)) {
+        // The reason is in the status line and in an alert, which stays until it is read.
         setStatus(problem.empty() ? "save failed" : "save failed: " + problem);
-    else if (!notSaved.empty())
+        if (sharedAlertPopup)
+            AlertPopup::show(sharedAlertPopup, 0,
+                             "'" + name + "' was not saved" + (problem.empty() ? "." : ": " + problem + "."),
+                             "Project not saved", "OK", nullptr);
+    } else if (!notSaved.empty())
         setStatus("project saved, clips not saved (no audio): " + clipPlaceList(notSaved));
     else
         setStatus("project successfully saved!");

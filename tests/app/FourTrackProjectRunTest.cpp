@@ -2,6 +2,7 @@
 // as" through the prompt, a corrupt project in the browser that leaves the app running with
 // a message, the saved one loaded back, and a mix-down handed on from the project menu.
 #include "HeadlessRig.h"
+#include "SharedAlertText.h"
 
 #include "fourtrack/FourTrack.h"
 #include "fourtrack/FourTrackMenus.h"
@@ -16,10 +17,14 @@
 #include "ui/HTabGroup.h"
 #include "ui/Popup.h"
 #include "ui/Window.h"
+#include "support/FullDisk.h"
 #include "util/FileSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -97,6 +102,40 @@ TEST(FourTrackProjectRun, SaveCorruptLoadAndMixFromAScript)
     rig.runScript(retyping + "text Take\nreturn\nframes 3\n");
     EXPECT_EQ(ft->projectName, "Take");
     EXPECT_TRUE(pathIsFile(documentsDir + "projects/Take/project.config"));
+}
+
+// A save through the prompt that the disk refuses: the status line and an alert give the
+// system's reason, and the project saved before is as it was.
+TEST(FourTrackProjectRun, AFailedSaveSaysWhyInTheAlert)
+{
+    HeadlessRig rig;
+    LAUNCH_OR_SKIP(rig);
+    FourTrack* ft = mainFourTrack;
+    ASSERT_NE(ft, nullptr);
+    ft->onSaveProject("Song");
+    ASSERT_EQ(ft->statusText, "project successfully saved!");
+    rig.dir.write("documents/projects/Song/notes.txt", "verse twice\n");
+    const std::string config = rig.dir.read("documents/projects/Song/project.config");
+    // A take of 256 KiB in the working project; the disk takes no file longer than 64 KiB.
+    {
+        FILE* take = std::fopen((ft->workingFolder() + "/trk0_clip0.wav").c_str(), "wb");
+        ASSERT_NE(take, nullptr);
+        const std::string bytes(256 * 1024, '\0');
+        std::fwrite(bytes.data(), 1, bytes.size(), take);
+        ASSERT_EQ(std::fclose(take), 0);
+    }
+    {
+        FileSizeLimit limit(64 * 1024);
+        ft->onSaveProject("Song");
+    }
+    const std::string reason = std::strerror(EFBIG);
+    EXPECT_EQ(ft->statusText, "save failed: " + reason);
+    ASSERT_EQ(mainWindow->modalPopup(), sharedAlertPopup);
+    EXPECT_EQ(alertTitle(), "PROJECT NOT SAVED");
+    EXPECT_EQ(alertMessage(), "'Song' was not saved: " + reason + ".");
+    EXPECT_EQ(rig.dir.read("documents/projects/Song/project.config"), config);
+    EXPECT_EQ(rig.dir.read("documents/projects/Song/notes.txt"), "verse twice\n");
+    EXPECT_EQ(listDirectoryAtPath(documentsDir + "projects", false), std::vector<std::string>{"Song"});
 }
 
 // What the project browser offers, choosing it loads: a folder a load would answer with

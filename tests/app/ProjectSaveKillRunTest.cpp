@@ -1,9 +1,12 @@
 // The tessaro program saving a project from a headless script, as a user would, killed by this
-// test at a chosen moment of the save, from the making of its marked folder through the copy and
-// the folder swap to the removal of the mark (the program stops itself at the chosen moment
-// through the test-only TESSARO_TEST_STOP_AT, and the test kills it there). The next start
-// leaves exactly the project's own folder, without the mark, and nothing else of the save; the
-// project loads under its name.
+// test at a chosen moment of the save, from the making of its marked folder through the copy,
+// the moving in of its files and the removal of the emptied folder (the program stops itself at
+// the chosen moment through the test-only TESSARO_TEST_STOP_AT, and the test kills it there). The
+// project folder holds the user's own entries beside the project (a note, a folder, a
+// ".tessaro-save" that is not the app's mark, in each of its forms) and a clip file of the old
+// project that the new save does not write. The next start leaves exactly the project's own
+// folder, the old project or the new one, with every entry the save does not write as it was,
+// and nothing else of the save; the project loads under its name.
 #include "FourTrackRunTaps.h"
 #include "HeadlessProgram.h"
 #include "HeadlessRig.h"
@@ -12,6 +15,7 @@
 #include "fourtrack/ProjectStore.h"
 #include "support/ChildProcess.h"
 #include "support/SideBySide.h"
+#include "support/UsersEntries.h"
 #include "ui/FilePopup.h"
 #include "ui/Table.h"
 #include "util/FileSystem.h"
@@ -63,15 +67,14 @@ TEST(ProjectSaveKillRun, KilledInTheSwapTheNextStartLoadsTheProjectUnderItsName)
     const char* inProgress;
   };
   const std::string marked = std::string(".saving-Song/") + kProjectSaveMarkName;
-  const std::string markedProject = std::string("Song/") + kProjectSaveMarkName;
   const Case cases[] = {
       {"project-save-marked", false, ""},
       {"project-save-made", false, marked.c_str()},
       {"project-file-copied", false, marked.c_str()},
-      {"project-swap-before", false, marked.c_str()},
-      {"project-swap-between", true, marked.c_str()},
-      {"project-swap-after", true, ".replaced-Song"},
-      {"project-swap-unmark", true, markedProject.c_str()},
+      {"project-save-moving", true, marked.c_str()},
+      {"project-file-moved", true, marked.c_str()},
+      {"project-save-moved", true, marked.c_str()},
+      {"project-save-given-up", true, ""},
   };
   // Each case's programs run side by side with the other cases' (they share nothing); the
   // project browser of a later session, launched in this process, checks them one by one.
@@ -92,6 +95,14 @@ TEST(ProjectSaveKillRun, KilledInTheSwapTheNextStartLoadsTheProjectUnderItsName)
         << output;
     const std::string oldConfig = dir.read("docs/projects/Song/project.config");
     ASSERT_FALSE(snapLine(oldConfig).empty()) << output;
+    // The user's entries, each case with another form of the ".tessaro-save", and a clip file of
+    // the old project that the new one does not have.
+    const UsersMark form = kUsersMarks[i % (sizeof kUsersMarks / sizeof kUsersMarks[0])];
+    SCOPED_TRACE(usersMarkName(form));
+    ASSERT_TRUE(placeUsersEntries(dir.file("docs/projects/Song"), form, dir.file("outside.txt")));
+    dir.write("docs/projects/Song/trk3_clip9.wav", "the old project's take");
+    const auto before = entrySnapshot(dir.file("docs/projects/Song"));
+    const auto notWritten = entrySnapshot(dir.file("docs/projects/Song"), {"project.config", "project.backup"});
 
     // The second save, with snap turned over, killed at the chosen moment of its swap.
     ChildSpec killed = headlessProgram(dir, {"--script", dir.file("second.txt")});
@@ -111,13 +122,21 @@ TEST(ProjectSaveKillRun, KilledInTheSwapTheNextStartLoadsTheProjectUnderItsName)
     output.clear();
     ASSERT_EQ(runChild(headlessProgram(dir, {"--frames", "2"}), output, std::chrono::seconds(120)), 0) << output;
     EXPECT_EQ(listDirectoryAtPath(dir.file("docs/projects"), false), std::vector<std::string>{"Song"});
-    EXPECT_FALSE(pathExists(dir.file("docs/" + markedProject)));
+    EXPECT_FALSE(hasProjectSaveMark(dir.file("docs/projects/Song"), "Song"));
     EXPECT_FALSE(savingFolderAtTop(dir));
     const std::string config = dir.read("docs/projects/Song/project.config");
     if (c.newVersion)
       EXPECT_NE(snapLine(config), snapLine(oldConfig));
     else
       EXPECT_EQ(config, oldConfig);
+    // Every entry the save does not write is as it was; the old project stays whole.
+    if (c.newVersion)
+      EXPECT_EQ(entrySnapshot(dir.file("docs/projects/Song"), {"project.config", "project.backup"}), notWritten);
+    else
+      EXPECT_EQ(entrySnapshot(dir.file("docs/projects/Song")), before);
+    if (form == UsersMark::Link) {
+      EXPECT_EQ(dir.read("outside.txt"), "the user's file outside\n");
+    }
   });
 
   for (size_t i = 0; i < kCases; ++i) {

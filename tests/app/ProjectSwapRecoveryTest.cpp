@@ -1,13 +1,17 @@
 // A project save cut short: whatever moment the kill chose, the next start leaves exactly the
-// project's own folder, whole and loadable, and nothing hidden beside it or in it. The on-disk
-// states a kill leaves are made here directly from two real saves of one project. A folder of
-// the save's names that does not carry its mark is the user's, and keeps every byte.
+// project's own folder, whole and loadable, with every entry the save does not write as it was,
+// and nothing hidden beside it or in it. The on-disk states a kill leaves are made here directly
+// from two real saves of one project, for this version's save (files moved into the project
+// folder) and for the versions before (whole folders swapped). A folder of the save's names that
+// does not carry its mark is the user's, and keeps every byte.
 #include "DocumentsLayout.h"
 
 #include "fourtrack/FourTrackFixture.h"
+#include "fourtrack/ProjectFile.h"
 #include "fourtrack/ProjectStore.h"
 #include "support/SmallDisk.h"
 #include "support/TempDir.h"
+#include "support/UsersEntries.h"
 #include "util/FileSystem.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +144,163 @@ TEST(ProjectSwapRecovery, EveryKillPointLeavesExactlyTheProjectWholeAndLoadable)
         // A second start finds nothing more to do.
         rig.start();
         EXPECT_EQ(listDirectoryAtPath(rig.projects(), false), std::vector<std::string>{"Song"});
+    }
+}
+
+namespace {
+
+// What a kill of this version's save left: the marked ".saving-Song" holding only its mark, or
+// the new version's files (all of them, or those not yet moved), its mark saying whether they
+// were being moved in; or, once emptied, the folder given up at the top of the documents folder.
+enum class Stage { MarkOnly, Copied, MovingNoneMoved, MovingHalfMoved, MovingAllMoved, GivenUp };
+
+struct SaveCase {
+    const char* moment;
+    Stage stage;
+    bool oldProject;  // "Song" held the old project (else this was the name's first save)
+};
+
+}  // namespace
+
+TEST(ProjectSwapRecovery, EveryKillPointOfASaveKeepsWhatItDoesNotWrite)
+{
+    const SaveCase cases[] = {
+        {"killed before the first file was copied", Stage::MarkOnly, true},
+        {"killed before its files were moved in", Stage::Copied, true},
+        {"killed once its files were to move in", Stage::MovingNoneMoved, true},
+        {"killed with half of its files moved in", Stage::MovingHalfMoved, true},
+        {"killed with all of its files moved in", Stage::MovingAllMoved, true},
+        {"killed after the emptied folder was given up", Stage::GivenUp, true},
+        {"the first save of a name, killed before its files were moved in", Stage::Copied, false},
+        {"the first save of a name, killed once its files were to move in", Stage::MovingNoneMoved, false},
+        {"the first save of a name, killed with half of its files moved in", Stage::MovingHalfMoved, false},
+    };
+    SwapRig rig;
+    FourTrack& f = *rig.fourTrack;
+    // Version 1: one clip. Version 2: three; its first clip file is version 1's.
+    rig.addOneClip(0, "trk0_clip0");
+    f.onSaveProject("Song");
+    ASSERT_EQ(f.statusText, "project successfully saved!");
+    ASSERT_EQ(copyTreeAtPath(rig.projects() + "/Song", rig.dir.file("versions/1")), 0);
+    rig.addOneClip(1, "trk1_clip1");
+    rig.addOneClip(2, "trk2_clip2");
+    ASSERT_TRUE(saveProject(f, "Song"));
+    ASSERT_EQ(copyTreeAtPath(f.workingFolder(), rig.dir.file("versions/2")), 0);
+    const std::vector<std::string> newFiles = listDirectoryAtPath(rig.dir.file("versions/2"), false);
+    ASSERT_GE(newFiles.size(), 4u);
+
+    for (const SaveCase& c : cases) {
+        for (const UsersMark form : kUsersMarks) {
+            if (!c.oldProject && form != UsersMark::OtherProjects)
+                continue;  // no folder of the user's yet
+            SCOPED_TRACE(std::string(c.moment) + ", " + usersMarkName(form));
+            removeTreeAtPath(rig.projects());
+            makeDirectoriesAtPath(rig.projects(), 1);
+            const std::string song = rig.projects() + "/Song";
+            const std::string saving = rig.projects() + "/" + kProjectSavingPrefix + "Song";
+            std::map<std::string, std::string> usersEntries;
+            if (c.oldProject) {
+                ASSERT_EQ(copyTreeAtPath(rig.dir.file("versions/1"), song), 0);
+                // A clip file of the old project that the new one does not have, and the user's.
+                rig.dir.write("docs/projects/Song/trk3_clip9.wav", "the old project's take");
+                ASSERT_TRUE(placeUsersEntries(song, form, rig.dir.file("outside.txt")));
+                usersEntries = entrySnapshot(song, listDirectoryAtPath(rig.dir.file("versions/1"), false));
+            }
+            const auto oldProject = entrySnapshot(song);
+            if (c.stage == Stage::GivenUp) {
+                // Every file moved in, the emptied folder renamed to the top, not yet removed.
+                for (const std::string& name : newFiles)
+                    ASSERT_EQ(copyFileAtPath(rig.dir.file("versions/2/" + name), song + "/" + name), 0);
+                rig.dir.write("docs/.project-save-Ab12Cd/" + std::string(kProjectSaveMarkName),
+                              projectSaveMarkText("Song", true));
+            } else {
+                const bool moving = c.stage != Stage::MarkOnly && c.stage != Stage::Copied;
+                rig.dir.write("docs/projects/.saving-Song/" + std::string(kProjectSaveMarkName),
+                              projectSaveMarkText("Song", moving));
+                size_t moved = c.stage == Stage::MovingHalfMoved  ? newFiles.size() / 2
+                               : c.stage == Stage::MovingAllMoved ? newFiles.size()
+                                                                  : 0;
+                if (c.stage != Stage::MarkOnly && moved > 0)
+                    makeDirectoriesAtPath(song, 1);
+                for (size_t k = 0; c.stage != Stage::MarkOnly && k < newFiles.size(); ++k)
+                    ASSERT_EQ(copyFileAtPath(rig.dir.file("versions/2/" + newFiles[k]),
+                                             (k < moved ? song : saving) + "/" + newFiles[k]),
+                              0);
+            }
+
+            rig.start();
+            const bool expectNew = c.stage != Stage::MarkOnly && c.stage != Stage::Copied;
+            // Nothing of the save is left, beside the project or at the top.
+            EXPECT_EQ(listDirectoryAtPath(rig.projects(), false),
+                      (expectNew || c.oldProject ? std::vector<std::string>{"Song"} : std::vector<std::string>{}));
+            for (const std::string& name : listDirectoryAtPath(f.documentsRoot, false))
+                EXPECT_NE(name.rfind(".project-save-", 0), 0u) << name;
+            if (!expectNew) {
+                EXPECT_EQ(entrySnapshot(song), oldProject);
+            } else {
+                // The new version's files, and every other entry as it was.
+                auto expected = usersEntries;
+                for (const std::string& name : listDirectoryAtPath(rig.dir.file("versions/1"), false))
+                    if (c.oldProject)
+                        expected[name] = rig.dir.read("versions/1/" + name);
+                for (const std::string& name : newFiles)
+                    expected[name] = rig.dir.read("versions/2/" + name);
+                EXPECT_EQ(entrySnapshot(song), expected);
+            }
+            if (form == UsersMark::Link) {
+                EXPECT_EQ(rig.dir.read("outside.txt"), "the user's file outside\n");
+            }
+            if (!expectNew && !c.oldProject)
+                continue;
+            f.onProjectMenuItem(1);
+            ASSERT_EQ(rig.clipCount(), 0u);
+            f.onLoadProject("Song");
+            EXPECT_EQ(f.statusText, "project successfully loaded!");
+            EXPECT_EQ(rig.clipCount(), expectNew ? 3u : 1u);
+            // A second start finds nothing more to do.
+            const auto after = entrySnapshot(song);
+            rig.start();
+            EXPECT_EQ(listDirectoryAtPath(rig.projects(), false), std::vector<std::string>{"Song"});
+            EXPECT_EQ(entrySnapshot(song), after);
+        }
+    }
+}
+
+// A save over a project writes its own files and replaces those of the same names only: the
+// user's entries beside the project, in every form, keep every byte, and so does an old clip
+// file the new project does not have; the load takes only the project's files.
+TEST(ProjectSwapRecovery, ASaveOverAProjectKeepsTheUsersEntries)
+{
+    for (const UsersMark form : kUsersMarks) {
+        SCOPED_TRACE(usersMarkName(form));
+        SwapRig rig;
+        FourTrack& f = *rig.fourTrack;
+        rig.addOneClip(0, "trk0_clip0");
+        f.onSaveProject("Song");
+        ASSERT_EQ(f.statusText, "project successfully saved!");
+        const std::string song = rig.projects() + "/Song";
+        ASSERT_TRUE(placeUsersEntries(song, form, rig.dir.file("outside.txt")));
+        const auto usersEntries = entrySnapshot(song, {"project.config"});
+
+        // The project loaded, changed and saved again: a new clip, the old one cut.
+        f.onProjectMenuItem(1);
+        f.onLoadProject("Song");
+        ASSERT_EQ(f.statusText, "project successfully loaded!");
+        EXPECT_FALSE(pathExists(f.workingFolder() + "/notes.txt"));
+        EXPECT_FALSE(pathExists(f.workingFolder() + "/" + kProjectSaveMarkName));
+        f.onProjectMenuItem(1);
+        rig.addOneClip(1, "trk1_clip1");
+        f.onSaveProject("Song");
+        ASSERT_EQ(f.statusText, "project successfully saved!");
+        auto expected = usersEntries;
+        for (const std::string& name : listDirectoryAtPath(f.workingFolder(), false))
+            expected[name] = rig.dir.read(f.projectDir + "/" + name);
+        ASSERT_EQ(expected.count("trk1_clip1.wav"), 1u);
+        EXPECT_EQ(entrySnapshot(song), expected);
+        EXPECT_EQ(listDirectoryAtPath(rig.projects(), false), std::vector<std::string>{"Song"});
+        // The next start leaves it all as it is.
+        rig.start();
+        EXPECT_EQ(entrySnapshot(song), expected);
     }
 }
 

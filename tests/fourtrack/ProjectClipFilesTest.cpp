@@ -60,7 +60,7 @@ TEST(ProjectClipFiles, ASaveAfterAClipFileVanishedWritesItsAudioFromThePlayingCl
         FileSizeLimit limit(64 * 1024);
         f.onSaveProject("Song");
     }
-    EXPECT_EQ(f.statusText, "save failed");
+    EXPECT_EQ(f.statusText, "save failed: File too large");
     EXPECT_FALSE(pathIsDirectory(rig.project("Song")));
     f.onSaveProject("Song");
     EXPECT_EQ(f.statusText, "project successfully saved!");

@@ -57,7 +57,7 @@ TEST(ProjectStore, RefusedNamesSaveNothing)
     EXPECT_TRUE(pathIsFile(rig.project("Song") + "/project.config"));
 }
 
-TEST(ProjectStore, SavingOverAProjectLeavesNoStaleFileAndAFailedSaveSaysSo)
+TEST(ProjectStore, SavingOverAProjectReplacesItsFilesKeepsTheRestAndAFailedSaveSaysWhy)
 {
     StoreRig rig;
     FourTrack& f = *rig.fourTrack;
@@ -68,20 +68,27 @@ TEST(ProjectStore, SavingOverAProjectLeavesNoStaleFileAndAFailedSaveSaysSo)
     EXPECT_TRUE(pathIsFile(rig.project("Song") + "/project.backup"));
     EXPECT_TRUE(pathIsFile(rig.project("Song") + "/trk0_clip0.wav"));
 
-    // A new project saved under the same name: the old clip and the old snapshot are gone.
+    const std::string oldClip = rig.dir.read("docs/projects/Song/trk0_clip0.wav");
+    const std::string oldSnapshot = rig.dir.read("docs/projects/Song/project.backup");
+
+    // A new project saved under the same name: its file replaces the old one, and what it does
+    // not write (the old clip and the old snapshot) stays as it was.
     f.onProjectMenuItem(1);
     rig.clip(1, "trk1_clip0", 2.0f);
     f.onSaveProject("Song");
     EXPECT_EQ(f.statusText, "project successfully saved!");
     EXPECT_EQ(listDirectoryAtPath(rig.project("Song"), false),
-              (std::vector<std::string>{"project.config", "trk1_clip0.wav"}));
+              (std::vector<std::string>{"project.backup", "project.config", "trk0_clip0.wav", "trk1_clip0.wav"}));
     EXPECT_EQ(listDirectoryAtPath(f.documentsRoot + "projects", false), (std::vector<std::string>{"Song"}));
+    EXPECT_EQ(rig.dir.read("docs/projects/Song/project.config"), rig.dir.read(f.projectDir + "/project.config"));
+    EXPECT_TRUE(rig.dir.read("docs/projects/Song/trk0_clip0.wav") == oldClip) << "the old clip file";
+    EXPECT_EQ(rig.dir.read("docs/projects/Song/project.backup"), oldSnapshot);
 
     // A documents folder where no project can be stored.
     StoreRig broken;
     broken.dir.write("docs/projects", "not a folder");
     broken.fourTrack->onSaveProject("Song");
-    EXPECT_EQ(broken.fourTrack->statusText, "save failed");
+    EXPECT_EQ(broken.fourTrack->statusText, "save failed: Not a directory");
     EXPECT_EQ(broken.dir.read("docs/projects"), "not a folder");
 }
 
