@@ -453,7 +453,8 @@ int finishProjectSwaps(const FileSystem& fs, bool owned) {
     if (!isValidDocumentName(project) || kindOf(replaced) != Kind::Directory) continue;
     const std::string target = projects + "/" + project;
     const std::string saving = projects + "/" + savingPrefix + project;
-    if (kindOf(target) == Kind::Missing && hasProjectSaveMark(saving, project) && fs.rename(saving, target) == 0) {
+    if (kindOf(target) == Kind::Missing && hasProjectSaveMark(saving, project) &&
+        !readProjectSaveMark(saving).movingIn && fs.rename(saving, target) == 0) {
       std::printf("Filestructure : finished the save of project '%s' that was cut short\n", project.c_str());
       ++changed;
     }

@@ -49,6 +49,12 @@ TEST(ProjectSaveMark, OnlyTheSavesOwnTextInAPlainFileIsAMark)
         {"no name", Entry::File, firstLine + "project: \n", Kind::None, ""},
         {"the mark longer than the cap", Entry::File, ours + std::string(kProjectSaveMarkMaxBytes, ' '), Kind::None,
          ""},
+        {"the mark of a save moving its files in", Entry::File, projectSaveMarkText("Song", true), Kind::Named,
+         "Song"},
+        {"the moving-in line without its line break", Entry::File, ours + "moving in", Kind::None, ""},
+        {"the moving-in line twice", Entry::File, projectSaveMarkText("Song", true) + "moving in\n", Kind::None, ""},
+        {"the moving-in line before the name", Entry::File, firstLine + "moving in\nproject: Song\n", Kind::None,
+         ""},
         {"a link to a mark", Entry::LinkToFile, ours, Kind::None, ""},
         {"a FIFO", Entry::Fifo, "", Kind::None, ""},
         {"a folder", Entry::Folder, "", Kind::None, ""},
@@ -84,6 +90,7 @@ TEST(ProjectSaveMark, OnlyTheSavesOwnTextInAPlainFileIsAMark)
         const ProjectSaveMark read = readProjectSaveMark(folder);
         EXPECT_EQ(read.kind, c.kind);
         EXPECT_EQ(read.name, c.name);
+        EXPECT_EQ(read.movingIn, c.bytes == projectSaveMarkText("Song", true));
         // A named mark counts for its own project alone; the version before's for any.
         EXPECT_EQ(hasProjectSaveMark(folder, "Song"), c.kind == Kind::Unnamed || read.name == "Song");
         EXPECT_EQ(hasProjectSaveMark(folder, "Other"), c.kind == Kind::Unnamed);
@@ -100,6 +107,12 @@ TEST(ProjectSaveMark, TheWrittenMarkReadsBackForItsProjectAlone)
     EXPECT_TRUE(hasProjectSaveMark(dir.file("f"), "Take 1"));
     EXPECT_FALSE(hasProjectSaveMark(dir.file("f"), "Take 2"));
     EXPECT_FALSE(hasProjectSaveMark(dir.file("f"), "Take"));
+    EXPECT_FALSE(readProjectSaveMark(dir.file("f")).movingIn);
+    // Rewritten once the save's files are whole: the same project, now moving in.
+    ASSERT_TRUE(writeProjectSaveMark(dir.file("f"), "Take 1", why, true)) << why;
+    EXPECT_EQ(dir.read(std::string("f/") + kProjectSaveMarkName), projectSaveMarkText("Take 1", true));
+    EXPECT_TRUE(hasProjectSaveMark(dir.file("f"), "Take 1"));
+    EXPECT_TRUE(readProjectSaveMark(dir.file("f")).movingIn);
     // No folder to write into: said, not taken for done.
     EXPECT_FALSE(writeProjectSaveMark(dir.file("missing"), "Take 1", why));
     EXPECT_NE(why.find("cannot mark"), std::string::npos) << why;
