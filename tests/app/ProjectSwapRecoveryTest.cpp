@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -389,4 +390,50 @@ TEST(ProjectSwapRecovery, TheUsersFoldersOfTheSaveNamesKeepEveryByte)
     EXPECT_EQ(f.statusText, "save failed: '.saving-x' in the projects folder is in the way");
     EXPECT_EQ(fileSnapshot(rig.projects()), before);
     EXPECT_TRUE(pathIsDirectory(rig.projects() + "/.saving-empty"));
+}
+
+// What the save would have to replace or write through is the user's and stays: a file or a link
+// of the project's name, and a folder, a link or a FIFO where a project file goes. The save says
+// so and changes nothing.
+TEST(ProjectSwapRecovery, WhatStandsInTheSavesWayStaysAndTheSaveSaysSo)
+{
+    struct WayCase {
+        const char* what;
+        std::function<void(SwapRig&)> place;
+        const char* status;
+    };
+    const WayCase cases[] = {
+        {"a file of the project's name", [](SwapRig& rig) { rig.dir.write("docs/projects/Song", "the user's"); },
+         "save failed: 'Song' in the projects folder is not a folder"},
+        {"a link of the project's name",
+         [](SwapRig& rig) {
+             rig.dir.write("outside/project.config", "the user's");
+             ASSERT_EQ(symlink(rig.dir.file("outside").c_str(), (rig.projects() + "/Song").c_str()), 0);
+         },
+         "save failed: 'Song' in the projects folder is not a folder"},
+        {"a folder where a clip file goes",
+         [](SwapRig& rig) { rig.dir.write("docs/projects/Song/trk0_clip0.wav/take.txt", "the user's"); },
+         "save failed: 'trk0_clip0.wav' in the project folder is in the way (not a plain file)"},
+        {"a link where the project file goes",
+         [](SwapRig& rig) {
+             rig.dir.write("outside.config", "the user's");
+             rig.dir.write("docs/projects/Song/notes.txt", "notes");
+             ASSERT_EQ(symlink(rig.dir.file("outside.config").c_str(), (rig.projects() + "/Song/project.config").c_str()),
+                       0);
+         },
+         "save failed: 'project.config' in the project folder is in the way (not a plain file)"},
+    };
+    for (const WayCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SwapRig rig;
+        FourTrack& f = *rig.fourTrack;
+        rig.addOneClip(0, "trk0_clip0");
+        c.place(rig);
+        const auto before = entrySnapshot(rig.dir.file("docs"));
+        const std::string outside = rig.dir.read("outside.config") + rig.dir.read("outside/project.config");
+        f.onSaveProject("Song");
+        EXPECT_EQ(f.statusText, c.status);
+        EXPECT_EQ(entrySnapshot(rig.dir.file("docs")), before);
+        EXPECT_EQ(rig.dir.read("outside.config") + rig.dir.read("outside/project.config"), outside);
+    }
 }

@@ -85,7 +85,8 @@ inline std::map<std::string, std::string> entrySnapshot(const std::string& root,
     std::error_code error;
     for (auto it = fsys::recursive_directory_iterator(root, error); !error && it != fsys::recursive_directory_iterator();
          it.increment(error)) {
-        const std::string relative = fsys::relative(it->path(), root).string();
+        // Lexically: a link is named where it is, not where it points.
+        const std::string relative = it->path().lexically_relative(root).string();
         if (std::find(skip.begin(), skip.end(), relative) != skip.end())
             continue;
         struct stat info{};
