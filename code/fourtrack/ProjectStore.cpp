@@ -238,8 +238,12 @@ bool isProjectFileName(const std::string& name)
 {
     if (name == "project.config" || name == "project.backup")
         return true;
-    return name.size() > 4 && name.compare(name.size() - 4, 4, ".wav") == 0 &&
-           isValidClipName("/" + name.substr(0, name.size() - 4));
+    if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".wav") != 0)
+        return false;
+    // Appended, not joined: gcc's -O3 inlining takes "/" + a string for an overlap.
+    std::string clip(1, '/');
+    clip.append(name, 0, name.size() - 4);
+    return isValidClipName(clip);
 }
 
 // The steps, each of which a kill can cut: the marked ".saving-NAME" is made and filled and
