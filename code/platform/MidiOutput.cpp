@@ -171,6 +171,7 @@ void MidiOutput::sendOne(const Queued& message)
     {
         std::lock_guard<std::mutex> lock(_portMutex);
         ok = _backend && _backend->send(message.bytes, message.size, _sendError);
+        followNotes(message.bytes, message.size, ok);
     }
     (ok ? _sent : _failed).fetch_add(1, std::memory_order_relaxed);
     if (message.fromMain) {
@@ -178,6 +179,73 @@ void MidiOutput::sendOne(const Queued& message)
         _mainDone.fetch_add(1, std::memory_order_acq_rel);
     }
     _doneTotal.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void MidiOutput::followNotes(const uint8_t* bytes, std::size_t size, bool ok)
+{
+    if (size < 3)
+        return;
+    const int kind = bytes[0] & 0xF0;
+    const int channel = bytes[0] & 0x0F;
+    const bool noteOn = kind == 0x90 && bytes[2] != 0;
+    const bool noteOff = kind == 0x80 || (kind == 0x90 && bytes[2] == 0);
+    uint8_t& count = _sounding[channel][bytes[1] & 0x7F];
+    if (noteOn) {
+        // One the library refused may still have reached a port: it is owed its note off too.
+        if (count < 255) {
+            ++count;
+            ++_soundingTotal;
+        }
+    } else if (noteOff && ok && count > 0) {
+        --count;
+        --_soundingTotal;
+    } else if (kind == 0xB0 && ok && (bytes[1] == 120 || bytes[1] >= 123)) {
+        // All Sound Off, All Notes Off and the mode messages end every note of the channel.
+        for (uint8_t& c : _sounding[channel]) {
+            _soundingTotal -= c;
+            c = 0;
+        }
+    }
+}
+
+void MidiOutput::endSoundingNotesLocked()
+{
+    if (!_backend || _soundingTotal == 0)
+        return;
+    std::string error;
+    for (int channel = 0; channel < 16; ++channel) {
+        for (int note = 0; note < 128; ++note) {
+            for (uint8_t& count = _sounding[channel][note]; count > 0; --count) {
+                const uint8_t off[3] = {static_cast<uint8_t>(0x80 | channel), static_cast<uint8_t>(note), 0};
+                const bool ok = _backend->send(off, 3, error);
+                (ok ? _sent : _failed).fetch_add(1, std::memory_order_relaxed);
+            }
+        }
+    }
+    _soundingTotal = 0;
+    if (void (*hook)() = _activity.load(std::memory_order_relaxed))
+        hook();
+    // A MIDI system that carries messages on a thread of its own (JACK's process cycle) gets
+    // them out before the port they go through is gone.
+    if (_watcher)
+        _watcher->waitForDelivery(kNoteOffDeliveryNs);
+}
+
+void MidiOutput::portClosing()
+{
+    endSoundingNotesLocked();
+}
+
+void MidiOutput::endSoundingNotes()
+{
+    std::lock_guard<std::mutex> lock(_portMutex);
+    endSoundingNotesLocked();
+}
+
+int MidiOutput::soundingNoteCount()
+{
+    std::lock_guard<std::mutex> lock(_portMutex);
+    return _soundingTotal;
 }
 
 void MidiOutput::senderLoop()
