@@ -350,10 +350,23 @@ TEST(JackWindowRun, KeyboardClickSendsItsNoteWithVelocity100OnceSendVelocityIsOf
     EXPECT_EQ(notes[1].data1, places.note);
     EXPECT_EQ(notes[1].data2, 0);
 
-    // SIGTERM quits in order.
+    // The key held down when SIGTERM comes, with no output chosen: the app quits in order, and
+    // the program reading its virtual output gets the note off before the port goes.
+    heard.clear();
+    std::string ignored;
+    ASSERT_EQ(xdotool({"mousemove", "--window", window, std::to_string(std::lround(places.key.x)),
+                       std::to_string(std::lround(places.key.y)), "mousedown", "1"},
+                      ignored),
+              0);
+    ASSERT_TRUE(hear(0x90, std::chrono::seconds(10))) << "no note on read for the held key; read" << describe(heard)
+                                                      << "\n" << output.text();
     process.stop(std::chrono::seconds(20));
     ASSERT_TRUE(WIFEXITED(process.status())) << output.text();
     EXPECT_EQ(WEXITSTATUS(process.status()), 0) << output.text();
+    EXPECT_TRUE(hear(0x80, std::chrono::seconds(20)))
+        << "the held key's note off never came out of the virtual output; read" << describe(heard) << "\n"
+        << output.text();
+    xdotool({"mouseup", "1"}, ignored);
 }
 
 // A synth program on the JACK server is the saved MIDI output; the musician holds a key of the
