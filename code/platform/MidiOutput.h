@@ -13,10 +13,13 @@
 //
 // Notes that sound: the output keeps count of the note ons it sent, per channel and note, less
 // the note offs (a note on with velocity 0 included) and the channel's All Notes Off or All
-// Sound Off. Before the opened port closes (another port or "Off" chosen, the port gone) and
-// when the app quits (endSoundingNotes), each of them gets its note off (velocity 0) through the
-// ports open then, the opened one and the virtual one, and the output waits (bounded) until the
-// MIDI system has carried them out: a synth played from here never keeps a note hanging.
+// Sound Off; and the pedals it held down (hold, sostenuto, hold 2). Before the opened port
+// closes (another port or "Off" chosen, the port gone) and when the app quits
+// (endSoundingNotes), each of those notes gets its note off (velocity 0) and each pedal its
+// release (value 0) through the ports open then, the opened one and the virtual one, and the
+// output waits (bounded) until the MIDI system has carried them out: a synth played from here
+// never keeps a note hanging. Destroying the output sends none of them (the app's lives until
+// the process ends).
 //
 // Threads: port changes on the main thread (the thread that made this object). The send
 // operations may come from the main thread and from one other thread at a time (the audio
@@ -71,8 +74,9 @@ public:
     // the rest and stops the sender. Later sends are dropped. Idempotent.
     void stopSender();
     // Main thread, on quit after stopSender and before the ports close: every note sent on and
-    // not ended gets its note off through the opened port and the virtual port, and this waits
-    // (at most kNoteOffDeliveryNs) until they have gone out. Nothing is sent when nothing sounds.
+    // not ended gets its note off (and every pedal held down its release) through the opened
+    // port and the virtual port, and this waits (at most kNoteOffDeliveryNs) until they have
+    // gone out. Nothing is sent when nothing sounds.
     void endSoundingNotes();
     // How many note offs the ports are owed now (a note sent on twice and not ended counts
     // twice). Any thread but the sender's.
@@ -156,6 +160,9 @@ private:
     // Note ons sent and not ended, [channel][note]; under the port lock.
     uint8_t _sounding[16][128] = {};
     int _soundingTotal = 0; // under the port lock
+    // Pedals held down per channel, under the port lock: 1 hold (CC 64), 2 sostenuto (CC 66),
+    // 4 hold 2 (CC 69).
+    uint8_t _pedalsDown[16] = {};
     std::atomic<uint64_t> _dropped{0};
     std::atomic<uint64_t> _sent{0};
     std::atomic<uint64_t> _failed{0};

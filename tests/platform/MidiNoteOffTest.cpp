@@ -1,8 +1,8 @@
 // The MIDI output's notes that sound: before its opened port closes (another port or "Off"
-// chosen) and on quit, every note it sent on and has not ended gets its note off through the
-// ports open then, and the output waits for the MIDI system to carry them out before the port
-// goes. A back end that writes down what it is asked, in order, and a watcher that writes down
-// the wait.
+// chosen) and on quit, every note it sent on and has not ended gets its note off (and every
+// pedal it held down its release) through the ports open then, and the output waits for the
+// MIDI system to carry them out before the port goes. A back end that writes down what it is
+// asked, in order, and a watcher that writes down the wait.
 #include "platform/MidiOutput.h"
 #include "platform/MidiPortWatcher.h"
 
@@ -145,7 +145,14 @@ TEST(MidiOutputNoteOffs, WhatEndsANoteAndWhatDoesNot)
          {{0x90, 48, 100}, {0x90, 50, 100}, {0x91, 52, 100}, {0xB0, 123, 0}},
          {sendEntry(0x81, 52, 0)}},
         {"All Sound Off (the panic's first) ends its channel", {{0x93, 48, 100}, {0xB3, 120, 0}}, {}},
-        {"another controller ends nothing", {{0x90, 48, 100}, {0xB0, 64, 0}}, {sendEntry(0x80, 48, 0)}},
+        {"a pedal lifted ends no note", {{0x90, 48, 100}, {0xB0, 64, 0}}, {sendEntry(0x80, 48, 0)}},
+        {"a pedal held down is lifted after the note offs", {{0x90, 48, 100}, {0xB0, 64, 127}},
+         {sendEntry(0x80, 48, 0), sendEntry(0xB0, 64, 0)}},
+        {"a pedal lifted again is owed nothing", {{0xB0, 64, 127}, {0xB0, 64, 63}}, {}},
+        {"sostenuto and hold 2 on their channel", {{0xB3, 66, 127}, {0xB3, 69, 64}, {0xB3, 7, 127}},
+         {sendEntry(0xB3, 66, 0), sendEntry(0xB3, 69, 0)}},
+        {"Reset All Controllers lifts the channel's pedals", {{0xB2, 66, 100}, {0xB1, 64, 100}, {0xB2, 121, 0}},
+         {sendEntry(0xB1, 64, 0)}},
         {"pressure and bend end nothing", {{0x90, 48, 100}, {0xA0, 48, 0}, {0xE0, 0, 64}, {0xD0, 0}},
          {sendEntry(0x80, 48, 0)}},
     };
