@@ -266,8 +266,11 @@ void App::openMidiOutput() {
 }
 
 void App::closeMidiPorts() {
-  // What is due within 100 ms still goes out, before the ports close.
+  // What is due within 100 ms still goes out, before the ports close; then the notes still
+  // sounding on the synths we play (a key held at the quit) get their note offs, through the
+  // chosen port and the virtual one.
   if (midiOut) midiOut->stopSender();
+  if (midiOut) midiOut->endSoundingNotes();
   if (midiIn) midiIn->closePort();
   if (midiOut) midiOut->closePort();
 }

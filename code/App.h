@@ -81,7 +81,7 @@ class App {
   AppEngineUi* engineUi() { return _engineUi.get(); }
 
   // Closes the MIDI input and output ports (after the audio device stopped), before the
-  // program leaves main.
+  // program leaves main; the notes still sounding through the output end first.
   void closeMidiPorts();
 
   // 32 slots of battery pictures, filled on first use (0..22), owned, never freed.

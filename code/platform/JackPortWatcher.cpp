@@ -4,6 +4,8 @@
 #include <jack/jack.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 JackPortWatcher::JackPortWatcher(const std::string& clientName) : _clientName(clientName + " watch")
 {
@@ -43,6 +45,8 @@ void JackPortWatcher::arm()
     jack_set_port_registration_callback(
         client, [](jack_port_id_t port, int registered, void* self) { portRegistered(port, registered, self); }, this);
     jack_set_client_registration_callback(client, &JackPortWatcher::clientRegistered, this);
+    jack_set_process_callback(
+        client, [](jack_nframes_t frames, void* self) { return processCycle(frames, self); }, this);
     jack_on_info_shutdown(
         client, [](jack_status_t code, const char* reason, void* self) { serverShutDown(int(code), reason, self); },
         this);
@@ -66,6 +70,32 @@ void JackPortWatcher::raiseChange()
 {
     noteChangeTime();
     _changed.store(true, std::memory_order_release);
+}
+
+bool JackPortWatcher::waitForDelivery(unsigned long long limitNs)
+{
+    const unsigned long long end = hostNanoseconds() + limitNs;
+    arm();
+    {
+        std::lock_guard<std::mutex> lock(clientMutex);
+        if (!_client)
+            return false;
+    }
+    const unsigned long long from = _cycles.load(std::memory_order_acquire);
+    // The cycles run on JACK's thread, which must not be made to wake anyone: looked at every
+    // millisecond, and only while something sent waits to go out.
+    while (_cycles.load(std::memory_order_acquire) < from + 3) {
+        if (hostNanoseconds() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+int JackPortWatcher::processCycle(unsigned, void* self)
+{
+    static_cast<JackPortWatcher*>(self)->_cycles.fetch_add(1, std::memory_order_acq_rel);
+    return 0;
 }
 
 bool JackPortWatcher::watching() const

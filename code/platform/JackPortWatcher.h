@@ -21,6 +21,11 @@ public:
     // nothing while no server runs.
     void arm() override;
     bool takeChange() override;
+    // Waits for three of the server's process cycles to begin (the watcher's client counts
+    // them): the second of them began after the call, so every client has moved what it was
+    // handed before it, and the third begins once that cycle has carried it to the readers.
+    // Opens the watcher's client first when it has none.
+    bool waitForDelivery(unsigned long long limitNs) override;
 
     // For tests: whether the watcher has a client on a running server.
     bool watching() const;
@@ -36,9 +41,12 @@ private:
     static void portRegistered(unsigned port, int registered, void* self);
     static void clientRegistered(const char* name, int registered, void* self);
     static void serverShutDown(int code, const char* reason, void* self);
+    // JACK's process thread: counts the cycle, nothing else.
+    static int processCycle(unsigned frames, void* self);
 
     std::string _clientName;
     jack_client_t* _client = nullptr; // under clientMutex
     JackServerIdentity _server;
     std::atomic<bool> _changed{false};
+    std::atomic<unsigned long long> _cycles{0};
 };

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <utility>
 
 MidiOutput* midiOut = nullptr;
 
@@ -171,6 +173,7 @@ void MidiOutput::sendOne(const Queued& message)
     {
         std::lock_guard<std::mutex> lock(_portMutex);
         ok = _backend && _backend->send(message.bytes, message.size, _sendError);
+        followNotes(message.bytes, message.size, ok);
     }
     (ok ? _sent : _failed).fetch_add(1, std::memory_order_relaxed);
     if (message.fromMain) {
@@ -178,6 +181,90 @@ void MidiOutput::sendOne(const Queued& message)
         _mainDone.fetch_add(1, std::memory_order_acq_rel);
     }
     _doneTotal.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void MidiOutput::followNotes(const uint8_t* bytes, std::size_t size, bool ok)
+{
+    if (size < 3)
+        return;
+    const int kind = bytes[0] & 0xF0;
+    const int channel = bytes[0] & 0x0F;
+    const bool noteOn = kind == 0x90 && bytes[2] != 0;
+    const bool noteOff = kind == 0x80 || (kind == 0x90 && bytes[2] == 0);
+    uint8_t& count = _sounding[channel][bytes[1] & 0x7F];
+    if (noteOn) {
+        // One the library refused may still have reached a port: it is owed its note off too.
+        if (count < 255) {
+            ++count;
+            ++_soundingTotal;
+        }
+    } else if (noteOff && ok && count > 0) {
+        --count;
+        --_soundingTotal;
+    } else if (kind == 0xB0 && ok && (bytes[1] == 120 || bytes[1] >= 123)) {
+        // All Sound Off, All Notes Off and the mode messages end every note of the channel.
+        for (uint8_t& c : _sounding[channel]) {
+            _soundingTotal -= c;
+            c = 0;
+        }
+    } else if (kind == 0xB0 && ok && bytes[1] == 121) {
+        _pedalsDown[channel] = 0; // Reset All Controllers lifts them
+    } else if (kind == 0xB0) {
+        // A pedal held down (hold, sostenuto, hold 2) keeps the notes sounding after their note
+        // offs: it is owed its release like a note.
+        const int bit = bytes[1] == 64 ? 1 : bytes[1] == 66 ? 2 : bytes[1] == 69 ? 4 : 0;
+        if (bit != 0 && bytes[2] >= 64)
+            _pedalsDown[channel] = uint8_t(_pedalsDown[channel] | bit);
+        else if (bit != 0 && ok)
+            _pedalsDown[channel] = uint8_t(_pedalsDown[channel] & ~bit);
+    }
+}
+
+void MidiOutput::endSoundingNotesLocked()
+{
+    const bool pedals = std::any_of(std::begin(_pedalsDown), std::end(_pedalsDown), [](uint8_t p) { return p != 0; });
+    if (!_backend || (_soundingTotal == 0 && !pedals))
+        return;
+    std::string error;
+    auto send = [&](int status, int data1) {
+        const uint8_t bytes[3] = {static_cast<uint8_t>(status), static_cast<uint8_t>(data1), 0};
+        const bool ok = _backend->send(bytes, 3, error);
+        (ok ? _sent : _failed).fetch_add(1, std::memory_order_relaxed);
+    };
+    for (int channel = 0; channel < 16; ++channel) {
+        for (int note = 0; note < 128; ++note)
+            for (uint8_t& count = _sounding[channel][note]; count > 0; --count)
+                send(0x80 | channel, note);
+        const uint8_t down = _pedalsDown[channel];
+        for (const auto& [bit, controller] : {std::pair{1, 64}, std::pair{2, 66}, std::pair{4, 69}})
+            if (down & bit)
+                send(0xB0 | channel, controller);
+        _pedalsDown[channel] = 0;
+    }
+    _soundingTotal = 0;
+    if (void (*hook)() = _activity.load(std::memory_order_relaxed))
+        hook();
+    // A MIDI system that carries messages on a thread of its own (JACK's process cycle) gets
+    // them out before the port they go through is gone.
+    if (_watcher)
+        _watcher->waitForDelivery(kNoteOffDeliveryNs);
+}
+
+void MidiOutput::portClosing()
+{
+    endSoundingNotesLocked();
+}
+
+void MidiOutput::endSoundingNotes()
+{
+    std::lock_guard<std::mutex> lock(_portMutex);
+    endSoundingNotesLocked();
+}
+
+int MidiOutput::soundingNoteCount()
+{
+    std::lock_guard<std::mutex> lock(_portMutex);
+    return _soundingTotal;
 }
 
 void MidiOutput::senderLoop()

@@ -11,6 +11,16 @@
 // A push on a full queue is dropped and counted. A message that the library refuses is counted
 // as failed; nothing is retried.
 //
+// Notes that sound: the output keeps count of the note ons it sent, per channel and note, less
+// the note offs (a note on with velocity 0 included) and the channel's All Notes Off or All
+// Sound Off; and the pedals it held down (hold, sostenuto, hold 2). Before the opened port
+// closes (another port or "Off" chosen, the port gone) and when the app quits
+// (endSoundingNotes), each of those notes gets its note off (velocity 0) and each pedal its
+// release (value 0) through the ports open then, the opened one and the virtual one, and the
+// output waits (bounded) until the MIDI system has carried them out: a synth played from here
+// never keeps a note hanging. Destroying the output sends none of them (the app's lives until
+// the process ends).
+//
 // Threads: port changes on the main thread (the thread that made this object). The send
 // operations may come from the main thread and from one other thread at a time (the audio
 // thread); the audio thread's push neither allocates nor locks nor waits. Nothing here throws;
@@ -38,6 +48,8 @@ class MidiOutput : public MidiOutSink, public MidiPortClient<MidiOutBackend> {
 public:
     static constexpr std::size_t kQueueCapacity = 4096;         // messages per producer queue
     static constexpr std::uint64_t kQuitDrainNs = 100000000ull; // 100 ms
+    // How long a port's close or a quit waits at most for the note offs to leave.
+    static constexpr std::uint64_t kNoteOffDeliveryNs = 500000000ull; // 500 ms
     // Host time in nanoseconds: hostNanoseconds unless a test gives its own (the engine's due
     // times must come from the same clock).
     using Clock = HostClock;
@@ -61,6 +73,15 @@ public:
     // Main thread, before the ports close on quit: sends what falls due within 100 ms, drops
     // the rest and stops the sender. Later sends are dropped. Idempotent.
     void stopSender();
+    // Main thread, on quit after stopSender and before the ports close: every note sent on and
+    // not ended gets its note off (and every pedal held down its release) through the opened
+    // port and the virtual port, and this waits (at most kNoteOffDeliveryNs) until they have
+    // gone out. Nothing is sent when nothing sounds.
+    void endSoundingNotes();
+    // How many note offs the ports are owed now (a note sent on twice and not ended counts
+    // twice). Any thread but the sender's.
+    int soundingNoteCount();
+
     // Any thread but the audio thread: the sender looks at its queues and the clock at once
     // (for a clock that a test moved; the real clock needs no call).
     void wake();
@@ -103,7 +124,12 @@ private:
         std::uint64_t order = 0; // arrival at the sender
     };
 
+    void portClosing() override;
     static bool laterThan(const Pending& a, const Pending& b);
+    // Port lock held: counts what a note message sent (or tried to) does to the sounding notes.
+    void followNotes(const uint8_t* bytes, std::size_t size, bool ok);
+    // Port lock held: sends the note offs owed and waits for them to go out.
+    void endSoundingNotesLocked();
     bool enqueue(const uint8_t* bytes, std::size_t size, std::uint64_t due);
     void senderLoop();
     void takeQueued(std::vector<Pending>& heap, std::uint64_t& order);
@@ -131,6 +157,12 @@ private:
     std::atomic<std::uint64_t> _passes{0};
 
     std::string _sendError; // sender thread only
+    // Note ons sent and not ended, [channel][note]; under the port lock.
+    uint8_t _sounding[16][128] = {};
+    int _soundingTotal = 0; // under the port lock
+    // Pedals held down per channel, under the port lock: 1 hold (CC 64), 2 sostenuto (CC 66),
+    // 4 hold 2 (CC 69).
+    uint8_t _pedalsDown[16] = {};
     std::atomic<uint64_t> _dropped{0};
     std::atomic<uint64_t> _sent{0};
     std::atomic<uint64_t> _failed{0};

@@ -151,6 +151,9 @@ protected:
     }
     // Called under the port lock after a port was opened or closed.
     virtual void portChanged() {}
+    // Called under the port lock right before an opened port closes, while it still carries
+    // what is sent: the last moment to reach the device behind it.
+    virtual void portClosing() {}
     // Called under the port lock right after the opened port was closed and before another
     // opens: what the closed port sent and nobody has read yet is still in the back end.
     virtual void portClosed() {}
@@ -161,6 +164,8 @@ protected:
         _openedIndex = -1;
         if (!_backend)
             return;
+        if (_backend->isPortOpen())
+            portClosing();
         _backend->closePort();
         portClosed();
     }

@@ -34,6 +34,16 @@ public:
     // when the system told of that change; 0 when not known.
     unsigned long long changeToldCoreWaitNs() const { return _toldWaitNs; }
     long mainThread() const { return _mainThread; }
+    // Main thread: returns once the messages that the back end's sends handed to the MIDI system
+    // before the call have gone out through its ports, or when limitNs (host clock) has passed.
+    // The ALSA sequencer and the loopback deliver as they send, so the default returns at once;
+    // JACK carries them in the process cycles that follow. False when that could not be seen
+    // (no server, time up).
+    virtual bool waitForDelivery(unsigned long long limitNs)
+    {
+        (void)limitNs;
+        return true;
+    }
 
 protected:
     // The system's thread, as it tells of a change: the time of the first change not yet taken.

@@ -50,7 +50,7 @@ bool HeadlessRunner::launch(std::string& error) {
   parts.midiInput = _midiInput ? std::move(_midiInput)
                                : MidiInput::createLoopback(LoopbackMidiBus::shared(),
                                                            [frames = _frames] { return double(*frames) / 60.0; });
-  parts.midiOutput = MidiOutput::createLoopback(LoopbackMidiBus::shared());
+  parts.midiOutput = _midiOutput ? std::move(_midiOutput) : MidiOutput::createLoopback(LoopbackMidiBus::shared());
   _delegate = std::make_unique<AppDelegate>(std::move(parts));
   if (!_delegate->didFinishLaunching()) {
     error = "the app could not start";

@@ -23,6 +23,8 @@ class HeadlessRunner {
   // Before launch: the MIDI input to hand the app in place of the loopback bus's (a test's
   // client on a private JACK server). Null keeps the loopback's.
   void useMidiInput(std::unique_ptr<MidiInput> input) { _midiInput = std::move(input); }
+  // The same for the MIDI output.
+  void useMidiOutput(std::unique_ptr<MidiOutput> output) { _midiOutput = std::move(output); }
   // Opens the surface, launches the app and makes it active. False with a message.
   bool launch(std::string& error);
   // Frames at 60 per second of script time: a drawn frame while animating, and the frame's
@@ -58,6 +60,7 @@ class HeadlessRunner {
   bool _quit = false;
   bool _finished = false;
   std::unique_ptr<MidiInput> _midiInput;  // until launch
+  std::unique_ptr<MidiOutput> _midiOutput;  // until launch
 };
 
 // Cuts a byte string into MIDI messages (running status kept, system exclusive skipped,

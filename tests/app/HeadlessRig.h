@@ -10,6 +10,7 @@
 #include "dsp/EngineRates.h"
 #include "dsp/Synth.h"
 #include "platform/MidiInput.h"
+#include "platform/MidiOutput.h"
 #include "shell/GlView.h"
 #include "shell/HeadlessRunner.h"
 #include "shell/HeadlessScript.h"
@@ -56,6 +57,8 @@ struct HeadlessRig {
   // on a private JACK server); launch hands it over, and it goes when the run ends, so that it
   // never outlives the test's server.
   std::unique_ptr<MidiInput> midiInput;
+  // The same for the MIDI output: null, the loopback bus's.
+  std::unique_ptr<MidiOutput> midiOutput;
 
   // Launches in this process so far: the pictures of an earlier launch die with its GL
   // context, so a later launch in the same process draws without them.
@@ -73,6 +76,8 @@ struct HeadlessRig {
     runner = std::make_unique<HeadlessRunner>(options);
     _gaveMidiInput = midiInput != nullptr;
     runner->useMidiInput(std::move(midiInput));
+    _gaveMidiOutput = midiOutput != nullptr;
+    runner->useMidiOutput(std::move(midiOutput));
     return runner->launch(error);
   }
   // Parses a headless script and runs its lines on the launched app, as the program would;
@@ -135,6 +140,11 @@ struct HeadlessRig {
       delete midiIn;
       midiIn = nullptr;
     }
+    if (_gaveMidiOutput) {
+      if (mainSynth) mainSynth->setMidiOut(nullptr);
+      delete midiOut;
+      midiOut = nullptr;
+    }
     resetAudioRatesToDefaults();
     // The app's singletons outlive the rig; later tests in the same process must not find its
     // window as the process's main window, nor its engine behind the render entry.
@@ -146,6 +156,7 @@ struct HeadlessRig {
  private:
   bool _ended = false;
   bool _gaveMidiInput = false;
+  bool _gaveMidiOutput = false;
 };
 
 // The window's tab bar, null before the pages are built.

@@ -134,47 +134,53 @@ std::string describe(const std::vector<MidiMessage>& messages)
     return text.empty() ? " nothing" : text;
 }
 
+// Where the clicks go, from a headless launch: fails or skips the test as the launch does.
+void takeWindowPlaces(WindowPlaces& places)
+{
+    HeadlessRig rig;
+    rig.factoryPresets = false;
+    LAUNCH_OR_SKIP(rig);
+    places.width = Layout::instance()->screenWidth();
+    places.height = places.width == 1366 ? 1024 : 768;
+    HTabGroup* bar = nullptr;
+    for (View* child : mainWindow->_children)
+        if (auto* b = dynamic_cast<HTabGroup*>(child))
+            bar = b;
+    ASSERT_NE(bar, nullptr);
+    int setup = 0;
+    while (setup < HTabGroup::kTabs && std::strcmp(HTabGroup::kTabNames[setup], "setup") != 0)
+        ++setup;
+    ASSERT_LT(setup, HTabGroup::kTabs);
+    places.setupTab = tabCentre(*bar, setup);
+    places.firstTab = tabCentre(*bar, 0);
+    ASSERT_EQ(bar->slotAt(places.setupTab.x - bar->absoluteOrigin().x), setup);
+
+    View* velocity = mainWindow->findView("setup:vel");
+    ASSERT_NE(velocity, nullptr);
+    ASSERT_EQ(velocity->value(), 1.0f) << "\"send velocity\" starts on";
+    places.sendVelocity = windowCentre(velocity);
+
+    auto* kb = dynamic_cast<ScaleSlider*>(mainWindow->findView("scl:top"));
+    ASSERT_NE(kb, nullptr);
+    ASSERT_GE(kb->shownKeys(), 2);
+    const int shown = kb->shownKeys() / 2;
+    // The middle shown key, in the top margin where a click plays full velocity.
+    const Point local{kb->keyLeft(shown) + kb->_whiteKeyWidth / 2.0f, ScaleSlider::kVelocityMargin / 2.0f};
+    ASSERT_EQ(int(kb->positionAt(local.x)), kb->_firstKey + shown);
+    places.note = kb->_keys.notes[kb->_firstKey + shown];
+    places.keyVelocity = int(kb->velocityAt(local.y) * 127.0f);
+    ASSERT_NE(places.keyVelocity, 100) << "the first click must show the velocity it plays";
+    const Point origin = kb->absoluteOrigin();
+    places.key = {origin.x + local.x, origin.y + local.y};
+}
+
 TEST(JackWindowRun, KeyboardClickSendsItsNoteWithVelocity100OnceSendVelocityIsOff)
 {
     // ---- where the clicks go, from a headless launch ----
     WindowPlaces places;
-    {
-        HeadlessRig rig;
-        rig.factoryPresets = false;
-        LAUNCH_OR_SKIP(rig);
-        places.width = Layout::instance()->screenWidth();
-        places.height = places.width == 1366 ? 1024 : 768;
-        HTabGroup* bar = nullptr;
-        for (View* child : mainWindow->_children)
-            if (auto* b = dynamic_cast<HTabGroup*>(child))
-                bar = b;
-        ASSERT_NE(bar, nullptr);
-        int setup = 0;
-        while (setup < HTabGroup::kTabs && std::strcmp(HTabGroup::kTabNames[setup], "setup") != 0)
-            ++setup;
-        ASSERT_LT(setup, HTabGroup::kTabs);
-        places.setupTab = tabCentre(*bar, setup);
-        places.firstTab = tabCentre(*bar, 0);
-        ASSERT_EQ(bar->slotAt(places.setupTab.x - bar->absoluteOrigin().x), setup);
-
-        View* velocity = mainWindow->findView("setup:vel");
-        ASSERT_NE(velocity, nullptr);
-        ASSERT_EQ(velocity->value(), 1.0f) << "\"send velocity\" starts on";
-        places.sendVelocity = windowCentre(velocity);
-
-        auto* kb = dynamic_cast<ScaleSlider*>(mainWindow->findView("scl:top"));
-        ASSERT_NE(kb, nullptr);
-        ASSERT_GE(kb->shownKeys(), 2);
-        const int shown = kb->shownKeys() / 2;
-        // The middle shown key, in the top margin where a click plays full velocity.
-        const Point local{kb->keyLeft(shown) + kb->_whiteKeyWidth / 2.0f, ScaleSlider::kVelocityMargin / 2.0f};
-        ASSERT_EQ(int(kb->positionAt(local.x)), kb->_firstKey + shown);
-        places.note = kb->_keys.notes[kb->_firstKey + shown];
-        places.keyVelocity = int(kb->velocityAt(local.y) * 127.0f);
-        ASSERT_NE(places.keyVelocity, 100) << "the first click must show the velocity it plays";
-        const Point origin = kb->absoluteOrigin();
-        places.key = {origin.x + local.x, origin.y + local.y};
-    }
+    takeWindowPlaces(places);
+    if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped())
+        return;
 
     // ---- the servers and the tools ----
     JackTestServer jack;
@@ -344,10 +350,147 @@ TEST(JackWindowRun, KeyboardClickSendsItsNoteWithVelocity100OnceSendVelocityIsOf
     EXPECT_EQ(notes[1].data1, places.note);
     EXPECT_EQ(notes[1].data2, 0);
 
-    // SIGTERM quits in order.
+    // The key held down when SIGTERM comes, with no output chosen: the app quits in order, and
+    // the program reading its virtual output gets the note off before the port goes.
+    heard.clear();
+    std::string ignored;
+    ASSERT_EQ(xdotool({"mousemove", "--window", window, std::to_string(std::lround(places.key.x)),
+                       std::to_string(std::lround(places.key.y)), "mousedown", "1"},
+                      ignored),
+              0);
+    ASSERT_TRUE(hear(0x90, std::chrono::seconds(10))) << "no note on read for the held key; read" << describe(heard)
+                                                      << "\n" << output.text();
     process.stop(std::chrono::seconds(20));
     ASSERT_TRUE(WIFEXITED(process.status())) << output.text();
     EXPECT_EQ(WEXITSTATUS(process.status()), 0) << output.text();
+    EXPECT_TRUE(hear(0x80, std::chrono::seconds(20)))
+        << "the held key's note off never came out of the virtual output; read" << describe(heard) << "\n"
+        << output.text();
+    xdotool({"mouseup", "1"}, ignored);
+}
+
+// A synth program on the JACK server is the saved MIDI output; the musician holds a key of the
+// on-screen keyboard down while it sounds there, and the app gets SIGTERM: it quits in order,
+// and the synth gets the key's note off before the app's port to it goes.
+TEST(JackWindowRun, AKeyHeldAtSigtermGetsItsNoteOffOnTheChosenOutput)
+{
+    WindowPlaces places;
+    takeWindowPlaces(places);
+    if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped())
+        return;
+
+    JackTestServer jack;
+    if (!jack.running())
+        GTEST_SKIP() << "no JACK server could be started here: " << jack.why();
+    XvfbTestDisplay x(1400, 1100);
+    if (!x.running())
+        GTEST_SKIP() << "no private X server: " << x.why() << " (scripts/setup-deps.sh installs xvfb)";
+    std::string said;
+    if (x.xdotool({"version"}, said, std::chrono::seconds(20)) != 0)
+        GTEST_SKIP() << "xdotool cannot be run here (scripts/setup-deps.sh installs it)";
+
+    ChangeWait jackChanges;
+    jackChanges.watchFolder("/dev/shm");
+    const JackCycleWatch cycles(jackChanges);
+    std::string reason;
+    std::unique_ptr<MidiInput> synth = openVirtual<MidiInput>("Synth", "in", reason);
+    ASSERT_TRUE(synth) << reason;
+    const std::string synthPort = "Synth:in";
+
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("documents/presets"));
+    dir.write("documents/global.config", "currentMidiOutput = \"" + synthPort + "\"\n");
+    dir.write("alsa.conf", "");
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+    ChildSpec app;
+    app.argv = {TESSARO_APP_PATH,
+                "--documents", dir.file("documents"),
+                "--caches", dir.file("caches"),
+                "--resources", TESSARO_BUNDLE_DIR,
+                "--size", std::to_string(places.width) + "x" + std::to_string(places.height)};
+    // An empty ALSA configuration hides any ALSA sequencer: the app's MIDI is JACK's.
+    app.setEnv = {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}, {"ALSA_CONFIG_PATH", dir.file("alsa.conf")}};
+    app.setEnv.emplace_back("ASAN_OPTIONS", windowRunAsanOptions());
+    app.setEnv.emplace_back("XDG_RUNTIME_DIR", windowRunRuntimeDir(dir.path()));
+    app.outputFd = fds[1];
+    OutputReader output(fds[0]); // declared first: it goes after the app has quit
+    ChildProcess process;
+    const bool started = process.start(app);
+    close(fds[1]);
+    ASSERT_TRUE(started) << process.why();
+    if (!output.waitFor("startIO> Start Output AudioUnit\n", std::chrono::seconds(90))) {
+        process.stop();
+        const std::string text = output.text();
+        if (text.find("cannot open the display") != std::string::npos ||
+            text.find("cannot open the window") != std::string::npos || text.find("OpenGL ES") != std::string::npos)
+            GTEST_SKIP() << "no SDL window with OpenGL ES on Xvfb here: " << text;
+        FAIL() << "the app did not start within 90 s:\n" << text;
+    }
+    ASSERT_EQ(output.text().find("cannot open"), std::string::npos) << output.text();
+    // The saved output opened: the synth's port is connected to the app's.
+    {
+        jack_status_t status{};
+        jack_client_t* probe = jack_client_open("probe", JackNoStartServer, &status);
+        ASSERT_NE(probe, nullptr);
+        const bool connected = jackChanges.until(std::chrono::seconds(30), [&] {
+            jack_port_t* port = jack_port_by_name(probe, synthPort.c_str());
+            return port && jack_port_connected(port) > 0;
+        });
+        jack_client_close(probe);
+        ASSERT_TRUE(connected) << "the saved output was not opened:\n" << output.text();
+    }
+    std::string window;
+    ASSERT_EQ(x.xdotool({"search", "--sync", "--onlyvisible", "--name", "^Tessaro$"}, window, std::chrono::seconds(20)), 0)
+        << "no visible window named Tessaro\n" << output.text();
+    window = window.substr(0, window.find('\n'));
+    ASSERT_FALSE(window.empty()) << output.text();
+
+    std::vector<MidiMessage> heard;
+    auto count = [&](int kind) {
+        int n = 0;
+        for (const MidiMessage& m : heard)
+            if ((m.status & 0xF0) == kind && m.data1 == places.note)
+                ++n;
+        return n;
+    };
+    auto hear = [&](int kind, int atLeast, std::chrono::seconds limit) {
+        return jackChanges.until(limit, [&] {
+            MidiMessage buf[64];
+            const int n = synth->readMessages(buf, 64);
+            heard.insert(heard.end(), buf, buf + n);
+            return count(kind) >= atLeast;
+        });
+    };
+    // The key pressed and held until the synth has read its note on. A connection new to JACK
+    // takes effect a cycle or more after it is made: a stroke whose note on is not read is lifted
+    // and played again, three strokes at most.
+    bool held = false;
+    for (int stroke = 0; stroke < 3 && !held; ++stroke) {
+        std::string ignored;
+        ASSERT_EQ(x.xdotool({"mousemove", "--window", window, std::to_string(std::lround(places.key.x)),
+                             std::to_string(std::lround(places.key.y)), "mousedown", "1"},
+                            ignored, std::chrono::seconds(20)),
+                  0);
+        held = hear(0x90, stroke + 1, std::chrono::seconds(10));
+        if (!held) {
+            ASSERT_EQ(x.xdotool({"mouseup", "1"}, ignored, std::chrono::seconds(20)), 0);
+            hear(0x80, stroke + 1, std::chrono::seconds(10));
+        }
+    }
+    ASSERT_TRUE(held) << "the synth read no note on after three key strokes; read" << describe(heard) << "\n"
+                      << output.text();
+    const int offsBefore = count(0x80);
+
+    // SIGTERM with the key down: the app quits in order, and the synth's note ends.
+    process.stop(std::chrono::seconds(20));
+    ASSERT_TRUE(WIFEXITED(process.status())) << output.text();
+    EXPECT_EQ(WEXITSTATUS(process.status()), 0) << output.text();
+    EXPECT_TRUE(hear(0x80, offsBefore + 1, std::chrono::seconds(20)))
+        << "the synth never got the held key's note off; read" << describe(heard) << "\n" << output.text();
+    EXPECT_EQ(count(0x80), offsBefore + 1) << describe(heard);
+    std::string ignored;
+    x.xdotool({"mouseup", "1"}, ignored, std::chrono::seconds(20));
 }
 
 // A JACK program's port is the saved MIDI input, the program holds a note through it, and the

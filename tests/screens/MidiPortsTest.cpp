@@ -445,6 +445,42 @@ TEST_F(MidiPortLists, ChoosingTheOpenPortAgainKeepsItsHeldNotes)
     EXPECT_EQ(inCounts.closes, 1);
 }
 
+// A synth played through the output keeps no note hanging when the musician chooses "Off" or
+// another output while notes sound: its note offs reach it before its port closes, and the port
+// chosen next hears none of them.
+TEST_F(MidiPortLists, ChoosingOffOrAnotherOutputEndsTheNotesItsSynthWasSent)
+{
+    auto synthB = MidiInput::createLoopback(bus);
+    ASSERT_TRUE(synthB->openVirtualPort("Synth B"));
+    auto other = MidiInput::createLoopback(bus);
+    ASSERT_TRUE(other->openPort(other->findPort("Loopback")));
+    refreshMidiOutList();
+    MidiMessage got[8];
+    struct Step {
+        const char* then; // chosen while the note sounds
+    };
+    for (const Step step : {Step{"Off"}, Step{"Loopback"}}) {
+        SCOPED_TRACE(step.then);
+        reopenMidiPort(*out, outList, "Synth B");
+        ASSERT_TRUE(out->isPortOpen());
+        out->setChannel(3);
+        out->sendNoteOn(64, 100, MidiOutSink::kNow);
+        out->sendNoteOn(67, 100, MidiOutSink::kNow);
+        out->sendNoteOff(67, 0, MidiOutSink::kNow);
+        out->flush();
+        ASSERT_EQ(synthB->readMessages(got, 8), 3);
+        holdNote();
+        reopenMidiPort(*out, outList, step.then);
+        ASSERT_EQ(selectedItemText(outList), step.then);
+        ASSERT_EQ(synthB->readMessages(got, 8), 1) << "the synth was left with its note sounding";
+        EXPECT_EQ(got[0].status, 0x83);
+        EXPECT_EQ(got[0].data1, 64);
+        EXPECT_EQ(got[0].data2, 0);
+        EXPECT_EQ(other->readMessages(got, 8), 0) << "the port chosen next was sent the old port's note off";
+        EXPECT_TRUE(nextBlockReleasesTheNote());
+    }
+}
+
 TEST_F(MidiPortLists, NothingHappensWhileMidiIsDisabled)
 {
     midiEnabled = false;
