@@ -300,7 +300,7 @@ BuiltList ListRowsApart::build(int kind, const std::vector<std::string>& names, 
         };
         if (timbres) {
             // A tap puts the timbre into the chosen slot.
-            b.choose = [this, t](Point p) {
+            b.choose = [this](Point p) {
                 timbreEditorSlot = 0;
                 harness().synth().timbreNames[0].clear();
                 harness().tap(p);
