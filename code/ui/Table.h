@@ -94,12 +94,11 @@ public:
     // The room a row's text has (points): from its left inset to clear of the scroll track.
     float rowTextRoom() const { return _frame.w - kRowTextLeft - kRowTextRightMargin; }
     // What row index shows: its item ("<uncategorized>" for "." with _showDotAsUncategorized),
-    // or, where the item is wider than the row's room at the
-    // list's font size, its start and its end around "..." (names whose end tells them apart,
-    // such as "client:port" or "... take 2.wav"), all rows together so that different items
-    // never read alike (shortenRowsApart). The item itself stays what choosing the row gives.
-    // Kept until an item, the room or the size changes, so a frame that changes nothing
-    // measures nothing.
+    // or, where that is wider than the row's room at the list's font size, its start and its
+    // end around "..." (names whose end tells them apart, such as "client:port" or
+    // "... take 2.wav"), all rows together so that different items never read alike
+    // (shortenRowsApart). The item itself stays what choosing the row gives. Kept until an
+    // item, the room or the size changes, so a frame that changes nothing measures nothing.
     const std::string& shownRowText(int index);
     // What every row shows, as shownRowText.
     const std::vector<std::string>& shownRows();
