@@ -238,8 +238,6 @@ void setUpPortList(View* v)
     t->_backgroundColor = kBlack;
     t->setAlpha(1.0f);
     t->_scroll.visibleRows = Layout::instance()->deviceClass() == 0 ? 6 : 4;
-    // "client:port": a long client name must not hide which of its ports a row is.
-    t->_shortenRowsInMiddle = true;
 }
 
 void placePortStatusLine(View* v, int line)

@@ -173,7 +173,6 @@ void FilePopup::show(FilePopup* popup, int, const std::string&, const std::strin
     // The project mode, also after the import mode (ImportBrowser) had the lists.
     popup->_delete->setAlpha(1.0f);
     popup->_projects->_callback = onProjectSelected;
-    popup->_projects->_shortenRowsInMiddle = false;
     popup->_samples->_callback = onSampleSelected;
     popup->_title->_text = toUpperCase(title);
     popup->_ok->_text = toUpperCase(okCaption);

@@ -143,8 +143,6 @@ bool showImportBrowser(FilePopup* browser, const std::vector<ImportPlace>& place
   browser->_projects->_callback = onPlaceChosen;
   browser->_samples->_callback = onFileChosen;
   browser->_projects->clearItems();
-  // Rows that name a folder's path keep its start and its end.
-  browser->_projects->_shortenRowsInMiddle = true;
   for (const ImportPlace& place : places) browser->_projects->_items.push_back(importPlaceRow(place));
   browser->_projects->storeValue(places.empty() ? -1.0f : 0.0f);
   browser->_samples->clearItems();

@@ -5,7 +5,6 @@
 
 #include "gfx/Graphics.h"
 #include "gfx/Image.h"
-#include "ui/ShortenedRows.h"
 
 // ---- TableScroll ------------------------------------------------------------------------
 
@@ -117,6 +116,10 @@ void drawTableScrollDot(const View& view, Image* dot, const TableScroll& scroll,
 
 // ---- Table --------------------------------------------------------------------------------
 
+namespace {
+const std::string kUncategorizedRow = "<uncategorized>";
+} // namespace
+
 Table::Table(const ViewRect& frame)
     : View(frame, 1.0f)
 {
@@ -145,6 +148,7 @@ void Table::draw(double)
     _scroll.coast(count);
 
     const int selected = int(value());
+    const std::vector<std::string>& rows = shownRows();
     _scroll.forEachVisibleRow(count, rowHeight(), [&](int index, float y) {
         const bool enabled = isItemEnabled(index);
         if (index == selected && enabled) {
@@ -154,9 +158,7 @@ void Table::draw(double)
             s.g = enabled ? 0.9f : 0.33f;
             s.b = 0.0f;
         }
-        const std::string& item = shownRowText(index);
-        g->drawText(Point{kRowTextLeft, y},
-                    _showDotAsUncategorized && item == "." ? std::string("<uncategorized>") : item);
+        g->drawText(Point{kRowTextLeft, y}, rows[std::size_t(index)]);
     });
     drawTableScrollDot(*this, _scrollDot, _scroll, count);
     endListDraw();
@@ -164,29 +166,20 @@ void Table::draw(double)
 
 const std::string& Table::shownRowText(int index)
 {
-    const std::string& item = _items[std::size_t(index)];
-    Graphics* g = mainGraphics;
-    if (!_shortenRowsInMiddle || !g)
-        return item;
-    const int size = int(_fontSize);
-    const float room = rowTextRoom();
-    if (room != _shownRoom || size != _shownSize || _shownFrom != _items) {
-        _shownRows = shortenRowsApart(
-            _items, room, size,
-            [g](int atSize, const std::string& text) {
-                g->setFontSize(atSize);
-                return g->textWidth(text);
-            },
-            [g](int atSize, const std::string& text) {
-                g->setFontSize(atSize);
-                return g->drawnForm(text);
-            });
-        g->setFontSize(size);
-        _shownFrom = _items;
-        _shownRoom = room;
-        _shownSize = size;
+    return shownRows()[std::size_t(index)];
+}
+
+const std::vector<std::string>& Table::shownRows()
+{
+    const std::vector<std::string>* items = &_items;
+    if (_showDotAsUncategorized) {
+        // Refilled in place: the rows are drawn every frame.
+        _drawnItems.resize(_items.size());
+        for (std::size_t i = 0; i < _items.size(); ++i)
+            _drawnItems[i] = _items[i] == "." ? kUncategorizedRow : _items[i];
+        items = &_drawnItems;
     }
-    return _shownRows[std::size_t(index)];
+    return _shown.texts(*items, rowTextRoom(), int(_fontSize));
 }
 
 void Table::onTouchBegin(int, double, Point local, const TouchInfo&, unsigned)

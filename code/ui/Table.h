@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/ShownRows.h"
 #include "ui/View.h"
 
 class Image;
@@ -92,11 +93,15 @@ public:
     int itemCount() const { return int(_items.size()); }
     // The room a row's text has (points): from its left inset to clear of the scroll track.
     float rowTextRoom() const { return _frame.w - kRowTextLeft - kRowTextRightMargin; }
-    // What row index shows: its item, or (with _shortenRowsInMiddle) the item shortened to the
-    // row's room at the current font size, all rows together so that different items never
-    // read alike (shortenRowsApart). Kept until an item, the room or the size changes, so a
-    // frame that changes nothing measures nothing.
+    // What row index shows: its item ("<uncategorized>" for "." with _showDotAsUncategorized),
+    // or, where that is wider than the row's room at the list's font size, its start and its
+    // end around "..." (names whose end tells them apart, such as "client:port" or
+    // "... take 2.wav"), all rows together so that different items never read alike
+    // (shortenRowsApart). The item itself stays what choosing the row gives. Kept until an
+    // item, the room or the size changes, so a frame that changes nothing measures nothing.
     const std::string& shownRowText(int index);
+    // What every row shows, as shownRowText.
+    const std::vector<std::string>& shownRows();
 
     static constexpr float kRowTextLeft = 8.0f;
     static constexpr float kRowTextRightMargin = 14.0f; // the scroll track and its dot
@@ -104,16 +109,10 @@ public:
     TableScroll _scroll;
     Image* _scrollDot = nullptr; // owned
     bool _showDotAsUncategorized = false;
-    // Rows too wide for the list keep their start and their end around "..." (names whose end
-    // tells them apart, such as "client:port"), and where two would then read alike, the part
-    // that tells them apart; otherwise the row's edge cuts them.
-    bool _shortenRowsInMiddle = false;
     std::vector<std::string> _items;
 
 private:
-    std::vector<std::string> _shownFrom; // the items _shownRows were made from
-    std::vector<std::string> _shownRows;
-    float _shownRoom = -1.0f;
-    int _shownSize = -1;
+    std::vector<std::string> _drawnItems; // the items as rows name them ("." shown as a name)
+    ShownRows _shown;
 };
 

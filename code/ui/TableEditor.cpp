@@ -78,23 +78,17 @@ void TableEditor::slotText(int slot, std::string& out) const
         out += " [missing]";
 }
 
-std::string TableEditor::fitWithEllipsis(const std::string& text, float room)
+float TableEditor::slotTextRoom() const
 {
-    std::string cut = text;
-    fitWithEllipsisInPlace(cut, room);
-    return cut;
+    const float inset = deviceClass() == 1 ? 0.0f : 10.0f;
+    return _frame.w - 2.0f * inset - 20.0f - playWidth();
 }
 
-void TableEditor::fitWithEllipsisInPlace(std::string& text, float room)
+const std::vector<std::string>& TableEditor::shownSlotTexts()
 {
-    if (text.size() <= 3 || mainTextWidth(text) <= room)
-        return;
-    text.resize(text.size() - 3);
-    static const std::string kDots = "...";
-    const float dots = mainTextWidth(kDots);
-    while (!text.empty() && mainTextWidth(text) + dots > room)
-        text.pop_back();
-    text += kDots;
+    for (int i = 0; i < kTimbreEditorSlots; ++i)
+        slotText(i, _slotTexts[std::size_t(i)]);
+    return _shown.texts(_slotTexts, slotTextRoom(), kSlotFontSize);
 }
 
 void TableEditor::load()
@@ -163,17 +157,16 @@ void TableEditor::draw(double)
         }
     }
 
-    g->setFontSize(15);
+    g->setFontSize(kSlotFontSize);
     s.a = 1.0f;
-    const float room = _frame.w - 2.0f * inset - 20.0f - playWidth();
+    const std::vector<std::string>& texts = shownSlotTexts();
     for (int i = 0; i < kTimbreEditorSlots; ++i) {
         if (i == _selectedSlot)
             s.r = s.g = s.b = 1.0f;
         else
             s.r = 0.0f, s.g = 0.9f, s.b = 0.0f;
-        slotText(i, _rowText);
-        fitWithEllipsisInPlace(_rowText, room);
-        g->drawText(Point{inset + 10.0f + 2.0f * top, top + 5.0f + (float(i) + 0.5f) * pitch}, _rowText);
+        g->drawText(Point{inset + 10.0f + 2.0f * top, top + 5.0f + (float(i) + 0.5f) * pitch},
+                    texts[std::size_t(i)]);
     }
 }
 

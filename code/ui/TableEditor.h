@@ -9,7 +9,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "ui/ShownRows.h"
 #include "ui/View.h"
 
 class Image;
@@ -25,6 +27,7 @@ extern int timbreEditorSlot;
 class TableEditor : public View {
 public:
     static constexpr double kDoubleTapSeconds = 0.5;
+    static constexpr int kSlotFontSize = 15;
     // Width of the play picture, used for touches until the pictures are loaded.
     static constexpr float kPlayPictureWidth = 58.0f;
     static constexpr const char* kPlayOffPath = "graphics/UI/TransportBar/PlayOff.png";
@@ -52,10 +55,12 @@ public:
     std::string slotText(int slot) const;
     // The same into out, reusing its capacity (the rows are drawn every frame).
     void slotText(int slot, std::string& out) const;
-    // Cuts text to room (points) with "..." appended, measured with the current font.
-    static std::string fitWithEllipsis(const std::string& text, float room);
-    // The same in place: the cut text is never longer than the text, so nothing is allocated.
-    static void fitWithEllipsisInPlace(std::string& text, float room);
+    // The room a slot's text has (points): from its inset to clear of the play button.
+    float slotTextRoom() const;
+    // What the eight rows show: each slot's text, or, where it is wider than the room, its start
+    // and its end around "...", the eight taken together so that different texts never read
+    // alike ("Keys/Long timbre name 1" and "... 2").
+    const std::vector<std::string>& shownSlotTexts();
 
     Image* _selectedRowImage = nullptr; // owned
     Image* _rowImage = nullptr;         // owned
@@ -65,7 +70,8 @@ public:
     int _dragStartSlot = -1;
     int _previewedSlot = -1;
     double _lastTapTime = 0.0; // 0 = none
-    std::string _rowText;      // the row being drawn; keeps its capacity from frame to frame
+    // The slots' texts, refilled in place every frame (they keep their capacity).
+    std::vector<std::string> _slotTexts = std::vector<std::string>(kTimbreEditorSlots);
 
 private:
     TableWithCategories* timbreList() const;
@@ -75,4 +81,5 @@ private:
     Synth* _synth;
     TableWithCategories* _timbreList;
     bool _listAdjusted = false;
+    ShownRows _shown;
 };

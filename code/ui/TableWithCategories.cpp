@@ -45,6 +45,7 @@ TableWithCategories::Row* TableWithCategories::addCategory(const std::string& na
     Row* row = _owned.back().get();
     row->name = name;
     row->index = rowCount();
+    row->order = _owned.size() - 1;
     _rows.push_back(row);
     _categories.push_back(row);
     return row;
@@ -59,9 +60,23 @@ TableWithCategories::Row* TableWithCategories::addItem(const std::string& name)
     row->name = name;
     row->parent = _categories.back();
     row->index = rowCount();
+    row->order = _owned.size() - 1;
     _rows.push_back(row);
     row->parent->children.push_back(row);
     return row;
+}
+
+const std::vector<std::string>& TableWithCategories::allNames()
+{
+    _names.resize(_owned.size());
+    for (std::size_t i = 0; i < _owned.size(); ++i)
+        _names[i] = _owned[i]->name;
+    return _names;
+}
+
+const std::string& TableWithCategories::shownName(const Row* row)
+{
+    return _shown.texts(allNames(), nameRoom(), int(_fontSize))[row->order];
 }
 
 void TableWithCategories::renumber()
@@ -171,6 +186,7 @@ void TableWithCategories::draw(double frameTime)
     if (g) {
         DrawState& s = g->state();
         const int selected = int(value());
+        const std::vector<std::string>& shown = _shown.texts(allNames(), nameRoom(), int(_fontSize));
         _scroll.forEachVisibleRow(count, rowHeight(), [&](int index, float y) {
             const Row* row = _rows[std::size_t(index)];
             s.r = s.b = 0.0f;
@@ -181,7 +197,7 @@ void TableWithCategories::draw(double frameTime)
                 s.r = s.g = s.b = 0.9f;
             if (row->isCategory())
                 g->drawText(Point{5.0f, y}, row->collapsed ? "+" : "-");
-            g->drawText(Point{20.0f, y}, row->name);
+            g->drawText(Point{kNameLeft, y}, shown[row->order]);
         });
         drawTableScrollDot(*this, _scrollDot, _scroll, count);
         endListDraw();

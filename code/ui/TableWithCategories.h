@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "dsp/TimbreFinder.h"
+#include "ui/ShownRows.h"
 #include "ui/Table.h"
 
 class Synth;
@@ -31,6 +32,7 @@ public:
         std::vector<Row*> children; // a category's timbres
         Row* parent = nullptr;      // a timbre's category; null for a category
         int index = 0;              // place among the visible rows
+        std::size_t order = 0;      // place among all rows, folded or not, as they were added
         std::string name;
         bool collapsed = false;     // categories only
         bool isCategory() const { return parent == nullptr; }
@@ -62,6 +64,13 @@ public:
 
     float rowHeight() const { return _frame.h / float(_scroll.visibleRows); }
     int rowCount() const { return int(_rows.size()); }
+    // Where a row's name starts, and the room it has: clear of the scroll track.
+    static constexpr float kNameLeft = 20.0f;
+    float nameRoom() const { return _frame.w - kNameLeft - Table::kRowTextRightMargin; }
+    // What a row shows: its name, or, where it is wider than the room, its start and its end
+    // around "...", every row (folded or not) taken together so that different names never
+    // read alike. A tap still gives the row's whole name.
+    const std::string& shownName(const Row* row);
 
     TableScroll _scroll;
     Image* _scrollDot = nullptr; // owned
@@ -79,7 +88,12 @@ private:
     // After a fold or unfold: the selection follows the selected timbre when it is visible.
     void reselect();
 
+    // Every row's name in the order of _owned, refilled in place before the rows are drawn.
+    const std::vector<std::string>& allNames();
+
     Synth* _synth;
     std::vector<std::unique_ptr<Row>> _owned;
+    std::vector<std::string> _names;
+    ShownRows _shown;
     mutable std::unordered_map<std::string, Row*> _nameCache;
 };

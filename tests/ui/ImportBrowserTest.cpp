@@ -169,7 +169,6 @@ TEST(ImportBrowser, TheProjectModeComesBackAtTheNextShowing) {
 
   FilePopup::show(rig.browser, 0, "", "Load Project", "Load", nullptr);
   EXPECT_EQ(rig.browser->_delete->alpha(), 1.0f);
-  EXPECT_FALSE(rig.browser->_projects->_shortenRowsInMiddle);  // project names as before
   EXPECT_EQ(rig.browser->_projects->_items, (std::vector<std::string>{"Song"}));
   rig.choose(rig.browser->_projects, 0);
   EXPECT_EQ(rig.browser->_samples->_items, (std::vector<std::string>{"trk1_clip1.wav"}));

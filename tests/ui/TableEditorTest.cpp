@@ -155,13 +155,17 @@ TEST(TableEditor, RowsNameTheTimbreWithItsCategoryAndLoadState)
     }
     if (!rig.hasFont())
         GTEST_SKIP() << "no UI typeface installed";
-    rig.graphics->setFontSize(15);
-    const std::string longName(80, 'm');
-    const std::string cut = TableEditor::fitWithEllipsis(longName, 200.0f);
-    EXPECT_EQ(cut.substr(cut.size() - 3), "...");
-    EXPECT_LE(rig.graphics->textWidth(cut), 200.0f);
-    EXPECT_GT(rig.graphics->textWidth(cut.substr(0, cut.size() - 3) + "m..."), 200.0f);
-    EXPECT_EQ(TableEditor::fitWithEllipsis("abc", 1.0f), "abc");
+    // A text wider than the room keeps its start and its end around "..." within the room; a
+    // short one shows whole.
+    rig.synth->timbreCategories[3] = "";
+    rig.synth->timbreNames[3] = std::string(80, 'm') + "END";
+    rig.synth->timbreLoadStates[3] = kTimbreStateLoaded;
+    const std::string cut = rig.editor->shownSlotTexts()[3];
+    rig.graphics->setFontSize(TableEditor::kSlotFontSize);
+    EXPECT_NE(cut.find("..."), std::string::npos) << cut;
+    EXPECT_EQ(cut.substr(cut.size() - 3), "END") << cut;
+    EXPECT_LE(rig.graphics->textWidth(cut), rig.editor->slotTextRoom()) << cut;
+    EXPECT_EQ(rig.editor->shownSlotTexts()[1], rig.editor->slotText(1)); // "k2 [missing]"
 }
 
 TEST(TableEditor, DrawsEachSlotNameAndThePlayButtonOnItsRow)

@@ -152,8 +152,8 @@ TEST(TableRandomCategories, OnlyCategoryCannotBeTurnedOffAndEmptyFolderTakesNoTa
 
 namespace {
 
-// A timbre list of 10 rows of 20 points over: "<uncategorized>" {loose},
-// "Bass" {b1, b2}, "Keys" {k1, k2, k3}; all folded at first.
+// A timbre list of 10 rows of 20 points, wide enough for "<uncategorized>" whole, over:
+// "<uncategorized>" {loose}, "Bass" {b1, b2}, "Keys" {k1, k2, k3}; all folded at first.
 struct TimbreListRig : PopupRig {
     TimbreListRig()
     {
@@ -164,7 +164,7 @@ struct TimbreListRig : PopupRig {
         timbre("Keys/k2.wav");
         timbre("Keys/k3.wav");
         timbre("Keys/x.wav/inner.wav"); // a folder named "x.wav" is not a timbre
-        list = h.add<TableWithCategories>(ViewRect{0, 0, 100, 200}, "pad:tab", nullptr, categories(), synth);
+        list = h.add<TableWithCategories>(ViewRect{0, 0, 200, 200}, "pad:tab", nullptr, categories(), synth);
         list->_scroll.visibleRows = 10;
         for (int i = 0; i < 8; ++i)
             synth->timbreNames[i] = "slot" + std::to_string(i);
