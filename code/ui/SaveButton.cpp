@@ -9,6 +9,7 @@
 #include "ui/AlertPopup.h"
 #include "ui/Popup.h"
 #include "ui/Window.h"
+#include "util/StringUtil.h"
 
 namespace {
 
@@ -73,7 +74,8 @@ std::string SaveButton::shownName() const
         return _text;
     mainGraphics->setFontSize(kFontSize);
     if (mainGraphics->textWidth(_text) > _frame.w - p.x - r.width)
-        return _text.substr(0, kShortNameLength) + "...";
+        // Characters, not bytes: a cut inside a letter would draw a stray byte's box.
+        return _text.substr(0, utf8HeadBytes(_text, kShortNameLength)) + "...";
     return _text;
 }
 
@@ -129,11 +131,9 @@ void SaveButton::showMessage(const std::string& message)
     if (mainGraphics->textWidth(_message) <= room)
         return;
     size_t keep = _message.size();
-    do {
-        do
-            --keep;
-        while (keep > 0 && (static_cast<unsigned char>(_message[keep]) & 0xC0) == 0x80);
-    } while (keep > 0 && mainGraphics->textWidth(_message.substr(0, keep) + "...") > room);
+    do
+        keep = previousCharBoundary(_message, keep);
+    while (keep > 0 && mainGraphics->textWidth(_message.substr(0, keep) + "...") > room);
     _message = _message.substr(0, keep) + "...";
 }
 

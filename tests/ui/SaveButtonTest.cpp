@@ -98,10 +98,33 @@ TEST(SaveButton, LongNameIsCutToSixteenCharacters)
     if (!rig.hasFont())
         GTEST_SKIP() << "no UI typeface installed";
     rig.button->_frame.w = 160.0f;
-    rig.button->_text = "A Very Long Preset Name Indeed";
-    EXPECT_EQ(rig.button->shownName(), "A Very Long Pres...");
-    rig.button->_text = "Short";
-    EXPECT_EQ(rig.button->shownName(), "Short");
+    // Characters, not bytes: a name in letters of two or more bytes is cut between whole
+    // letters, so the main page never shows a stray byte's box.
+    std::string macrons;
+    for (int i = 0; i < 30; ++i)
+        macrons += "\xC4\x80"; // A with macron
+    const std::string lyra = "\xCE\x9B\xCF\x8D\xCF\x81\xCE\xB1"; // Greek "Lyra"
+    struct Case {
+        std::string name, shown;
+    };
+    const Case cases[] = {
+        {"A Very Long Preset Name Indeed", "A Very Long Pres..."},
+        {"Short", "Short"},
+        {macrons, macrons.substr(0, 32) + "..."},
+        {lyra + " " + lyra + " " + lyra + " " + lyra + " " + lyra + " " + lyra,
+         lyra + " " + lyra + " " + lyra + " \xCE\x9B..."},
+        {"Pad \xF0\x9F\x8E\xB5\xF0\x9F\x8E\xB5\xF0\x9F\x8E\xB5 with four-byte characters",
+         "Pad \xF0\x9F\x8E\xB5\xF0\x9F\x8E\xB5\xF0\x9F\x8E\xB5 with fou..."},
+    };
+    for (const Case& c : cases) {
+        rig.button->_text = c.name;
+        EXPECT_EQ(rig.button->shownName(), c.shown) << c.name;
+        // Drawn, it names no byte that is not UTF-8.
+        testing::internal::CaptureStdout();
+        rig.h.frame();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.find("not UTF-8"), std::string::npos) << log;
+    }
 }
 
 // A message wider than the box (a preset naming several missing timbres) ends in "..." inside
