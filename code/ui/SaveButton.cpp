@@ -73,10 +73,20 @@ std::string SaveButton::shownName() const
     if (!mainGraphics)
         return _text;
     mainGraphics->setFontSize(kFontSize);
-    if (mainGraphics->textWidth(_text) > _frame.w - p.x - r.width)
-        // Characters, not bytes: a cut inside a letter would draw a stray byte's box.
-        return _text.substr(0, utf8HeadBytes(_text, kShortNameLength)) + "...";
-    return _text;
+    const float room = _frame.w - p.x - r.width;
+    if (mainGraphics->textWidth(_text) <= room)
+        return _text;
+    // Its first 16 characters (not bytes: a cut inside a letter would draw a stray byte's box)
+    // and "..."; fewer only where those would run out of the button over the views beside it,
+    // as characters the face lacks do (each a box with its code, several letters wide).
+    const float toEdge = _frame.w - p.x;
+    std::size_t keep = utf8HeadBytes(_text, kShortNameLength);
+    std::string shown = _text.substr(0, keep) + "...";
+    while (keep > 0 && mainGraphics->textWidth(shown) > toEdge) {
+        keep = previousCharBoundary(_text, keep);
+        shown = _text.substr(0, keep) + "...";
+    }
+    return shown;
 }
 
 void SaveButton::draw(double)
