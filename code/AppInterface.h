@@ -40,6 +40,7 @@ void appTouchMoved(int slot, double time, float x, float y, float pressure, floa
                    bool stylus);
 void appTouchEnded(int slot, double time, float x, float y, float pressure, float inclination,
                    bool stylus);
+// A key for the focused view: a typed character's code point, or a KeyCode (ui/View.h).
 void appKeyPressed(int keyCode);
 void appKeyBackspace();
 // Return on the text field: runs `target`'s callback after the keys already typed.

@@ -134,8 +134,8 @@ void BitmapFont::drawBox(Graphics& graphics, float pen, float yPixels, const Utf
     const float scale = _owner->scale();
     const int k = _boxPixel;
     const int digits = boxDigits(unit);
-    const int w = k * (4 * digits + 3);
-    const int h = 9 * k;
+    const int w = k * (kBoxDigitStep * digits + 3);
+    const int h = k * (kBoxDigitHeight + 4);
     const Point offset = graphics.translation();
     const float left = onScreenPixel(float(int(float(k) / scale + pen)), offset.x, scale);
     const float top = onScreenPixel((yPixels + float(_lineHeight - h)) / scale, offset.y, scale);
@@ -152,6 +152,7 @@ void BitmapFont::drawBox(Graphics& graphics, float pen, float yPixels, const Utf
     quad(w - k, k, k, h - 2 * k, solidUv, sdu, sdv);
     for (int i = 0; i < digits; ++i) {
         const FTBitmapChar* d = _owner->boxDigit(int(unit.value >> (4 * (digits - 1 - i))) & 0xF);
-        if (d != nullptr) quad(2 * k + 4 * k * i, 2 * k, 3 * k, 5 * k, Point{d->u, d->v}, d->du, d->dv);
+        if (d != nullptr)
+            quad(2 * k + kBoxDigitStep * k * i, 2 * k, kBoxDigitWidth * k, kBoxDigitHeight * k, Point{d->u, d->v}, d->du, d->dv);
     }
 }

@@ -47,11 +47,15 @@ public:
     // Records that c is drawn exactly as the earlier character `like`.
     void setSameLook(char32_t c, char32_t like) { _sameLook[c] = like; }
 
-    // Hex boxes: the pixels of one square of their digits (3 x 5 squares a digit); the digits
-    // a unit shows (0 for a unit with a glyph); a box's advance in pixels.
+    // Hex boxes: the squares of one digit (each digit and the one-square gap after it make a
+    // step of kBoxDigitStep); the pixels of one square; the digits a unit shows (0 for a unit
+    // with a glyph); a box's advance in pixels.
+    static constexpr int kBoxDigitWidth = 5;
+    static constexpr int kBoxDigitHeight = 7;
+    static constexpr int kBoxDigitStep = kBoxDigitWidth + 1;
     int boxPixel() const { return _boxPixel; }
     static int boxDigits(const Utf8Unit& unit);
-    int boxAdvance(int digits) const { return _boxPixel * (4 * digits + 5); }
+    int boxAdvance(int digits) const { return _boxPixel * (kBoxDigitStep * digits + 5); }
 
 private:
     // The advance of one unit in pixels (0 for '\n').

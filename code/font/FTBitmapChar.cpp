@@ -59,7 +59,6 @@ float onScreenPixel(float points, float translation, float scale)
 
 void FTBitmapChar::releaseGlyph()
 {
-    coverage = {};
     if (glyph != nullptr) {
         FT_Done_Glyph(glyph);
         glyph = nullptr;

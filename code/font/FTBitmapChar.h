@@ -22,7 +22,8 @@ public:
     char32_t character = 0;
     FT_Glyph glyph = nullptr;  // until packing ends
     // Coverage of a glyph drawn by the font code itself (m_width x m_height bytes, row after
-    // row) instead of a FreeType glyph; emptied once packed.
+    // row) instead of a FreeType glyph: the few small pieces of hex boxes, kept after packing
+    // (what the texture holds of them).
     std::vector<unsigned char> coverage;
 
     int area() const { return m_width * m_height; }

@@ -16,12 +16,26 @@
 #include <vector>
 
 namespace {
-// The digits of hex boxes, 3 x 5 pixels each, row after row.
+// The digits of hex boxes, 5 x 7 pixels each, row after row. Drawn to read apart at one pixel a
+// square: B has a straight left side, a smaller upper bowl and square corners where 8 is round
+// with two even bowls; D has a straight left side where 0 is round and slashed; and so on.
 constexpr const char* kBoxDigitRows[16] = {
-    "####.##.##.####", ".#.##..#..#.###", "###..#####..###", "###..####..####",
-    "#.##.####..#..#", "####..###..####", "####..####.####", "###..#..#..#..#",
-    "####.#####.####", "####.####..####", ".#.#.#####.##.#", "##.#.###.#.###.",
-    "####..#..#..###", "##.#.##.##.###.", "####..####..###", "####..####..#..",
+    ".###." "#...#" "#..##" "#.#.#" "##..#" "#...#" ".###.",  // 0
+    "..#.." ".##.." "..#.." "..#.." "..#.." "..#.." ".###.",  // 1
+    ".###." "#...#" "....#" "...#." "..#.." ".#..." "#####",  // 2
+    "#####" "...#." "..#.." "...#." "....#" "#...#" ".###.",  // 3
+    "...#." "..##." ".#.#." "#..#." "#####" "...#." "...#.",  // 4
+    "#####" "#...." "####." "....#" "....#" "#...#" ".###.",  // 5
+    "..##." ".#..." "#...." "####." "#...#" "#...#" ".###.",  // 6
+    "#####" "....#" "...#." "..#.." ".#..." ".#..." ".#...",  // 7
+    ".###." "#...#" "#...#" ".###." "#...#" "#...#" ".###.",  // 8
+    ".###." "#...#" "#...#" ".####" "....#" "...#." ".##..",  // 9
+    ".###." "#...#" "#...#" "#...#" "#####" "#...#" "#...#",  // A
+    "###.." "#..#." "#..#." "####." "#...#" "#...#" "####.",  // B
+    ".###." "#...#" "#...." "#...." "#...." "#...#" ".###.",  // C
+    "###.." "#..#." "#...#" "#...#" "#...#" "#..#." "###..",  // D
+    "#####" "#...." "#...." "####." "#...." "#...." "#####",  // E
+    "#####" "#...." "#...." "####." "#...." "#...." "#....",  // F
 };
 }  // namespace
 
@@ -123,7 +137,7 @@ void FontAtlas::addBoxGlyphs()
         return g;
     };
     _boxSolid = piece(3, 3, nullptr);
-    for (int d = 0; d < 16; ++d) _boxDigits[d] = piece(3, 5, kBoxDigitRows[d]);
+    for (int d = 0; d < 16; ++d) _boxDigits[d] = piece(BitmapFont::kBoxDigitWidth, BitmapFont::kBoxDigitHeight, kBoxDigitRows[d]);
 }
 
 // Characters whose glyphs have the same metrics and the same pixels at a size are drawn alike

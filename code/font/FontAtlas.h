@@ -34,7 +34,7 @@ public:
     // characters each size draws alike; releases FreeType. Throws ZebException.
     void packGlyphs();
 
-    // The pieces of hex boxes: a 3 x 3 solid block and the digits 0 to F (3 x 5 pixels each).
+    // The pieces of hex boxes: a 3 x 3 solid block and the digits 0 to F (5 x 7 pixels each).
     // Null before packing.
     const FTBitmapChar* boxSolid() const { return _boxSolid; }
     const FTBitmapChar* boxDigit(int digit) const { return _boxDigits[digit & 0xF]; }

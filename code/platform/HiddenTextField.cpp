@@ -1,7 +1,7 @@
 // The hidden text field's key logic.
 #include "platform/HiddenTextField.h"
 
-#include <cstdint>
+#include "util/StringUtil.h"
 
 void HiddenTextField::enable(View* view, bool numeric) {
   _numeric = numeric;
@@ -39,19 +39,18 @@ void HiddenTextField::insert(const std::string& utf8) {
       if (c < '0' || c > '9') return;
     }
   }
-  std::string left = sanitizeFileName(utf8);
-  if (left.empty()) return;
-  if (_out.keyPressed) _out.keyPressed(int(static_cast<int8_t>(left[0])));
+  const std::string left = sanitizeFileName(utf8);
+  // The whole character, not its first byte: a letter outside ASCII is typed as it is.
+  const Utf8Unit first = nextUtf8Unit(left, 0);
+  if (first.length == 0 || first.isByte) return;
+  if (_out.keyPressed) _out.keyPressed(int(first.value));
 }
 
 void HiddenTextField::type(const std::string& utf8) {
-  size_t i = 0;
-  while (i < utf8.size()) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    if (i + len > utf8.size()) len = utf8.size() - i;
-    insert(utf8.substr(i, len));
-    i += len;
+  for (size_t at = 0; at < utf8.size();) {
+    const size_t length = nextUtf8Unit(utf8, at).length;
+    insert(utf8.substr(at, length));
+    at += length;
   }
 }
 

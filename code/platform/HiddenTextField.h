@@ -9,7 +9,7 @@ class View;
 
 // Main thread only. The outputs go to the application interface; tests give their own.
 struct TextFieldOutputs {
-  std::function<void(int)> keyPressed;      // appKeyPressed
+  std::function<void(int)> keyPressed;      // appKeyPressed: a character's code point
   std::function<void()> backspace;          // appKeyBackspace
   std::function<void(View*)> returnPressed; // onTextFieldReturn
   std::function<void(bool)> setKeyboardOn;  // the platform's text input on/off
@@ -27,11 +27,13 @@ class HiddenTextField {
   bool numeric() const { return _numeric; }
   View* returnTarget() const { return _returnTarget; }
 
-  // One insertion (UTF-8): the characters ' ? % * | " < > are removed; the first byte of
-  // what is left goes to the core as a signed 8-bit key code, the rest is dropped. With the
-  // number pad, an insertion holding anything but digits sends nothing.
+  // One insertion (UTF-8): the characters ' ? % * | " < > are removed; the first character of
+  // what is left goes to the core whole, as its code point, the rest is dropped (a byte that
+  // starts no UTF-8 character is no character: nothing is sent for it). With the number pad,
+  // an insertion holding anything but digits sends nothing.
   void insert(const std::string& utf8);
-  // Typing a run of characters: one insertion per UTF-8 character.
+  // Typing a run of characters (the desktop's text input): one insertion per UTF-8 character,
+  // so that every character typed arrives.
   void type(const std::string& utf8);
   // Deleting (Backspace): key code -1.
   void deleteBackward();

@@ -10,6 +10,7 @@
 #include "ui/ListItems.h"
 #include "ui/Window.h"
 #include "util/Clock.h"
+#include "util/StringUtil.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -42,21 +43,14 @@ void setPortMessage(const std::string& text)
 // around "...", however much room the line has.
 constexpr std::size_t kShownNameChars = 24;
 
-// text shortened to at most maxChars bytes by putting "..." for its middle; never inside a
-// UTF-8 character.
+// text shortened to at most maxChars characters by putting "..." for its middle; the cut lies
+// between whole characters.
 std::string middleShortened(const std::string& text, std::size_t maxChars)
 {
-    if (text.size() <= maxChars)
+    if (utf8UnitCount(text) <= maxChars)
         return text;
     const std::size_t keep = maxChars > 3 ? (maxChars - 3) / 2 : 0;
-    std::size_t head = keep;
-    std::size_t tail = text.size() - keep;
-    auto continuation = [&](std::size_t i) { return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
-    while (head > 0 && continuation(head))
-        --head;
-    while (tail < text.size() && continuation(tail))
-        ++tail;
-    return text.substr(0, head) + "..." + text.substr(tail);
+    return text.substr(0, utf8HeadBytes(text, keep)) + "..." + text.substr(text.size() - utf8TailBytes(text, keep));
 }
 
 // "<head><name><tail>" as it fits the page's message line at the status label's font: the name
@@ -79,7 +73,7 @@ std::string fittedMessage(const std::string& head, const std::string& name, cons
             return text;
     }
     std::string text = head + middleShortened(name, kFewestNameChars) + tail;
-    for (std::size_t chars = text.size(); chars > 3 && !fits(text); --chars)
+    for (std::size_t chars = utf8UnitCount(text); chars > 3 && !fits(text); --chars)
         text = middleShortened(text, chars - 1);
     return text;
 }

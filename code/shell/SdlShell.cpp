@@ -128,7 +128,8 @@ struct Desktop {
           SDL_CaptureMouse(SDL_FALSE);
         }
         break;
-      case SDL_TEXTINPUT: delegate.textField().insert(e.text.text); break;
+      // Each character of the event (an input method may commit several at once), whole.
+      case SDL_TEXTINPUT: delegate.textField().type(e.text.text); break;
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_BACKSPACE) delegate.textField().deleteBackward();
         if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)

@@ -59,7 +59,7 @@ public:
     void execute(Window& window) override;
 
     View* _target;
-    int _key; // a character code (0 or more) or one of the KeyCode values
+    int _key; // a character's code point (0 or more) or one of the KeyCode values
 };
 
 // Return from the text field, queued behind the keys typed before it so that the prompt's

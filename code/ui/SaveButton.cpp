@@ -9,6 +9,7 @@
 #include "ui/AlertPopup.h"
 #include "ui/Popup.h"
 #include "ui/Window.h"
+#include "util/StringUtil.h"
 
 namespace {
 
@@ -72,9 +73,20 @@ std::string SaveButton::shownName() const
     if (!mainGraphics)
         return _text;
     mainGraphics->setFontSize(kFontSize);
-    if (mainGraphics->textWidth(_text) > _frame.w - p.x - r.width)
-        return _text.substr(0, kShortNameLength) + "...";
-    return _text;
+    const float room = _frame.w - p.x - r.width;
+    if (mainGraphics->textWidth(_text) <= room)
+        return _text;
+    // Its first 16 characters (not bytes: a cut inside a letter would draw a stray byte's box)
+    // and "..."; fewer only where those would run out of the button over the views beside it,
+    // as characters the face lacks do (each a box with its code, several letters wide).
+    const float toEdge = _frame.w - p.x;
+    std::size_t keep = utf8HeadBytes(_text, kShortNameLength);
+    std::string shown = _text.substr(0, keep) + "...";
+    while (keep > 0 && mainGraphics->textWidth(shown) > toEdge) {
+        keep = previousCharBoundary(_text, keep);
+        shown = _text.substr(0, keep) + "...";
+    }
+    return shown;
 }
 
 void SaveButton::draw(double)
@@ -129,11 +141,9 @@ void SaveButton::showMessage(const std::string& message)
     if (mainGraphics->textWidth(_message) <= room)
         return;
     size_t keep = _message.size();
-    do {
-        do
-            --keep;
-        while (keep > 0 && (static_cast<unsigned char>(_message[keep]) & 0xC0) == 0x80);
-    } while (keep > 0 && mainGraphics->textWidth(_message.substr(0, keep) + "...") > room);
+    do
+        keep = previousCharBoundary(_message, keep);
+    while (keep > 0 && mainGraphics->textWidth(_message.substr(0, keep) + "...") > room);
     _message = _message.substr(0, keep) + "...";
 }
 

@@ -32,7 +32,8 @@ public:
     // Shows message in place of the name for as many frames as the hold threshold, ending in
     // "..." where it is wider than the box.
     void showMessage(const std::string& message);
-    // The text drawn this frame for the name (cut to 16 characters and "..." when too wide).
+    // The text drawn this frame for the name: when too wide, its first 16 characters and "...",
+    // or fewer where those would run past the button's right edge.
     std::string shownName() const;
 
     // What a completed hold calls with the shown name: asks for the name to save under.

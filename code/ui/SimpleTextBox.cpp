@@ -66,12 +66,13 @@ bool SimpleTextBox::keyPressed(int key)
         return false;
     if (_textCursor > int(_text.size()))
         _textCursor = -1;
-    if (key >= 32 && key <= 126) {
+    const std::string typed = typedText(key);
+    if (!typed.empty()) {
         std::string grown = _text;
         if (_textCursor < 0)
-            grown.push_back(char(key));
+            grown += typed;
         else
-            grown.insert(std::size_t(_textCursor), 1, char(key));
+            grown.insert(std::size_t(_textCursor), typed);
         useFontSize(_fontSize);
         if (int(grown.size()) > kMaxLength || mainTextWidth(grown) > textRoom()) {
             _fullFrames = kFullFrames;

@@ -12,6 +12,7 @@
 
 class SimpleTextBox : public View {
 public:
+    // Bytes of UTF-8 (16 to 64 characters): well within the 100 bytes a name may hold.
     static constexpr int kMaxLength = 64;
     // The text keeps this much room to the box's right edge.
     static constexpr float kRightMargin = 20.0f;

@@ -137,10 +137,8 @@ bool View::keyPressed(int key)
         deleteBackward();
         break;
     default:
-        // Only printable ASCII becomes typed text: a key is one byte, and a control or a
-        // fragment of a multi-byte character would be stored in names that end up in files.
-        if (key >= 32 && key <= 126)
-            insertChar(char(key));
+        // A character goes in whole; a control character is no typing (names end up in files).
+        insertText(typedText(key));
         break;
     }
     _needsLayout = true;
@@ -180,14 +178,25 @@ void View::deleteForward()
         _textCursor = -1;
 }
 
-void View::insertChar(char ch)
+void View::insertText(const std::string& text)
 {
+    if (text.empty())
+        return;
     const int c = _textCursor;
     if (c == -1 || c > int(_text.size())) {
-        _text.push_back(ch);
+        _text += text;
         _textCursor = -1;
         return;
     }
-    _text.insert(std::size_t(c), 1, ch);
-    _textCursor = c + 1;
+    _text.insert(std::size_t(c), text);
+    _textCursor = c + int(text.size());
+}
+
+std::string typedText(int key)
+{
+    std::string text;
+    const bool control = key < 0x20 || (key >= 0x7F && key <= 0x9F);
+    if (!control)
+        appendUtf8(text, char32_t(key)); // nothing for a surrogate or past U+10FFFF
+    return text;
 }

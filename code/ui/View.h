@@ -45,13 +45,18 @@ using ViewCallback = void (*)(View* view, const std::string& arg);
 // Views below this alpha are neither drawn nor touched, nor are their descendants.
 inline constexpr float kMinVisibleAlpha = 1.0f / 255.0f;
 
-// Key codes of View::keyPressed besides characters (0 or more).
+// Key codes of View::keyPressed besides characters: a key of 0 or more is a character, its
+// Unicode code point.
 enum KeyCode : int {
     kKeyBackspace = -1,
     kKeyDeleteForward = -2,
     kKeyCursorLeft = -6,
     kKeyCursorRight = -7,
 };
+
+// The UTF-8 bytes a key types: those of its character, for a key that is a code point other
+// than a control character (C0, DEL, C1); empty for editing keys and everything else.
+std::string typedText(int key);
 
 class View : public AutoRelease {
 public:
@@ -107,7 +112,8 @@ public:
     // ---- text editing helpers of keyPressed ----
     void deleteBackward();
     void deleteForward();
-    void insertChar(char c);
+    // Inserts text (whole UTF-8 characters) at the cursor; the cursor moves past it.
+    void insertText(const std::string& text);
 
     // ---- value and alpha (cross-thread: relaxed atomics) ----
     float value() const { return _value.load(std::memory_order_relaxed); }

@@ -154,6 +154,33 @@ Utf8Unit nextUtf8Unit(std::string_view text, std::size_t at)
     return {c, false, extra + 1};
 }
 
+std::size_t utf8UnitCount(std::string_view text)
+{
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size(); at += nextUtf8Unit(text, at).length)
+        ++count;
+    return count;
+}
+
+std::size_t utf8HeadBytes(std::string_view text, std::size_t count)
+{
+    std::size_t at = 0;
+    for (; count > 0 && at < text.size(); --count)
+        at += nextUtf8Unit(text, at).length;
+    return at;
+}
+
+std::size_t utf8TailBytes(std::string_view text, std::size_t count)
+{
+    std::size_t tail = 0;
+    for (; count > 0 && tail < text.size(); --count) {
+        ++tail;
+        while (tail < text.size() && !isUnitBoundary(text, text.size() - tail))
+            ++tail;
+    }
+    return tail;
+}
+
 void appendUtf8(std::string& out, char32_t c)
 {
     if (c < 0x80) {

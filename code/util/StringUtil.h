@@ -51,5 +51,11 @@ struct Utf8Unit {
     std::size_t length = 0; // bytes taken (1 to 4; 0 at or past the end)
 };
 Utf8Unit nextUtf8Unit(std::string_view text, std::size_t at);
+// The number of units in text.
+std::size_t utf8UnitCount(std::string_view text);
+// The bytes of text's first `count` units, and of its last `count` units (all of text when it
+// holds fewer): a cut there leaves every unit whole.
+std::size_t utf8HeadBytes(std::string_view text, std::size_t count);
+std::size_t utf8TailBytes(std::string_view text, std::size_t count);
 // Appends the UTF-8 bytes of code point c (nothing for a surrogate or past U+10FFFF).
 void appendUtf8(std::string& out, char32_t c);

@@ -170,3 +170,31 @@ TEST(FourTrackProjectRun, EveryRowOfTheBrowserLoads)
         EXPECT_EQ(ft->projectName, name);
     }
 }
+
+// A project name typed in letters outside ASCII is saved as typed, not as what its first bytes
+// left ("Untitled n").
+TEST(FourTrackProjectRun, ANameTypedInAnyLettersIsSavedAsTyped)
+{
+    HeadlessRig rig;
+    LAUNCH_OR_SKIP(rig);
+    FourTrack* ft = mainFourTrack;
+    ASSERT_NE(ft, nullptr);
+    HTabGroup* bar = rigTabBar();
+    ASSERT_NE(bar, nullptr);
+    RigTaps taps;
+    rig.runScript(taps.tap(rigTabCentre(bar, 4)));
+    ASSERT_EQ(bar->currentTab(), 4);
+    rig.runScript(tapOptions(taps));
+    ASSERT_TRUE(fourTrackMenus.projectMenu->_open);
+    const Point pm = fourTrackMenus.projectMenu->absoluteOrigin();
+    rig.runScript(taps.tap({pm.x + 90.0f, pm.y + 30.0f * 3.0f + 15.0f})); // "Save project as"
+    ASSERT_EQ(mainWindow->modalPopup(), sharedAlertPopup);
+    const std::string name = "\xC3\x9Cn\xC3\xAF \xCE\x9B\xCF\x8D\xCF\x81\xCE\xB1 \xC3\xA9"; // Ünï Λύρα é
+    std::string typing;
+    for (int i = 0; i < 8; ++i)
+        typing += "backspace\n";
+    rig.runScript(typing + "text " + name + "\nframes 2\n" + taps.tap(windowCentre(sharedAlertPopup->_ok)));
+    EXPECT_EQ(ft->statusText, "project successfully saved!");
+    EXPECT_EQ(ft->projectName, name);
+    EXPECT_TRUE(pathIsFile(documentsDir + "projects/" + name + "/project.config"));
+}

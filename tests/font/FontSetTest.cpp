@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -294,6 +295,10 @@ TEST(FontSet, HexBoxesTellApartWhatTheFaceLacks)
         BitmapFont& font = *atlas.fonts()[1];
         Graphics& g = *rec.graphics;
         g.translation() = Point{3.3f, 7.6f};
+        // A box stands within its line at every size: its foot on the baseline, its top below
+        // the line's top.
+        for (const BitmapFont* f : atlas.fonts())
+            EXPECT_LE(f->boxPixel() * (BitmapFont::kBoxDigitHeight + 4), f->lineHeight()) << f->lineHeight();
 
         // Texts that read alike were the boxes left out: pairwise different in quads and form.
         const std::vector<std::string> texts = {
@@ -341,6 +346,109 @@ TEST(FontSet, HexBoxesTellApartWhatTheFaceLacks)
             EXPECT_FLOAT_EQ(q.y * scale, std::round(q.y * scale));
         }
         g.translation() = Point{0, 0};
+    }
+}
+
+namespace {
+
+// The pixels (coverage, 0 or more) one drawn hex box covers at scale 1, from its quads: the
+// frame's quads sample the solid block, each digit's quad the coverage its piece was packed
+// with. Row after row, `width` a row, from the box's top-left corner.
+struct BoxBitmap {
+    int width = 0, height = 0;
+    std::vector<int> pixels;
+    int at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+BoxBitmap boxBitmap(const FontAtlas& atlas, const Drawn& d)
+{
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (const DeferredImage& q : d.quads) {
+        left = std::min(left, q.x), top = std::min(top, q.y);
+        right = std::max(right, q.x + q.width), bottom = std::max(bottom, q.y + q.height);
+    }
+    BoxBitmap b;
+    b.width = int(std::lround(right - left));
+    b.height = int(std::lround(bottom - top));
+    b.pixels.assign(size_t(b.width) * size_t(b.height), 0);
+    for (const DeferredImage& q : d.quads) {
+        const FTBitmapChar* piece = nullptr;
+        for (int digit = 0; digit < 16; ++digit)
+            if (q.u == atlas.boxDigit(digit)->u && q.v == atlas.boxDigit(digit)->v) piece = atlas.boxDigit(digit);
+        const int x0 = int(std::lround(q.x - left)), y0 = int(std::lround(q.y - top));
+        const int w = int(std::lround(q.width)), h = int(std::lround(q.height));
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                int value = 255;
+                if (piece != nullptr) {
+                    const int px = x * piece->m_width / w, py = y * piece->m_height / h;
+                    value = piece->coverage.at(size_t(py) * size_t(piece->m_width) + size_t(px));
+                }
+                b.pixels[size_t(y0 + y) * size_t(b.width) + size_t(x0 + x)] = value;
+            }
+        }
+    }
+    return b;
+}
+
+}  // namespace
+
+// At scale 1, one pixel a square, the digits in a box read apart: each is 7 pixels tall, and B
+// and 8, D and 0 (which a smaller pattern tells apart by a corner pixel or two) differ in a good
+// part of their pixels. Every two digits differ in at least 4 pixels.
+TEST(FontSet, BoxDigitsReadApartAtScaleOne)
+{
+    const std::string face = uiFacePath();
+    if (face.empty()) GTEST_SKIP() << "no UI face installed (fonts-league-spartan)";
+    RecordedGl rec;
+    FontSet fonts(1.0f, face);
+    const FontAtlas& atlas = *fonts.atlas();
+    Graphics& g = *rec.graphics;
+    struct Pair {
+        const char* what;
+        const char* a;
+        const char* b;
+    };
+    const Pair pairs[] = {
+        {"U+BBBB and U+8888", "\xEB\xAE\xBB", "\xE8\xA2\x88"},
+        {"U+D0D0 and U+0D0D", "\xED\x83\x90", "\xE0\xB4\x8D"},
+    };
+    int sizesAtOnePixel = 0;
+    for (BitmapFont* font : atlas.fonts()) {
+        if (font->boxPixel() != 1) continue;
+        ++sizesAtOnePixel;
+        for (const Pair& p : pairs) {
+            SCOPED_TRACE(std::string(p.what) + " at line height " + std::to_string(font->lineHeight()));
+            g.flush();
+            const Drawn da = drawn(g, *font, p.a);
+            const Drawn db = drawn(g, *font, p.b);
+            ASSERT_EQ(da.quads.size(), 4u + 4u);
+            const BoxBitmap a = boxBitmap(atlas, da), b = boxBitmap(atlas, db);
+            ASSERT_EQ(a.width, b.width);
+            ASSERT_EQ(a.height, b.height);
+            for (int i = 0; i < 4; ++i) {
+                const DeferredImage& digit = da.quads[4 + size_t(i)];
+                EXPECT_GE(digit.height, 7.0f);
+                // The digit's cell inside the box: frame and room (2 pixels), then one digit and
+                // a gap of one pixel each.
+                const int x0 = 2 + i * BitmapFont::kBoxDigitStep;
+                int differ = 0;
+                for (int y = 2; y < 2 + BitmapFont::kBoxDigitHeight; ++y)
+                    for (int x = x0; x < x0 + BitmapFont::kBoxDigitWidth; ++x)
+                        differ += (a.at(x, y) > 127) != (b.at(x, y) > 127) ? 1 : 0;
+                EXPECT_GE(differ, 6) << "digit " << i;
+            }
+        }
+    }
+    EXPECT_GT(sizesAtOnePixel, 0);
+    for (int x = 0; x < 16; ++x) {
+        for (int y = x + 1; y < 16; ++y) {
+            const std::vector<unsigned char>& a = atlas.boxDigit(x)->coverage;
+            const std::vector<unsigned char>& b = atlas.boxDigit(y)->coverage;
+            ASSERT_EQ(a.size(), b.size());
+            int differ = 0;
+            for (size_t i = 0; i < a.size(); ++i) differ += (a[i] > 127) != (b[i] > 127) ? 1 : 0;
+            EXPECT_GE(differ, 4) << std::hex << x << " and " << y;
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include "ui/Table.h"
 #include "ui/Window.h"
 #include "util/FileSystem.h"
+#include "util/StringUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -419,4 +420,47 @@ TEST_F(PresetBrowser, ATypedSlashIsRefusedWithItsReasonAndSavesNothing)
     EXPECT_EQ(presetFiles(), before);
     EXPECT_FALSE(std::filesystem::exists(docs("presets/ab.preset")));
     EXPECT_EQ(shownPresetName(), "Default");
+}
+
+// Letters typed outside ASCII arrive whole, as the desktop's text input gives them: the name is
+// saved as typed, and shown so.
+TEST_F(PresetBrowser, ANameTypedInAnyLettersIsSavedAsTyped)
+{
+    const std::string name = "Caf\xC3\xA9 \xC3\x9Cn\xC3\xAF \xCE\x9B\xCF\x8D\xCF\x81\xCE\xB1"; // Café Ünï Λύρα
+    askSavePresetAs("Default");
+    ASSERT_EQ(mainWindow->modalPopup(), sharedAlertPopup);
+    script("backspace\nbackspace\nbackspace\nbackspace\nbackspace\nbackspace\nbackspace\n"
+           "text " + name + "\nframes 1\n");
+    EXPECT_EQ(sharedAlertPopup->_textBox->_text, name);
+    script("return\nframes 2\n");
+    EXPECT_NE(mainWindow->modalPopup(), sharedAlertPopup);
+    EXPECT_TRUE(pathIsFile(docs("presets/" + name + ".preset")));
+    EXPECT_EQ(shownPresetName(), name);
+}
+
+// A long name in letters of two bytes, chosen by a program change, shows on the main page as
+// its first 16 letters and "...": cut between letters, so no stray byte is drawn or logged.
+TEST_F(PresetBrowser, ALongNameChosenByProgramChangeIsCutBetweenLetters)
+{
+    const std::string lyra = "\xCE\x9B\xCF\x8D\xCF\x81\xCE\xB1"; // Λύρα
+    const std::string name = lyra + " " + lyra + " " + lyra + " " + lyra + " " + lyra + " " + lyra;
+    rig.dir.write("documents/presets/greek/" + name + ".preset", presetText(name, 0.45f));
+    refreshPresetLists();
+    chooseCategory("greek");
+    testing::internal::CaptureStdout();
+    script("midi C0 00\nframes 3\n");
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(shownPresetName(), name);
+    auto* button = dynamic_cast<SaveButton*>(mainWindow->findView("pad:name"));
+    ASSERT_NE(button, nullptr);
+    // Its start, in whole letters, and "..." (as many as fit beside the save area, at most 16).
+    const std::string shown = button->shownName();
+    ASSERT_GT(shown.size(), 3u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    const std::string kept = shown.substr(0, shown.size() - 3);
+    EXPECT_EQ(name.rfind(kept, 0), 0u) << shown;
+    EXPECT_TRUE(isUnitBoundary(name, kept.size())) << shown;
+    EXPECT_GE(utf8UnitCount(kept), 1u);
+    EXPECT_LE(utf8UnitCount(kept), 16u);
+    EXPECT_EQ(log.find("not UTF-8"), std::string::npos) << log;
 }

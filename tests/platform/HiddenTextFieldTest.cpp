@@ -17,14 +17,21 @@ struct Recorder {
 View* const kView = reinterpret_cast<View*>(0x1000);
 }  // namespace
 
-TEST(HiddenTextField, InsertionsSendTheFirstByteSigned) {
+// An insertion sends its first character whole, as its code point: a letter outside ASCII
+// is not cut to its first byte.
+TEST(HiddenTextField, InsertionsSendTheFirstCharacterWhole) {
   struct Case {
     const char* text;
     std::vector<int> keys;
   };
   const Case cases[] = {
-      {"a", {97}}, {"ab", {97}}, {"\xC3\xA9", {-61}}, {"'x", {120}}, {"?", {}},
+      {"a", {97}}, {"ab", {97}}, {"'x", {120}}, {"?", {}},
       {"'?%*|\"<>", {}}, {" ", {32}},
+      {"\xC3\xA9", {0xE9}},             // é
+      {"\xCE\x9B\xCF\x8D", {0x39B}},    // Λύ: the first letter
+      {"\xF0\x9F\x8E\xB5", {0x1F3B5}},  // a four-byte character
+      {"'\xC3\x9C", {0xDC}},             // Ü after a dropped quote
+      {"\xC3", {}}, {"\x80x", {}},       // a byte that starts no character is none
       // A slash or backslash reaches the box: the name's check refuses it and says why.
       {"/", {47}}, {"/x", {47}}, {"\\", {92}},
   };
@@ -36,11 +43,13 @@ TEST(HiddenTextField, InsertionsSendTheFirstByteSigned) {
   }
 }
 
-TEST(HiddenTextField, TypingSendsEachCharacter) {
+TEST(HiddenTextField, TypingSendsEachCharacterWhole) {
   Recorder r;
   r.field.enable(kView, false);
-  r.field.type("h\xC3\xA9/y?");
-  EXPECT_EQ(r.keys, (std::vector<int>{104, -61, 47, 121}));
+  // "Café Ünï Λύρα", a slash, a dropped "?", a stray byte, an emoji.
+  r.field.type("Caf\xC3\xA9 \xC3\x9Cn\xC3\xAF \xCE\x9B\xCF\x8D\xCF\x81\xCE\xB1/?\xFFy\xF0\x9F\x8E\xB5");
+  EXPECT_EQ(r.keys, (std::vector<int>{'C', 'a', 'f', 0xE9, ' ', 0xDC, 'n', 0xEF, ' ', 0x39B, 0x3CD, 0x3C1, 0x3B1,
+                                      '/', 'y', 0x1F3B5}));
 }
 
 TEST(HiddenTextField, NumberPadTakesDigitsOnly) {

@@ -14,6 +14,7 @@
 #include "ui/MultiBox.h"
 #include "ui/ListItems.h"
 #include "ui/Table.h"
+#include "util/StringUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -479,6 +480,33 @@ TEST_F(MidiPortLists, ChoosingOffOrAnotherOutputEndsTheNotesItsSynthWasSent)
         EXPECT_EQ(other->readMessages(got, 8), 0) << "the port chosen next was sent the old port's note off";
         EXPECT_TRUE(nextBlockReleasesTheNote());
     }
+}
+
+// A saved port whose long name is in letters of two bytes: the message keeps its start and
+// end around "...", counted in letters and cut between whole ones.
+TEST_F(MidiPortLists, ALongNameInAnyLettersIsShortenedBetweenWholeLetters)
+{
+    std::string name = "\xCE\x9B\xCF\x8D\xCF\x81\xCE\xB1"; // Λύρα
+    for (int i = 0; i < 30; ++i)
+        name += "\xCE\xB1";
+    name += " \xD0\x96\xD1\x83\xD0\xBA"; // a Cyrillic word at the end
+    reopenMidiPort(*in, inList, name);
+    const std::string& text = status->_text;
+    const std::string head = "MIDI input \"", tail = "\" could not be opened: the port is no longer there";
+    ASSERT_EQ(text.rfind(head, 0), 0u) << text;
+    ASSERT_GT(text.size(), head.size() + tail.size());
+    ASSERT_EQ(text.compare(text.size() - tail.size(), tail.size(), tail), 0) << text;
+    const std::string shown = text.substr(head.size(), text.size() - head.size() - tail.size());
+    const std::size_t dots = shown.find("...");
+    ASSERT_NE(dots, std::string::npos) << shown;
+    const std::string start = shown.substr(0, dots), end = shown.substr(dots + 3);
+    EXPECT_EQ(name.rfind(start, 0), 0u) << shown;
+    EXPECT_EQ(name.compare(name.size() - end.size(), end.size(), end), 0) << shown;
+    EXPECT_GE(utf8UnitCount(start), 2u);
+    EXPECT_GE(utf8UnitCount(end), 2u);
+    EXPECT_LE(utf8UnitCount(shown), 24u);
+    for (std::size_t at = 0; at < text.size(); at += nextUtf8Unit(text, at).length)
+        EXPECT_FALSE(nextUtf8Unit(text, at).isByte) << "a cut inside a letter at byte " << at;
 }
 
 TEST_F(MidiPortLists, NothingHappensWhileMidiIsDisabled)

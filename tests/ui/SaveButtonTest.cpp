@@ -3,7 +3,9 @@
 
 #include "PopupRig.h"
 
+#include "gfx/Layout.h"
 #include "ui/SaveButton.h"
+#include "util/StringUtil.h"
 
 namespace {
 
@@ -97,11 +99,55 @@ TEST(SaveButton, LongNameIsCutToSixteenCharacters)
     SaveRig rig;
     if (!rig.hasFont())
         GTEST_SKIP() << "no UI typeface installed";
-    rig.button->_frame.w = 160.0f;
-    rig.button->_text = "A Very Long Preset Name Indeed";
-    EXPECT_EQ(rig.button->shownName(), "A Very Long Pres...");
-    rig.button->_text = "Short";
-    EXPECT_EQ(rig.button->shownName(), "Short");
+    rig.button->_frame.w = 229.0f; // as on the small screen's main page
+    // Characters, not bytes: a name in letters of two or more bytes is cut between whole
+    // letters, so the main page never shows a stray byte's box.
+    std::string macrons;
+    for (int i = 0; i < 30; ++i)
+        macrons += "\xC4\x80"; // A with macron
+    const std::string lyra = "\xCE\x9B\xCF\x8D\xCF\x81\xCE\xB1"; // Greek "Lyra", drawn as boxes
+    struct Case {
+        std::string name;
+        const char* shown; // null: characters the face lacks, boxes too wide for 16 to fit
+    };
+    const Case cases[] = {
+        {"A Very Long Preset Name Indeed", "A Very Long Pres..."},
+        {"Short", "Short"},
+        {macrons, nullptr},
+        {lyra + " " + lyra + " " + lyra + " " + lyra + " " + lyra + " " + lyra, nullptr},
+        {"Pad \xF0\x9F\x8E\xB5\xF0\x9F\x8E\xB5\xF0\x9F\x8E\xB5 with four-byte characters", nullptr},
+    };
+    mainGraphics->setFontSize(SaveButton::kFontSize);
+    // Up to the button's right edge: over the save area, as the first 16 letters may reach.
+    const Layout* layout = Layout::instance();
+    const float room = rig.button->_frame.w - (layout ? layout->point(SaveButton::kNamePoint).x : 0.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.button->_text = c.name;
+        const std::string shown = rig.button->shownName();
+        if (c.shown != nullptr) {
+            EXPECT_EQ(shown, c.shown);
+        } else if (c.name == macrons) {
+            EXPECT_EQ(shown, macrons.substr(0, 32) + "..."); // 16 letters of two bytes
+        } else {
+            // As many whole characters as fit, up to 16, and "...", within the box.
+            ASSERT_GT(shown.size(), 3u);
+            ASSERT_EQ(shown.substr(shown.size() - 3), "...");
+            const std::string kept = shown.substr(0, shown.size() - 3);
+            EXPECT_EQ(c.name.rfind(kept, 0), 0u);
+            EXPECT_TRUE(isUnitBoundary(c.name, kept.size()));
+            EXPECT_GE(utf8UnitCount(kept), 1u);
+            EXPECT_LT(utf8UnitCount(kept), 16u);
+            EXPECT_LE(mainGraphics->textWidth(shown), room);
+            const std::string more = c.name.substr(0, nextCharBoundary(c.name, kept.size())) + "...";
+            EXPECT_GT(mainGraphics->textWidth(more), room);
+        }
+        // Drawn, it names no byte that is not UTF-8.
+        testing::internal::CaptureStdout();
+        rig.h.frame();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.find("not UTF-8"), std::string::npos) << log;
+    }
 }
 
 // A message wider than the box (a preset naming several missing timbres) ends in "..." inside

@@ -161,3 +161,29 @@ TEST(SimpleTextBox, ANameWithLettersOfTwoBytesIsEditedByWholeLetters)
         EXPECT_TRUE(c == -1 || c % 2 == 0) << "x " << x << ": cursor " << c;
     }
 }
+
+// Typed letters of two to four bytes go in whole, at the cursor; the byte limit refuses a
+// letter that would pass it rather than keep a part of it.
+TEST(SimpleTextBox, TypedLettersGoInWholeAndTheLimitNeverSplitsOne)
+{
+    TextBoxRig rig;
+    if (!rig.hasFont())
+        GTEST_SKIP() << "no UI typeface installed";
+    rig.box._frame.w = 2000.0f;
+    for (const int key : {int('C'), int('a'), int('f'), 0xE9, int(' '), 0x39B, 0x1F3B5})
+        EXPECT_TRUE(rig.box.keyPressed(key));
+    EXPECT_EQ(rig.box._text, "Caf\xC3\xA9 \xCE\x9B\xF0\x9F\x8E\xB5");
+    rig.box._textCursor = 3;
+    rig.box.keyPressed(0xDC);
+    EXPECT_EQ(rig.box._text, "Caf\xC3\x9C\xC3\xA9 \xCE\x9B\xF0\x9F\x8E\xB5");
+    EXPECT_EQ(rig.box._textCursor, 5);
+
+    rig.box._text = std::string(61, 'i');
+    rig.box._textCursor = -1;
+    rig.box._fullFrames = 0;
+    rig.box.keyPressed(0x1F3B5); // 65 bytes: refused whole
+    EXPECT_EQ(rig.box._text, std::string(61, 'i'));
+    EXPECT_TRUE(rig.box.showsFull());
+    rig.box.keyPressed(0x39B); // 63 bytes: taken
+    EXPECT_EQ(rig.box._text, std::string(61, 'i') + "\xCE\x9B");
+}

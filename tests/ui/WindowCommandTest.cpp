@@ -124,11 +124,18 @@ TEST(ViewKeys, EditingTable)
         {"ab", 0, 'x', true, "xab", 1, true},
         {"ab", 1, ' ', true, "a b", 2, true},
         {"ab", -1, '~', true, "ab~", -1, true},
-        // only printable ASCII becomes text
+        // a key is a character, its code point: its UTF-8 bytes go in whole, the cursor after them
+        {"ab", -1, 0xC8, true, "ab\xC3\x88", -1, true},
+        {"ab", 1, 0x39B, true, "a\xCE\x9B" "b", 3, true},
+        {"ab", 0, 0x1F3B5, true, "\xF0\x9F\x8E\xB5" "ab", 4, true},
+        {"\xCE\x9B", 2, 'x', true, "\xCE\x9Bx", 3, true},
+        // controls and what is no character type nothing
         {"ab", -1, '\n', true, "ab", -1, true},
         {"ab", -1, 0, true, "ab", -1, true},
         {"ab", -1, 127, true, "ab", -1, true},
-        {"ab", -1, 200, true, "ab", -1, true},
+        {"ab", -1, 0x85, true, "ab", -1, true},
+        {"ab", -1, 0xD800, true, "ab", -1, true},
+        {"ab", -1, 0x110000, true, "ab", -1, true},
         // other negative keys change nothing
         {"ab", 1, -3, true, "ab", 1, true},
         {"ab", 1, -100, true, "ab", 1, true},

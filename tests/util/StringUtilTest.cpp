@@ -124,3 +124,31 @@ TEST(StringUtil, Utf8UnitsAreStrictCharactersOrSingleBytes)
     }
     EXPECT_EQ(nextUtf8Unit("abc", 3).length, 0u);
 }
+
+// Counting and cutting by units: a text's first or last `count` units end on a unit boundary,
+// never inside a character, and a lone byte counts as one unit as it is drawn.
+TEST(StringUtil, Utf8HeadAndTailCutBetweenWholeUnits)
+{
+    const std::string lyra = "\xCE\x9B\xCF\x8D\xCF\x81\xCE\xB1"; // four two-byte letters
+    const struct {
+        std::string text;
+        std::size_t units, count, head, tail;
+    } cases[] = {
+        {"", 0, 3, 0, 0},
+        {"abc", 3, 0, 0, 0},
+        {"abc", 3, 5, 3, 3},
+        {lyra, 4, 1, 2, 2},
+        {lyra + " " + lyra, 9, 5, 9, 9},
+        {"\xF0\x9F\x8E\xB5" "a\xE2\x82\xAC", 3, 1, 4, 3},
+        {"\xF0\x9F\x8E\xB5" "a\xE2\x82\xAC", 3, 2, 5, 4},
+        {"a\x80\xC3\xA9\xFF", 4, 2, 2, 3},  // a stray byte each way is a unit of its own
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " count " + std::to_string(c.count));
+        EXPECT_EQ(utf8UnitCount(c.text), c.units);
+        EXPECT_EQ(utf8HeadBytes(c.text, c.count), c.head);
+        EXPECT_EQ(utf8TailBytes(c.text, c.count), c.tail);
+        EXPECT_TRUE(isUnitBoundary(c.text, c.head));
+        EXPECT_TRUE(isUnitBoundary(c.text, c.text.size() - c.tail));
+    }
+}
