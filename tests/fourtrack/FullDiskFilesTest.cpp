@@ -75,6 +75,7 @@ TEST(FullDiskFiles, ATakeCutShortByAFullDiskHasAHeaderEqualToItsBytes)
     EXPECT_EQ(f.state.load(), Stopped);
     // On the page, with the reason (not only in the program's output).
     EXPECT_EQ(f.statusText, "recording failed: " + std::string(std::strerror(ENOSPC)));
+    EXPECT_TRUE(f.statusHeld());
     ASSERT_EQ(rig.track(0)->clips().size(), 1u);
     const Clip* clip = static_cast<const Clip*>(rig.track(0)->clips()[0]);
     const int64_t frames = expectFileSaysWhatItHolds(f.workingFolder() + clip->baseName() + ".wav");
@@ -108,7 +109,9 @@ TEST(FullDiskFiles, AMixCutShortByAFullDiskHasAHeaderEqualToItsBytes)
     }
     ASSERT_FALSE(f.rendering.load());
     f.completeMixdown();
-    EXPECT_EQ(f.statusText, "render failed");
+    // On the page, with the reason, and held there until it is read (a failure status).
+    EXPECT_EQ(f.statusText, "render failed: " + std::string(std::strerror(ENOSPC)));
+    EXPECT_TRUE(f.statusHeld());
     expectFileSaysWhatItHolds(f.mixPath());
 }
 
