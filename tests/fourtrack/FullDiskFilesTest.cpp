@@ -137,3 +137,40 @@ TEST(FullDiskFiles, AnExportCutShortByAFullDiskHasAHeaderEqualToItsBytesAndFails
         ASSERT_EQ(s, int16_t(int(k / 2) % 2000 - 1000)) << "sample " << k / 2;
     }
 }
+
+namespace {
+std::string gAlertTitle, gAlertMessage;
+void noteAlert(const char* title, const char* message, const char*)
+{
+    gAlertTitle = title;
+    gAlertMessage = message;
+}
+}  // namespace
+
+// A mix-down whose file cannot be made (the caches on a disk the system mounted read-only)
+// renders nothing, and both the alert and the status line say why.
+TEST(FullDiskFiles, AMixWhoseFileCannotBeMadeSaysWhyAndRendersNothing)
+{
+    FourTrackRig rig;
+    FourTrack& f = *rig.fourTrack;
+    SmallDisk disk(rig.dir.path(), 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    makeDirectoriesAtPath(f.workingFolder(), 0);
+    const std::string name = rig.writeClip("a", pcm16(2, 88200, [](int) { return int16_t(8192); }));
+    rig.addClip(0, name, 0.0f, 1.0f);
+    std::string why;
+    ASSERT_TRUE(disk.makeReadOnly(why)) << why;
+    gAlertTitle.clear();
+    gAlertMessage.clear();
+    f.showAlert = noteAlert;
+    f.handOverMix = nullptr;
+    f.mixTarget = 2;
+    f.startMixdown();
+    EXPECT_FALSE(f.rendering.load());
+    EXPECT_EQ(gAlertTitle, "Could not create the mix file");
+    EXPECT_EQ(gAlertMessage, std::strerror(EROFS));
+    EXPECT_EQ(f.statusText, "render failed: " + std::string(std::strerror(EROFS)));
+    EXPECT_TRUE(f.statusHeld());
+    EXPECT_FALSE(pathExists(f.mixPath()));
+}
