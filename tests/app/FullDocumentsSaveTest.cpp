@@ -10,6 +10,7 @@
 #include "support/SmallDisk.h"
 #include "ui/AlertMessage.h"
 #include "ui/AlertPopup.h"
+#include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/SimpleTextBox.h"
 #include "ui/Window.h"
