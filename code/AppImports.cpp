@@ -51,7 +51,7 @@ void drainSongImport() {
         if (e.purpose == ImportPurpose::FourTrackClip) {
           // The status line showed the steps so far ("import complete" after the copy): it
           // must not be left saying that the import went well.
-          appUpdateFourTrackDisplay(kImportFailedStatus);
+          appShowFourTrackFailure(kImportFailedStatus);
           appImportCancelled();
         }
         break;

@@ -124,6 +124,10 @@ void appUpdateFourTrackDisplay(const std::string& text) {
     mainFourTrack->setStatus(text);
 }
 
+void appShowFourTrackFailure(const std::string& text) {
+  if (mainFourTrack) mainFourTrack->setFailureStatus(text);
+}
+
 void appImportCancelled() {
   if (mainFourTrack) mainFourTrack->onImportCancelled();
 }

@@ -55,6 +55,9 @@ void appSaveConfigurationUnlessKept();
 void appSetBatteryLevel(float level);
 void appSetAcceleration(float x, float y, float z);
 void appUpdateFourTrackDisplay(const std::string& text);
+// A failure on the four-track's status line ("export failed: No space left on device"): it
+// stays until it has been read and the user acts on the page (FourTrack::setFailureStatus).
+void appShowFourTrackFailure(const std::string& text);
 void appImportCancelled();
 int appCheckAudioCopyRate();
 void appAudioCopy(const std::string& path);

@@ -299,7 +299,7 @@ bool ClipRecorder::finish(bool keep)
     }
     if (keep) {
         if (!_failed.load())
-            _failureReason = std::string("the clip file could not be named: ") + std::strerror(errno);
+            _failureReason = std::string("the file could not be named: ") + std::strerror(errno);
         _failed.store(true);
     }
     removeFileAtPath(_tempPath);

@@ -66,7 +66,7 @@ void FourTrack::finishTake()
     if (mainClipRecorder) {
         kept = mainClipRecorder->finish(true);
         if (mainClipRecorder->failed())
-            setStatus(recordingFailedText());
+            setFailureStatus(recordingFailedText());
     }
     if (track)
         track->finishRecording(kept ? recordingClipName : std::string(), float(recordingStartBar()));
@@ -91,7 +91,7 @@ void FourTrack::updateRecordingClip()
     if (mainClipRecorder->failed() || mainClipRecorder->full()) {
         const bool full = !mainClipRecorder->failed();
         stop();
-        setStatus(full ? "recording stopped: the clip file is full" : recordingFailedText());
+        setFailureStatus(full ? "recording stopped: the clip file is full" : recordingFailedText());
         return;
     }
     const int64_t lost = mainClipRecorder->lostSamples();
@@ -99,6 +99,6 @@ void FourTrack::updateRecordingClip()
         _lostShown = lost;
         char text[96];
         std::snprintf(text, sizeof text, "recording: %lld samples lost", static_cast<long long>(lost));
-        setStatus(text);
+        setFailureStatus(text);
     }
 }

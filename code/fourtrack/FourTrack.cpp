@@ -25,11 +25,13 @@ FourTrack* mainFourTrack = nullptr;
 FourTrackHooks fourTrackHooks;
 
 namespace {
-// The shared alert, or (before the main page built it) the title on standard output.
-void sharedAlert(const char* title, const char* button)
+// The shared alert, or (before the main page built it) the title and message on standard output.
+void sharedAlert(const char* title, const char* message, const char* button)
 {
     if (sharedAlertPopup)
-        AlertPopup::show(sharedAlertPopup, 0, "", title, button, nullptr);
+        AlertPopup::show(sharedAlertPopup, 0, message, title, button, nullptr);
+    else if (message[0])
+        std::printf("%s: %s\n", title, message);
     else
         std::printf("%s\n", title);
 }
@@ -120,6 +122,26 @@ void FourTrack::setStatus(const std::string& text)
 {
     statusText = text;
     statusFrames = kStatusFrames;
+    _statusHeld = false;
+}
+
+int FourTrack::failureStatusFrames(const std::string& text)
+{
+    const size_t characters = std::min<size_t>(text.size(), 1000);
+    return std::max(kStatusFrames, kFailureNoticeFrames + kFailureFramesPerCharacter * int(characters));
+}
+
+void FourTrack::setFailureStatus(const std::string& text)
+{
+    statusText = text;
+    statusFrames = failureStatusFrames(text);
+    _statusHeld = true;
+}
+
+void FourTrack::onTouchWithin(View*)
+{
+    // The failure's reading time still runs; after it the line is free again.
+    _statusHeld = false;
 }
 
 // ---- transport ---------------------------------------------------------------------------------
@@ -210,7 +232,7 @@ void FourTrack::onRecord()
         setLit(kRecordButton, false);
         showLights();
         if (showAlert)
-            showAlert("Must arm a track", "Ok");
+            showAlert("Must arm a track", "", "Ok");
         return;
     }
     // An earlier take ends first: a paused one into its clip, one still in its count-in
@@ -224,7 +246,7 @@ void FourTrack::onRecord()
     if (!prepareTake()) {
         setLit(kRecordButton, false);
         showLights();
-        setStatus(recordingFailedText());
+        setFailureStatus(recordingFailedText());
         return;
     }
     {

@@ -52,6 +52,11 @@ class FourTrack : public View, public FourTrackEngine, public CountInListener {
 public:
     static constexpr int kNumTracks = 4;
     static constexpr int kStatusFrames = 120;
+    // A failure stays on the status line long enough to be noticed and read: 3 s, and 1/12 s
+    // more for each character of its text.
+    static constexpr int kFailureNoticeFrames = 180;
+    static constexpr int kFailureFramesPerCharacter = 5;
+    static int failureStatusFrames(const std::string& text);
 
     // workRoot, the instance's own working folder (FileSystem::workRoot), ends in "/". Empties
     // the working project under it: a start begins with an empty project.
@@ -83,6 +88,15 @@ public:
     std::string workingFolder() const { return _workRoot + projectDir; }
     // Status line: text shown for 120 frames.
     void setStatus(const std::string& text);
+    // A failure on the status line (what was not done, and why): shown for at least
+    // failureStatusFrames(text), and after that until the user next touches the page, unless
+    // a later status takes its place. A take that failed while the musician played, looking
+    // at the keys, is still there to read when they look back.
+    void setFailureStatus(const std::string& text);
+    // True while the status line holds a failure the user has not acted on since.
+    bool statusHeld() const { return _statusHeld; }
+    // A touch on the page or on anything on it: the user acted.
+    void onTouchWithin(View* taker) override;
     // The music-library import was cancelled.
     void onImportCancelled() { importTrack = nullptr; }
 
@@ -264,8 +278,8 @@ public:
     std::atomic<bool> rendering{false};
     int mixTarget = 0;
     int clipCounter = 0;
-    // Shows the shared alert (title, button).
-    void (*showAlert)(const char* title, const char* button);
+    // Shows the shared alert (title, message under it, "" for none, button).
+    void (*showAlert)(const char* title, const char* message, const char* button);
 
 private:
     void setLit(TransportButton b, bool lit);
@@ -279,6 +293,8 @@ private:
     bool _blockMixing[kMixBlock] = {};
     void resetLights();
 
+    // The status is a failure that waits for the user's next touch on the page.
+    bool _statusHeld = false;
     std::string _workRoot;
     Mutex* _engineLock;
     CountIn* _countIn;
@@ -290,6 +306,8 @@ private:
     void finishTake();
     // "recording failed", and the recorder's reason after a colon when it gave one.
     std::string recordingFailedText() const;
+    // "render failed", and the mix writer's reason after a colon when it gave one.
+    std::string renderFailedText() const;
 
     // The take's track and the clip number it took, fixed at Record.
     int _takeTrack = -1;

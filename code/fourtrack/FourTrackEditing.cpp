@@ -104,7 +104,7 @@ void FourTrack::onClipImported()
     if (failed) {
         std::printf("Tessaro: the imported sound could not be saved as a clip in %s\n", workingFolder().c_str());
         std::fflush(stdout);
-        setStatus("import failed: the clip could not be saved");
+        setFailureStatus("import failed: the clip could not be saved");
         return;
     }
     setStatus("transcode complete");

@@ -275,8 +275,9 @@ void FourTrack::drawStatusLine()
         const int64_t written = mainClipRecorder ? mainClipRecorder->samplesWritten() : 0;
         formatRecordingTime(double(written / 2) / double(SR), line);
     }
-    // Stops at -1: a counter that ran on would overflow in a long session.
-    if (statusFrames >= 0)
+    // Stops at -1: a counter that ran on would overflow in a long session. A failure that has
+    // had its reading time stays at 0 (shown) until the user touches the page.
+    if (statusFrames > 0 || (statusFrames == 0 && !_statusHeld))
         --statusFrames;
     Graphics* g = mainGraphics;
     if (!g)

@@ -30,6 +30,16 @@ void onStopRenderButton(View*, const std::string&)
         mainFourTrack->onStopRender();
 }
 
+// Why a render's file failed, in the system's words where it gave them.
+std::string mixFailureReason(const ClipRecorder& writer)
+{
+    if (writer.failed() && !writer.failureReason().empty())
+        return writer.failureReason();
+    if (writer.full())
+        return "the mix file is full";
+    return std::string();
+}
+
 bool renderAlertShown()
 {
     return sharedAlertPopup && mainWindow && mainWindow->modalPopup() == sharedAlertPopup &&
@@ -74,15 +84,18 @@ void FourTrack::startMixdown()
     }
     if (end < kShortestRender) {
         if (showAlert)
-            showAlert("Nothing to render", "Ok");
+            showAlert("Nothing to render", "", "Ok");
         return;
     }
     // No render without its file: the hand-over must never get an older one.
     if (!mixWriter)
         mixWriter = std::make_unique<ClipRecorder>();
     if (!mixWriter->prepare(mixPath(), int(SR))) {
+        const std::string why = mixFailureReason(*mixWriter);
+        std::printf("Tessaro: the mix file %s could not be created: %s\n", mixPath().c_str(), why.c_str());
         if (showAlert)
-            showAlert("Could not create the mix file", "Ok");
+            showAlert("Could not create the mix file", why.c_str(), "Ok");
+        setFailureStatus(renderFailedText());
         return;
     }
     {
@@ -176,6 +189,12 @@ void FourTrack::showRenderProgress()
     }
 }
 
+std::string FourTrack::renderFailedText() const
+{
+    const std::string reason = mixWriter ? mixFailureReason(*mixWriter) : std::string();
+    return reason.empty() ? "render failed" : "render failed: " + reason;
+}
+
 void FourTrack::completeMixdown()
 {
     if (!renderFinished.exchange(false))
@@ -185,7 +204,9 @@ void FourTrack::completeMixdown()
     showLights();
     const bool kept = mixWriter && mixWriter->finish(true);
     if (!kept || mixWriter->failed() || mixWriter->full()) {
-        setStatus("render failed");
+        const std::string text = renderFailedText();
+        std::printf("Tessaro: %s (%s)\n", text.c_str(), mixPath().c_str());
+        setFailureStatus(text);
         mixTarget = 0;
         return;
     }

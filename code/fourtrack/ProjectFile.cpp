@@ -438,6 +438,6 @@ bool loadProject(FourTrack& ft, const std::string& name)
     if (!applyProjectFile(ft, file, nullptr, &notLoaded))
         return false;
     if (!notLoaded.empty())
-        ft.setStatus("undo, clips not loaded: " + clipPlaceList(notLoaded));
+        ft.setFailureStatus("undo, clips not loaded: " + clipPlaceList(notLoaded));
     return true;
 }

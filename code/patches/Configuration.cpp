@@ -16,6 +16,7 @@
 #include "util/AtomicWrite.h"
 #include "util/FileSystem.h"
 #include "util/PlainFile.h"
+#include "util/StringUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,9 +110,19 @@ bool writeConfiguration(const FileSystem& fs)
         writeFailureSaid = false;
         return true;
     }
-    if (!writeFailureSaid)
+    if (!writeFailureSaid) {
         std::printf("SaveConfiguration : could not write %s (%s); the settings stay as they were\n",
                     path.c_str(), error.c_str());
+        // On the screen too, with the system's reason: a setting changed now would otherwise be
+        // lost at the next start without a word.
+        const std::string file =
+            path == fs.documentsPath(kFileName) ? std::string(kFileName) + " in the documents folder" : path;
+        const std::string why = file + " could not be written: " + systemReasonOf(error) +
+                                ". The settings stay in use while the app runs; they are written "
+                                "again at the next change of a setting.";
+        if (sharedAlertPopup && mainWindow)
+            AlertPopup::show(sharedAlertPopup, 0, why, "Settings not saved", "OK", nullptr);
+    }
     writeFailureSaid = true;
     return false;
 }

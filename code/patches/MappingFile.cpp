@@ -34,7 +34,7 @@ std::string mappingText()
     return formatCcList(currentCcAssignments());
 }
 
-bool saveMapping(const std::string& name, const FileSystem* files)
+bool saveMapping(const std::string& name, const FileSystem* files, std::string* error)
 {
     const FileSystem* fs = filesOr(files);
     if (!fs)
@@ -42,11 +42,15 @@ bool saveMapping(const std::string& name, const FileSystem* files)
     const std::string path = mappingFilePath(*fs, name);
     if (path.empty()) {
         std::printf("saveMapping : '%s' is not a name a mapping can have\n", name.c_str());
+        if (error)
+            *error = documentNameProblem(name);
         return false;
     }
-    std::string error;
-    if (!writeFileAtomically(path, mappingText(), &error)) {
-        std::printf("saveMapping : could not write %s (%s)\n", path.c_str(), error.c_str());
+    std::string why;
+    if (!writeFileAtomically(path, mappingText(), &why)) {
+        std::printf("saveMapping : could not write %s (%s)\n", path.c_str(), why.c_str());
+        if (error)
+            *error = why;
         return false;
     }
     return true;

@@ -11,9 +11,10 @@ class FileSystem;
 std::string mappingFilePath(const FileSystem& files, const std::string& name);
 // The mapping file's text for the current bindings.
 std::string mappingText();
-// Writes the current bindings under name. False (with a message) when the name is refused or
-// the write fails; an old file of that name is then left as it was.
-bool saveMapping(const std::string& name, const FileSystem* files = nullptr);
+// Writes the current bindings under name. False (with a message, and the reason in *error when
+// given) when the name is refused or the write fails; an old file of that name is then left as
+// it was.
+bool saveMapping(const std::string& name, const FileSystem* files = nullptr, std::string* error = nullptr);
 // Replaces the bindings with the file's, applied in file order. A file that is missing or fails
 // to load changes nothing (a failure is reported naming the file). True when applied.
 bool loadMapping(const std::string& name, const FileSystem* files = nullptr);

@@ -10,6 +10,7 @@
 #include "patches/PresetFiles.h"
 #include "patches/WidgetPatchTarget.h"
 #include "util/FileSystem.h"
+#include "util/StringUtil.h"
 #include "ui/AlertPopup.h"
 #include "ui/SaveButton.h"
 #include "ui/SimpleTextBox.h"
@@ -214,8 +215,16 @@ bool savePreset(const std::string& name)
     if (!writePresetFile(*mainFileSystem, category, name, gatherPatch(*mainWindow, *mainSynth, name),
                          Layout::currentPadScale(), &error)) {
         std::printf("Preset not saved: %s\n", error.c_str());
+        // A refused name says why in its own words; a file that could not be written is named
+        // as the documents folder holds it, with the system's reason (a full disk, a read-only
+        // folder).
+        const std::string why =
+            presetFilePath(*mainFileSystem, category, name).empty()
+                ? error
+                : "The file presets/" + (category == "." ? std::string() : category + "/") + name +
+                      ".preset could not be written: " + systemReasonOf(error);
         if (sharedAlertPopup)
-            AlertPopup::show(sharedAlertPopup, 0, error, "Preset not saved", "OK", nullptr);
+            AlertPopup::show(sharedAlertPopup, 0, why, "Preset not saved", "OK", nullptr);
         return false;
     }
     loadedFile = presetFilePath(*mainFileSystem, category, name);

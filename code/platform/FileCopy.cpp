@@ -70,19 +70,22 @@ bool copyToFreeName(const std::string& source, const std::string& folder,
     return false;
   }
   const bool copied = copyBytes(in, out);
-  const int readErrno = errno;
+  const int copyErrno = errno;
   ::close(in);
   // The close reports a late write error; a second descriptor of the open file keeps the lock
   // until the copy has its name.
   const int lock = ::fcntl(out, F_DUPFD_CLOEXEC, 0);
   const bool closed = ::close(out) == 0;
+  const int closeErrno = errno;
   const auto release = [lock] {
     if (lock >= 0) ::close(lock);
   };
   if (!copied || !closed) {
     ::unlink(temporary.c_str());
     release();
-    error = "cannot copy '" + source + "': " + std::strerror(readErrno);
+    // The error of the call that failed: a read of the source, or a write into the folder (a
+    // full disk), which the close may report late.
+    error = "cannot copy '" + source + "' into '" + folder + "': " + std::strerror(copied ? closeErrno : copyErrno);
     return false;
   }
   ::chmod(temporary.c_str(), 0644);

@@ -10,7 +10,8 @@
 using FreeNameCandidate = std::function<std::string(int attempt)>;
 
 // `folder` is created when missing (its parent must exist). On success `placed` is the new
-// file's path. False with a message naming the file and the reason. Main thread.
+// file's path. False with a message naming the file and the reason: where a system call failed,
+// the message ends in ": " and the system's words for its error (systemReasonOf). Main thread.
 bool copyToFreeName(const std::string& source, const std::string& folder,
                     const FreeNameCandidate& nameFor, std::string& placed, std::string& error);
 

@@ -12,6 +12,7 @@
 #include "ui/Table.h"
 #include "ui/Window.h"
 #include "util/FileSystem.h"
+#include "util/StringUtil.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,9 +27,9 @@ bool loadNamedMapping(const std::string& name)
     return loadMapping(name);
 }
 
-bool saveNamedMapping(const std::string& name)
+bool saveNamedMapping(const std::string& name, std::string* error)
 {
-    return saveMapping(name);
+    return saveMapping(name, nullptr, error);
 }
 
 constexpr int kChooserRows = 9;
@@ -153,11 +154,14 @@ void saveMappingCallback(View* button, const std::string&)
     if (!sharedAlertPopup || !mappingFileHooks.save)
         return;
     const std::string name = sharedAlertPopup->_textBox->_text;
-    if (mappingFileHooks.save(name))
+    std::string error;
+    if (mappingFileHooks.save(name, &error))
         return;
-    // Not saved: the message says why (a refused name), else that the file could not be written.
+    // Not saved: the message says why (a refused name, or the file and the system's reason,
+    // e.g. a full disk).
     std::string why = documentNameProblem(name);
     if (why.empty())
-        why = "The file mappings/" + name + ".mapping could not be written.";
+        why = "The file mappings/" + name + ".mapping could not be written" +
+              (error.empty() ? std::string(".") : ": " + systemReasonOf(error));
     AlertPopup::show(sharedAlertPopup, 0, why, "Mapping not saved", "OK", nullptr);
 }

@@ -42,6 +42,7 @@ void saveMappingCallback(View* button, const std::string& arg);
 // chooser lists and closes but neither loads nor saves.
 struct MappingFileHooks {
     bool (*load)(const std::string& name) = nullptr;
-    bool (*save)(const std::string& name) = nullptr;
+    // False when not saved, with the reason in *error (may be null).
+    bool (*save)(const std::string& name, std::string* error) = nullptr;
 };
 extern MappingFileHooks mappingFileHooks;

@@ -13,6 +13,7 @@
 #include "ui/ImportBrowser.h"
 #include "ui/TextFieldReturn.h"
 #include "util/FileSystem.h"
+#include "util/StringUtil.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -149,7 +150,7 @@ void AppDelegate::showSoundCloud() {
   const std::string name = "upload-" + fileTimeStamp(_parts.wallClock());
   if (!exportAudioCopy(documentsDir, appWorkFolder() + kClipboardFileName, name, placed, error)) {
     // The status line too: after a mix it said "finished rendering", and nothing was kept.
-    appUpdateFourTrackDisplay("export failed");
+    appShowFourTrackFailure("export failed: " + systemReasonOf(error));
     showServiceAlert("Upload is not available in this version.",
                      "The sound could not be saved in the documents folder's \"export\": " + error);
     return;
@@ -197,7 +198,7 @@ void AppDelegate::showAudioCopy(const std::string& path) {
   if (!copyIntoClipboard(documentsDir, path, _parts.wallClock(), documentsFolderIsOwned(documentsDir), placed, error)) {
     // On the page, not only in the output: the four-track's status line (most copies come from
     // there, after "finished rendering") and the alert with the reason, on whatever page shows.
-    appUpdateFourTrackDisplay("audio copy failed");
+    appShowFourTrackFailure("audio copy failed: " + systemReasonOf(error));
     showServiceAlert("Audio copy failed", error);
     return;
   }
@@ -218,7 +219,7 @@ void AppDelegate::showAudioPaste(int target) {
 void AppDelegate::audioShareExport(const std::string& path, const std::string& name) {
   std::string placed, error;
   if (!exportAudioCopy(documentsDir, path, name, placed, error)) {
-    appUpdateFourTrackDisplay("export failed");
+    appShowFourTrackFailure("export failed: " + systemReasonOf(error));
     showServiceAlert("Export failed", error);
     return;
   }

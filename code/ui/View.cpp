@@ -34,6 +34,7 @@ void View::onTouchBegin(int, double, Point, const TouchInfo&, unsigned) {}
 void View::onTouchMove(int, double, Point, const TouchInfo&) {}
 
 void View::onTouchEnd(int, double, Point, const TouchInfo&) {}
+void View::onTouchWithin(View*) {}
 
 View* View::addChild(View* child)
 {

@@ -77,6 +77,9 @@ public:
                               unsigned tapCount);
     virtual void onTouchMove(int slot, double time, Point local, const TouchInfo& info);
     virtual void onTouchEnd(int slot, double time, Point local, const TouchInfo& info);
+    // Told once a touch began on this view or on a view below it (taker: the view that took
+    // it), after the taker's own onTouchBegin. Nothing by default.
+    virtual void onTouchWithin(View* taker);
     // Queues the image (if any) at (0, 0) scaled to the view's size.
     virtual void draw(double frameTime);
     // Repaints the image (if any): a rounded rectangle in the background colour. Widgets override it

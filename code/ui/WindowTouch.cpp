@@ -12,6 +12,9 @@
 //   begin  | holds a view    | the held touch ends there first (onTouchEnd), then routed as new
 //   move   | holds a view    | onTouchMove with the point local to the view's current frame
 //   end    | holds a view    | onTouchEnd; slot emptied, touched flag cleared, focus kept
+//
+// Once a begin is taken, the view that took it and every view above it hear of it
+// (onTouchWithin): a page learns that the user acted on it.
 #include "ui/Window.h"
 
 #include <vector>
@@ -27,6 +30,14 @@ Point localPoint(const View* view, Point point)
 {
     const Point origin = view->absoluteOrigin();
     return {point.x - origin.x, point.y - origin.y};
+}
+
+// The view that took a touch and each view above it hear of it (onTouchWithin); returns it.
+View* tellAncestors(View* taker)
+{
+    for (View* v = taker; v; v = v->parent())
+        v->onTouchWithin(taker);
+    return taker;
 }
 
 } // namespace
@@ -46,7 +57,7 @@ View* Window::touchBegan(int slot, double time, Point point, const TouchInfo& in
         const float dx = point.x - origin.x;
         const float dy = point.y - origin.y;
         if (dx >= 0.0f && dx <= popup->_frame.w && dy >= 0.0f && dy <= popup->_frame.h)
-            return routeTouch(popup, slot, time, point, info, tapCount);
+            return tellAncestors(routeTouch(popup, slot, time, point, info, tapCount));
         popup->_modal = 0;
         popup->close();
         if (_modalPopup == popup)
@@ -57,11 +68,11 @@ View* Window::touchBegan(int slot, double time, Point point, const TouchInfo& in
     const std::vector<View*> overlays(_overlays.begin(), _overlays.end());
     for (View* overlay : overlays) {
         if (View* taken = routeTouch(overlay, slot, time, point, info, tapCount))
-            return taken;
+            return tellAncestors(taken);
         overlay->close();
     }
 
-    return routeTouch(this, slot, time, point, info, tapCount);
+    return tellAncestors(routeTouch(this, slot, time, point, info, tapCount));
 }
 
 View* Window::routeTouch(View* candidate, int slot, double time, Point point, const TouchInfo& info,

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 std::string intToString(int value)
 {
@@ -19,6 +20,19 @@ int stringToInt(const std::string& text)
     if (std::sscanf(text.c_str(), "%d", &value) != 1)
         return 0;
     return value;
+}
+
+std::string systemReasonOf(const std::string& message)
+{
+    // Only the system's own words count: a path in the message may hold ": " too.
+    const size_t colon = message.rfind(": ");
+    if (colon != std::string::npos) {
+        const std::string tail = message.substr(colon + 2);
+        for (int code = 1; code < 256; ++code)
+            if (tail == std::strerror(code))
+                return tail;
+    }
+    return message;
 }
 
 std::vector<std::string> splitOnDelimiters(const std::string& text, const std::string& delimiters)

@@ -19,6 +19,11 @@ std::vector<std::string> splitOnDelimiters(const std::string& text, const std::s
 // printf-style formatting into a new string. Reentrant (safe on any thread); never truncates.
 std::string formatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The system's words for an error at the end of a message ("cannot write /a/b: No space left
+// on device" gives "No space left on device"): the text after the last ": " when it is what
+// strerror says for some error; otherwise the whole message. For a one-line status.
+std::string systemReasonOf(const std::string& message);
+
 // Appends value as "%f" prints it in the "C" locale (six decimals, '.'), whatever the process
 // locale is, except that a zero is written without its sign ("-0.000000", also for -1e-9,
 // becomes "0.000000"): readers may read "-0" as -0 or +0, so a signed zero would make two

@@ -377,7 +377,7 @@ TEST(PlatformServices, CopiesAndExportsIntoAReadOnlyDocumentsFolderSayTheyFailed
     const char* what;
     std::function<void()> act;
     const char* title;
-    const char* status;  // the four-track's status line afterwards (null: not asserted)
+    const char* status;  // the four-track's status line afterwards, before the reason (null: not asserted)
   };
   const auto mixThen = [&](int target) {
     return [&, target] {
@@ -387,9 +387,9 @@ TEST(PlatformServices, CopiesAndExportsIntoAReadOnlyDocumentsFolderSayTheyFailed
     };
   };
   const Case cases[] = {
-      {"Mix to AudioCopy", mixThen(2), "AUDIO COPY FAILED", "audio copy failed"},
-      {"Mix to AudioShare", mixThen(3), "EXPORT FAILED", "export failed"},
-      {"Mix to SoundCloud", mixThen(1), "UPLOAD IS NOT AVAILABLE IN THIS VERSION.", "export failed"},
+      {"Mix to AudioCopy", mixThen(2), "AUDIO COPY FAILED", "audio copy failed: "},
+      {"Mix to AudioShare", mixThen(3), "EXPORT FAILED", "export failed: "},
+      {"Mix to SoundCloud", mixThen(1), "UPLOAD IS NOT AVAILABLE IN THIS VERSION.", "export failed: "},
       {"the RECORD module's export",
        [&] {
          ASSERT_GT(mainPhraseRecorder->loadWav(rig.dir.file("loop.wav")), 0);
@@ -409,7 +409,9 @@ TEST(PlatformServices, CopiesAndExportsIntoAReadOnlyDocumentsFolderSayTheyFailed
     const std::string message = sharedAlertPopup->_message->shownText();
     EXPECT_NE(message.find(std::strerror(EROFS)), std::string::npos) << message;
     if (c.status) {
-      EXPECT_EQ(ft->statusText, c.status);
+      // The line says why in the system's words, and stays until it is read.
+      EXPECT_EQ(ft->statusText, c.status + std::string(std::strerror(EROFS)));
+      EXPECT_TRUE(ft->statusHeld());
     }
     EXPECT_EQ(out.find("copied to "), std::string::npos) << out;
     EXPECT_EQ(out.find("exported to "), std::string::npos) << out;

@@ -1,15 +1,19 @@
 // The four-track page's rows on both screens, and its status line while a take grows: the
-// recording time in seconds, then in minutes, hidden for 120 frames by a status message.
+// recording time in seconds, then in minutes, hidden for 120 frames by a status message; a
+// failure stays until it has been read and the musician acts on the page.
 #include "FourTrackFixture.h"
 
 #include "fourtrack/ClipRecorder.h"
 #include "fourtrack/FourTrackPage.h"
 #include "gfx/Layout.h"
+#include "support/SmallDisk.h"
 #include "support/WidgetHarness.h"
 #include "util/OptionalLock.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -136,4 +140,108 @@ TEST(FourTrackStatusLine, RecordingTimeInSecondsThenMinutesHiddenByAStatusFor120
     }
     page->stop();
     mainClipRecorder = before;
+}
+
+namespace {
+
+// A page in the harness with the app's clip recorder, as a musician meets it.
+struct StatusPage {
+    StatusPage()
+    {
+        if (!Layout::instance())
+            Layout::init(1);
+        resetAudioRatesToDefaults();
+        before = mainClipRecorder;
+        mainClipRecorder = &recorder;
+        page = h.add<FourTrack>(ViewRect{38.0f, 40.0f, 628.0f, 361.0f}, "", nullptr, dir.path() + "/", &lock,
+                                &countIn);
+        page->setTempo(120.0f);
+        page->showAlert = nullptr;
+        h.frame();  // the page builds itself
+    }
+    ~StatusPage()
+    {
+        page->stop();
+        mainClipRecorder = before;
+    }
+    // A tap on one of the transport buttons, as the finger gives it.
+    void press(TransportButton b)
+    {
+        const View* button = page->buttons[b];
+        const Point o = button->absoluteOrigin();
+        h.tap({o.x + button->_frame.w / 2.0f, o.y + button->_frame.h / 2.0f});
+    }
+    bool shows(const std::string& text)
+    {
+        const WidgetFrame f = h.frame();
+        return f.text(text) != nullptr;
+    }
+
+    TempDir dir;
+    Mutex lock;
+    CountIn countIn;
+    ClipRecorder recorder;
+    ClipRecorder* before = nullptr;
+    WidgetHarness h;
+    FourTrack* page = nullptr;
+};
+
+}  // namespace
+
+// Record on a disk that refuses the take: the line says why, and the message is still there
+// when a count-in would have ended (16 beats at 60 BPM) and after, until the musician next
+// touches the page. A touch before the message could be read does not take it
+// away early; an ordinary message keeps its 120 frames.
+TEST(FourTrackStatusLine, AFailedRecordStaysUntilReadAndTheNextTouchOnThePage)
+{
+    StatusPage s;
+    FourTrack& page = *s.page;
+    SmallDisk disk(page.workingFolder(), 256);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    std::string why;
+    ASSERT_TRUE(disk.makeReadOnly(why)) << why;
+    page.setTempo(60.0f);
+    s.countIn.applyTempo(60.0f);
+    page.countInSelector->setValue(3.0f);  // "16"
+    ASSERT_EQ(page.countInLength(), 16);
+    page.armedTrack.store(0);
+
+    s.press(kRecordButton);
+    const std::string failure = "recording failed: " + std::string(std::strerror(EROFS));
+    ASSERT_EQ(page.statusText, failure);
+    EXPECT_NE(page.state.load(), RecordRequested);  // no count-in for a take that has no file
+    EXPECT_FALSE(page.isLit(kRecordButton));
+    const int readingFrames = FourTrack::failureStatusFrames(failure);
+    EXPECT_GE(readingFrames, FourTrack::kFailureNoticeFrames + 5 * int(failure.size()));
+    // 16 beats at 60 BPM: 16 s, 960 frames at 60 frames a second; and a second more.
+    const int countInFrames = 16 * 60;
+    for (int frame = 0; frame < countInFrames + 60; ++frame)
+        ASSERT_TRUE(s.shows(failure)) << frame;
+
+    // The next touch on the page (Stop, with nothing running) lets it go.
+    s.press(kStopButton);
+    EXPECT_FALSE(s.shows(failure));
+    EXPECT_FALSE(page.statusHeld());
+
+    // Record again at once, and another touch a moment later: the message stays its reading
+    // time all the same, then goes.
+    s.press(kRecordButton);
+    ASSERT_EQ(page.statusText, failure);
+    for (int frame = 0; frame < readingFrames; ++frame) {
+        if (frame == 10)
+            s.press(kStopButton);
+        ASSERT_TRUE(s.shows(failure)) << frame;
+    }
+    EXPECT_FALSE(s.shows(failure));
+
+    // A later message takes the line at once, for its own 120 frames.
+    s.press(kRecordButton);
+    page.setStatus("follow song cursor on");
+    for (int frame = 0; frame < FourTrack::kStatusFrames; ++frame) {
+        const WidgetFrame f = s.h.frame();
+        ASSERT_NE(f.text("follow song cursor on"), nullptr) << frame;
+        ASSERT_EQ(f.text(failure), nullptr) << frame;
+    }
+    EXPECT_FALSE(s.shows("follow song cursor on"));
 }

@@ -75,6 +75,7 @@ TEST(FullDiskFiles, ATakeCutShortByAFullDiskHasAHeaderEqualToItsBytes)
     EXPECT_EQ(f.state.load(), Stopped);
     // On the page, with the reason (not only in the program's output).
     EXPECT_EQ(f.statusText, "recording failed: " + std::string(std::strerror(ENOSPC)));
+    EXPECT_TRUE(f.statusHeld());
     ASSERT_EQ(rig.track(0)->clips().size(), 1u);
     const Clip* clip = static_cast<const Clip*>(rig.track(0)->clips()[0]);
     const int64_t frames = expectFileSaysWhatItHolds(f.workingFolder() + clip->baseName() + ".wav");
@@ -108,7 +109,9 @@ TEST(FullDiskFiles, AMixCutShortByAFullDiskHasAHeaderEqualToItsBytes)
     }
     ASSERT_FALSE(f.rendering.load());
     f.completeMixdown();
-    EXPECT_EQ(f.statusText, "render failed");
+    // On the page, with the reason, and held there until it is read (a failure status).
+    EXPECT_EQ(f.statusText, "render failed: " + std::string(std::strerror(ENOSPC)));
+    EXPECT_TRUE(f.statusHeld());
     expectFileSaysWhatItHolds(f.mixPath());
 }
 
@@ -133,4 +136,41 @@ TEST(FullDiskFiles, AnExportCutShortByAFullDiskHasAHeaderEqualToItsBytesAndFails
         const int16_t s = int16_t(uint8_t(wav.samples[k]) | uint8_t(wav.samples[k + 1]) << 8);
         ASSERT_EQ(s, int16_t(int(k / 2) % 2000 - 1000)) << "sample " << k / 2;
     }
+}
+
+namespace {
+std::string gAlertTitle, gAlertMessage;
+void noteAlert(const char* title, const char* message, const char*)
+{
+    gAlertTitle = title;
+    gAlertMessage = message;
+}
+}  // namespace
+
+// A mix-down whose file cannot be made (the caches on a disk the system mounted read-only)
+// renders nothing, and both the alert and the status line say why.
+TEST(FullDiskFiles, AMixWhoseFileCannotBeMadeSaysWhyAndRendersNothing)
+{
+    FourTrackRig rig;
+    FourTrack& f = *rig.fourTrack;
+    SmallDisk disk(rig.dir.path(), 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    makeDirectoriesAtPath(f.workingFolder(), 0);
+    const std::string name = rig.writeClip("a", pcm16(2, 88200, [](int) { return int16_t(8192); }));
+    rig.addClip(0, name, 0.0f, 1.0f);
+    std::string why;
+    ASSERT_TRUE(disk.makeReadOnly(why)) << why;
+    gAlertTitle.clear();
+    gAlertMessage.clear();
+    f.showAlert = noteAlert;
+    f.handOverMix = nullptr;
+    f.mixTarget = 2;
+    f.startMixdown();
+    EXPECT_FALSE(f.rendering.load());
+    EXPECT_EQ(gAlertTitle, "Could not create the mix file");
+    EXPECT_EQ(gAlertMessage, std::strerror(EROFS));
+    EXPECT_EQ(f.statusText, "render failed: " + std::string(std::strerror(EROFS)));
+    EXPECT_TRUE(f.statusHeld());
+    EXPECT_FALSE(pathExists(f.mixPath()));
 }

@@ -103,7 +103,7 @@ struct MixRig : FourTrackRig {
     MixRig()
     {
         current = this;
-        fourTrack->showAlert = [](const char* title, const char*) { current->alerts.push_back(title); };
+        fourTrack->showAlert = [](const char* title, const char*, const char*) { current->alerts.push_back(title); };
     }
     // A clip of constant stereo value v, `bars` long, at startBars on track i.
     Clip* constantClip(int i, const std::string& base, float startBars, float bars, int16_t v)

@@ -25,8 +25,9 @@ constexpr unsigned kPlayLit = 1u << kPlayButton, kRecordLit = 1u << kRecordButto
                    kStopLit = 1u << kStopButton;
 
 int gAlerts = 0;
-void countAlert(const char* title, const char* button)
+void countAlert(const char* title, const char* message, const char* button)
 {
+    EXPECT_STREQ(message, "");
     EXPECT_STREQ(title, "Must arm a track");
     EXPECT_STREQ(button, "Ok");
     ++gAlerts;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 TEST(StringUtil, SplitOnDelimiters)
 {
@@ -21,6 +23,27 @@ TEST(StringUtil, SplitOnDelimiters)
     };
     for (const auto& c : cases)
         EXPECT_EQ(splitOnDelimiters(c.text, c.delimiters), c.tokens) << "text: '" << c.text << "'";
+}
+
+// A one-line status takes the system's words at the end of a message; a message that ends in
+// anything else (a path holding ": ", a reason of the app's own) is kept whole.
+TEST(StringUtil, SystemReasonIsTheStrerrorTextAtTheEndOrTheWholeMessage)
+{
+    const std::string full = std::strerror(ENOSPC);
+    const std::string readOnly = std::strerror(EROFS);
+    struct Case {
+        std::string message, reason;
+    };
+    const Case cases[] = {
+        {"cannot write /docs/presets/Lead.preset: " + full, full},
+        {"cannot create a file beside /a: b/c: " + readOnly, readOnly},
+        {"'/docs/a: b/export' is not a folder", "'/docs/a: b/export' is not a folder"},
+        {"no free name left in '/docs/export'", "no free name left in '/docs/export'"},
+        {full, full},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(systemReasonOf(c.message), c.reason) << c.message;
 }
 
 TEST(StringUtil, IntConversions)
