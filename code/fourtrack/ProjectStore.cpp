@@ -387,7 +387,7 @@ void FourTrack::onSaveProject(const std::string& text)
     if (!why.empty()) {
         // A name that cannot be one folder saves nothing, and the alert says which rule it broke.
         std::printf("Project not saved: %s\n", why.c_str());
-        setStatus(why);
+        setFailureStatus(why);
         if (sharedAlertPopup)
             AlertPopup::show(sharedAlertPopup, 0, why, "Project not saved", "OK", nullptr);
         return;
@@ -397,13 +397,13 @@ void FourTrack::onSaveProject(const std::string& text)
     std::string problem;
     if (!saveNamedProject(*this, name, &notSaved, &problem)) {
         // The reason is in the status line and in an alert, which stays until it is read.
-        setStatus(problem.empty() ? "save failed" : "save failed: " + problem);
+        setFailureStatus(problem.empty() ? "save failed" : "save failed: " + problem);
         if (sharedAlertPopup)
             AlertPopup::show(sharedAlertPopup, 0,
                              "'" + name + "' was not saved" + (problem.empty() ? "." : ": " + problem + "."),
                              "Project not saved", "OK", nullptr);
     } else if (!notSaved.empty())
-        setStatus("project saved, clips not saved (no audio): " + clipPlaceList(notSaved));
+        setFailureStatus("project saved, clips not saved (no audio): " + clipPlaceList(notSaved));
     else
         setStatus("project successfully saved!");
 }
@@ -416,14 +416,16 @@ void FourTrack::onLoadProject(const std::string& name)
     switch (loadNamedProject(*this, name, &notLoaded)) {
     case ProjectLoad::Loaded:
         projectName = name;
-        setStatus(notLoaded.empty() ? "project successfully loaded!"
-                                    : "project loaded, clips not loaded: " + clipPlaceList(notLoaded));
+        if (notLoaded.empty())
+            setStatus("project successfully loaded!");
+        else
+            setFailureStatus("project loaded, clips not loaded: " + clipPlaceList(notLoaded));
         break;
     case ProjectLoad::NotFound:
-        setStatus("project not found!");
+        setFailureStatus("project not found!");
         break;
     case ProjectLoad::Unreadable:
-        setStatus(luaStopRequested() ? "project not read, the app is quitting" : "project could not be read!");
+        setFailureStatus(luaStopRequested() ? "project not read, the app is quitting" : "project could not be read!");
         break;
     }
 }
