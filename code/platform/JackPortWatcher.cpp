@@ -47,8 +47,13 @@ void JackPortWatcher::arm()
     // A server that came back: every client of the old one goes first (see JackClientRegistry.h).
     dropStaleJackClients(&now, this);
     waitForRetiredJackClients();
+    // libjack's handshake binds a socket named after the client alone ("/dev/shm/jack_<client>_
+    // <uid>_0"), whatever the server: a client of the same name opening on another server at that
+    // moment makes the open fail at once (JackServerFailed). The next try finds the name free.
     jack_status_t status{};
-    jack_client_t* client = jack_client_open(_clientName.c_str(), JackNoStartServer, &status);
+    jack_client_t* client = nullptr;
+    for (int attempt = 0; attempt < 3 && !client; ++attempt)
+        client = jack_client_open(_clientName.c_str(), JackNoStartServer, &status);
     if (!client) {
         // The server's end is still seen through the socket; ports that go are found by the next
         // list (Refresh), and the next port opened tries again.

@@ -408,7 +408,7 @@ TEST_P(JackServerGoneRun, TheSetupPageSaysSoAndShowsOffWithinASecond)
     // The saved port opened: the app's input is connected to the keyboard's port.
     {
         jack_status_t status{};
-        jack_client_t* probe = jack_client_open("probe", JackNoStartServer, &status);
+        jack_client_t* probe = jack_client_open(jackTestClientName("probe").c_str(), JackNoStartServer, &status);
         ASSERT_NE(probe, nullptr);
         ChangeWait jackChanges;
         const JackCycleWatch cycles(jackChanges);

@@ -150,6 +150,11 @@ void removeShmEntries(const std::string& prefix)
 
 } // namespace
 
+std::string jackTestClientName(const std::string& base)
+{
+    return base + "-" + std::to_string(getpid());
+}
+
 JackTestServer::JackTestServer()
 {
     if (const char* prev = std::getenv("JACK_DEFAULT_SERVER")) {

@@ -18,6 +18,12 @@
 
 #include <string>
 
+// A JACK client name for a test's helper client whose name nothing reads (a probe, a cycle
+// watch): `base` with this process's id. libjack's handshake binds a socket named after the
+// client alone, whatever the server, so clients of one name opening at the same moment in two
+// processes (two runs of the suite) can fail or hang each other.
+std::string jackTestClientName(const std::string& base);
+
 class JackTestServer {
 public:
     JackTestServer();

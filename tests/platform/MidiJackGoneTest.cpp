@@ -231,7 +231,7 @@ TEST_F(MidiJackGone, TheServerKilledShowsOffAndEndsTheHeldNote)
 // its first look after it.
 TEST_F(MidiJackGone, TheWatcherSeesTheServersEndWithoutAClientOfItsOwn)
 {
-    JackPortWatcher watcher("Lookout");
+    JackPortWatcher watcher(jackTestClientName("Lookout"));
     watcher.arm();
     ASSERT_TRUE(watcher.watchingServerSocket());
     {
