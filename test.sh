@@ -157,10 +157,12 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:external_symbolizer_pat
 # One process per shard rather than one per test: sanitizer start-up is costly. The JACK suites
 # run apart, one process each: libjack keeps threads for the process's clients and tears them
 # all down when a later client finds its server gone, so they must not share a process with
-# each other or with the rest. They run one after another (as under ctest): their servers share
-# one name, and JACK's shared registry goes wrong when servers start and stop at once.
+# each other or with the rest. They run one after another (as under ctest: their clients share
+# names, which libjack's handshake does not bear at the same moment); each process's servers have
+# a name of their own (tests/platform/JackTestServer.cpp), so another run beside this one does
+# not meet them.
 # Each process's whole output goes to build-san/*.log; scripts/test-report.sh reads them all.
-JACK_SUITES=(MidiJackEngine MidiJackOut MidiJackRestart MidiJackGone JackWindowRun JackServerGoneRun)
+JACK_SUITES=(MidiJackEngine MidiJackOut MidiJackRestart MidiJackGone JackWindowRun JackServerGoneRun MidiJackNoteOffRun)
 not_jack=-$(IFS=:; echo "${JACK_SUITES[*]/%/.*}")
 SHARDS=$TEST_JOBS
 rm -rf build-san/alone build-san/*.log

@@ -3,8 +3,16 @@
 
 #include <jack/jack.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 JackPortWatcher::JackPortWatcher(const std::string& clientName) : _clientName(clientName + " watch")
@@ -22,6 +30,7 @@ JackPortWatcher::~JackPortWatcher()
     holders.erase(std::remove(holders.begin(), holders.end(), this), holders.end());
     std::lock_guard<std::mutex> lock(clientMutex);
     closeClientLocked();
+    closeServerSocket();
 }
 
 void JackPortWatcher::arm()
@@ -31,17 +40,31 @@ void JackPortWatcher::arm()
     JackServerIdentity now;
     if (!jackServerIdentity(now)) {
         retireClientLocked(); // its server is gone: close it before anyone opens a new client
+        closeServerSocket();
         return;
     }
+    connectServerSocket(now);
     if (_client && now == _server)
         return;
     // A server that came back: every client of the old one goes first (see JackClientRegistry.h).
     dropStaleJackClients(&now, this);
     waitForRetiredJackClients();
+    // libjack's handshake binds a socket named after the client alone ("/dev/shm/jack_<client>_
+    // <uid>_0"), whatever the server: a client of the same name opening on another server at that
+    // moment makes the open fail at once (JackServerFailed). The next try finds the name free.
     jack_status_t status{};
-    jack_client_t* client = jack_client_open(_clientName.c_str(), JackNoStartServer, &status);
-    if (!client)
-        return; // nothing watched; a port list or a later open still finds out
+    jack_client_t* client = nullptr;
+    for (int attempt = 0; attempt < 3 && !client; ++attempt)
+        client = jack_client_open(_clientName.c_str(), JackNoStartServer, &status);
+    if (!client) {
+        // The server's end is still seen through the socket; ports that go are found by the next
+        // list (Refresh), and the next port opened tries again.
+        std::printf("JACK: the MIDI port watcher could not join the server (status 0x%x); the server's end is "
+                    "still watched\n",
+                    unsigned(status));
+        std::fflush(stdout);
+        return;
+    }
     jack_set_port_registration_callback(
         client, [](jack_port_id_t port, int registered, void* self) { portRegistered(port, registered, self); }, this);
     jack_set_client_registration_callback(client, &JackPortWatcher::clientRegistered, this);
@@ -60,6 +83,8 @@ void JackPortWatcher::arm()
 
 bool JackPortWatcher::takeChange()
 {
+    if (serverSocketClosed())
+        raiseChange();
     if (!_changed.exchange(false, std::memory_order_acq_rel))
         return false;
     takeChangeTime();
@@ -144,4 +169,50 @@ void JackPortWatcher::clientRegistered(const char*, int registered, void* self)
 void JackPortWatcher::serverShutDown(int, const char*, void* self)
 {
     static_cast<JackPortWatcher*>(self)->raiseChange();
+}
+
+void JackPortWatcher::connectServerSocket(const JackServerIdentity& live)
+{
+    if (_serverSocket >= 0 && _socketServer == live)
+        return;
+    closeServerSocket();
+    const std::string path = jackSocketPath();
+    sockaddr_un addr{};
+    if (path.size() >= sizeof addr.sun_path)
+        return;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return;
+    // The server takes a connection that asks nothing as a check that it runs, and keeps it
+    // until either side goes. Connected to the server `live` only: a new one may have started.
+    struct stat st {};
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || stat(path.c_str(), &st) != 0 ||
+        !(JackServerIdentity{st.st_dev, st.st_ino} == live)) {
+        close(fd);
+        return;
+    }
+    _serverSocket = fd;
+    _socketServer = live;
+}
+
+void JackPortWatcher::closeServerSocket()
+{
+    if (_serverSocket < 0)
+        return;
+    close(_serverSocket);
+    _serverSocket = -1;
+}
+
+bool JackPortWatcher::serverSocketClosed()
+{
+    if (_serverSocket < 0)
+        return false;
+    // The server writes nothing on a connection that asked nothing: anything to read is its end.
+    pollfd p{_serverSocket, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0)
+        return false;
+    closeServerSocket();
+    return true;
 }

@@ -1,5 +1,12 @@
 // Watches a JACK server for ports and clients that go away and for the server shutting down,
 // through a JACK client of its own (no ports). See MidiPortWatcher.h.
+//
+// JACK's word that its server ended comes through that client, and the client can be missing:
+// its opening can fail (libjack's handshake uses a socket named after the client alone, which
+// another process opening a client of that name on another server can take for a moment), or
+// another holder may close it as stale before JACK's word arrives. So the watcher also keeps a
+// connection of its own to the server's socket, which the kernel closes when the server ends
+// however it ends; takeChange() looks at it each frame (a poll of one descriptor, no wait).
 #pragma once
 
 #include "platform/JackClientRegistry.h"
@@ -29,12 +36,19 @@ public:
 
     // For tests: whether the watcher has a client on a running server.
     bool watching() const;
+    // For tests: whether the watcher holds its connection to the server's socket.
+    bool watchingServerSocket() const { return _serverSocket >= 0; }
 
 private:
     void dropStaleClientLocked(const JackServerIdentity* live) override;
     void closeClientLocked();
     // Hands a client of a server that went away to the closing thread (JackClientRegistry.h).
     void retireClientLocked();
+    // Main thread. Connects to the socket of the server `live` unless connected to it already.
+    void connectServerSocket(const JackServerIdentity& live);
+    void closeServerSocket();
+    // Main thread, without waiting: true once the server of the connection has ended.
+    bool serverSocketClosed();
 
     // JACK's notification thread: raise the flag (and note when), nothing else.
     void raiseChange();
@@ -49,4 +63,7 @@ private:
     JackServerIdentity _server;
     std::atomic<bool> _changed{false};
     std::atomic<unsigned long long> _cycles{0};
+    // The connection to the server's socket, and the server it belongs to (main thread).
+    int _serverSocket = -1;
+    JackServerIdentity _socketServer;
 };

@@ -1,9 +1,10 @@
 // Tells the main thread that the system's MIDI ports may have changed under us: a port or its
 // program went away, or the MIDI system itself shut down. The port library (RtMidi) says nothing
 // of this, so each MIDI system has a small watcher of its own beside its back end: JACK
-// (JackPortWatcher: a client of its own with JACK's shutdown and registration callbacks), the
-// ALSA sequencer (AlsaPortWatcher: a client subscribed to the sequencer's announce port) and
-// the in-process loopback bus (LoopbackPortWatcher).
+// (JackPortWatcher: a client of its own with JACK's shutdown and registration callbacks, and a
+// connection to the server's socket that ends with the server), the ALSA sequencer
+// (AlsaPortWatcher: a client subscribed to the sequencer's announce port) and the in-process
+// loopback bus (LoopbackPortWatcher).
 //
 // A watcher only raises a flag; what went is found out by listing the ports again, on the main
 // thread. Threads: arm() and takeChange() on the main thread; the system's callbacks, on its

@@ -225,6 +225,7 @@ TEST(JackWindowRun, KeyboardClickSendsItsNoteWithVelocity100OnceSendVelocityIsOf
     // Where an ALSA sequencer exists the app takes it before JACK; an empty ALSA configuration
     // hides it, so that the app's ports are JACK ports as on a machine without one.
     app.setEnv = {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}, {"ALSA_CONFIG_PATH", dir.file("alsa.conf")}};
+    app.setEnv.emplace_back("JACK_DEFAULT_SERVER", jack.name()); // the test's server, whatever the rest says
     app.setEnv.emplace_back("ASAN_OPTIONS", windowRunAsanOptions());
     app.setEnv.emplace_back("XDG_RUNTIME_DIR", windowRunRuntimeDir(dir.path()));
     app.outputFd = fds[1];
@@ -528,6 +529,7 @@ TEST_P(JackServerGoneRun, TheSetupPageSaysSoAndShowsOffWithinASecond)
                 "--resources", TESSARO_BUNDLE_DIR, "--size", "1024x768"};
     // An empty ALSA configuration hides any ALSA sequencer: the app's MIDI is JACK's.
     app.setEnv = {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}, {"ALSA_CONFIG_PATH", dir.file("alsa.conf")}};
+    app.setEnv.emplace_back("JACK_DEFAULT_SERVER", jack.name()); // the test's server, whatever the rest says
     app.setEnv.emplace_back("ASAN_OPTIONS", windowRunAsanOptions());
     app.setEnv.emplace_back("XDG_RUNTIME_DIR", windowRunRuntimeDir(dir.path()));
     app.outputFd = fds[1];
@@ -549,7 +551,7 @@ TEST_P(JackServerGoneRun, TheSetupPageSaysSoAndShowsOffWithinASecond)
     // The saved port opened: the app's input is connected to the keyboard's port.
     {
         jack_status_t status{};
-        jack_client_t* probe = jack_client_open("probe", JackNoStartServer, &status);
+        jack_client_t* probe = jack_client_open(jackTestClientName("probe").c_str(), JackNoStartServer, &status);
         ASSERT_NE(probe, nullptr);
         ChangeWait jackChanges;
         const JackCycleWatch cycles(jackChanges);

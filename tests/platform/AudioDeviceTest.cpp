@@ -9,22 +9,60 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
-#include <unistd.h>
+#include <thread>
 
 namespace {
 std::atomic<int> gCalls{0};
 std::atomic<int> gFrames{0};
 // Woken at each call, for a test that waits for the device's thread.
 std::atomic<ChangeWait*> gCallWake{nullptr};
-// The thread that made the last call.
-std::atomic<pid_t> gCallerTid{0};
 int countingRender(int frames, float* out) {
   for (int i = 0; i < frames * 2; ++i) out[i] = 0.25f;
   gCalls++;
   gFrames += frames;
-  gCallerTid = gettid();
   if (ChangeWait* wake = gCallWake.load()) wake->poke();
+  return 0;
+}
+
+// What the null device's thread did, seen from its own calls: the calls begun and ended, one
+// call held until the test lets it go, and the thread's end (a thread-local's destructor runs in
+// the thread as it exits, before a join of it returns).
+struct DeviceThreadRecord {
+  std::atomic<int> begun{0};
+  std::atomic<int> ended{0};
+  std::atomic<bool> threadEnded{false};
+  std::mutex mutex;
+  std::condition_variable released;
+  bool holdNext = false;  // under mutex: the next call waits until let go
+  bool held = false;
+  bool letGo = false;
+  ChangeWait* wake = nullptr;  // set before the device starts
+};
+DeviceThreadRecord* gRecord = nullptr;
+struct ThreadEndMark {
+  ~ThreadEndMark() {
+    if (gRecord) gRecord->threadEnded = true;
+  }
+};
+int recordingRender(int, float*) {
+  thread_local ThreadEndMark mark;
+  (void)mark;
+  DeviceThreadRecord& r = *gRecord;
+  r.begun++;
+  {
+    std::unique_lock<std::mutex> lock(r.mutex);
+    if (r.holdNext) {
+      r.holdNext = false;
+      r.held = true;
+      r.wake->poke();
+      r.released.wait(lock, [&] { return r.letGo; });
+    }
+  }
+  r.ended++;
+  r.wake->poke();
   return 0;
 }
 }  // namespace
@@ -82,25 +120,55 @@ TEST(AudioDevice, OfflineDeviceGrantsTheRequestWithoutHardwareValues) {
 }
 
 TEST(AudioDevice, NullDeviceCallsBackUntilStopped) {
-  NullAudioDevice d;
-  std::string error;
-  ASSERT_TRUE(d.open(44100, 64, error));
-  d.setRenderCallback(&countingRender);
-  gCalls = 0;
+  DeviceThreadRecord record;
   ChangeWait calls;
-  gCallWake = &calls;
-  ASSERT_TRUE(d.start(error));
-  calls.until(std::chrono::seconds(20), [] { return gCalls >= 3; });
-  const std::string caller = "/proc/self/task/" + std::to_string(gCallerTid.load());
-  EXPECT_TRUE(pathExists(caller));  // the device's own thread, alive while it runs
-  d.stop();
-  gCallWake = nullptr;
-  const int afterStop = gCalls;
-  EXPECT_GE(afterStop, 3);
-  // No call can come late: the thread that made the calls has ended by the time stop returns.
-  EXPECT_FALSE(pathExists(caller));
-  EXPECT_EQ(gCalls, afterStop);
-  EXPECT_FALSE(d.isRunning());
-  d.close();
-  EXPECT_FALSE(d.isOpen());
+  record.wake = &calls;
+  gRecord = &record;
+  {
+    NullAudioDevice d;
+    std::string error;
+    ASSERT_TRUE(d.open(44100, 64, error));
+    d.setRenderCallback(&recordingRender);
+    ASSERT_TRUE(d.start(error));
+    EXPECT_TRUE(d.isRunning());
+    ASSERT_TRUE(calls.until(std::chrono::seconds(20), [&] { return record.ended >= 3; }));
+    EXPECT_FALSE(record.threadEnded);
+
+    // stop() is asked for while a call is in progress: it returns only once that call has
+    // ended and the thread that made it is gone, so no call can come after it.
+    {
+      std::lock_guard<std::mutex> lock(record.mutex);
+      record.holdNext = true;
+    }
+    ASSERT_TRUE(calls.until(std::chrono::seconds(20), [&] {
+      std::lock_guard<std::mutex> lock(record.mutex);
+      return record.held;
+    }));
+    std::atomic<bool> stopping{false};
+    int begunAtStop = -1, endedAtStop = -1;
+    bool threadEndedAtStop = false;
+    std::thread stopper([&] {
+      stopping = true;
+      calls.poke();
+      d.stop();
+      begunAtStop = record.begun;
+      endedAtStop = record.ended;
+      threadEndedAtStop = record.threadEnded;
+    });
+    ASSERT_TRUE(calls.until(std::chrono::seconds(20), [&] { return stopping.load(); }));
+    {
+      std::lock_guard<std::mutex> lock(record.mutex);
+      record.letGo = true;
+    }
+    record.released.notify_all();
+    stopper.join();
+    EXPECT_GE(begunAtStop, 4);
+    EXPECT_EQ(endedAtStop, begunAtStop) << "stop() returned while a call was in progress";
+    EXPECT_TRUE(threadEndedAtStop) << "stop() returned before the device's thread had ended";
+    EXPECT_EQ(record.begun, begunAtStop) << "a call came after stop() returned";
+    EXPECT_FALSE(d.isRunning());
+    d.close();
+    EXPECT_FALSE(d.isOpen());
+  }
+  gRecord = nullptr;
 }

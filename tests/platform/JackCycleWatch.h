@@ -3,6 +3,7 @@
 // next, so a wait for a JACK state is woken by the cycles, never by a timer.
 #pragma once
 
+#include "JackTestServer.h"
 #include "support/ChangeWait.h"
 
 #include <jack/jack.h>
@@ -14,7 +15,7 @@ public:
     explicit JackCycleWatch(ChangeWait& changes) : _changes(changes)
     {
         jack_status_t status{};
-        _client = jack_client_open("cycle-watch", JackNoStartServer, &status);
+        _client = jack_client_open(jackTestClientName("cycle-watch").c_str(), JackNoStartServer, &status);
         if (_client && (jack_set_process_callback(_client, &JackCycleWatch::process, this) != 0 ||
                         jack_activate(_client) != 0)) {
             jack_client_close(_client);

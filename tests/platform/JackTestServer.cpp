@@ -5,31 +5,54 @@
 #include "support/ChangeWait.h"
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <functional>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-// One name per test program: the path of the running binary, hashed. A server that was killed
-// leaves its entry in JACK's shared registry (which holds only a few), and only a server of the
-// same name takes a dead entry back; a new name per run would fill the registry on a machine
-// that runs the suite often. Each build's JACK tests run one at a time (tests/CMakeLists.txt),
-// so one name per build never meets itself.
+// The name of this process's servers: "tessaro_test_<k>" for the first k that no other process
+// of this user holds. A process holds its k for its whole life by binding the abstract socket
+// "tessaro-jack-test-<uid>-<k>", which leaves nothing on disk and goes with the process however
+// it ends. So two runs of the suite at once (of one build or of two) never share a server name,
+// and a process's servers (one after another, as a restart test makes them) all have the same
+// one, the name its children were given. The names also stay few: a server that was killed
+// leaves its entry in JACK's shared registry (eight for the whole machine), which only a server
+// of the same name takes back, and the next process to hold that k does. Where no abstract
+// socket can be bound, the process id names the servers.
 std::string serverName()
 {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    const std::string exe = n > 0 ? std::string(path, static_cast<size_t>(n)) : std::to_string(getpid());
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016zx", std::hash<std::string>{}(exe));
-    return std::string("tessaro_test_") + hex;
+    static const std::string name = [] {
+        const std::string uid = std::to_string(static_cast<unsigned>(getuid()));
+        for (int k = 0; k < 1000; ++k) {
+            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0)
+                break;
+            const std::string lock = "tessaro-jack-test-" + uid + "-" + std::to_string(k);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            std::memcpy(addr.sun_path + 1, lock.data(), lock.size()); // sun_path[0] = 0: abstract
+            const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + lock.size());
+            if (bind(fd, reinterpret_cast<const sockaddr*>(&addr), length) == 0)
+                return "tessaro_test_" + std::to_string(k); // fd stays open: the hold
+            const int error = errno;
+            close(fd);
+            if (error != EADDRINUSE)
+                break;
+        }
+        return "tessaro_test_pid" + std::to_string(getpid());
+    }();
+    return name;
 }
 
 std::vector<std::string> serverCommand(const std::string& name)
@@ -127,6 +150,11 @@ void removeShmEntries(const std::string& prefix)
 
 } // namespace
 
+std::string jackTestClientName(const std::string& base)
+{
+    return base + "-" + std::to_string(getpid());
+}
+
 JackTestServer::JackTestServer()
 {
     if (const char* prev = std::getenv("JACK_DEFAULT_SERVER")) {
@@ -171,7 +199,8 @@ void JackTestServer::kill()
 
 void JackTestServer::removeLeftovers()
 {
-    // Another server of this name (a test's next one) takes the entries back itself.
+    // Another server of this name (this process's next one) takes the entries back itself. No
+    // other process uses the name (see serverName), so what is removed here is this server's.
     if (_name.empty() || jackServerRunning())
         return;
     if (!_endedInOrder) {
