@@ -202,18 +202,22 @@ void JackMidiClient::receive(jack_port_t* port, jack_nframes_t frames)
             continue;
         const jack_midi_data_t first = event.buffer[0];
         const jack_midi_data_t last = event.buffer[event.size - 1];
-        // System exclusive is ignored, also where it continues over several events (until its
-        // 0xF7); real-time bytes may come between them.
+        // System exclusive is ignored, also where it continues over several events (data bytes
+        // up to its 0xF7); real-time bytes may come between them, and any other status byte
+        // ends one left unfinished.
         if (first == 0xF0) {
             _inSysex = last != 0xF7;
             continue;
         }
-        if (first < 0xF8 && _inSysex) {
-            _inSysex = last != 0xF7;
-            continue;
+        if (first < 0x80) {
+            if (_inSysex)
+                _inSysex = last != 0xF7;
+            continue; // a continuation, or data without a status: nothing for us
         }
-        if (first == 0xFE)
-            continue; // active sensing is ignored; clock and time code are kept
+        if (first < 0xF8)
+            _inSysex = false;
+        if (first == 0xF7 || first == 0xFE)
+            continue; // the end of a system exclusive; active sensing (clock and time code are kept)
         if (event.size > 3)
             continue; // only short messages go on
         if (jack_ringbuffer_write_space(_ring) < sizeof(Record) ||
