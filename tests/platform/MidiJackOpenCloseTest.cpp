@@ -1,11 +1,12 @@
-// Integration test: Tessaro's JACK MIDI input and output, neither with a virtual port, choose a
-// port of another program and close it again a hundred times while messages flow both ways, so
-// each close takes a port away while the server's process cycles run and a burst of messages is
-// still on its way through the port. Nothing may crash, and in every round the messages arrive.
-// The second test runs the first in a program of its own with every process cycle of its
-// clients slowed by 8 ms (tests/helpers/SlowJackBuffers.cpp, preloaded), so that the closes fall
-// inside cycles: the program must end by itself, the test passed. Skipped where no JACK server
-// can be started; every wait is bounded.
+// Integration test: Tessaro's JACK MIDI input and output, neither with a virtual port, made sixty
+// times: each time they choose a port of another program, close it, choose it again and go with
+// it open (240 ports opened and closed, 120 clients), while messages flow both ways, so each
+// close takes a port or a client away while the server's process cycles run and a burst of
+// messages is still on its way through the port. Nothing may crash, and in every round the
+// messages arrive. The second test runs the first in a program of its own with every process
+// cycle of its clients slowed by 8 ms (tests/helpers/SlowJackBuffers.cpp, preloaded), so that
+// the closes fall inside cycles: the program must end by itself, the test passed. Skipped where
+// no JACK server can be started; every wait is bounded.
 #include "JackCycleWatch.h"
 #include "JackTestClients.h"
 #include "JackTestServer.h"
@@ -33,9 +34,9 @@
 
 namespace {
 
-constexpr int kOpenCloseRounds = 100;
+constexpr int kOpenCloseRounds = 60;
 constexpr const char* kSlowCyclesVariable = "TESSARO_SLOW_JACK_BUFFER_MS";
-constexpr const char* kOpenCloseTest = "MidiJackEngine.PortsChosenAndClosedAHundredTimesWhileMessagesFlow";
+constexpr const char* kOpenCloseTest = "MidiJackEngine.PortsChosenAndClosedManyTimesWhileMessagesFlow";
 
 // How many process-cycle calls the preloaded slowing library has slowed; -1 when it is not loaded.
 long slowedJackCalls()
@@ -62,7 +63,7 @@ bool noteOnArrives(ChangeWait& cycles, MidiInput& to, int note, const std::funct
     });
 }
 
-TEST(MidiJackEngine, PortsChosenAndClosedAHundredTimesWhileMessagesFlow)
+TEST(MidiJackEngine, PortsChosenAndClosedManyTimesWhileMessagesFlow)
 {
     JackTestServer server;
     if (!server.running())
@@ -73,39 +74,58 @@ TEST(MidiJackEngine, PortsChosenAndClosedAHundredTimesWhileMessagesFlow)
     ASSERT_TRUE(keys) << reason;
     std::unique_ptr<MidiInput> synth = openVirtual<MidiInput>("Synth", "Synth in", reason);
     ASSERT_TRUE(synth) << reason;
-    // Tessaro's clients without a virtual port: each choice makes a port, each close unregisters it.
-    auto inBackend = createRtMidiIn("Tessaro", MidiSystemApi::JackOnly, reason);
-    ASSERT_TRUE(inBackend) << reason;
-    MidiInput in(std::move(inBackend), "");
-    auto outBackend = createRtMidiOut("Tessaro", MidiSystemApi::JackOnly, reason);
-    ASSERT_TRUE(outBackend) << reason;
-    MidiOutput out(std::move(outBackend), "");
     ChangeWait cycles;
     const JackCycleWatch watch(cycles);
 
     for (int round = 0; round < kOpenCloseRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round + 1));
         const int note = round % 128;
-        ASSERT_GE(in.reopenPortByName("Keys out"), 0) << in.lastError();
-        ASSERT_GE(out.reopenPortByName("Synth in"), 0) << out.lastError();
-        ASSERT_TRUE(noteOnArrives(cycles, in, note, [&] { keys->sendNoteOn(note, 100, 0); }))
+        // Tessaro's clients, new each round and without a virtual port: each choice makes a
+        // port, each close unregisters it.
+        // A loaded server refuses a new client now and then for a moment (jackd 1.9.21 under
+        // the slowed cycles): asked again at its next cycles, for 30 s at most.
+        std::unique_ptr<MidiInBackend> inBackend;
+        std::unique_ptr<MidiOutBackend> outBackend;
+        cycles.until(std::chrono::seconds(30), [&] {
+            if (!inBackend)
+                inBackend = createRtMidiIn("Tessaro", MidiSystemApi::JackOnly, reason);
+            if (inBackend && !outBackend)
+                outBackend = createRtMidiOut("Tessaro", MidiSystemApi::JackOnly, reason);
+            return inBackend && outBackend;
+        });
+        ASSERT_TRUE(inBackend && outBackend) << reason;
+        auto in = std::make_unique<MidiInput>(std::move(inBackend), "");
+        auto out = std::make_unique<MidiOutput>(std::move(outBackend), "");
+        // A burst on its way both ways.
+        auto burst = [&] {
+            for (int k = 0; k < 20; ++k) {
+                keys->sendControlChange(7, k, 0);
+                out->sendControlChange(7, k, 0);
+            }
+        };
+
+        ASSERT_GE(in->reopenPortByName("Keys out"), 0) << in->lastError();
+        ASSERT_GE(out->reopenPortByName("Synth in"), 0) << out->lastError();
+        ASSERT_TRUE(noteOnArrives(cycles, *in, note, [&] { keys->sendNoteOn(note, 100, 0); }))
             << "the keyboard's note did not arrive within 30 s";
-        ASSERT_TRUE(noteOnArrives(cycles, *synth, note, [&] { out.sendNoteOn(note, 100, 0); }))
+        ASSERT_TRUE(noteOnArrives(cycles, *synth, note, [&] { out->sendNoteOn(note, 100, 0); }))
             << "Tessaro's note did not arrive within 30 s";
-        // A burst on its way both ways as the ports close.
-        for (int k = 0; k < 20; ++k) {
-            keys->sendControlChange(7, k, 0);
-            out.sendControlChange(7, k, 0);
-        }
-        in.closePort();
-        out.closePort();
-        EXPECT_FALSE(in.isPortOpen());
-        EXPECT_FALSE(out.isPortOpen());
+        // The ports close with the burst under way...
+        burst();
+        in->closePort();
+        out->closePort();
+        EXPECT_FALSE(in->isPortOpen());
+        EXPECT_FALSE(out->isPortOpen());
+        // ...and open again, and the clients go with the ports open and the next burst under way.
+        ASSERT_GE(in->reopenPortByName("Keys out"), 0) << in->lastError();
+        ASSERT_GE(out->reopenPortByName("Synth in"), 0) << out->lastError();
+        burst();
+        in.reset();
+        out.reset();
     }
     if (std::getenv(kSlowCyclesVariable)) {
         EXPECT_GT(slowedJackCalls(), 0) << "the cycles were to be slowed, but the slowing library did nothing";
     }
-    out.stopSender();
     keys->stopSender();
 }
 
@@ -133,22 +153,23 @@ std::string slowRunOutput(int fd)
     return text;
 }
 
-// The child's lines that tell what went wrong, each marked as the child's (its test program's
-// own result lines would read as this program's).
+// The child's lines that tell what went wrong (each failure with its message, a skip, a
+// sanitizer's report), each marked as the child's: its own result lines would read as ours.
 std::string slowRunReport(const std::string& text)
 {
     std::string report;
+    bool inFailure = false;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
         const std::string line = text.substr(start, end - start);
-        if (line.find("Failure") != std::string::npos || line.find("rror") != std::string::npos ||
-            line.find("round ") != std::string::npos || line.find("Expected") != std::string::npos ||
-            line.find("Which is") != std::string::npos || line.find("Value of") != std::string::npos ||
-            line.find("SKIPPED") != std::string::npos || line.find("no JACK server") != std::string::npos ||
-            line.find("Sanitizer") != std::string::npos)
+        if (line.find("Failure") != std::string::npos)
+            inFailure = true;
+        else if (line.rfind("[", 0) == 0)
+            inFailure = false;
+        if (inFailure || line.find("SKIPPED") != std::string::npos || line.find("Sanitizer") != std::string::npos)
             report += "  child| " + line + "\n";
         start = end + 1;
     }
