@@ -49,7 +49,10 @@ public:
         _client.reset();
     }
     const char* apiName() const override { return "JACK"; }
-    std::unique_ptr<MidiPortWatcher> makePortWatcher() override { return std::make_unique<JackPortWatcher>(_clientName); }
+    std::unique_ptr<MidiPortWatcher> makePortWatcher() override
+    {
+        return std::make_unique<JackPortWatcher>(_clientName);
+    }
     std::vector<std::string> portNames(std::string& error) override
     {
         std::vector<std::string> names;

@@ -1,6 +1,6 @@
-// The back-end interface under our MIDI input and output wrappers: RtMidi (ALSA), our JACK client and
-// the in-process loopback implement it. Back ends never throw; failures come back as false
-// with a reason text.
+// The back-end interface under our MIDI input and output wrappers: RtMidi (ALSA), our own JACK
+// client and the in-process loopback implement it. Back ends never throw; failures come back as
+// false with a reason text.
 #pragma once
 
 #include <cstddef>

@@ -110,7 +110,10 @@ public:
         _client.reset();
     }
     const char* apiName() const override { return "ALSA"; }
-    std::unique_ptr<MidiPortWatcher> makePortWatcher() override { return std::make_unique<AlsaPortWatcher>(_clientName); }
+    std::unique_ptr<MidiPortWatcher> makePortWatcher() override
+    {
+        return std::make_unique<AlsaPortWatcher>(_clientName);
+    }
     std::vector<std::string> portNames(std::string& error) override
     {
         std::vector<std::string> names;
