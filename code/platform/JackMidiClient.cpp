@@ -258,8 +258,12 @@ void JackMidiClient::stopProcessing()
 {
     _livePort.store(nullptr, std::memory_order_seq_cst);
     const std::uint64_t entered = _entered.load(std::memory_order_seq_cst);
-    // A cycle inside the callback runs a bounded stretch of code of ours and leaves.
-    while (_left.load(std::memory_order_acquire) < entered)
+    // A cycle inside the callback runs a bounded stretch of code of ours and leaves. Only where
+    // the server has gone may libjack have ended its process thread inside (a cancellation
+    // point in a library under us): then the wait ends after a second, far longer than a cycle.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainLimitMs);
+    while (_left.load(std::memory_order_acquire) < entered &&
+           !(_serverGone.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() >= end))
         std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 

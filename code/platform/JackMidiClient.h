@@ -84,7 +84,8 @@ private:
     static void shutDown(int code, const char* reason, void* self);
     void receive(jack_port_t* port, jack_nframes_t frames);
     void transmit(jack_port_t* port, jack_nframes_t frames);
-    // Clears the live port and returns once no process cycle can still use it or the rings.
+    // Clears the live port and returns once no process cycle can still use it or the rings (where
+    // the server has gone, after a second at most).
     void stopProcessing();
     // Output: waits (bounded) until the process cycles have taken every queued message.
     void drain();
