@@ -1,13 +1,14 @@
 // The JACK clients of this process and the server they belong to.
 #include "platform/JackClientRegistry.h"
 
-#include "platform/RtMidiPort.h"
-
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <thread>
 
@@ -16,6 +17,23 @@ std::string jackSocketPath()
     const char* server = std::getenv("JACK_DEFAULT_SERVER");
     return std::string("/dev/shm/jack_") + (server && *server ? server : "default") + "_" +
            std::to_string(static_cast<unsigned>(getuid())) + "_0";
+}
+
+bool jackServerRunning()
+{
+    const std::string path = jackSocketPath();
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode))
+        return false;
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+    const bool live = connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0;
+    close(fd);
+    return live; // a socket left behind by a crashed server refuses the connection
 }
 
 bool jackServerIdentity(JackServerIdentity& identity)

@@ -20,6 +20,8 @@ struct JackServerIdentity {
     bool operator==(const JackServerIdentity&) const = default;
 };
 
+// True when a JACK server answers on its socket (checked without starting one).
+bool jackServerRunning();
 // The default server's socket path (JACK_DEFAULT_SERVER, else "default").
 std::string jackSocketPath();
 // True (with its identity) when a JACK server answers on its socket.
@@ -43,8 +45,8 @@ JackRegistry& jackRegistry();
 // Registry lock held; `self`'s client lock (when self is not null) is held by the caller already.
 void dropStaleJackClients(const JackServerIdentity* live, JackClientHolder* self);
 
-// Closing a client of a server that went away can take long: the MIDI library's JACK output
-// waits up to a second for a process cycle that a dead server never runs. So such clients are
+// Closing a client of a server that went away can take long (libjack's requests to a dead
+// server, an output's wait for the cycles that would send what it holds). So such clients are
 // closed on a thread of their own, in the order given, and the main thread goes on to say what
 // happened at once. `close` owns the client and closes it; it must touch nothing but the client.
 // Any thread.

@@ -1,6 +1,6 @@
-// The back-end interface under our MIDI input and output wrappers: RtMidi (ALSA or JACK) and
-// the in-process loopback implement it. Back ends never throw; failures come back as false
-// with a reason text.
+// The back-end interface under our MIDI input and output wrappers: RtMidi (ALSA), our own JACK
+// client and the in-process loopback implement it. Back ends never throw; failures come back as
+// false with a reason text.
 #pragma once
 
 #include <cstddef>
@@ -34,7 +34,7 @@ public:
     // first). False when the queue is empty. Allocates nothing when bytes has enough capacity.
     virtual bool readMessage(std::vector<uint8_t>& bytes, double& deltaSeconds) = 0;
     // The arrival time of the message last read, in seconds on the clock the input wrapper
-    // anchors to, when the back end knows it (the loopback does; RtMidi gives deltas only).
+    // anchors to, when the back end knows it (the loopback does; ALSA and JACK give deltas only).
     virtual bool lastMessageTime(double& /*seconds*/) const { return false; }
 };
 

@@ -1,5 +1,5 @@
 // Tells the main thread that the system's MIDI ports may have changed under us: a port or its
-// program went away, or the MIDI system itself shut down. The port library (RtMidi) says nothing
+// program went away, or the MIDI system itself shut down. The port back ends say nothing
 // of this, so each MIDI system has a small watcher of its own beside its back end: JACK
 // (JackPortWatcher: a client of its own with JACK's shutdown and registration callbacks, and a
 // connection to the server's socket that ends with the server), the ALSA sequencer

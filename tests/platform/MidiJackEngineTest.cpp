@@ -1,4 +1,4 @@
-// Integration test: notes sent through a real MIDI port (RtMidi's JACK back end on a private
+// Integration test: notes sent through a real MIDI port (our JACK back end on a private
 // "jackd -d dummy") reach the engine, which plays and releases them. Skipped where no JACK
 // server can be started. Every wait is bounded; the server is stopped at the end.
 #include "dsp/EngineRates.h"
