@@ -29,8 +29,13 @@ std::string jackStatusText(jack_status_t status)
 
 std::unique_ptr<JackMidiClient> JackMidiClient::open(const std::string& name, Direction direction, std::string& error)
 {
+    // libjack's handshake binds a socket named after the client alone, whatever the server: a
+    // client of the same name opening elsewhere at that moment makes the open fail at once
+    // (JackServerFailed), and the next try finds the name free.
     jack_status_t status{};
-    jack_client_t* client = jack_client_open(name.c_str(), JackNoStartServer, &status);
+    jack_client_t* client = nullptr;
+    for (int attempt = 0; attempt < 3 && !client; ++attempt)
+        client = jack_client_open(name.c_str(), JackNoStartServer, &status);
     if (!client) {
         error = jackStatusText(status);
         return nullptr;

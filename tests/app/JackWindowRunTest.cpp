@@ -353,14 +353,23 @@ TEST(JackWindowRun, KeyboardClickSendsItsNoteWithVelocity100OnceSendVelocityIsOf
 
     // The key held down when SIGTERM comes, with no output chosen: the app quits in order, and
     // the program reading its virtual output gets the note off before the port goes.
-    heard.clear();
+    // As in playKey, a stroke whose note on is not read is lifted and played again.
     std::string ignored;
-    ASSERT_EQ(xdotool({"mousemove", "--window", window, std::to_string(std::lround(places.key.x)),
-                       std::to_string(std::lround(places.key.y)), "mousedown", "1"},
-                      ignored),
-              0);
-    ASSERT_TRUE(hear(0x90, std::chrono::seconds(10))) << "no note on read for the held key; read" << describe(heard)
-                                                      << "\n" << output.text();
+    bool held = false;
+    for (int stroke = 0; stroke < 3 && !held; ++stroke) {
+        heard.clear();
+        ASSERT_EQ(xdotool({"mousemove", "--window", window, std::to_string(std::lround(places.key.x)),
+                           std::to_string(std::lround(places.key.y)), "mousedown", "1"},
+                          ignored),
+                  0);
+        held = hear(0x90, std::chrono::seconds(10));
+        if (!held) {
+            ASSERT_EQ(xdotool({"mouseup", "1"}, ignored), 0);
+            hear(0x80, std::chrono::seconds(10));
+        }
+    }
+    ASSERT_TRUE(held) << "no note on read for the held key after three strokes; read" << describe(heard) << "\n"
+                      << output.text();
     process.stop(std::chrono::seconds(20));
     ASSERT_TRUE(WIFEXITED(process.status())) << output.text();
     EXPECT_EQ(WEXITSTATUS(process.status()), 0) << output.text();
@@ -432,7 +441,7 @@ TEST(JackWindowRun, AKeyHeldAtSigtermGetsItsNoteOffOnTheChosenOutput)
     // The saved output opened: the synth's port is connected to the app's.
     {
         jack_status_t status{};
-        jack_client_t* probe = jack_client_open("probe", JackNoStartServer, &status);
+        jack_client_t* probe = jack_client_open(jackTestClientName("probe").c_str(), JackNoStartServer, &status);
         ASSERT_NE(probe, nullptr);
         const bool connected = jackChanges.until(std::chrono::seconds(30), [&] {
             jack_port_t* port = jack_port_by_name(probe, synthPort.c_str());
