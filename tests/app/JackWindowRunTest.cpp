@@ -174,6 +174,71 @@ void takeWindowPlaces(WindowPlaces& places)
     places.key = {origin.x + local.x, origin.y + local.y};
 }
 
+// The app in its window on the private X server, beside the test's JACK server, with its
+// documents and caches in `dir` and the window of `size` ("1024x768"). Where an ALSA sequencer
+// exists the app takes it before JACK; an empty ALSA configuration hides it, so that the app's
+// ports are JACK ports as on a machine without one. Its output is read as it comes; the reader,
+// declared first, goes after the app has quit.
+struct WindowApp {
+    std::unique_ptr<OutputReader> output;
+    ChildProcess process;
+};
+
+enum class WindowStart { Up, NoWindow, Failed };
+
+// Starts the app and waits for its audio to run (90 s at most: a busy machine's start is slow).
+// Where it did not come up, `why` says so with its output: NoWindow where this machine has no
+// SDL window with OpenGL ES on Xvfb, Failed otherwise.
+WindowStart startWindowApp(WindowApp& app, const XvfbTestDisplay& x, const JackTestServer& jack, TempDir& dir,
+                           const std::string& size, std::string& why)
+{
+    dir.write("alsa.conf", "");
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        why = std::string("no pipe for the app's output: ") + std::strerror(errno);
+        return WindowStart::Failed;
+    }
+    ChildSpec spec;
+    spec.argv = {TESSARO_APP_PATH, "--documents", dir.file("documents"), "--caches", dir.file("caches"),
+                 "--resources", TESSARO_BUNDLE_DIR, "--size", size};
+    spec.setEnv = {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}, {"ALSA_CONFIG_PATH", dir.file("alsa.conf")}};
+    spec.setEnv.emplace_back("JACK_DEFAULT_SERVER", jack.name()); // the test's server, whatever the rest says
+    spec.setEnv.emplace_back("ASAN_OPTIONS", windowRunAsanOptions());
+    spec.setEnv.emplace_back("XDG_RUNTIME_DIR", windowRunRuntimeDir(dir.path()));
+    spec.outputFd = fds[1];
+    app.output = std::make_unique<OutputReader>(fds[0]);
+    const bool started = app.process.start(spec);
+    close(fds[1]);
+    if (!started) {
+        why = app.process.why();
+        return WindowStart::Failed;
+    }
+    if (app.output->waitFor("startIO> Start Output AudioUnit\n", std::chrono::seconds(90)))
+        return WindowStart::Up;
+    app.process.stop();
+    why = app.output->text();
+    if (why.find("cannot open the display") != std::string::npos ||
+        why.find("cannot open the window") != std::string::npos || why.find("OpenGL ES") != std::string::npos)
+        return WindowStart::NoWindow;
+    why = "the app did not start within 90 s:\n" + why;
+    return WindowStart::Failed;
+}
+
+// In a test: starts the app as startWindowApp does, skipping or failing the test where it did not
+// come up, and names its output reader `output` and its process `process`.
+#define START_WINDOW_APP(app, x, jack, dir, size)                                                       \
+    WindowApp app;                                                                                       \
+    {                                                                                                    \
+        std::string why_;                                                                                \
+        switch (startWindowApp(app, x, jack, dir, size, why_)) {                                         \
+        case WindowStart::NoWindow: GTEST_SKIP() << "no SDL window with OpenGL ES on Xvfb here: " << why_; \
+        case WindowStart::Failed: FAIL() << why_;                                                         \
+        case WindowStart::Up: break;                                                                     \
+        }                                                                                                \
+    }                                                                                                    \
+    OutputReader& output = *app.output;                                                                  \
+    ChildProcess& process = app.process
+
 TEST(JackWindowRun, KeyboardClickSendsItsNoteWithVelocity100OnceSendVelocityIsOff)
 {
     // ---- where the clicks go, from a headless launch ----
@@ -213,38 +278,8 @@ TEST(JackWindowRun, KeyboardClickSendsItsNoteWithVelocity100OnceSendVelocityIsOf
     // ---- the app in its window ----
     TempDir dir;
     std::filesystem::create_directories(dir.file("documents/presets"));
-    dir.write("alsa.conf", "");
-    int fds[2];
-    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-    ChildSpec app;
-    app.argv = {TESSARO_APP_PATH,
-                "--documents", dir.file("documents"),
-                "--caches", dir.file("caches"),
-                "--resources", TESSARO_BUNDLE_DIR,
-                "--size", std::to_string(places.width) + "x" + std::to_string(places.height)};
-    // Where an ALSA sequencer exists the app takes it before JACK; an empty ALSA configuration
-    // hides it, so that the app's ports are JACK ports as on a machine without one.
-    app.setEnv = {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}, {"ALSA_CONFIG_PATH", dir.file("alsa.conf")}};
-    app.setEnv.emplace_back("JACK_DEFAULT_SERVER", jack.name()); // the test's server, whatever the rest says
-    app.setEnv.emplace_back("ASAN_OPTIONS", windowRunAsanOptions());
-    app.setEnv.emplace_back("XDG_RUNTIME_DIR", windowRunRuntimeDir(dir.path()));
-    app.outputFd = fds[1];
-    OutputReader output(fds[0]); // declared first: it goes after the app has quit
-    ChildProcess process;
-    const bool started = process.start(app);
-    close(fds[1]);
-    ASSERT_TRUE(started) << process.why();
+    START_WINDOW_APP(app, x, jack, dir, std::to_string(places.width) + "x" + std::to_string(places.height));
 
-    const bool audioStarted = output.waitFor("startIO> Start Output AudioUnit\n", std::chrono::seconds(90));
-    if (!audioStarted) {
-        process.stop();
-        const std::string text = output.text();
-        if (text.find("cannot open the display") != std::string::npos ||
-            text.find("cannot open the window") != std::string::npos ||
-            text.find("OpenGL ES") != std::string::npos)
-            GTEST_SKIP() << "no SDL window with OpenGL ES on Xvfb here: " << text;
-        FAIL() << "the app did not start within 90 s:\n" << text;
-    }
     // The window once mapped: xdotool's --sync waits for it.
     std::string window;
     ASSERT_EQ(xdotool({"search", "--sync", "--onlyvisible", "--name", "^Tessaro$"}, window), 0)
@@ -410,33 +445,7 @@ TEST(JackWindowRun, AKeyHeldAtSigtermGetsItsNoteOffOnTheChosenOutput)
     TempDir dir;
     std::filesystem::create_directories(dir.file("documents/presets"));
     dir.write("documents/global.config", "currentMidiOutput = \"" + synthPort + "\"\n");
-    dir.write("alsa.conf", "");
-    int fds[2];
-    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-    ChildSpec app;
-    app.argv = {TESSARO_APP_PATH,
-                "--documents", dir.file("documents"),
-                "--caches", dir.file("caches"),
-                "--resources", TESSARO_BUNDLE_DIR,
-                "--size", std::to_string(places.width) + "x" + std::to_string(places.height)};
-    // An empty ALSA configuration hides any ALSA sequencer: the app's MIDI is JACK's.
-    app.setEnv = {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}, {"ALSA_CONFIG_PATH", dir.file("alsa.conf")}};
-    app.setEnv.emplace_back("ASAN_OPTIONS", windowRunAsanOptions());
-    app.setEnv.emplace_back("XDG_RUNTIME_DIR", windowRunRuntimeDir(dir.path()));
-    app.outputFd = fds[1];
-    OutputReader output(fds[0]); // declared first: it goes after the app has quit
-    ChildProcess process;
-    const bool started = process.start(app);
-    close(fds[1]);
-    ASSERT_TRUE(started) << process.why();
-    if (!output.waitFor("startIO> Start Output AudioUnit\n", std::chrono::seconds(90))) {
-        process.stop();
-        const std::string text = output.text();
-        if (text.find("cannot open the display") != std::string::npos ||
-            text.find("cannot open the window") != std::string::npos || text.find("OpenGL ES") != std::string::npos)
-            GTEST_SKIP() << "no SDL window with OpenGL ES on Xvfb here: " << text;
-        FAIL() << "the app did not start within 90 s:\n" << text;
-    }
+    START_WINDOW_APP(app, x, jack, dir, std::to_string(places.width) + "x" + std::to_string(places.height));
     ASSERT_EQ(output.text().find("cannot open"), std::string::npos) << output.text();
     // The saved output opened: the synth's port is connected to the app's.
     {
@@ -530,31 +539,7 @@ TEST_P(JackServerGoneRun, TheSetupPageSaysSoAndShowsOffWithinASecond)
     TempDir dir;
     std::filesystem::create_directories(dir.file("documents/presets"));
     dir.write("documents/global.config", "currentMidiInput = \"" + keysPort + "\"\n");
-    dir.write("alsa.conf", "");
-    int fds[2];
-    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-    ChildSpec app;
-    app.argv = {TESSARO_APP_PATH, "--documents", dir.file("documents"), "--caches", dir.file("caches"),
-                "--resources", TESSARO_BUNDLE_DIR, "--size", "1024x768"};
-    // An empty ALSA configuration hides any ALSA sequencer: the app's MIDI is JACK's.
-    app.setEnv = {{"DISPLAY", x.display()}, {"SDL_VIDEODRIVER", "x11"}, {"ALSA_CONFIG_PATH", dir.file("alsa.conf")}};
-    app.setEnv.emplace_back("JACK_DEFAULT_SERVER", jack.name()); // the test's server, whatever the rest says
-    app.setEnv.emplace_back("ASAN_OPTIONS", windowRunAsanOptions());
-    app.setEnv.emplace_back("XDG_RUNTIME_DIR", windowRunRuntimeDir(dir.path()));
-    app.outputFd = fds[1];
-    OutputReader output(fds[0]);
-    ChildProcess process;
-    const bool started = process.start(app);
-    close(fds[1]);
-    ASSERT_TRUE(started) << process.why();
-    if (!output.waitFor("startIO> Start Output AudioUnit\n", std::chrono::seconds(90))) {
-        process.stop();
-        const std::string text = output.text();
-        if (text.find("cannot open the display") != std::string::npos ||
-            text.find("cannot open the window") != std::string::npos || text.find("OpenGL ES") != std::string::npos)
-            GTEST_SKIP() << "no SDL window with OpenGL ES on Xvfb here: " << text;
-        FAIL() << "the app did not start within 90 s:\n" << text;
-    }
+    START_WINDOW_APP(app, x, jack, dir, "1024x768");
     ASSERT_EQ(output.text().find("cannot open"), std::string::npos) << output.text();
 
     // The saved port opened: the app's input is connected to the keyboard's port.
