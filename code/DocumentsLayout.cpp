@@ -429,23 +429,23 @@ bool startsWith(const std::string& name, const std::string& prefix) {
   return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
 }
 
-// A project save cut short (see saveNamedProject) is finished, and only what carries its mark is
-// touched. A save of this version whose marked ".saving-NAME" says its files were being moved
-// in is finished by moving the rest in (finishProjectSaves). The versions before swapped whole
-// folders: a ".replaced-NAME" without "NAME" but beside the marked ".saving-NAME" is the old copy
-// put aside, and the whole new copy becomes "NAME"; a ".replaced-NAME" beside a marked "NAME" is
-// the old copy left over, and is removed (only in a folder Tessaro owns: elsewhere the rename
-// alone, which loses nothing); a mark left in "NAME" with no ".replaced-NAME" beside goes. A mark
-// is the save's own text naming NAME (ProjectSaveMark.h), never merely a file of its name: any
-// other entry of the save's names, whatever it holds, is not the app's and stays as it is, with
-// the folders beside it; so does the leftover of the versions that made no mark. Exact names,
-// decided by lstat: links stay.
+// A project swap of the versions before cut short is finished, and only what carries its mark is
+// touched (this version's saves are settled after it, by finishProjectSaves). The versions before
+// swapped whole folders: a ".replaced-NAME" without "NAME" but beside the marked ".saving-NAME"
+// is the old copy put aside, and the whole new copy becomes "NAME"; a ".replaced-NAME" beside a
+// marked "NAME" is the old copy left over, and is removed (only in a folder Tessaro owns:
+// elsewhere the rename alone, which loses nothing); a mark left in "NAME" with no
+// ".replaced-NAME" beside goes. A mark is the save's own text naming NAME (ProjectSaveMark.h),
+// never merely a file of its name: any other entry of the save's names, whatever it holds, is not
+// the app's and stays as it is, with the folders beside it; so does the leftover of the versions
+// that made no mark. Exact names, decided by lstat: links stay. "projects" itself may be a link
+// the user made to a folder on another disk, which is worked in as the folder.
 int finishProjectSwaps(const FileSystem& fs, bool owned) {
   const std::string projects = fs.documentsPath("projects");
-  if (!isFolder(projects)) return 0;
+  if (!isPlaceOfFolder(projects)) return 0;
   const std::string replacedPrefix = kProjectReplacedPrefix;
   const std::string savingPrefix = kProjectSavingPrefix;
-  int changed = finishProjectSaves(fs.documentsRoot());
+  int changed = 0;
   for (const std::string& name : fs.listDirectory(projects, false)) {
     if (!startsWith(name, replacedPrefix)) continue;
     const std::string project = name.substr(replacedPrefix.size());
@@ -770,21 +770,13 @@ int removeUnfinishedWrites(const FileSystem& fs, bool owned) {
     if (!isFolder(folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder)) continue;
     removed += removeAtomicLeftovers(folder);
   }
-  // A project save killed before it moved its files in leaves "projects/.saving-<name>" with its
-  // mark, the copy of the project's files it was making (one whose files were being moved in was
-  // finished above, and one that could not be finished stays for the next try). One without the
-  // mark naming <name> is not the app's: a user's folder of that name, whatever file it holds
-  // under the mark's name, or the leftover of a version that made no mark; it stays.
-  const std::string projects = fs.documentsPath("projects");
-  if (owned && isFolder(projects)) {
-    for (const std::string& name : fs.listDirectory(projects, false)) {
-      const std::string path = projects + "/" + name;
-      if (startsWith(name, kProjectSavingPrefix) &&
-          hasProjectSaveMark(path, name.substr(std::strlen(kProjectSavingPrefix))) &&
-          !readProjectSaveMark(path).movingIn && fs.removeTree(path) == 0)
-        ++removed;
-    }
-  }
+  // A project save cut short leaves "projects/.saving-<name>" with its mark: one that counted as
+  // done (its files were being moved in) is finished; one killed before is undone, in a folder
+  // Tessaro owns (the old project is as it was); an empty one, or one holding only its mark's
+  // unfinished write, goes. One without the mark naming <name> is not the app's: a user's folder
+  // of that name, whatever file it holds under the mark's name, or the leftover of a version that
+  // made no mark; it stays. Through a link the user made at "projects" too.
+  removed += finishProjectSaves(fs.documentsRoot(), owned);
   removed += removeWorkAndRecordLeftovers(fs, owned);
   // A host-state restore killed while it read its scratch file in the caches.
   for (const std::string& name : fs.listDirectory(fs.cachesRoot(), false))

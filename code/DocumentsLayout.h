@@ -90,7 +90,8 @@ void cleanDocumentsFolder(const FileSystem& fileSystem, const DocumentsLayoutRes
 // folders, "mappings", "projects"), a factory folder's unfinished install ("presets.tmp-XXXXXX",
 // "categories.tmp-XXXXXX" at the top, in any documents folder), a project save's swap (finished,
 // see saveNamedProject), its "projects/.saving-<name>" when it carries the save's mark naming
-// <name> (one without it is not the app's and stays), and an audio copy's or
+// <name> (finished when the save counted as done, else removed; one without the mark is not the
+// app's and stays, unless it is empty: see settleProjectSave), and an audio copy's or
 // export's hidden ".copy-XXXXXX" in "clipboard" and "export", a host-state restore's scratch
 // file ("XXXXXX_abstate.preset" in the caches root), the atomic writer's temporaries in this
 // instance's working folder (a mix-down's or import's), the clipboard record's temporary

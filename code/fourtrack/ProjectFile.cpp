@@ -404,7 +404,8 @@ bool saveProject(FourTrack& ft, const std::string& name, std::vector<std::string
     return true;
 }
 
-bool applyProjectFile(FourTrack& ft, const std::string& path, const std::function<bool()>& beforeApply,
+bool applyProjectFile(FourTrack& ft, const std::string& path,
+                      const std::function<bool(const std::vector<std::string>& clipFiles)>& beforeApply,
                       std::vector<std::string>* notLoaded, const std::vector<std::string>* notPlain)
 {
     lua_State* L = projectLuaState();
@@ -420,8 +421,17 @@ bool applyProjectFile(FourTrack& ft, const std::string& path, const std::functio
     runProtected(L, [&] { ok = readRows(L, rows); });
     lua_pushnil(L);
     lua_setglobal(L, "project");
-    if (!ok || (beforeApply && !beforeApply()))
+    if (!ok)
         return false;
+    if (beforeApply) {
+        std::vector<std::string> clipFiles;
+        for (const TrackRow& track : rows.tracks)
+            for (const ClipRow& clip : track.clips)
+                if (isValidClipName(clip.name))
+                    clipFiles.push_back(clip.name.substr(1) + ".wav");
+        if (!beforeApply(clipFiles))
+            return false;
+    }
     ft.resetProject(false);
     applyRows(ft, rows, notLoaded, notPlain);
     return true;

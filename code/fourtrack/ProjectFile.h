@@ -29,14 +29,14 @@ std::string projectText(const FourTrack& fourTrack);
 bool saveProject(FourTrack& fourTrack, const std::string& name, std::vector<std::string>* notSaved = nullptr,
                  std::string* why = nullptr);
 // Reads the project text in `path` into the four-track (the reset comes first only when the
-// text is a usable project). beforeApply, when given, runs once the text is known usable and
-// may still refuse. False when nothing was applied. notLoaded, when given, gets the place
+// text is a usable project). beforeApply, when given, runs once the text is known usable, with
+// the names of the clip files the text names ("trk0_clip0.wav"), and may still refuse. False when nothing was applied. notLoaded, when given, gets the place
 // and the reason of each clip the file names that did not come with its audio, e.g.
 // "track 2 at 3.1 (missing)". notPlain, when given, names the files ("trk0_clip0.wav") that
 // beforeApply found in the project folder as something other than a plain file (a FIFO, a
 // device, a link to one): their clips are "not a plain file".
 bool applyProjectFile(FourTrack& fourTrack, const std::string& path,
-                      const std::function<bool()>& beforeApply = nullptr,
+                      const std::function<bool(const std::vector<std::string>& clipFiles)>& beforeApply = nullptr,
                       std::vector<std::string>* notLoaded = nullptr,
                       const std::vector<std::string>* notPlain = nullptr);
 // For the snapshot: false when the file is missing or unusable (nothing changes then). Clips

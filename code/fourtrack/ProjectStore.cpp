@@ -1,9 +1,11 @@
-// Named projects: the checked save with its folder swap, the checked load, and the browser
-// and prompt of the project menu.
+// Named projects: the checked save through its marked folder, the settling of a save cut short,
+// the checked load, and the browser and prompt of the project menu.
 #include "fourtrack/ProjectStore.h"
 
+#include "fourtrack/Clip.h"
 #include "fourtrack/FourTrack.h"
 #include "fourtrack/ProjectFile.h"
+#include "fourtrack/Track.h"
 #include "patches/LuaState.h"
 #include "ui/AlertPopup.h"
 #include "ui/FilePopup.h"
@@ -17,12 +19,17 @@
 #include "util/StopPoint.h"
 #include "util/StringUtil.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -40,17 +47,18 @@ std::string systemWords(const std::string& why)
     return at == std::string::npos ? why : why.substr(at + 2);
 }
 
-// Every project file (isProjectFileName) of `from` that is a plain file into the folder `to`,
-// which is there already; the user's other entries stay where they are. A take still being
-// written has a temporary name and is left out; so is anything else in a project file's place (a
-// FIFO, a device, a link to one, a folder): such names go to notPlain, when given, so that the
-// clip they stand for is named as not loaded, while the rest of the project loads. False at the
-// first failure, with its reason in `why` (when given).
-bool copyProjectFiles(const std::string& from, const std::string& to, std::vector<std::string>* notPlain = nullptr,
-                      std::string* why = nullptr)
+// Every project file of `from` (isProjectFileName, or one of `clipFiles`, the clip files the
+// project names) that is a plain file into the folder `to`, which is there already; the user's
+// other entries stay where they are. A take still being written has a temporary name and is left
+// out; so is anything else in a project file's place (a FIFO, a device, a link to one, a folder):
+// such names go to notPlain, when given, so that the clip they stand for is named as not loaded,
+// while the rest of the project loads. False at the first failure, with its reason in `why`
+// (when given).
+bool copyProjectFiles(const std::string& from, const std::string& to, const std::vector<std::string>& clipFiles,
+                      std::vector<std::string>* notPlain = nullptr, std::string* why = nullptr)
 {
     for (const std::string& name : listDirectoryAtPath(from, false)) {
-        if (!isProjectFileName(name))
+        if (!isProjectFileName(name) && std::find(clipFiles.begin(), clipFiles.end(), name) == clipFiles.end())
             continue;
         const std::string source = from + "/" + name;
         struct stat info{};
@@ -74,17 +82,55 @@ bool copyProjectFiles(const std::string& from, const std::string& to, std::vecto
     return true;
 }
 
-// The save's folder `fresh`, made with its mark already inside: made and marked at the top of
-// the documents folder, then renamed into "projects" (see kProjectSaveBirthPrefix).
+// An open descriptor of a save's folder, holding the folder's lock (lockWhileWriting) for as long
+// as it is open: while a save runs, and while a cut-short one is settled.
+class FolderHold {
+public:
+    FolderHold() = default;
+    explicit FolderHold(int fd) : _fd(fd) {}
+    ~FolderHold()
+    {
+        if (_fd >= 0)
+            ::close(_fd);
+    }
+    FolderHold(const FolderHold&) = delete;
+    FolderHold& operator=(const FolderHold&) = delete;
+    FolderHold(FolderHold&& other) noexcept { std::swap(_fd, other._fd); }
+    FolderHold& operator=(FolderHold&& other) noexcept
+    {
+        std::swap(_fd, other._fd);
+        return *this;
+    }
+    bool held() const { return _fd >= 0; }
+
+private:
+    int _fd = -1;
+};
+
+// The lock of the real folder `folder` (not a link), taken without waiting. Not held when the
+// folder is not there, or while another instance's save, alive, holds it.
+FolderHold holdFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return FolderHold();
+    FolderHold hold(fd);
+    return lockWhileWriting(fd, folder) ? std::move(hold) : FolderHold();
+}
+
+// The save's folder `fresh`, made with its mark already inside, held by `hold` for the save: made
+// and marked at the top of the documents folder, then renamed into "projects".
 bool makeMarkedSaveFolder(const std::string& documentsRoot, const std::string& fresh, const std::string& name,
-                          std::string& why)
+                          FolderHold& hold, std::string& why)
 {
     std::string birth = documentsRoot + kProjectSaveBirthPrefix + "XXXXXX";
-    if (!::mkdtemp(birth.data())) {
+    const int fd = createLockedTemporaryFolder(birth);
+    if (fd < 0) {
         why = "cannot make a folder in " + documentsRoot + ": " + std::strerror(errno);
         return false;
     }
-    ::chmod(birth.c_str(), 0755);  // mkdtemp makes it private; the documents are the user's
+    hold = FolderHold(fd);
+    ::chmod(birth.c_str(), 0755);  // made private; the documents are the user's
     if (!writeProjectSaveMark(birth, name, why)) {
         removeTreeAtPath(birth);
         return false;
@@ -98,14 +144,18 @@ bool makeMarkedSaveFolder(const std::string& documentsRoot, const std::string& f
         why = "cannot make " + fresh + ": " + std::strerror(code);
         return false;
     }
-    // "projects" is a link to another file system: the folder is made there and marked at once.
-    // A kill between the two leaves an empty folder without the mark, which stays (nothing is
-    // ever removed through such a link at start-up anyway).
+    // "projects" is a link to another disk: the folder is made there, held and marked at once.
+    // A kill before the mark is whole leaves it empty, or holding the mark's unfinished write: the
+    // next start, load or save of the name removes it as such (settleProjectSave).
     if (::mkdir(fresh.c_str(), 0755) != 0) {
         why = "cannot make " + fresh + ": " + std::strerror(errno);
         return false;
     }
-    if (!writeProjectSaveMark(fresh, name, why)) {
+    hold = holdFolder(fresh);
+    stopPointForTests("project-save-made-there");
+    if (!hold.held() || !writeProjectSaveMark(fresh, name, why)) {
+        if (why.empty())
+            why = "cannot make " + fresh + ": another save holds it";
         removeTreeAtPath(fresh);
         return false;
     }
@@ -126,8 +176,10 @@ void giveUpSaveFolder(const std::string& documentsRoot, const std::string& savin
         }
         ::rmdir(spare.c_str());
     }
-    // "projects" on another file system: the mark goes, then the folder.
+    // "projects" on another disk: the mark goes, then the folder. A kill between the two leaves
+    // the folder empty, which goes as such.
     ::unlink((saving + "/" + kProjectSaveMarkName).c_str());
+    stopPointForTests("project-save-unmarked");
     ::rmdir(saving.c_str());
 }
 
@@ -136,7 +188,7 @@ void giveUpSaveFolder(const std::string& documentsRoot, const std::string& savin
 // emptied save folder goes. The mark must say "moving in" already: the files are whole and
 // synced. Never through a link: the project folder is a real folder or missing, and what is
 // moved is a plain file. False with the reason at the first failure; the save folder then stays,
-// marked, for the next start to try again.
+// marked, for the next start (or load or save of the name) to try again.
 bool moveSavedFilesIn(const std::string& documentsRoot, const std::string& saving, const std::string& target,
                       std::string& why)
 {
@@ -170,36 +222,95 @@ bool moveSavedFilesIn(const std::string& documentsRoot, const std::string& savin
     return true;
 }
 
-// Anything in the project folder where the save puts one of the files of `saving` must be a
-// plain file (it is replaced) or nothing: a folder, a link or a FIFO of that name is the user's
-// and stays, and the save does not go on.
-bool projectFilesReplaceable(const std::string& saving, const std::string& target, std::string& why)
+// The flags that make a file or folder refuse to be replaced or changed, whoever asks
+// (chattr's "i" and "a"); 0 where the file system keeps none.
+int unchangeableFlags(const std::string& path, bool folder)
 {
+    const int fd = ::open(path.c_str(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return 0;
+    int flags = 0;  // the kernel reads and writes an int, whatever the request's name says
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0)
+        flags = 0;
+    ::close(fd);
+    return flags & (FS_IMMUTABLE_FL | FS_APPEND_FL);
+}
+
+// Whether the files of `saving` can be moved into the project folder `target` (or the folder be
+// made in `projects`), as far as can be known before the first one goes: anything in the project
+// folder where the save puts one of its files must be a plain file (it is replaced) or nothing,
+// since a folder, a link or a FIFO of that name is the user's and stays; the folder must be
+// writable, not marked unchangeable, on the same disk as the save's folder, and so must every file
+// replaced.
+bool moveInPossible(const std::string& saving, const std::string& target, const std::string& projects,
+                    std::string& why)
+{
+    const char* shown = target.c_str() + target.rfind('/') + 1;
+    struct stat folderInfo{}, savingInfo{};
+    if (::lstat(target.c_str(), &folderInfo) != 0) {
+        if (::access(projects.c_str(), W_OK | X_OK) != 0) {
+            why = "cannot write into the projects folder: " + std::string(std::strerror(errno));
+            return false;
+        }
+        return true;
+    }
+    if (::access(target.c_str(), W_OK | X_OK) != 0) {
+        why = formatString("cannot write into the folder '%s': %s", shown, std::strerror(errno));
+        return false;
+    }
+    if (unchangeableFlags(target, true) != 0) {
+        why = formatString("cannot write into the folder '%s': %s", shown, std::strerror(EPERM));
+        return false;
+    }
+    if (::lstat(saving.c_str(), &savingInfo) == 0 && savingInfo.st_dev != folderInfo.st_dev) {
+        why = formatString("the folder '%s' is on another disk than the projects folder", shown);
+        return false;
+    }
     for (const std::string& name : listDirectoryAtPath(saving, false)) {
         if (name == kProjectSaveMarkName)
             continue;
+        const std::string there = target + "/" + name;
         struct stat info{};
-        if (::lstat((target + "/" + name).c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        if (::lstat(there.c_str(), &info) != 0)
+            continue;
+        if (!S_ISREG(info.st_mode)) {
             why = formatString("'%s' in the project folder is in the way (not a plain file)", name.c_str());
+            return false;
+        }
+        if (unchangeableFlags(there, false) != 0) {
+            why = formatString("cannot replace '%s' in the folder '%s': %s", name.c_str(), shown, std::strerror(EPERM));
             return false;
         }
     }
     return true;
 }
 
-// The save's temporary names made free: what an earlier save cut short left there is finished
-// (a ".saving-NAME" marked as moving in) or removed (a marked ".saving-NAME" still being made; a
-// ".replaced-NAME" of the versions before beside a marked "NAME"). Anything else under those
-// names is not the app's: it stays as it is, and the save does not go on.
+// True when the real folder `folder` holds nothing but what a write of the save's mark cut short
+// leaves (the atomic writer's temporary of the mark, its writer gone), which then goes: the
+// folder is empty afterwards. False when anything else is there.
+bool emptyOfAllButMarkWrites(const std::string& folder)
+{
+    const std::string markTemporary = std::string(kProjectSaveMarkName) + ".tmp-";
+    const std::vector<std::string> names = listDirectoryAtPath(folder, false);
+    for (const std::string& name : names)
+        if (!isAtomicTemporaryName(name) || name.compare(0, markTemporary.size(), markTemporary) != 0)
+            return false;
+    for (const std::string& name : names)
+        if (!removeIfWriterGone(folder + "/" + name, false))
+            return false;
+    return true;
+}
+
+// The save's temporary names made free: what an earlier save cut short left there is settled
+// (settleProjectSave; a ".replaced-NAME" of the versions before beside a marked "NAME" goes too).
+// Anything else under those names is not the app's: it stays as it is, and the save does not go
+// on.
 bool freeSaveNames(const std::string& documentsRoot, const std::string& name, const std::string& target,
                    const std::string& fresh, const std::string& old, std::string& why)
 {
-    if (hasProjectSaveMark(fresh, name)) {
-        if (!readProjectSaveMark(fresh).movingIn)
-            removeTreeAtPath(fresh);
-        else if (!moveSavedFilesIn(documentsRoot, fresh, target, why))
-            return false;
-    }
+    if (!settleProjectSave(documentsRoot, name, true, why))
+        return false;
     struct stat info{};
     if (hasProjectSaveMark(target, name) && lstat(old.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         removeTreeAtPath(old);
@@ -211,6 +322,20 @@ bool freeSaveNames(const std::string& documentsRoot, const std::string& name, co
         }
     }
     return true;
+}
+
+// The clip files ("trk0_clip0.wav") the four-track's clips name.
+std::vector<std::string> clipFilesOf(const FourTrack& ft)
+{
+    std::vector<std::string> files;
+    for (const Track* track : ft.tracks) {
+        if (!track)
+            continue;
+        for (const View* view : track->clips())
+            if (const auto* clip = dynamic_cast<const Clip*>(view); clip && clip->baseName().size() > 1)
+                files.push_back(clip->baseName().substr(1) + ".wav");
+    }
+    return files;
 }
 
 void onSaveButton(View* button, const std::string&)
@@ -238,38 +363,49 @@ bool isProjectFileName(const std::string& name)
 {
     if (name == "project.config" || name == "project.backup")
         return true;
-    if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".wav") != 0)
+    // "trk<N>_clip<M>.wav"
+    const auto digitsAt = [&](size_t at) {
+        size_t end = at;
+        while (end < name.size() && name[end] >= '0' && name[end] <= '9')
+            ++end;
+        return end - at;
+    };
+    if (name.compare(0, 3, "trk") != 0)
         return false;
-    // Appended, not joined: gcc's -O3 inlining takes "/" + a string for an overlap.
-    std::string clip(1, '/');
-    clip.append(name, 0, name.size() - 4);
-    return isValidClipName(clip);
+    const size_t track = digitsAt(3);
+    if (track == 0 || name.compare(3 + track, 5, "_clip") != 0)
+        return false;
+    const size_t clip = digitsAt(8 + track);
+    return clip > 0 && name.size() == 8 + track + clip + 4 && name.compare(8 + track + clip, 4, ".wav") == 0;
 }
 
 // The steps, each of which a kill can cut: the marked ".saving-NAME" is made and filled and
-// synced (the next start removes it: the old project is as it was); its mark says "moving in"
-// (from here the next start finishes the save); each file is renamed into "NAME"; the emptied
-// folder goes (moveSavedFilesIn).
-bool saveNamedProject(FourTrack& ft, const std::string& name, std::vector<std::string>* notSaved, std::string* problem)
+// synced (the next start removes it: the old project is as it was); what would keep its files
+// out of the project folder is looked for; its mark says "moving in" (from here the save counts
+// as done, and the next start finishes it); each file is renamed into "NAME"; the emptied folder
+// goes (moveSavedFilesIn).
+ProjectSave saveNamedProject(FourTrack& ft, const std::string& name, std::vector<std::string>* notSaved,
+                             std::string* problem)
 {
     std::string why;
-    const auto fail = [&](bool inWords) {
+    const auto tell = [&](ProjectSave what, bool inWords) {
         if (!why.empty())
-            std::fprintf(stderr, "project: not saved: %s\n", why.c_str());
+            std::fprintf(stderr, "project: %s: %s\n", what == ProjectSave::NotSaved ? "not saved" : "saved, not finished",
+                         why.c_str());
         if (problem)
             *problem = inWords ? why : systemWords(why);
-        return false;
+        return what;
     };
     if (!isProjectName(name))
-        return false;
+        return ProjectSave::NotSaved;
     if (!saveProject(ft, name, notSaved, &why))
-        return fail(false);
+        return tell(ProjectSave::NotSaved, false);
     const std::string projects = ft.documentsRoot + "projects";
     if (makeDirectoriesAtPath(projects, 1) != 1) {
         struct stat info{};
         why = "cannot make " + projects + ": " +
               std::strerror(::lstat(projects.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) ? ENOTDIR : errno);
-        return fail(false);
+        return tell(ProjectSave::NotSaved, false);
     }
     const std::string target = projectFolder(ft, name);
     const std::string fresh = projects + "/" + kProjectSavingPrefix + name;
@@ -279,60 +415,110 @@ bool saveNamedProject(FourTrack& ft, const std::string& name, std::vector<std::s
         // A file or a link of the project's name is the user's, and is neither replaced nor
         // written through.
         why = formatString("'%s' in the projects folder is not a folder", name.c_str());
-        return fail(true);
+        return tell(ProjectSave::NotSaved, true);
     }
     if (!freeSaveNames(ft.documentsRoot, name, target, fresh, old, why))
-        return fail(true);
-    if (!makeMarkedSaveFolder(ft.documentsRoot, fresh, name, why))
-        return fail(false);
+        return tell(ProjectSave::NotSaved, true);
+    FolderHold hold;
+    if (!makeMarkedSaveFolder(ft.documentsRoot, fresh, name, hold, why))
+        return tell(ProjectSave::NotSaved, false);
     stopPointForTests("project-save-made");
-    if (!copyProjectFiles(ft.workingFolder(), fresh, nullptr, &why) || !syncTree(fresh, &why)) {
+    if (!copyProjectFiles(ft.workingFolder(), fresh, clipFilesOf(ft), nullptr, &why) || !syncTree(fresh, &why)) {
         removeTreeAtPath(fresh);
-        return fail(false);
+        return tell(ProjectSave::NotSaved, false);
     }
-    if (!projectFilesReplaceable(fresh, target, why)) {
+    if (!moveInPossible(fresh, target, projects, why)) {
         removeTreeAtPath(fresh);
-        return fail(true);
+        return tell(ProjectSave::NotSaved, true);
     }
     if (!writeProjectSaveMark(fresh, name, why, true)) {
-        removeTreeAtPath(fresh);
-        return fail(false);
+        // The mark may have landed all the same (only the folder's sync failed): then the save
+        // counts as done, as the next start would take it.
+        const ProjectSaveMark mark = readProjectSaveMark(fresh);
+        if (mark.kind != ProjectSaveMark::Kind::Named || mark.name != name || !mark.movingIn) {
+            removeTreeAtPath(fresh);
+            return tell(ProjectSave::NotSaved, false);
+        }
+        why.clear();
     }
     stopPointForTests("project-save-moving");
-    // A failure from here leaves the marked folder for the next start (or the next save of the
-    // name) to finish.
-    return moveSavedFilesIn(ft.documentsRoot, fresh, target, why) || fail(false);
+    // From here the save counts as done: a failure leaves the marked folder for the next start
+    // (or load or save of the name) to finish.
+    if (!moveSavedFilesIn(ft.documentsRoot, fresh, target, why))
+        return tell(ProjectSave::Unfinished, false);
+    return ProjectSave::Saved;
 }
 
-int finishProjectSaves(const std::string& documentsRoot)
+bool settleProjectSave(const std::string& documentsRoot, const std::string& name, bool mayUndo, std::string& why,
+                       SettledSave* what)
+{
+    const std::string projects = documentsRoot + "projects";
+    const std::string saving = projects + "/" + kProjectSavingPrefix + name;
+    SettledSave done = SettledSave::Nothing;
+    const FolderHold hold = holdFolder(saving);
+    const ProjectSaveMark mark = readProjectSaveMark(saving);
+    const bool countsAsDone = mark.kind == ProjectSaveMark::Kind::Named && mark.name == name && mark.movingIn;
+    if (!hold.held()) {
+        // Not there, not a real folder, or another instance's save, alive, holds it: a save that
+        // counted as done is then being finished by its own instance.
+        if (countsAsDone) {
+            why = "another Tessaro is saving it right now";
+            return false;
+        }
+    } else if (countsAsDone) {
+        if (!moveSavedFilesIn(documentsRoot, saving, projects + "/" + name, why))
+            return false;
+        done = SettledSave::Finished;
+    } else if (hasProjectSaveMark(saving, name)) {
+        if (mayUndo && !exists(projects + "/" + kProjectReplacedPrefix + name) && removeTreeAtPath(saving) == 0)
+            done = SettledSave::Undone;
+    } else if (emptyOfAllButMarkWrites(saving) && ::rmdir(saving.c_str()) == 0) {
+        done = SettledSave::Cleared;
+    }
+    if (what)
+        *what = done;
+    return true;
+}
+
+int finishProjectSaves(const std::string& documentsRoot, bool mayUndo)
 {
     const std::string projects = documentsRoot + "projects";
     const std::string prefix = kProjectSavingPrefix;
-    int finished = 0;
+    int removed = 0;
     for (const std::string& entry : listDirectoryAtPath(projects, true)) {
         if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0)
             continue;
         const std::string name = entry.substr(prefix.size());
-        const std::string saving = projects + "/" + entry;
-        const ProjectSaveMark mark = readProjectSaveMark(saving);
-        if (mark.kind != ProjectSaveMark::Kind::Named || mark.name != name || !mark.movingIn)
+        if (!isProjectName(name))
             continue;
         std::string why;
-        if (moveSavedFilesIn(documentsRoot, saving, projects + "/" + name, why)) {
-            std::printf("Filestructure : finished the save of project '%s' that was cut short\n", name.c_str());
-            ++finished;
-        } else {
+        SettledSave what = SettledSave::Nothing;
+        if (!settleProjectSave(documentsRoot, name, mayUndo, why, &what))
             std::printf("Filestructure : the save of project '%s' that was cut short is not finished yet: %s\n",
                         name.c_str(), why.c_str());
-        }
+        else if (what == SettledSave::Finished)
+            std::printf("Filestructure : finished the save of project '%s' that was cut short\n", name.c_str());
+        else if (what != SettledSave::Nothing)
+            ++removed;
     }
-    return finished;
+    return removed;
 }
 
-ProjectLoad loadNamedProject(FourTrack& ft, const std::string& name, std::vector<std::string>* notLoaded)
+ProjectLoad loadNamedProject(FourTrack& ft, const std::string& name, std::vector<std::string>* notLoaded,
+                             std::string* problem)
 {
     if (!isProjectName(name))
         return ProjectLoad::NotFound;
+    // A save of the name cut short is finished first: otherwise the folder holds part of it, and
+    // the next save would write the old project over the rest.
+    std::string why;
+    if (!settleProjectSave(ft.documentsRoot, name, true, why)) {
+        std::fprintf(stderr, "project: not loaded: the last save of '%s' is not finished: %s\n", name.c_str(),
+                     why.c_str());
+        if (problem)
+            *problem = systemWords(why);
+        return ProjectLoad::SaveUnfinished;
+    }
     const std::string folder = projectFolder(ft, name);
     if (!pathIsDirectory(folder))
         return ProjectLoad::NotFound;
@@ -341,10 +527,10 @@ ProjectLoad loadNamedProject(FourTrack& ft, const std::string& name, std::vector
     const std::string incoming = ft.workingFolder() + kProjectLoadingSuffix;
     bool copied = false;
     std::vector<std::string> notPlain;
-    const bool applied = applyProjectFile(ft, folder + "/project.config", [&] {
+    const bool applied = applyProjectFile(ft, folder + "/project.config", [&](const std::vector<std::string>& clipFiles) {
         removeTreeAtPath(incoming);
         notPlain.clear();
-        if (makeDirectoriesAtPath(incoming, 0) != 1 || !copyProjectFiles(folder, incoming, &notPlain)) {
+        if (makeDirectoriesAtPath(incoming, 0) != 1 || !copyProjectFiles(folder, incoming, clipFiles, &notPlain)) {
             removeTreeAtPath(incoming);
             return false;
         }
@@ -395,17 +581,37 @@ void FourTrack::onSaveProject(const std::string& text)
     projectName = name;
     std::vector<std::string> notSaved;
     std::string problem;
-    if (!saveNamedProject(*this, name, &notSaved, &problem)) {
+    const auto clipsNotSaved =
+        [&] { return notSaved.empty() ? std::string() : ", clips not saved (no audio): " + clipPlaceList(notSaved); };
+    switch (saveNamedProject(*this, name, &notSaved, &problem)) {
+    case ProjectSave::NotSaved:
         // The reason is in the status line and in an alert, which stays until it is read.
         setFailureStatus(problem.empty() ? "save failed" : "save failed: " + problem);
+        std::printf("Project not saved: %s\n", problem.empty() ? "the project file was not written" : problem.c_str());
         if (sharedAlertPopup)
             AlertPopup::show(sharedAlertPopup, 0,
                              "'" + name + "' was not saved" + (problem.empty() ? "." : ": " + problem + "."),
                              "Project not saved", "OK", nullptr);
-    } else if (!notSaved.empty())
-        setFailureStatus("project saved, clips not saved (no audio): " + clipPlaceList(notSaved));
-    else
-        setStatus("project successfully saved!");
+        break;
+    case ProjectSave::Unfinished:
+        // Saved: the rest of its files wait beside the project folder and are moved in later; the
+        // project is never said lost, nor the old one kept.
+        setFailureStatus("project saved, not all moved in yet: " + problem + clipsNotSaved());
+        std::printf("Project saved, not all moved in yet: %s\n", problem.c_str());
+        if (sharedAlertPopup)
+            AlertPopup::show(sharedAlertPopup, 0,
+                             "'" + name + "' was saved, but not all of its files could be moved into its folder yet: " +
+                                 problem + ". They are moved in at the next start, or when '" + name +
+                                 "' is next loaded or saved.",
+                             "Project saved", "OK", nullptr);
+        break;
+    case ProjectSave::Saved:
+        if (!notSaved.empty())
+            setFailureStatus("project saved" + clipsNotSaved());
+        else
+            setStatus("project successfully saved!");
+        break;
+    }
 }
 
 void FourTrack::onLoadProject(const std::string& name)
@@ -413,7 +619,8 @@ void FourTrack::onLoadProject(const std::string& name)
     if (name.empty())
         return;
     std::vector<std::string> notLoaded;
-    switch (loadNamedProject(*this, name, &notLoaded)) {
+    std::string problem;
+    switch (loadNamedProject(*this, name, &notLoaded, &problem)) {
     case ProjectLoad::Loaded:
         projectName = name;
         if (notLoaded.empty())
@@ -426,6 +633,9 @@ void FourTrack::onLoadProject(const std::string& name)
         break;
     case ProjectLoad::Unreadable:
         setFailureStatus(luaStopRequested() ? "project not read, the app is quitting" : "project could not be read!");
+        break;
+    case ProjectLoad::SaveUnfinished:
+        setFailureStatus("project not loaded, its last save is not finished: " + problem);
         break;
     }
 }

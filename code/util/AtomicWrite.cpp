@@ -292,3 +292,8 @@ int removeAtomicLeftovers(const std::string& folder)
     ::closedir(dir);
     return removed;
 }
+
+bool lockWhileWriting(int fd, const std::string& path)
+{
+    return lockOrGoWithout(fd, path);
+}

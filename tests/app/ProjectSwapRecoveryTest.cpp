@@ -11,12 +11,14 @@
 #include "fourtrack/ProjectStore.h"
 #include "support/SmallDisk.h"
 #include "support/TempDir.h"
+#include "support/UnwritableFolder.h"
 #include "support/UsersEntries.h"
 #include "util/FileSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,14 +154,29 @@ namespace {
 
 // What a kill of this version's save left: the marked ".saving-Song" holding only its mark, or
 // the new version's files (all of them, or those not yet moved), its mark saying whether they
-// were being moved in; or, once emptied, the folder given up at the top of the documents folder.
-enum class Stage { MarkOnly, Copied, MovingNoneMoved, MovingHalfMoved, MovingAllMoved, GivenUp };
+// were being moved in; once emptied, the folder given up at the top of the documents folder, or
+// (where "projects" is on another disk, which the save's folder cannot leave by a rename) the
+// folder left empty as its mark went; or, made there, the folder holding only its mark's
+// unfinished write.
+enum class Stage {
+    MarkOnly,
+    Copied,
+    MovingNoneMoved,
+    MovingHalfMoved,
+    MovingAllMoved,
+    GivenUp,
+    Emptied,
+    MarkWriteCut,
+};
 
 struct SaveCase {
     const char* moment;
     Stage stage;
     bool oldProject;  // "Song" held the old project (else this was the name's first save)
 };
+
+// What comes after the kill: the next start, or (with no start between) a load of the project.
+enum class Settler { Start, Load };
 
 }  // namespace
 
@@ -172,12 +189,20 @@ TEST(ProjectSwapRecovery, EveryKillPointOfASaveKeepsWhatItDoesNotWrite)
         {"killed with half of its files moved in", Stage::MovingHalfMoved, true},
         {"killed with all of its files moved in", Stage::MovingAllMoved, true},
         {"killed after the emptied folder was given up", Stage::GivenUp, true},
+        {"killed after the emptied folder's mark went", Stage::Emptied, true},
+        {"killed while the mark of its folder was written", Stage::MarkWriteCut, true},
         {"the first save of a name, killed before its files were moved in", Stage::Copied, false},
         {"the first save of a name, killed once its files were to move in", Stage::MovingNoneMoved, false},
         {"the first save of a name, killed with half of its files moved in", Stage::MovingHalfMoved, false},
+        {"the first save of a name, killed while the mark of its folder was written", Stage::MarkWriteCut, false},
     };
     SwapRig rig;
     FourTrack& f = *rig.fourTrack;
+    // "projects" on the same disk, or a link the user made to a folder on another one.
+    SmallDisk disk(rig.dir.file("disk"), 64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    const std::string linkedFolder = disk.folder() + "/projects";
     // Version 1: one clip. Version 2: three; its first clip file is version 1's.
     rig.addOneClip(0, "trk0_clip0");
     f.onSaveProject("Song");
@@ -190,13 +215,25 @@ TEST(ProjectSwapRecovery, EveryKillPointOfASaveKeepsWhatItDoesNotWrite)
     const std::vector<std::string> newFiles = listDirectoryAtPath(rig.dir.file("versions/2"), false);
     ASSERT_GE(newFiles.size(), 4u);
 
+    for (const bool linked : {false, true})
+    for (const Settler settler : {Settler::Start, Settler::Load})
     for (const SaveCase& c : cases) {
         for (const UsersMark form : kUsersMarks) {
             if (!c.oldProject && form != UsersMark::OtherProjects)
                 continue;  // no folder of the user's yet
-            SCOPED_TRACE(std::string(c.moment) + ", " + usersMarkName(form));
+            // Every form of the user's entries once; the other ways a few.
+            if ((linked || settler == Settler::Load) && form != UsersMark::OtherProjects && form != UsersMark::Link)
+                continue;
+            SCOPED_TRACE(std::string(c.moment) + ", " + usersMarkName(form) + (linked ? ", linked" : "") +
+                         (settler == Settler::Load ? ", then loaded" : ", then a start"));
             removeTreeAtPath(rig.projects());
-            makeDirectoriesAtPath(rig.projects(), 1);
+            if (linked) {
+                removeTreeAtPath(linkedFolder);
+                ASSERT_EQ(makeDirectoriesAtPath(linkedFolder, 1), 1);
+                ASSERT_EQ(symlink(linkedFolder.c_str(), rig.projects().c_str()), 0);
+            } else {
+                makeDirectoriesAtPath(rig.projects(), 1);
+            }
             const std::string song = rig.projects() + "/Song";
             const std::string saving = rig.projects() + "/" + kProjectSavingPrefix + "Song";
             std::map<std::string, std::string> usersEntries;
@@ -208,12 +245,20 @@ TEST(ProjectSwapRecovery, EveryKillPointOfASaveKeepsWhatItDoesNotWrite)
                 usersEntries = entrySnapshot(song, listDirectoryAtPath(rig.dir.file("versions/1"), false));
             }
             const auto oldProject = entrySnapshot(song);
-            if (c.stage == Stage::GivenUp) {
-                // Every file moved in, the emptied folder renamed to the top, not yet removed.
+            const bool allMoved = c.stage == Stage::GivenUp || c.stage == Stage::Emptied;
+            if (allMoved) {
+                // Every file moved in; the emptied folder renamed to the top, not yet removed, or
+                // left empty in its place.
                 for (const std::string& name : newFiles)
                     ASSERT_EQ(copyFileAtPath(rig.dir.file("versions/2/" + name), song + "/" + name), 0);
-                rig.dir.write("docs/.project-save-Ab12Cd/" + std::string(kProjectSaveMarkName),
-                              projectSaveMarkText("Song", true));
+                if (c.stage == Stage::GivenUp)
+                    rig.dir.write("docs/.project-save-Ab12Cd/" + std::string(kProjectSaveMarkName),
+                                  projectSaveMarkText("Song", true));
+                else
+                    ASSERT_EQ(makeDirectoriesAtPath(saving, 1), 1);
+            } else if (c.stage == Stage::MarkWriteCut) {
+                rig.dir.write("docs/projects/.saving-Song/" + std::string(kProjectSaveMarkName) + ".tmp-Ab12Cd",
+                              projectSaveMarkText("Song").substr(0, 20));
             } else {
                 const bool moving = c.stage != Stage::MarkOnly && c.stage != Stage::Copied;
                 rig.dir.write("docs/projects/.saving-Song/" + std::string(kProjectSaveMarkName),
@@ -229,13 +274,16 @@ TEST(ProjectSwapRecovery, EveryKillPointOfASaveKeepsWhatItDoesNotWrite)
                               0);
             }
 
-            rig.start();
-            const bool expectNew = c.stage != Stage::MarkOnly && c.stage != Stage::Copied;
-            // Nothing of the save is left, beside the project or at the top.
+            const bool expectNew = c.stage != Stage::MarkOnly && c.stage != Stage::Copied &&
+                                   c.stage != Stage::MarkWriteCut;
+            f.onProjectMenuItem(1);  // a new, empty project first
+            ASSERT_EQ(rig.clipCount(), 0u);
+            if (settler == Settler::Start)
+                rig.start();
+            f.onLoadProject("Song");
+            // Nothing of the save is left beside the project.
             EXPECT_EQ(listDirectoryAtPath(rig.projects(), false),
                       (expectNew || c.oldProject ? std::vector<std::string>{"Song"} : std::vector<std::string>{}));
-            for (const std::string& name : listDirectoryAtPath(f.documentsRoot, false))
-                EXPECT_NE(name.rfind(".project-save-", 0), 0u) << name;
             if (!expectNew) {
                 EXPECT_EQ(entrySnapshot(song), oldProject);
             } else {
@@ -251,18 +299,29 @@ TEST(ProjectSwapRecovery, EveryKillPointOfASaveKeepsWhatItDoesNotWrite)
             if (form == UsersMark::Link) {
                 EXPECT_EQ(rig.dir.read("outside.txt"), "the user's file outside\n");
             }
-            if (!expectNew && !c.oldProject)
+            if (!expectNew && !c.oldProject) {
+                EXPECT_EQ(f.statusText, "project not found!");
                 continue;
-            f.onProjectMenuItem(1);
-            ASSERT_EQ(rig.clipCount(), 0u);
-            f.onLoadProject("Song");
+            }
+            // The project as the save left it, or the old one: never a mix of the two.
             EXPECT_EQ(f.statusText, "project successfully loaded!");
             EXPECT_EQ(rig.clipCount(), expectNew ? 3u : 1u);
-            // A second start finds nothing more to do.
-            const auto after = entrySnapshot(song);
+            // Saved again as loaded, every clip file of it stays.
+            const auto loaded = entrySnapshot(song);
+            f.onSaveProject("Song");
+            EXPECT_EQ(f.statusText, "project successfully saved!");
+            const auto saved = entrySnapshot(song);
+            for (const auto& [name, bytes] : loaded) {
+                if (name.size() > 4 && name.compare(name.size() - 4, 4, ".wav") == 0) {
+                    EXPECT_EQ(saved.count(name) ? saved.at(name) : "(gone)", bytes) << name;
+                }
+            }
+            // A start finds nothing more to do, and nothing of the save is left at the top.
             rig.start();
             EXPECT_EQ(listDirectoryAtPath(rig.projects(), false), std::vector<std::string>{"Song"});
-            EXPECT_EQ(entrySnapshot(song), after);
+            EXPECT_EQ(entrySnapshot(song), saved);
+            for (const std::string& name : listDirectoryAtPath(f.documentsRoot, false))
+                EXPECT_NE(name.rfind(".project-save-", 0), 0u) << name;
         }
     }
 }
@@ -373,7 +432,9 @@ TEST(ProjectSwapRecovery, TheUsersFoldersOfTheSaveNamesKeepEveryByte)
         SCOPED_TRACE("start " + std::to_string(start));
         rig.start();
         EXPECT_EQ(fileSnapshot(rig.projects()), before);
-        EXPECT_TRUE(pathIsDirectory(rig.projects() + "/.saving-empty"));
+        // An empty folder of the save's name, what a kill leaves as the folder is made on another
+        // disk, goes: that loses nothing.
+        EXPECT_FALSE(pathExists(rig.projects() + "/.saving-empty"));
     }
 
     f.onSaveProject("Song");
@@ -389,7 +450,6 @@ TEST(ProjectSwapRecovery, TheUsersFoldersOfTheSaveNamesKeepEveryByte)
     f.onSaveProject("x");
     EXPECT_EQ(f.statusText, "save failed: '.saving-x' in the projects folder is in the way");
     EXPECT_EQ(fileSnapshot(rig.projects()), before);
-    EXPECT_TRUE(pathIsDirectory(rig.projects() + "/.saving-empty"));
 }
 
 // What the save would have to replace or write through is the user's and stays: a file or a link
@@ -435,5 +495,70 @@ TEST(ProjectSwapRecovery, WhatStandsInTheSavesWayStaysAndTheSaveSaysSo)
         EXPECT_EQ(f.statusText, c.status);
         EXPECT_EQ(entrySnapshot(rig.dir.file("docs")), before);
         EXPECT_EQ(rig.dir.read("outside.config") + rig.dir.read("outside/project.config"), outside);
+    }
+}
+
+// A save that can be known to fail before it counts as done (the project folder cannot be
+// written, its disk is mounted read-only) says it was not saved, leaves nothing of itself, and
+// never lands later: once the folder can be written again, the next start keeps the old project.
+TEST(ProjectSwapRecovery, ASaveThatCannotMoveInIsNotSavedAndNeverLandsLater)
+{
+    SwapRig rig;
+    FourTrack& f = *rig.fourTrack;
+    SmallDisk disk(rig.dir.file("disk"), 64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    rig.addOneClip(0, "trk0_clip0");
+    enum class Refusal { FolderUnwritable, DiskReadOnly };
+    for (const bool linked : {false, true}) {
+        for (const Refusal refusal : {Refusal::FolderUnwritable, Refusal::DiskReadOnly}) {
+            if (refusal == Refusal::DiskReadOnly && !linked)
+                continue;  // the test's own disk stays writable
+            SCOPED_TRACE(std::string(linked ? "linked, " : "") +
+                         (refusal == Refusal::DiskReadOnly ? "read-only disk" : "folder not writable"));
+            if (linked && !pathIsDirectory(disk.folder() + "/projects")) {
+                removeTreeAtPath(rig.projects());
+                ASSERT_EQ(makeDirectoriesAtPath(disk.folder() + "/projects", 1), 1);
+                ASSERT_EQ(symlink((disk.folder() + "/projects").c_str(), rig.projects().c_str()), 0);
+            }
+            const std::string song = rig.projects() + "/Song";
+            f.onSaveProject("Song");
+            ASSERT_EQ(f.statusText, "project successfully saved!");
+            const auto old = entrySnapshot(song);
+            rig.addOneClip(1, "trk1_clip" + std::to_string(int(linked) * 2 + int(refusal)));
+
+            std::string expected;
+            std::unique_ptr<UnwritableFolder> unwritable;
+            if (refusal == Refusal::FolderUnwritable) {
+                unwritable = std::make_unique<UnwritableFolder>(song);
+                if (!unwritable->made())
+                    GTEST_SKIP() << unwritable->reason();
+                expected = "save failed: cannot write into the folder 'Song': ";
+            } else {
+                std::string why;
+                ASSERT_TRUE(disk.makeReadOnly(why)) << why;
+                expected = "save failed: Read-only file system";
+            }
+            f.onSaveProject("Song");
+            EXPECT_EQ(f.statusText.substr(0, expected.size()), expected) << f.statusText;
+            // Nothing of the save is left to land later.
+            EXPECT_EQ(listDirectoryAtPath(rig.projects(), false), std::vector<std::string>{"Song"});
+            if (unwritable)
+                unwritable->undo();
+            else {
+                std::string why;
+                ASSERT_TRUE(disk.mount(64 * 1024, why)) << why;  // writable again, its files kept
+            }
+            rig.start();
+            EXPECT_EQ(entrySnapshot(song), old);
+            EXPECT_EQ(listDirectoryAtPath(rig.projects(), false), std::vector<std::string>{"Song"});
+            // Saved once it can be, and the start after leaves that.
+            f.onSaveProject("Song");
+            EXPECT_EQ(f.statusText, "project successfully saved!");
+            const auto saved = entrySnapshot(song);
+            EXPECT_NE(saved, old);
+            rig.start();
+            EXPECT_EQ(entrySnapshot(song), saved);
+        }
     }
 }

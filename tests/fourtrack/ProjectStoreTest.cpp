@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace fourtracktest;
 
 namespace {
@@ -178,4 +180,43 @@ TEST(ProjectStore, ARefusedNameSaysWhichRuleItBroke)
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Project not saved: A name cannot hold a slash (/)."), std::string::npos) << out;
     EXPECT_TRUE(listDirectoryAtPath(rig.fourTrack->documentsRoot + "projects", false).empty());
+}
+
+// A project owns "project.config", "project.backup", the clip files as the app names them and
+// the clip files its file names; a load takes those alone. A recording of the user's kept in the
+// project folder stays there: it is not copied into the work, nor carried along by "save as".
+TEST(ProjectStore, ALoadTakesOnlyTheFilesTheProjectOwns)
+{
+    StoreRig rig;
+    FourTrack& f = *rig.fourTrack;
+    rig.clip(0, "trk0_clip0", 0.0f);
+    rig.clip(1, "my take", 1.0f);  // a clip file named otherwise, as a project file may name one
+    f.onSaveProject("Song");
+    ASSERT_EQ(f.statusText, "project successfully saved!");
+    const std::string song = rig.project("Song");
+    ASSERT_TRUE(pathIsFile(song + "/my take.wav"));
+    const std::string take = pcm16(2, 4410, [](int) { return int16_t(300); });
+    for (const char* name : {"guitar idea.wav", "trk2_clip.wav", "trk2_clip5.wav.bak", "Trk2_clip5.wav", "trk-1_clip2.wav"})
+        rig.dir.write(std::string("docs/projects/Song/") + name, take);
+
+    f.onProjectMenuItem(1);
+    f.onLoadProject("Song");
+    ASSERT_EQ(f.statusText, "project successfully loaded!");
+    EXPECT_EQ(rig.clipCount(), 2u);
+    std::vector<std::string> work = listDirectoryAtPath(f.workingFolder(), false);
+    std::sort(work.begin(), work.end());
+    EXPECT_EQ(work, (std::vector<std::string>{"my take.wav", "project.config", "trk0_clip0.wav"}));
+
+    f.onSaveProject("Other");
+    ASSERT_EQ(f.statusText, "project successfully saved!");
+    std::vector<std::string> other = listDirectoryAtPath(rig.project("Other"), false);
+    std::sort(other.begin(), other.end());
+    EXPECT_EQ(other, work);
+    EXPECT_EQ(rig.dir.read("docs/projects/Song/guitar idea.wav"), take);
+
+    for (const char* name : {"trk0_clip0.wav", "trk12_clip345.wav", "project.config", "project.backup"})
+        EXPECT_TRUE(isProjectFileName(name)) << name;
+    for (const char* name : {"guitar idea.wav", "trk_clip1.wav", "trk1_clip.wav", "trk1_clip1.WAV", "trk1_clip1.wav.tmp-Ab12Cd",
+                             "trk1_clip1", "xtrk1_clip1.wav", ".tessaro-save"})
+        EXPECT_FALSE(isProjectFileName(name)) << name;
 }
