@@ -86,6 +86,11 @@ bool restoreHostStateBytes(const FileSystem& files, const std::string& bytes)
         std::printf("Host state: no scratch file in %s\n", files.cachesRoot().c_str());
         return false;
     }
+    // Private, whatever the umask gives a new file: the preset reader opens the scratch file
+    // again by its name, so under a umask that lets the group write (002) another user could
+    // change the bytes between this write and that read. It is never a document, and it is
+    // removed as soon as it was read.
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
     bool written = true;
     for (size_t done = 0; done < bytes.size() && written;) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

@@ -2,8 +2,8 @@
 // text) and hands them back later. Here the "host" keeps them in the documents folder's
 // "host-state.preset"; the headless lines "host-state save" and "host-state restore" drive the
 // two operations. The bytes are outside input: a restore runs them through the preset reader's
-// sandbox from a private scratch file (mkstemp, mode 0600, in the caches folder) that is
-// removed afterwards. Main thread.
+// sandbox from a private scratch file (mode 0600 whatever the umask, in the caches folder) that
+// is removed afterwards. Main thread.
 #pragma once
 
 #include <string>

@@ -88,7 +88,6 @@ bool copyToFreeName(const std::string& source, const std::string& folder,
     error = "cannot copy '" + source + "' into '" + folder + "': " + std::strerror(copied ? closeErrno : copyErrno);
     return false;
   }
-  ::chmod(temporary.c_str(), 0644);
   stopPointForTests("free-name-copy");
   for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
     const std::string target = folder + "/" + nameFor(attempt);

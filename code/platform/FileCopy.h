@@ -1,6 +1,8 @@
 // Copies a file into a folder under a name that is free, never replacing a file: the bytes go
 // to a hidden temporary file in the folder first, which is then renamed to the first free
-// candidate name without overwriting (renameat2 with RENAME_NOREPLACE).
+// candidate name without overwriting (renameat2 with RENAME_NOREPLACE). The copy is a new file
+// of the user's: it has the mode the umask gives any new file (see createLockedTemporary), not
+// the source's.
 #pragma once
 
 #include <functional>

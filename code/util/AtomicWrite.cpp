@@ -4,6 +4,7 @@
 #include "util/FileSystem.h"
 #include "util/FolderSync.h"
 #include "util/LockSupport.h"
+#include "util/NewFileMode.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -49,8 +50,8 @@ bool writeFileAtomically(const std::string& path, const void* bytes, size_t size
     const int fd = createLockedTemporary(temporary);
     if (fd < 0)
         return fail(error, "cannot create a file beside", path, errno);
-    // Presets and settings are the user's documents: readable by others like any saved file.
-    fchmod(fd, 0644);
+    // The temporary already has the mode a new file gets (the user's umask decides), which the
+    // rename carries to the target.
 
     size_t written = 0;
     const char* data = static_cast<const char*>(bytes);
@@ -243,10 +244,16 @@ int createLockedUnnamed(std::string& pathTemplate, int suffixLength)
 
 int createLockedTemporary(std::string& pathTemplate, int suffixLength)
 {
-    if (const int fd = createLockedUnnamed(pathTemplate, suffixLength); fd != -2)
-        return fd;
-    return createLocked(pathTemplate, false,
-                        [suffixLength](std::string& name) { return ::mkostemps(name.data(), suffixLength, O_CLOEXEC); });
+    int fd = createLockedUnnamed(pathTemplate, suffixLength);
+    if (fd == -2)
+        fd = createLocked(pathTemplate, false,
+                          [suffixLength](std::string& name) { return ::mkostemps(name.data(), suffixLength, O_CLOEXEC); });
+    // Both ways make a private file (0600); it becomes the file a plain open(path, O_CREAT,
+    // 0666) would have made, before any rename gives it its final name. Where the file system
+    // refuses the change (a FAT drive keeps no modes of its own), the file is used as it is.
+    if (fd >= 0)
+        ::fchmod(fd, newFileMode());
+    return fd;
 }
 
 int createLockedTemporaryFolder(std::string& pathTemplate)

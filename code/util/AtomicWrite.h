@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+// The new file gets the mode a plain open(path, O_CREAT, 0666) gives (newFileMode: 0666 less
+// the umask), whatever the mode of the file it replaces.
 // Any thread. Returns true when the file holds the bytes and its folder was synced; on failure
 // returns false with a one-line reason in `error` (when given), and the temporary file is gone
 // (when only the folder's sync failed, the file holds the new bytes, which a power cut may
@@ -32,6 +34,9 @@ bool hasUniqueLetters(const std::string& name, size_t suffixLength = 0);
 // it still holds the descriptor, then closes it. -1 with errno on failure, and nothing made is
 // left. Any thread. Where the file system cannot lock (LockSupport.h), the temporary is made
 // and used without the lock, and that is said once.
+// The file has the mode a plain open(path, O_CREAT, 0666) gives (newFileMode: 0666 less the
+// umask), so that it is renamed into place as any new file of the user's would be made; a
+// caller whose file must stay private sets its own mode on the descriptor.
 // With `suffixLength`, the "XXXXXX" stands that many characters before the end (mkstemps).
 int createLockedTemporary(std::string& pathTemplate, int suffixLength = 0);
 // The same for a folder (mkdtemp, mode 0700): the descriptor of the folder itself holds the lock.

@@ -145,6 +145,7 @@ int copyFileAtPath(const std::string& source, const std::string& target, std::st
     }
     close(in);
     if (code == 0) {
+        // A copy keeps the source's mode, not the one the umask gives a new file.
         fchmod(out, info.st_mode & 07777);
         const timespec times[2] = {info.st_atim, info.st_mtim};
         futimens(out, times);

@@ -2,6 +2,7 @@
 // count-in, a phrase, Stop, Play; the project saved; a second phrase recorded over the first
 // at the same bar. The sound is taken from the offline audio device's output.
 #include "HeadlessRig.h"
+#include "support/FileMode.h"
 #include "support/ProjectText.h"
 #include "support/SignalLevel.h"
 
@@ -134,6 +135,11 @@ TEST(FourTrackTakeRun, PlayDuringTheCountInThenARetakeAtTheSameBar)
     ASSERT_FALSE(config.empty());
     EXPECT_EQ(projectField(config, "numClips", config.find("track0 = {")), 1.0) << config;
     EXPECT_EQ(projectField(config, "origin"), 0.0) << config;
+    // The take is the user's file as the project is: the recorded clip, and its copy in the
+    // saved project, have the mode the project file was written with (the umask's).
+    const mode_t configMode = fileModeOf(rig.dir.file("documents/projects/Takes/project.config"));
+    EXPECT_EQ(fileModeOf(rig.dir.file("caches/_project/trk0_clip0.wav")), configMode);
+    EXPECT_EQ(fileModeOf(rig.dir.file("documents/projects/Takes/trk0_clip0.wav")), configMode);
 
     // Rewind, a second phrase (an E4), rewind, Play: the E4 is heard, not the A3.
     rig.tap(rewind);

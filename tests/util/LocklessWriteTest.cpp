@@ -6,6 +6,7 @@
 #include "util/FileSystem.h"
 #include "util/LockSupport.h"
 
+#include "support/FileMode.h"
 #include "support/LocklessDisk.h"
 #include "support/TempDir.h"
 
@@ -132,6 +133,10 @@ TEST(LocklessWrite, SavesCopiesAndScratchFilesWorkAndLeaveNoTemporary)
         ASSERT_TRUE(writeFileAtomically(share + "/global.config", bytes, &error)) << error;
         EXPECT_EQ(textOf(share + "/global.config"), bytes);
     }
+    // Made by name there (no unnamed files), the save still gets the mode one on an ordinary
+    // disk gets: the one the umask gives a new file.
+    ASSERT_TRUE(writeFileAtomically(dir.file("global.config"), "save\n", &error)) << error;
+    EXPECT_EQ(fileModeOf(share + "/global.config"), fileModeOf(dir.file("global.config")));
     ASSERT_EQ(copyFileAtPath(share + "/global.config", share + "/copy.config", &error), 0) << error;
 
     std::string scratch = share + "/XXXXXX_state.preset";
