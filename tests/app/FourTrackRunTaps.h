@@ -1,5 +1,5 @@
-// Where a user taps on the four-track page to record a take on track 1, turn snap over, save the
-// project and mix it down, read from the app launched in the test process (default screen), for scripts
+// Where a user taps on the four-track page to record a take on track 1 or 2, turn snap over, save
+// the project, load the only one there is and mix it down, read from the app launched in the test process (default screen), for scripts
 // that drive the built program the same way.
 #pragma once
 
@@ -10,12 +10,16 @@
 #include "fourtrack/Track.h"
 #include "ui/AlertPopup.h"
 #include "ui/Button.h"
+#include "ui/FilePopup.h"
 #include "ui/Popup.h"
+#include "ui/Table.h"
 
 #include <string>
 
 struct FourTrackRunTaps {
-  Point tab, arm, record, stop, snap, options, saveItem, mixToAudioCopy, ok;
+  Point tab, arm, arm2, record, stop, snap, options, saveItem, mixToAudioCopy, ok;
+  // The project browser: "Load project", its first row, its LOAD button.
+  Point loadItem, firstProject, loadOk;
   // Frames the page takes to build after its tab is chosen.
   long long buildFrames = 0;
 
@@ -43,6 +47,7 @@ struct FourTrackRunTaps {
       return false;
     }
     arm = windowCentre(ft->tracks[0]->armSwitch);
+    arm2 = windowCentre(ft->tracks[1]->armSwitch);
     record = windowCentre(ft->buttons[kRecordButton]);
     stop = windowCentre(ft->buttons[kStopButton]);
     snap = windowCentre(ft->snapToggle);
@@ -54,6 +59,18 @@ struct FourTrackRunTaps {
       return false;
     }
     const Point origin = menu->absoluteOrigin();
+    loadItem = {origin.x + 90.0f, origin.y + 30.0f * 2.0f + 15.0f};
+    rig.runScript(rigTouchAndRelease(loadItem));
+    if (mainWindow->modalPopup() != sharedFilePopup || !sharedFilePopup->_projects) {
+      why = "the project browser did not open";
+      return false;
+    }
+    const Point rows = sharedFilePopup->_projects->absoluteOrigin();
+    firstProject = {rows.x + 40.0f, rows.y + 10.0f};
+    loadOk = windowCentre(sharedFilePopup->_ok);
+    // LOAD with no project chosen closes the browser and loads nothing.
+    rig.runScript(rigTouchAndRelease(loadOk));
+    rig.runScript(rigTouchAndRelease(options));
     saveItem = {origin.x + 90.0f, origin.y + 30.0f * 3.0f + 15.0f};
     mixToAudioCopy = {origin.x + 90.0f, origin.y + 30.0f * 5.0f + 15.0f};
     rig.runScript(rigTouchAndRelease(saveItem));
@@ -65,11 +82,16 @@ struct FourTrackRunTaps {
     return true;
   }
 
-  // Script lines: the page chosen and built, track 1 armed, Record, the count-in (four beats,
-  // two seconds), one held note (a hex MIDI note number), Stop.
-  std::string takeLines(RigTaps& taps, const std::string& note) const {
-    std::string s = "frames 2\n" + taps.tap(tab) + "frames " + std::to_string(buildFrames + 10) + "\n";
-    s += taps.tap(arm) + taps.tap(record) + "frames 130\n";
+  // Script lines: the page chosen and built.
+  std::string pageLines(RigTaps& taps) const {
+    return "frames 2\n" + taps.tap(tab) + "frames " + std::to_string(buildFrames + 10) + "\n";
+  }
+  // Script lines: the page chosen and built, track 1 (or `armed`) armed, Record, the count-in
+  // (four beats, two seconds), one held note (a hex MIDI note number), Stop.
+  std::string takeLines(RigTaps& taps, const std::string& note) const { return takeLines(taps, note, arm); }
+  std::string takeLines(RigTaps& taps, const std::string& note, Point armed) const {
+    std::string s = pageLines(taps);
+    s += taps.tap(armed) + taps.tap(record) + "frames 130\n";
     s += "midi 90 " + note + " 70\nframes 90\nmidi 80 " + note + " 00\nframes 20\n";
     return s + taps.tap(stop) + "frames 5\n";
   }
@@ -78,6 +100,11 @@ struct FourTrackRunTaps {
     std::string s = taps.tap(options) + taps.tap(saveItem);
     for (int i = 0; i < 8; ++i) s += "backspace\n";
     return s + "text " + name + "\nframes 2\n" + taps.tap(ok) + "frames 2\n";
+  }
+  // Script lines: "Load project", the first project in the browser chosen, LOAD.
+  std::string loadLines(RigTaps& taps) const {
+    return taps.tap(options) + taps.tap(loadItem) + "frames 2\n" + taps.tap(firstProject) + taps.tap(loadOk) +
+           "frames 2\n";
   }
   // Script lines: "Mix to AudioCopy", and time for the render and the copy.
   std::string mixLines(RigTaps& taps) const { return taps.tap(options) + taps.tap(mixToAudioCopy) + "frames 60\n"; }

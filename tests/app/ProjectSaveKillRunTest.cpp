@@ -13,8 +13,11 @@
 
 #include "fourtrack/FourTrack.h"
 #include "fourtrack/ProjectStore.h"
+#include "fourtrack/Track.h"
 #include "support/ChildProcess.h"
 #include "support/SideBySide.h"
+#include "support/SmallDisk.h"
+#include "support/UnwritableFolder.h"
 #include "support/UsersEntries.h"
 #include "ui/FilePopup.h"
 #include "ui/Table.h"
@@ -23,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +49,40 @@ bool savingFolderAtTop(const TempDir& dir) {
   for (const std::string& name : listDirectoryAtPath(dir.file("docs"), false))
     if (name.rfind(kProjectSaveBirthPrefix, 0) == 0) return true;
   return false;
+}
+
+// The project saved as "Song" with a take on track 1; then, at the next start, "Song" loaded, a
+// take on track 2 added and saved again.
+std::string firstTakeScript(const FourTrackRunTaps& at) {
+  RigTaps taps;
+  return at.takeLines(taps, "3c") + at.saveLines(taps, "Song") + "quit\n";
+}
+std::string secondTakeScript(const FourTrackRunTaps& at) {
+  RigTaps taps;
+  return at.pageLines(taps) + at.loadLines(taps) + at.takeLines(taps, "40", at.arm2) + at.saveLines(taps, "Song") +
+         "quit\n";
+}
+
+// The clips "Song" names, as a later session loads it in this process; then that session saves it
+// again, and the clips its file names then.
+struct LoadedTakes {
+  std::string status;
+  size_t clips = 0;
+  size_t clipsSavedAgain = 0;
+};
+LoadedTakes loadAndSaveAgain(const TempDir& dir) {
+  LoadedTakes taken;
+  HeadlessRig rig;
+  rig.documents = dir.file("docs/");
+  if (!rig.launch()) return taken;
+  FourTrack& ft = *mainFourTrack;
+  ft.onLoadProject("Song");
+  taken.status = ft.statusText;
+  for (const Track* track : ft.tracks) taken.clips += track->clips().size();
+  ft.onSaveProject("Song");
+  const std::string config = dir.read("docs/projects/Song/project.config");
+  for (size_t at = 0; (at = config.find("name = '/trk", at)) != std::string::npos; ++at) ++taken.clipsSavedAgain;
+  return taken;
 }
 
 std::string snapLine(const std::string& config) {
@@ -152,6 +190,129 @@ TEST(ProjectSaveKillRun, KilledInTheSwapTheNextStartLoadsTheProjectUnderItsName)
     EXPECT_EQ(mainFourTrack->statusText, "project successfully loaded!");
     EXPECT_EQ(mainFourTrack->projectName, "Song");
   }
+}
+
+// Where "projects" is a link the user made to a folder on another disk (a tmpfs), a save cut
+// short is settled by the next start all the same: one that had begun to move its files in is
+// finished, and the load and the save after it keep both takes; what a kill leaves as the save's
+// folder is made or given up there (an empty folder) stands in the way of no later save.
+TEST(ProjectSaveKillRun, ThroughALinkToAnotherDiskACutSaveIsSettledAndKeepsEveryTake) {
+  if (!missingBundleContent().empty()) GTEST_SKIP() << "the bundle lacks " << missingBundleContent();
+  FourTrackRunTaps at;
+  std::string why;
+  if (!at.read(why)) GTEST_SKIP() << why;
+  struct Case {
+    const char* point;
+    bool newVersion;  // the second save counts (both takes), else the first stays (one take)
+  };
+  const Case cases[] = {
+      {"project-save-made-there", false},
+      {"project-save-moving", true},
+      {"project-file-moved", true},
+      {"project-save-unmarked", true},
+  };
+  constexpr size_t kCases = sizeof cases / sizeof cases[0];
+  std::vector<std::unique_ptr<TempDir>> dirs;
+  std::vector<std::unique_ptr<SmallDisk>> disks;
+  for (size_t i = 0; i < kCases; ++i) {
+    dirs.push_back(std::make_unique<TempDir>());
+    disks.push_back(std::make_unique<SmallDisk>(dirs[i]->file("disk"), 256 * 1024));
+    if (!disks[i]->mounted()) GTEST_SKIP() << disks[i]->reason();
+    dirs[i]->write("first.txt", firstTakeScript(at));
+    dirs[i]->write("second.txt", secondTakeScript(at));
+  }
+  sideBySide(kCases, [&](size_t i) {
+    const Case& c = cases[i];
+    const TempDir& dir = *dirs[i];
+    SCOPED_TRACE(c.point);
+    std::string output;
+    ASSERT_EQ(runChild(headlessProgram(dir, {"--script", dir.file("first.txt")}), output, std::chrono::seconds(120)), 0)
+        << output;
+    ASSERT_TRUE(pathIsFile(dir.file("docs/projects/Song/trk0_clip0.wav"))) << output;
+    // The projects moved to the other disk and linked back, as a user does when the first fills.
+    const std::string moved = disks[i]->folder() + "/projects";
+    ASSERT_EQ(copyTreeAtPath(dir.file("docs/projects"), moved), 0);
+    ASSERT_EQ(removeTreeAtPath(dir.file("docs/projects")), 0);
+    ASSERT_EQ(symlink(moved.c_str(), dir.file("docs/projects").c_str()), 0);
+    const std::string oldConfig = dir.read("docs/projects/Song/project.config");
+
+    ChildSpec killed = headlessProgram(dir, {"--script", dir.file("second.txt")});
+    killed.setEnv = {{"TESSARO_TEST_STOP_AT", c.point}};
+    ChildProcess child;
+    ASSERT_TRUE(child.start(killed)) << child.why();
+    ASSERT_TRUE(child.waitStopped(std::chrono::seconds(120))) << "the save never reached " << c.point;
+    kill(child.pid(), SIGKILL);
+    ASSERT_TRUE(child.waitExit(std::chrono::seconds(30)));
+
+    output.clear();
+    ASSERT_EQ(runChild(headlessProgram(dir, {"--frames", "2"}), output, std::chrono::seconds(120)), 0) << output;
+    EXPECT_EQ(listDirectoryAtPath(moved, false), std::vector<std::string>{"Song"}) << output;
+    const std::string config = dir.read("docs/projects/Song/project.config");
+    if (c.newVersion)
+      EXPECT_NE(config.find("name = '/trk1_clip"), std::string::npos) << config;
+    else
+      EXPECT_EQ(config, oldConfig);
+  });
+
+  for (size_t i = 0; i < kCases; ++i) {
+    SCOPED_TRACE(cases[i].point);
+    const LoadedTakes taken = loadAndSaveAgain(*dirs[i]);
+    EXPECT_EQ(taken.status, "project successfully loaded!");
+    EXPECT_EQ(taken.clips, cases[i].newVersion ? 2u : 1u);
+    EXPECT_EQ(taken.clipsSavedAgain, taken.clips);
+    EXPECT_EQ(listDirectoryAtPath(disks[i]->folder() + "/projects", false), std::vector<std::string>{"Song"});
+  }
+}
+
+// A save that counted as done and then failed as it moved its files in (the project folder could
+// no longer be written) says it was saved and will be finished, never that it was not; the next
+// start finishes it, and the project loads with both takes.
+TEST(ProjectSaveKillRun, ASaveThatFailsOnceItCountsIsSaidAsSavedAndFinishedByTheNextStart) {
+  if (!missingBundleContent().empty()) GTEST_SKIP() << "the bundle lacks " << missingBundleContent();
+  FourTrackRunTaps at;
+  std::string why;
+  if (!at.read(why)) GTEST_SKIP() << why;
+  TempDir dir;
+  dir.write("first.txt", firstTakeScript(at));
+  dir.write("second.txt", secondTakeScript(at));
+  std::string output;
+  ASSERT_EQ(runChild(headlessProgram(dir, {"--script", dir.file("first.txt")}), output, std::chrono::seconds(120)), 0)
+      << output;
+  const std::string oldConfig = dir.read("docs/projects/Song/project.config");
+
+  // The second save held at the moment it counts as done, the project folder then made
+  // unwritable, and the save let go on.
+  ChildSpec held = headlessProgram(dir, {"--script", dir.file("second.txt")});
+  held.setEnv = {{"TESSARO_TEST_STOP_AT", "project-save-moving"}};
+  const std::string log = dir.file("second.log");
+  held.outputFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(held.outputFd, 0);
+  ChildProcess child;
+  ASSERT_TRUE(child.start(held)) << child.why();
+  ::close(held.outputFd);
+  ASSERT_TRUE(child.waitStopped(std::chrono::seconds(120))) << dir.read("second.log");
+  UnwritableFolder unwritable(dir.file("docs/projects/Song"));
+  if (!unwritable.made()) {
+    kill(child.pid(), SIGKILL);
+    GTEST_SKIP() << unwritable.reason();
+  }
+  kill(child.pid(), SIGCONT);
+  ASSERT_TRUE(child.waitExit(std::chrono::seconds(120)));
+  ASSERT_TRUE(WIFEXITED(child.status()) && WEXITSTATUS(child.status()) == 0) << dir.read("second.log");
+  const std::string told = dir.read("second.log");
+  EXPECT_NE(told.find("Project saved, not all moved in yet: "), std::string::npos) << told;
+  EXPECT_EQ(told.find("Project not saved"), std::string::npos) << told;
+  EXPECT_EQ(dir.read("docs/projects/Song/project.config"), oldConfig);
+
+  unwritable.undo();
+  output.clear();
+  ASSERT_EQ(runChild(headlessProgram(dir, {"--frames", "2"}), output, std::chrono::seconds(120)), 0) << output;
+  EXPECT_NE(output.find("finished the save of project 'Song'"), std::string::npos) << output;
+  EXPECT_EQ(listDirectoryAtPath(dir.file("docs/projects"), false), std::vector<std::string>{"Song"});
+  const LoadedTakes taken = loadAndSaveAgain(dir);
+  EXPECT_EQ(taken.status, "project successfully loaded!");
+  EXPECT_EQ(taken.clips, 2u);
+  EXPECT_EQ(taken.clipsSavedAgain, 2u);
 }
 
 #endif
