@@ -85,6 +85,19 @@ LoadedTakes loadAndSaveAgain(const TempDir& dir) {
   return taken;
 }
 
+// The program running the script `script` of `dir`, started and left stopped at the test stop
+// point `point`, its output to `outputFd` when one is given.
+testing::AssertionResult startStoppedAt(ChildProcess& child, const TempDir& dir, const std::string& script,
+                                        const char* point, int outputFd = -1) {
+  ChildSpec spec = headlessProgram(dir, {"--script", dir.file(script)});
+  spec.setEnv = {{"TESSARO_TEST_STOP_AT", point}};
+  spec.outputFd = outputFd;
+  if (!child.start(spec)) return testing::AssertionFailure() << child.why();
+  if (!child.waitStopped(std::chrono::seconds(120)))
+    return testing::AssertionFailure() << "the save never reached " << point;
+  return testing::AssertionSuccess();
+}
+
 std::string snapLine(const std::string& config) {
   const size_t at = config.find("snap = ");
   return at == std::string::npos ? std::string() : config.substr(at, 8);
@@ -143,11 +156,8 @@ TEST(ProjectSaveKillRun, KilledInTheSwapTheNextStartLoadsTheProjectUnderItsName)
     const auto notWritten = entrySnapshot(dir.file("docs/projects/Song"), {"project.config", "project.backup"});
 
     // The second save, with snap turned over, killed at the chosen moment of its swap.
-    ChildSpec killed = headlessProgram(dir, {"--script", dir.file("second.txt")});
-    killed.setEnv = {{"TESSARO_TEST_STOP_AT", c.point}};
     ChildProcess child;
-    ASSERT_TRUE(child.start(killed)) << child.why();
-    ASSERT_TRUE(child.waitStopped(std::chrono::seconds(120))) << "the save never reached " << c.point;
+    ASSERT_TRUE(startStoppedAt(child, dir, "second.txt", c.point));
     if (*c.inProgress)
       EXPECT_TRUE(pathExists(dir.file("docs/projects/" + std::string(c.inProgress))));
     else
@@ -236,11 +246,8 @@ TEST(ProjectSaveKillRun, ThroughALinkToAnotherDiskACutSaveIsSettledAndKeepsEvery
     ASSERT_EQ(symlink(moved.c_str(), dir.file("docs/projects").c_str()), 0);
     const std::string oldConfig = dir.read("docs/projects/Song/project.config");
 
-    ChildSpec killed = headlessProgram(dir, {"--script", dir.file("second.txt")});
-    killed.setEnv = {{"TESSARO_TEST_STOP_AT", c.point}};
     ChildProcess child;
-    ASSERT_TRUE(child.start(killed)) << child.why();
-    ASSERT_TRUE(child.waitStopped(std::chrono::seconds(120))) << "the save never reached " << c.point;
+    ASSERT_TRUE(startStoppedAt(child, dir, "second.txt", c.point));
     kill(child.pid(), SIGKILL);
     ASSERT_TRUE(child.waitExit(std::chrono::seconds(30)));
 
@@ -282,15 +289,12 @@ TEST(ProjectSaveKillRun, ASaveThatFailsOnceItCountsIsSaidAsSavedAndFinishedByThe
 
   // The second save held at the moment it counts as done, the project folder then made
   // unwritable, and the save let go on.
-  ChildSpec held = headlessProgram(dir, {"--script", dir.file("second.txt")});
-  held.setEnv = {{"TESSARO_TEST_STOP_AT", "project-save-moving"}};
-  const std::string log = dir.file("second.log");
-  held.outputFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  ASSERT_GE(held.outputFd, 0);
+  const int log = ::open(dir.file("second.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(log, 0);
   ChildProcess child;
-  ASSERT_TRUE(child.start(held)) << child.why();
-  ::close(held.outputFd);
-  ASSERT_TRUE(child.waitStopped(std::chrono::seconds(120))) << dir.read("second.log");
+  const testing::AssertionResult stopped = startStoppedAt(child, dir, "second.txt", "project-save-moving", log);
+  ::close(log);
+  ASSERT_TRUE(stopped) << dir.read("second.log");
   UnwritableFolder unwritable(dir.file("docs/projects/Song"));
   if (!unwritable.made()) {
     kill(child.pid(), SIGKILL);
