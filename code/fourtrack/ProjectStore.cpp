@@ -118,6 +118,20 @@ FolderHold holdFolder(const std::string& folder)
     return lockWhileWriting(fd, folder) ? std::move(hold) : FolderHold();
 }
 
+// Removes a save's folder with its mark last, so that a removal that fails on the way never
+// leaves files in a folder of the save's name without the mark that proves them the app's: what
+// stays is settled again later. 0 when the folder is gone.
+int removeSaveFolder(const std::string& folder)
+{
+    for (const std::string& name : listDirectoryAtPath(folder, false)) {
+        const std::string path = folder + "/" + name;
+        if (name != kProjectSaveMarkName && ::unlink(path.c_str()) != 0 && errno == EISDIR)
+            removeTreeAtPath(path);
+    }
+    ::unlink((folder + "/" + kProjectSaveMarkName).c_str());
+    return ::rmdir(folder.c_str());
+}
+
 // The save's folder `fresh`, made with its mark already inside, held by `hold` for the save: made
 // and marked at the top of the documents folder, then renamed into "projects".
 bool makeMarkedSaveFolder(const std::string& documentsRoot, const std::string& fresh, const std::string& name,
@@ -132,14 +146,14 @@ bool makeMarkedSaveFolder(const std::string& documentsRoot, const std::string& f
     hold = FolderHold(fd);
     ::chmod(birth.c_str(), 0755);  // made private; the documents are the user's
     if (!writeProjectSaveMark(birth, name, why)) {
-        removeTreeAtPath(birth);
+        removeSaveFolder(birth);
         return false;
     }
     stopPointForTests("project-save-marked");
     if (::rename(birth.c_str(), fresh.c_str()) == 0)
         return true;
     const int code = errno;
-    removeTreeAtPath(birth);
+    removeSaveFolder(birth);
     if (code != EXDEV) {
         why = "cannot make " + fresh + ": " + std::strerror(code);
         return false;
@@ -156,7 +170,7 @@ bool makeMarkedSaveFolder(const std::string& documentsRoot, const std::string& f
     if (!hold.held() || !writeProjectSaveMark(fresh, name, why)) {
         if (why.empty())
             why = "cannot make " + fresh + ": another save holds it";
-        removeTreeAtPath(fresh);
+        removeSaveFolder(fresh);
         return false;
     }
     return true;
@@ -424,11 +438,11 @@ ProjectSave saveNamedProject(FourTrack& ft, const std::string& name, std::vector
         return tell(ProjectSave::NotSaved, false);
     stopPointForTests("project-save-made");
     if (!copyProjectFiles(ft.workingFolder(), fresh, clipFilesOf(ft), nullptr, &why) || !syncTree(fresh, &why)) {
-        removeTreeAtPath(fresh);
+        removeSaveFolder(fresh);
         return tell(ProjectSave::NotSaved, false);
     }
     if (!moveInPossible(fresh, target, projects, why)) {
-        removeTreeAtPath(fresh);
+        removeSaveFolder(fresh);
         return tell(ProjectSave::NotSaved, true);
     }
     if (!writeProjectSaveMark(fresh, name, why, true)) {
@@ -436,7 +450,7 @@ ProjectSave saveNamedProject(FourTrack& ft, const std::string& name, std::vector
         // counts as done, as the next start would take it.
         const ProjectSaveMark mark = readProjectSaveMark(fresh);
         if (mark.kind != ProjectSaveMark::Kind::Named || mark.name != name || !mark.movingIn) {
-            removeTreeAtPath(fresh);
+            removeSaveFolder(fresh);
             return tell(ProjectSave::NotSaved, false);
         }
         why.clear();
@@ -470,7 +484,7 @@ bool settleProjectSave(const std::string& documentsRoot, const std::string& name
             return false;
         done = SettledSave::Finished;
     } else if (hasProjectSaveMark(saving, name)) {
-        if (mayUndo && !exists(projects + "/" + kProjectReplacedPrefix + name) && removeTreeAtPath(saving) == 0)
+        if (mayUndo && !exists(projects + "/" + kProjectReplacedPrefix + name) && removeSaveFolder(saving) == 0)
             done = SettledSave::Undone;
     } else if (emptyOfAllButMarkWrites(saving) && ::rmdir(saving.c_str()) == 0) {
         done = SettledSave::Cleared;
