@@ -562,3 +562,39 @@ TEST(ProjectSwapRecovery, ASaveThatCannotMoveInIsNotSavedAndNeverLandsLater)
         }
     }
 }
+
+// A load of a project whose last save counted as done but could not be finished yet (its folder
+// cannot be written) loads nothing and says why, rather than a mix of the old project and the
+// new; once the folder can be written again, the load finishes the save first.
+TEST(ProjectSwapRecovery, ALoadFinishesTheLastSaveOfItsProjectFirstOrSaysWhyNot)
+{
+    SwapRig rig;
+    FourTrack& f = *rig.fourTrack;
+    rig.addOneClip(0, "trk0_clip0");
+    f.onSaveProject("Song");
+    ASSERT_EQ(f.statusText, "project successfully saved!");
+    rig.addOneClip(1, "trk1_clip1");
+    ASSERT_TRUE(saveProject(f, "Song"));
+    // The new version's files beside the project, marked as being moved in.
+    const std::string saving = rig.projects() + "/" + kProjectSavingPrefix + "Song";
+    ASSERT_EQ(copyTreeAtPath(f.workingFolder(), saving), 0);
+    rig.dir.write("docs/projects/.saving-Song/" + std::string(kProjectSaveMarkName), projectSaveMarkText("Song", true));
+    f.onProjectMenuItem(1);
+    rig.addOneClip(3, "trk3_clip5");  // the work at hand
+
+    UnwritableFolder unwritable(rig.projects() + "/Song");
+    if (!unwritable.made())
+        GTEST_SKIP() << unwritable.reason();
+    f.onLoadProject("Song");
+    const std::string expected = "project not loaded, its last save is not finished: ";
+    EXPECT_EQ(f.statusText.substr(0, expected.size()), expected) << f.statusText;
+    EXPECT_EQ(rig.clipCount(), 1u);
+    EXPECT_TRUE(pathIsFile(f.workingFolder() + "/trk3_clip5.wav"));
+    EXPECT_TRUE(hasProjectSaveMark(saving, "Song"));
+
+    unwritable.undo();
+    f.onLoadProject("Song");
+    EXPECT_EQ(f.statusText, "project successfully loaded!");
+    EXPECT_EQ(rig.clipCount(), 2u);
+    EXPECT_EQ(listDirectoryAtPath(rig.projects(), false), std::vector<std::string>{"Song"});
+}
