@@ -35,6 +35,14 @@
 
 namespace {
 
+// Empty when the program can run here, its bundle whole, and `at` has read where to tap; else why
+// not.
+std::string cannotRunHere(FourTrackRunTaps& at) {
+  if (!missingBundleContent().empty()) return "the bundle lacks " + missingBundleContent();
+  std::string why;
+  return at.read(why) ? std::string() : why;
+}
+
 // The project saved as "Song" from the four-track page (snap turned over first when asked), then
 // the end of the run.
 std::string saveScript(const FourTrackRunTaps& at, bool turnSnap) {
@@ -106,10 +114,8 @@ std::string snapLine(const std::string& config) {
 }  // namespace
 
 TEST(ProjectSaveKillRun, KilledInTheSwapTheNextStartLoadsTheProjectUnderItsName) {
-  if (!missingBundleContent().empty()) GTEST_SKIP() << "the bundle lacks " << missingBundleContent();
   FourTrackRunTaps at;
-  std::string why;
-  if (!at.read(why)) GTEST_SKIP() << why;
+  if (const std::string why = cannotRunHere(at); !why.empty()) GTEST_SKIP() << why;
 
   struct Case {
     const char* point;
@@ -207,10 +213,8 @@ TEST(ProjectSaveKillRun, KilledInTheSwapTheNextStartLoadsTheProjectUnderItsName)
 // finished, and the load and the save after it keep both takes; what a kill leaves as the save's
 // folder is made or given up there (an empty folder) stands in the way of no later save.
 TEST(ProjectSaveKillRun, ThroughALinkToAnotherDiskACutSaveIsSettledAndKeepsEveryTake) {
-  if (!missingBundleContent().empty()) GTEST_SKIP() << "the bundle lacks " << missingBundleContent();
   FourTrackRunTaps at;
-  std::string why;
-  if (!at.read(why)) GTEST_SKIP() << why;
+  if (const std::string why = cannotRunHere(at); !why.empty()) GTEST_SKIP() << why;
   struct Case {
     const char* point;
     bool newVersion;  // the second save counts (both takes), else the first stays (one take)
@@ -275,10 +279,8 @@ TEST(ProjectSaveKillRun, ThroughALinkToAnotherDiskACutSaveIsSettledAndKeepsEvery
 // no longer be written) says it was saved and will be finished, never that it was not; the next
 // start finishes it, and the project loads with both takes.
 TEST(ProjectSaveKillRun, ASaveThatFailsOnceItCountsIsSaidAsSavedAndFinishedByTheNextStart) {
-  if (!missingBundleContent().empty()) GTEST_SKIP() << "the bundle lacks " << missingBundleContent();
   FourTrackRunTaps at;
-  std::string why;
-  if (!at.read(why)) GTEST_SKIP() << why;
+  if (const std::string why = cannotRunHere(at); !why.empty()) GTEST_SKIP() << why;
   TempDir dir;
   dir.write("first.txt", firstTakeScript(at));
   dir.write("second.txt", secondTakeScript(at));
