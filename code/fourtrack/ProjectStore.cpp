@@ -14,7 +14,9 @@
 #include "ui/Window.h"
 #include "util/AtomicWrite.h"
 #include "util/FileSystem.h"
+#include "util/FolderLock.h"
 #include "util/FolderSync.h"
+#include "util/LockSupport.h"
 #include "util/NameCheck.h"
 #include "util/StopPoint.h"
 #include "util/StringUtil.h"
@@ -29,7 +31,6 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace {
 
@@ -82,40 +83,18 @@ bool copyProjectFiles(const std::string& from, const std::string& to, const std:
     return true;
 }
 
-// An open descriptor of a save's folder, holding the folder's lock (lockWhileWriting) for as long
-// as it is open: while a save runs, and while a cut-short one is settled.
-class FolderHold {
-public:
-    FolderHold() = default;
-    explicit FolderHold(int fd) : _fd(fd) {}
-    ~FolderHold()
-    {
-        if (_fd >= 0)
-            ::close(_fd);
-    }
-    FolderHold(const FolderHold&) = delete;
-    FolderHold& operator=(const FolderHold&) = delete;
-    FolderHold(FolderHold&& other) noexcept { std::swap(_fd, other._fd); }
-    FolderHold& operator=(FolderHold&& other) noexcept
-    {
-        std::swap(_fd, other._fd);
-        return *this;
-    }
-    bool held() const { return _fd >= 0; }
-
-private:
-    int _fd = -1;
-};
-
-// The lock of the real folder `folder` (not a link), taken without waiting. Not held when the
-// folder is not there, or while another instance's save, alive, holds it.
-FolderHold holdFolder(const std::string& folder)
+// Takes the lock of the save's folder `folder` (a real folder, not a link) without waiting, as a
+// save holds it while it runs, so that another instance leaves a live save alone. True when it is
+// taken, or where the file system cannot lock (the folder is then worked in without the guard, and
+// that is said once); false when it is not a folder or another instance's save, alive, holds it.
+bool lockSaveFolder(FolderLock& lock, const std::string& folder)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return FolderHold();
-    FolderHold hold(fd);
-    return lockWhileWriting(fd, folder) ? std::move(hold) : FolderHold();
+    const FolderLockResult result = lock.acquire(folder);
+    if (result == FolderLockResult::Failed && locksUnsupported(lock.lockError())) {
+        sayLocksUnavailable(folder, lock.lockError());
+        return true;
+    }
+    return result == FolderLockResult::Taken;
 }
 
 // Removes a save's folder with its mark last, so that a removal that fails on the way never
@@ -132,19 +111,19 @@ int removeSaveFolder(const std::string& folder)
     return ::rmdir(folder.c_str());
 }
 
-// The save's folder `fresh`, made with its mark already inside, held by `hold` for the save: made
-// and marked at the top of the documents folder, then renamed into "projects".
+// The save's folder `fresh`, made with its mark already inside, locked by `lock` for the save: made
+// and marked at the top of the documents folder, then renamed into "projects" (the lock goes with
+// it).
 bool makeMarkedSaveFolder(const std::string& documentsRoot, const std::string& fresh, const std::string& name,
-                          FolderHold& hold, std::string& why)
+                          FolderLock& lock, std::string& why)
 {
     std::string birth = documentsRoot + kProjectSaveBirthPrefix + "XXXXXX";
-    const int fd = createLockedTemporaryFolder(birth);
-    if (fd < 0) {
+    if (!::mkdtemp(birth.data())) {
         why = "cannot make a folder in " + documentsRoot + ": " + std::strerror(errno);
         return false;
     }
-    hold = FolderHold(fd);
-    ::chmod(birth.c_str(), 0755);  // made private; the documents are the user's
+    ::chmod(birth.c_str(), 0755);  // mkdtemp makes it private; the documents are the user's
+    lockSaveFolder(lock, birth);  // nobody else knows its name yet
     if (!writeProjectSaveMark(birth, name, why)) {
         removeSaveFolder(birth);
         return false;
@@ -165,9 +144,9 @@ bool makeMarkedSaveFolder(const std::string& documentsRoot, const std::string& f
         why = "cannot make " + fresh + ": " + std::strerror(errno);
         return false;
     }
-    hold = holdFolder(fresh);
+    const bool locked = lockSaveFolder(lock, fresh);
     stopPointForTests("project-save-made-there");
-    if (!hold.held() || !writeProjectSaveMark(fresh, name, why)) {
+    if (!locked || !writeProjectSaveMark(fresh, name, why)) {
         if (why.empty())
             why = "cannot make " + fresh + ": another save holds it";
         removeSaveFolder(fresh);
@@ -433,8 +412,8 @@ ProjectSave saveNamedProject(FourTrack& ft, const std::string& name, std::vector
     }
     if (!freeSaveNames(ft.documentsRoot, name, target, fresh, old, why))
         return tell(ProjectSave::NotSaved, true);
-    FolderHold hold;
-    if (!makeMarkedSaveFolder(ft.documentsRoot, fresh, name, hold, why))
+    FolderLock lock;
+    if (!makeMarkedSaveFolder(ft.documentsRoot, fresh, name, lock, why))
         return tell(ProjectSave::NotSaved, false);
     stopPointForTests("project-save-made");
     if (!copyProjectFiles(ft.workingFolder(), fresh, clipFilesOf(ft), nullptr, &why) || !syncTree(fresh, &why)) {
@@ -469,10 +448,11 @@ bool settleProjectSave(const std::string& documentsRoot, const std::string& name
     const std::string projects = documentsRoot + "projects";
     const std::string saving = projects + "/" + kProjectSavingPrefix + name;
     SettledSave done = SettledSave::Nothing;
-    const FolderHold hold = holdFolder(saving);
+    FolderLock lock;
+    const bool locked = lockSaveFolder(lock, saving);
     const ProjectSaveMark mark = readProjectSaveMark(saving);
     const bool countsAsDone = mark.kind == ProjectSaveMark::Kind::Named && mark.name == name && mark.movingIn;
-    if (!hold.held()) {
+    if (!locked) {
         // Not there, not a real folder, or another instance's save, alive, holds it: a save that
         // counted as done is then being finished by its own instance.
         if (countsAsDone) {

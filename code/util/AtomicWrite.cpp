@@ -299,8 +299,3 @@ int removeAtomicLeftovers(const std::string& folder)
     ::closedir(dir);
     return removed;
 }
-
-bool lockWhileWriting(int fd, const std::string& path)
-{
-    return lockOrGoWithout(fd, path);
-}

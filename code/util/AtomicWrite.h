@@ -41,11 +41,6 @@ bool hasUniqueLetters(const std::string& name, size_t suffixLength = 0);
 int createLockedTemporary(std::string& pathTemplate, int suffixLength = 0);
 // The same for a folder (mkdtemp, mode 0700): the descriptor of the folder itself holds the lock.
 int createLockedTemporaryFolder(std::string& pathTemplate);
-// Takes the writer's lock on `fd` (a file or folder open at `path`) without waiting, as the
-// temporaries above hold it: true when it is held, or where the file system cannot lock (then
-// that is said once); false while another writer, alive, holds it. The lock goes with the
-// descriptor's close or the holder's death. Any thread.
-bool lockWhileWriting(int fd, const std::string& path);
 // Removes the plain file (with `folder`, the folder and its tree) at `path` when lstat shows it
 // to be one, not a link, and no live writer holds its lock: the lock is taken without waiting,
 // and the name is checked to still be that file before it goes. False when anything is in the

@@ -1,6 +1,6 @@
 // Where a user taps on the four-track page to record a take on track 1 or 2, turn snap over, save
-// the project, load the only one there is and mix it down, read from the app launched in the test process (default screen), for scripts
-// that drive the built program the same way.
+// the project, load the only one there is and mix it down, read from the app launched in the test
+// process (default screen), for scripts that drive the built program the same way.
 #pragma once
 
 #include "HeadlessRig.h"

@@ -93,6 +93,14 @@ LoadedTakes loadAndSaveAgain(const TempDir& dir) {
   return taken;
 }
 
+// The program run on `dir` with `args` to its end, at most two minutes; its output in `output`.
+testing::AssertionResult runsToTheEnd(const TempDir& dir, const std::vector<std::string>& args, std::string& output) {
+  output.clear();
+  const int status = runChild(headlessProgram(dir, args), output, std::chrono::seconds(120));
+  if (status != 0) return testing::AssertionFailure() << "exit status " << status << ":\n" << output;
+  return testing::AssertionSuccess();
+}
+
 // The program running the script `script` of `dir`, started and left stopped at the test stop
 // point `point`, its output to `outputFd` when one is given.
 testing::AssertionResult startStoppedAt(ChildProcess& child, const TempDir& dir, const std::string& script,
@@ -148,8 +156,7 @@ TEST(ProjectSaveKillRun, KilledInTheSwapTheNextStartLoadsTheProjectUnderItsName)
     SCOPED_TRACE(c.point);
     std::string output;
     // The first save, whole.
-    ASSERT_EQ(runChild(headlessProgram(dir, {"--script", dir.file("first.txt")}), output, std::chrono::seconds(120)), 0)
-        << output;
+    ASSERT_TRUE(runsToTheEnd(dir, {"--script", dir.file("first.txt")}, output));
     const std::string oldConfig = dir.read("docs/projects/Song/project.config");
     ASSERT_FALSE(snapLine(oldConfig).empty()) << output;
     // The user's entries, each case with another form of the ".tessaro-save", and a clip file of
@@ -173,8 +180,7 @@ TEST(ProjectSaveKillRun, KilledInTheSwapTheNextStartLoadsTheProjectUnderItsName)
     ASSERT_TRUE(WIFSIGNALED(child.status()));
 
     // The next start.
-    output.clear();
-    ASSERT_EQ(runChild(headlessProgram(dir, {"--frames", "2"}), output, std::chrono::seconds(120)), 0) << output;
+    ASSERT_TRUE(runsToTheEnd(dir, {"--frames", "2"}, output));
     EXPECT_EQ(listDirectoryAtPath(dir.file("docs/projects"), false), std::vector<std::string>{"Song"});
     EXPECT_FALSE(hasProjectSaveMark(dir.file("docs/projects/Song"), "Song"));
     EXPECT_FALSE(savingFolderAtTop(dir));
@@ -240,8 +246,7 @@ TEST(ProjectSaveKillRun, ThroughALinkToAnotherDiskACutSaveIsSettledAndKeepsEvery
     const TempDir& dir = *dirs[i];
     SCOPED_TRACE(c.point);
     std::string output;
-    ASSERT_EQ(runChild(headlessProgram(dir, {"--script", dir.file("first.txt")}), output, std::chrono::seconds(120)), 0)
-        << output;
+    ASSERT_TRUE(runsToTheEnd(dir, {"--script", dir.file("first.txt")}, output));
     ASSERT_TRUE(pathIsFile(dir.file("docs/projects/Song/trk0_clip0.wav"))) << output;
     // The projects moved to the other disk and linked back, as a user does when the first fills.
     const std::string moved = disks[i]->folder() + "/projects";
@@ -255,8 +260,7 @@ TEST(ProjectSaveKillRun, ThroughALinkToAnotherDiskACutSaveIsSettledAndKeepsEvery
     kill(child.pid(), SIGKILL);
     ASSERT_TRUE(child.waitExit(std::chrono::seconds(30)));
 
-    output.clear();
-    ASSERT_EQ(runChild(headlessProgram(dir, {"--frames", "2"}), output, std::chrono::seconds(120)), 0) << output;
+    ASSERT_TRUE(runsToTheEnd(dir, {"--frames", "2"}, output));
     EXPECT_EQ(listDirectoryAtPath(moved, false), std::vector<std::string>{"Song"}) << output;
     const std::string config = dir.read("docs/projects/Song/project.config");
     if (c.newVersion)
@@ -285,8 +289,7 @@ TEST(ProjectSaveKillRun, ASaveThatFailsOnceItCountsIsSaidAsSavedAndFinishedByThe
   dir.write("first.txt", firstTakeScript(at));
   dir.write("second.txt", secondTakeScript(at));
   std::string output;
-  ASSERT_EQ(runChild(headlessProgram(dir, {"--script", dir.file("first.txt")}), output, std::chrono::seconds(120)), 0)
-      << output;
+  ASSERT_TRUE(runsToTheEnd(dir, {"--script", dir.file("first.txt")}, output));
   const std::string oldConfig = dir.read("docs/projects/Song/project.config");
 
   // The second save held at the moment it counts as done, the project folder then made
@@ -311,8 +314,7 @@ TEST(ProjectSaveKillRun, ASaveThatFailsOnceItCountsIsSaidAsSavedAndFinishedByThe
   EXPECT_EQ(dir.read("docs/projects/Song/project.config"), oldConfig);
 
   unwritable.undo();
-  output.clear();
-  ASSERT_EQ(runChild(headlessProgram(dir, {"--frames", "2"}), output, std::chrono::seconds(120)), 0) << output;
+  ASSERT_TRUE(runsToTheEnd(dir, {"--frames", "2"}, output));
   EXPECT_NE(output.find("finished the save of project 'Song'"), std::string::npos) << output;
   EXPECT_EQ(listDirectoryAtPath(dir.file("docs/projects"), false), std::vector<std::string>{"Song"});
   const LoadedTakes taken = loadAndSaveAgain(dir);
