@@ -7,6 +7,11 @@
 // project that the new save does not write. The next start leaves exactly the project's own
 // folder, the old project or the new one, with every entry the save does not write as it was,
 // and nothing else of the save; the project loads under its name.
+//
+// What every case starts from (the first save, and its takes) is made by one run of the program
+// and copied into each case's folders; only the run that is killed is each case's own. The next
+// start is the app's start-up launched in this process (the program runs the same start-up,
+// shell/HeadlessRunner), which then loads and saves as the later session does.
 #include "FourTrackRunTaps.h"
 #include "HeadlessProgram.h"
 #include "HeadlessRig.h"
@@ -26,7 +31,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fcntl.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,20 +66,74 @@ bool savingFolderAtTop(const TempDir& dir) {
   return false;
 }
 
-// The project saved as "Song" with a take on track 1; then, at the next start, "Song" loaded, a
-// take on track 2 added and saved again.
-std::string firstTakeScript(const FourTrackRunTaps& at) {
-  RigTaps taps;
-  return at.takeLines(taps, "3c") + at.saveLines(taps, "Song") + "quit\n";
-}
-std::string secondTakeScript(const FourTrackRunTaps& at) {
-  RigTaps taps;
-  return at.pageLines(taps) + at.loadLines(taps) + at.takeLines(taps, "40", at.arm2) + at.saveLines(taps, "Song") +
-         "quit\n";
+// The program run on `dir` with `args` to its end, at most two minutes; its output in `output`.
+testing::AssertionResult runsToTheEnd(const TempDir& dir, const std::vector<std::string>& args, std::string& output) {
+  output.clear();
+  const int status = runChild(headlessProgram(dir, args), output, std::chrono::seconds(120));
+  if (status != 0) return testing::AssertionFailure() << "exit status " << status << ":\n" << output;
+  return testing::AssertionSuccess();
 }
 
-// The clips "Song" names, as a later session loads it in this process; then that session saves it
-// again, and the clips its file names then.
+// `count` folders, each holding a copy of the documents and caches folders the program left in
+// `made` (links copied as links).
+testing::AssertionResult copiesOf(const TempDir& made, size_t count, std::vector<std::unique_ptr<TempDir>>& dirs) {
+  namespace fsys = std::filesystem;
+  for (size_t i = 0; i < count; ++i) {
+    dirs.push_back(std::make_unique<TempDir>());
+    for (const char* folder : {"docs", "caches"}) {
+      std::error_code error;
+      fsys::copy(made.file(folder), dirs.back()->file(folder),
+                 fsys::copy_options::recursive | fsys::copy_options::copy_symlinks, error);
+      if (error) return testing::AssertionFailure() << "cannot copy " << made.file(folder) << ": " << error.message();
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+// The program running the script `script` on `dir`'s folders, started and left stopped at the
+// test stop point `point`, its output to `outputFd` when one is given.
+testing::AssertionResult startStoppedAt(ChildProcess& child, const TempDir& dir, const std::string& script,
+                                        const char* point, int outputFd = -1) {
+  ChildSpec spec = headlessProgram(dir, {"--script", script});
+  spec.setEnv = {{"TESSARO_TEST_STOP_AT", point}};
+  spec.outputFd = outputFd;
+  if (!child.start(spec)) return testing::AssertionFailure() << child.why();
+  if (!child.waitStopped(std::chrono::seconds(120)))
+    return testing::AssertionFailure() << "the save never reached " << point;
+  return testing::AssertionSuccess();
+}
+
+// The program started on `dir` with `script`, stopped at `point` and killed there.
+testing::AssertionResult killedAt(const TempDir& dir, const std::string& script, const char* point) {
+  ChildProcess child;
+  if (const testing::AssertionResult stopped = startStoppedAt(child, dir, script, point); !stopped) return stopped;
+  kill(child.pid(), SIGKILL);
+  if (!child.waitExit(std::chrono::seconds(30))) return testing::AssertionFailure() << "the killed program stayed";
+  if (!WIFSIGNALED(child.status())) return testing::AssertionFailure() << "the program was not killed";
+  return testing::AssertionSuccess();
+}
+
+// The next start on `dir`'s documents: the app's start-up, launched in this process, and what it
+// printed. The rig stays launched for what the test does next in that session.
+struct NextStart {
+  HeadlessRig rig;
+  std::string printed;
+  bool launch(const TempDir& dir) {
+    rig.documents = dir.file("docs/");
+    testing::internal::CaptureStdout();
+    const bool launched = rig.launch();
+    printed = testing::internal::GetCapturedStdout();
+    return launched;
+  }
+};
+
+#define NEXT_START_OR_SKIP(start, dir)                                                               \
+  do {                                                                                               \
+    if (!(start).launch(dir)) GTEST_SKIP() << "no headless OpenGL ES here: " << (start).rig.error; \
+  } while (0)
+
+// The clips "Song" names, as the launched session loads it; then that session saves it again, and
+// the clips its file names then.
 struct LoadedTakes {
   std::string status;
   size_t clips = 0;
@@ -80,9 +141,6 @@ struct LoadedTakes {
 };
 LoadedTakes loadAndSaveAgain(const TempDir& dir) {
   LoadedTakes taken;
-  HeadlessRig rig;
-  rig.documents = dir.file("docs/");
-  if (!rig.launch()) return taken;
   FourTrack& ft = *mainFourTrack;
   ft.onLoadProject("Song");
   taken.status = ft.statusText;
@@ -93,25 +151,11 @@ LoadedTakes loadAndSaveAgain(const TempDir& dir) {
   return taken;
 }
 
-// The program run on `dir` with `args` to its end, at most two minutes; its output in `output`.
-testing::AssertionResult runsToTheEnd(const TempDir& dir, const std::vector<std::string>& args, std::string& output) {
-  output.clear();
-  const int status = runChild(headlessProgram(dir, args), output, std::chrono::seconds(120));
-  if (status != 0) return testing::AssertionFailure() << "exit status " << status << ":\n" << output;
-  return testing::AssertionSuccess();
-}
-
-// The program running the script `script` of `dir`, started and left stopped at the test stop
-// point `point`, its output to `outputFd` when one is given.
-testing::AssertionResult startStoppedAt(ChildProcess& child, const TempDir& dir, const std::string& script,
-                                        const char* point, int outputFd = -1) {
-  ChildSpec spec = headlessProgram(dir, {"--script", dir.file(script)});
-  spec.setEnv = {{"TESSARO_TEST_STOP_AT", point}};
-  spec.outputFd = outputFd;
-  if (!child.start(spec)) return testing::AssertionFailure() << child.why();
-  if (!child.waitStopped(std::chrono::seconds(120)))
-    return testing::AssertionFailure() << "the save never reached " << point;
-  return testing::AssertionSuccess();
+// A take on track 1 saved as "Song", then one on track 2 and the project saved as `second`.
+std::string twoTakesScript(const FourTrackRunTaps& at, const std::string& second) {
+  RigTaps taps;
+  return at.takeLines(taps, "3c") + at.saveLines(taps, "Song") + at.recordLines(taps, "40", at.arm2) +
+         at.saveLines(taps, second) + "quit\n";
 }
 
 std::string snapLine(const std::string& config) {
@@ -141,36 +185,39 @@ TEST(ProjectSaveKillRun, KilledInTheSwapTheNextStartLoadsTheProjectUnderItsName)
       {"project-save-moved", true, marked.c_str()},
       {"project-save-given-up", true, ""},
   };
-  // Each case's programs run side by side with the other cases' (they share nothing); the
-  // project browser of a later session, launched in this process, checks them one by one.
   constexpr size_t kCases = sizeof cases / sizeof cases[0];
+
+  // The first save, whole, once; each case starts from a copy of it.
+  TempDir made;
+  made.write("first.txt", saveScript(at, false));
+  made.write("second.txt", saveScript(at, true));
+  std::string output;
+  ASSERT_TRUE(runsToTheEnd(made, {"--script", made.file("first.txt")}, output));
+  const std::string oldConfig = made.read("docs/projects/Song/project.config");
+  ASSERT_FALSE(snapLine(oldConfig).empty()) << output;
   std::vector<std::unique_ptr<TempDir>> dirs;
+  ASSERT_TRUE(copiesOf(made, kCases, dirs));
+
+  // The user's entries, each case with another form of the ".tessaro-save", and a clip file of
+  // the old project that the new one does not have.
+  const auto formOf = [](size_t i) { return kUsersMarks[i % (sizeof kUsersMarks / sizeof kUsersMarks[0])]; };
+  std::vector<std::map<std::string, std::string>> before(kCases), notWritten(kCases);
   for (size_t i = 0; i < kCases; ++i) {
-    dirs.push_back(std::make_unique<TempDir>());
-    dirs[i]->write("first.txt", saveScript(at, false));
-    dirs[i]->write("second.txt", saveScript(at, true));
+    const TempDir& dir = *dirs[i];
+    ASSERT_TRUE(placeUsersEntries(dir.file("docs/projects/Song"), formOf(i), dir.file("outside.txt")));
+    dir.write("docs/projects/Song/trk3_clip9.wav", "the old project's take");
+    before[i] = entrySnapshot(dir.file("docs/projects/Song"));
+    notWritten[i] = entrySnapshot(dir.file("docs/projects/Song"), {"project.config", "project.backup"});
   }
+
+  // The second save, with snap turned over, killed at each case's moment of its swap; the
+  // programs run side by side (they share nothing and each is short).
   sideBySide(kCases, [&](size_t i) {
     const Case& c = cases[i];
     const TempDir& dir = *dirs[i];
     SCOPED_TRACE(c.point);
-    std::string output;
-    // The first save, whole.
-    ASSERT_TRUE(runsToTheEnd(dir, {"--script", dir.file("first.txt")}, output));
-    const std::string oldConfig = dir.read("docs/projects/Song/project.config");
-    ASSERT_FALSE(snapLine(oldConfig).empty()) << output;
-    // The user's entries, each case with another form of the ".tessaro-save", and a clip file of
-    // the old project that the new one does not have.
-    const UsersMark form = kUsersMarks[i % (sizeof kUsersMarks / sizeof kUsersMarks[0])];
-    SCOPED_TRACE(usersMarkName(form));
-    ASSERT_TRUE(placeUsersEntries(dir.file("docs/projects/Song"), form, dir.file("outside.txt")));
-    dir.write("docs/projects/Song/trk3_clip9.wav", "the old project's take");
-    const auto before = entrySnapshot(dir.file("docs/projects/Song"));
-    const auto notWritten = entrySnapshot(dir.file("docs/projects/Song"), {"project.config", "project.backup"});
-
-    // The second save, with snap turned over, killed at the chosen moment of its swap.
     ChildProcess child;
-    ASSERT_TRUE(startStoppedAt(child, dir, "second.txt", c.point));
+    ASSERT_TRUE(startStoppedAt(child, dir, made.file("second.txt"), c.point));
     if (*c.inProgress)
       EXPECT_TRUE(pathExists(dir.file("docs/projects/" + std::string(c.inProgress))));
     else
@@ -178,9 +225,16 @@ TEST(ProjectSaveKillRun, KilledInTheSwapTheNextStartLoadsTheProjectUnderItsName)
     kill(child.pid(), SIGKILL);
     ASSERT_TRUE(child.waitExit(std::chrono::seconds(30)));
     ASSERT_TRUE(WIFSIGNALED(child.status()));
+  });
 
+  for (size_t i = 0; i < kCases; ++i) {
+    const Case& c = cases[i];
+    const TempDir& dir = *dirs[i];
+    SCOPED_TRACE(c.point);
+    SCOPED_TRACE(usersMarkName(formOf(i)));
     // The next start.
-    ASSERT_TRUE(runsToTheEnd(dir, {"--frames", "2"}, output));
+    NextStart start;
+    NEXT_START_OR_SKIP(start, dir);
     EXPECT_EQ(listDirectoryAtPath(dir.file("docs/projects"), false), std::vector<std::string>{"Song"});
     EXPECT_FALSE(hasProjectSaveMark(dir.file("docs/projects/Song"), "Song"));
     EXPECT_FALSE(savingFolderAtTop(dir));
@@ -191,20 +245,14 @@ TEST(ProjectSaveKillRun, KilledInTheSwapTheNextStartLoadsTheProjectUnderItsName)
       EXPECT_EQ(config, oldConfig);
     // Every entry the save does not write is as it was; the old project stays whole.
     if (c.newVersion)
-      EXPECT_EQ(entrySnapshot(dir.file("docs/projects/Song"), {"project.config", "project.backup"}), notWritten);
+      EXPECT_EQ(entrySnapshot(dir.file("docs/projects/Song"), {"project.config", "project.backup"}), notWritten[i]);
     else
-      EXPECT_EQ(entrySnapshot(dir.file("docs/projects/Song")), before);
-    if (form == UsersMark::Link) {
+      EXPECT_EQ(entrySnapshot(dir.file("docs/projects/Song")), before[i]);
+    if (formOf(i) == UsersMark::Link) {
       EXPECT_EQ(dir.read("outside.txt"), "the user's file outside\n");
     }
-  });
 
-  for (size_t i = 0; i < kCases; ++i) {
-    SCOPED_TRACE(cases[i].point);
-    // The browser of a later session offers "Song" alone, and it loads.
-    HeadlessRig rig;
-    rig.documents = dirs[i]->file("docs/");
-    LAUNCH_OR_SKIP(rig);
+    // The browser of that session offers "Song" alone, and it loads.
     ASSERT_NE(mainFourTrack, nullptr);
     showProjectBrowser(*mainFourTrack);
     EXPECT_EQ(sharedFilePopup->_projects->_items, std::vector<std::string>{"Song"});
@@ -217,7 +265,9 @@ TEST(ProjectSaveKillRun, KilledInTheSwapTheNextStartLoadsTheProjectUnderItsName)
 // Where "projects" is a link the user made to a folder on another disk (a tmpfs), a save cut
 // short is settled by the next start all the same: one that had begun to move its files in is
 // finished, and the load and the save after it keep both takes; what a kill leaves as the save's
-// folder is made or given up there (an empty folder) stands in the way of no later save.
+// folder is made or given up there (an empty folder) stands in the way of no later save. The two
+// takes are recorded once: "Song" is saved with the first, "Both" with both, and the save that is
+// cut short is "Both" loaded and saved as "Song".
 TEST(ProjectSaveKillRun, ThroughALinkToAnotherDiskACutSaveIsSettledAndKeepsEveryTake) {
   FourTrackRunTaps at;
   if (const std::string why = cannotRunHere(at); !why.empty()) GTEST_SKIP() << why;
@@ -232,74 +282,86 @@ TEST(ProjectSaveKillRun, ThroughALinkToAnotherDiskACutSaveIsSettledAndKeepsEvery
       {"project-save-unmarked", true},
   };
   constexpr size_t kCases = sizeof cases / sizeof cases[0];
+  const std::vector<std::string> projectsThere{"Both", "Song"};
+
+  TempDir made;
+  made.write("first.txt", twoTakesScript(at, "Both"));
+  {
+    RigTaps taps;
+    made.write("second.txt", at.pageLines(taps) + at.loadLines(taps) + at.saveLines(taps, "Song") + "quit\n");
+  }
+  std::string output;
+  ASSERT_TRUE(runsToTheEnd(made, {"--script", made.file("first.txt")}, output));
+  ASSERT_TRUE(pathIsFile(made.file("docs/projects/Song/trk0_clip0.wav"))) << output;
+  const std::string both = made.read("docs/projects/Both/project.config");
+  ASSERT_NE(both.find("name = '/trk1_clip"), std::string::npos) << both;
+  const std::string oldConfig = made.read("docs/projects/Song/project.config");
+  ASSERT_EQ(oldConfig.find("name = '/trk1_clip"), std::string::npos) << oldConfig;
+
   std::vector<std::unique_ptr<TempDir>> dirs;
+  ASSERT_TRUE(copiesOf(made, kCases, dirs));
   std::vector<std::unique_ptr<SmallDisk>> disks;
   for (size_t i = 0; i < kCases; ++i) {
-    dirs.push_back(std::make_unique<TempDir>());
-    disks.push_back(std::make_unique<SmallDisk>(dirs[i]->file("disk"), 256 * 1024));
-    if (!disks[i]->mounted()) GTEST_SKIP() << disks[i]->reason();
-    dirs[i]->write("first.txt", firstTakeScript(at));
-    dirs[i]->write("second.txt", secondTakeScript(at));
-  }
-  sideBySide(kCases, [&](size_t i) {
-    const Case& c = cases[i];
     const TempDir& dir = *dirs[i];
-    SCOPED_TRACE(c.point);
-    std::string output;
-    ASSERT_TRUE(runsToTheEnd(dir, {"--script", dir.file("first.txt")}, output));
-    ASSERT_TRUE(pathIsFile(dir.file("docs/projects/Song/trk0_clip0.wav"))) << output;
+    disks.push_back(std::make_unique<SmallDisk>(dir.file("disk"), 256 * 1024));
+    if (!disks[i]->mounted()) GTEST_SKIP() << disks[i]->reason();
     // The projects moved to the other disk and linked back, as a user does when the first fills.
     const std::string moved = disks[i]->folder() + "/projects";
     ASSERT_EQ(copyTreeAtPath(dir.file("docs/projects"), moved), 0);
     ASSERT_EQ(removeTreeAtPath(dir.file("docs/projects")), 0);
     ASSERT_EQ(symlink(moved.c_str(), dir.file("docs/projects").c_str()), 0);
-    const std::string oldConfig = dir.read("docs/projects/Song/project.config");
+  }
 
-    ChildProcess child;
-    ASSERT_TRUE(startStoppedAt(child, dir, "second.txt", c.point));
-    kill(child.pid(), SIGKILL);
-    ASSERT_TRUE(child.waitExit(std::chrono::seconds(30)));
+  sideBySide(kCases, [&](size_t i) {
+    SCOPED_TRACE(cases[i].point);
+    ASSERT_TRUE(killedAt(*dirs[i], made.file("second.txt"), cases[i].point));
+  });
 
-    ASSERT_TRUE(runsToTheEnd(dir, {"--frames", "2"}, output));
-    EXPECT_EQ(listDirectoryAtPath(moved, false), std::vector<std::string>{"Song"}) << output;
+  for (size_t i = 0; i < kCases; ++i) {
+    const Case& c = cases[i];
+    const TempDir& dir = *dirs[i];
+    SCOPED_TRACE(c.point);
+    const std::string moved = disks[i]->folder() + "/projects";
+    NextStart start;
+    NEXT_START_OR_SKIP(start, dir);
+    EXPECT_EQ(listDirectoryAtPath(moved, false), projectsThere) << start.printed;
     const std::string config = dir.read("docs/projects/Song/project.config");
     if (c.newVersion)
       EXPECT_NE(config.find("name = '/trk1_clip"), std::string::npos) << config;
     else
       EXPECT_EQ(config, oldConfig);
-  });
 
-  for (size_t i = 0; i < kCases; ++i) {
-    SCOPED_TRACE(cases[i].point);
-    const LoadedTakes taken = loadAndSaveAgain(*dirs[i]);
+    const LoadedTakes taken = loadAndSaveAgain(dir);
     EXPECT_EQ(taken.status, "project successfully loaded!");
-    EXPECT_EQ(taken.clips, cases[i].newVersion ? 2u : 1u);
+    EXPECT_EQ(taken.clips, c.newVersion ? 2u : 1u);
     EXPECT_EQ(taken.clipsSavedAgain, taken.clips);
-    EXPECT_EQ(listDirectoryAtPath(disks[i]->folder() + "/projects", false), std::vector<std::string>{"Song"});
+    EXPECT_EQ(listDirectoryAtPath(moved, false), projectsThere);
   }
 }
 
 // A save that counted as done and then failed as it moved its files in (the project folder could
 // no longer be written) says it was saved and will be finished, never that it was not; the next
-// start finishes it, and the project loads with both takes.
+// start finishes it, and the project loads with both takes. One run makes both saves: "Song" with
+// a take, then with a second take, held at the moment the second counts as done.
 TEST(ProjectSaveKillRun, ASaveThatFailsOnceItCountsIsSaidAsSavedAndFinishedByTheNextStart) {
   FourTrackRunTaps at;
   if (const std::string why = cannotRunHere(at); !why.empty()) GTEST_SKIP() << why;
   TempDir dir;
-  dir.write("first.txt", firstTakeScript(at));
-  dir.write("second.txt", secondTakeScript(at));
-  std::string output;
-  ASSERT_TRUE(runsToTheEnd(dir, {"--script", dir.file("first.txt")}, output));
-  const std::string oldConfig = dir.read("docs/projects/Song/project.config");
+  dir.write("saves.txt", twoTakesScript(at, "Song"));
 
   // The second save held at the moment it counts as done, the project folder then made
   // unwritable, and the save let go on.
-  const int log = ::open(dir.file("second.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int log = ::open(dir.file("saves.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   ASSERT_GE(log, 0);
   ChildProcess child;
-  const testing::AssertionResult stopped = startStoppedAt(child, dir, "second.txt", "project-save-moving", log);
+  const testing::AssertionResult stopped =
+      startStoppedAt(child, dir, dir.file("saves.txt"), "project-save-moving:2", log);
   ::close(log);
-  ASSERT_TRUE(stopped) << dir.read("second.log");
+  ASSERT_TRUE(stopped) << dir.read("saves.log");
+  // The first save is whole, with its one take.
+  const std::string oldConfig = dir.read("docs/projects/Song/project.config");
+  EXPECT_NE(oldConfig.find("name = '/trk0_clip"), std::string::npos) << oldConfig;
+  EXPECT_EQ(oldConfig.find("name = '/trk1_clip"), std::string::npos) << oldConfig;
   UnwritableFolder unwritable(dir.file("docs/projects/Song"));
   if (!unwritable.made()) {
     kill(child.pid(), SIGKILL);
@@ -307,15 +369,16 @@ TEST(ProjectSaveKillRun, ASaveThatFailsOnceItCountsIsSaidAsSavedAndFinishedByThe
   }
   kill(child.pid(), SIGCONT);
   ASSERT_TRUE(child.waitExit(std::chrono::seconds(120)));
-  ASSERT_TRUE(WIFEXITED(child.status()) && WEXITSTATUS(child.status()) == 0) << dir.read("second.log");
-  const std::string told = dir.read("second.log");
+  ASSERT_TRUE(WIFEXITED(child.status()) && WEXITSTATUS(child.status()) == 0) << dir.read("saves.log");
+  const std::string told = dir.read("saves.log");
   EXPECT_NE(told.find("Project saved, not all moved in yet: "), std::string::npos) << told;
   EXPECT_EQ(told.find("Project not saved"), std::string::npos) << told;
   EXPECT_EQ(dir.read("docs/projects/Song/project.config"), oldConfig);
 
   unwritable.undo();
-  ASSERT_TRUE(runsToTheEnd(dir, {"--frames", "2"}, output));
-  EXPECT_NE(output.find("finished the save of project 'Song'"), std::string::npos) << output;
+  NextStart start;
+  NEXT_START_OR_SKIP(start, dir);
+  EXPECT_NE(start.printed.find("finished the save of project 'Song'"), std::string::npos) << start.printed;
   EXPECT_EQ(listDirectoryAtPath(dir.file("docs/projects"), false), std::vector<std::string>{"Song"});
   const LoadedTakes taken = loadAndSaveAgain(dir);
   EXPECT_EQ(taken.status, "project successfully loaded!");
