@@ -90,11 +90,8 @@ struct FourTrackRunTaps {
   // (four beats, two seconds), one held note (a hex MIDI note number), Stop.
   std::string takeLines(RigTaps& taps, const std::string& note) const { return takeLines(taps, note, arm); }
   std::string takeLines(RigTaps& taps, const std::string& note, Point armed) const {
-    return pageLines(taps) + recordLines(taps, note, armed);
-  }
-  // Script lines: the same take on a page already built (a second take of the same run).
-  std::string recordLines(RigTaps& taps, const std::string& note, Point armed) const {
-    std::string s = taps.tap(armed) + taps.tap(record) + "frames 130\n";
+    std::string s = pageLines(taps);
+    s += taps.tap(armed) + taps.tap(record) + "frames 130\n";
     s += "midi 90 " + note + " 70\nframes 90\nmidi 80 " + note + " 00\nframes 20\n";
     return s + taps.tap(stop) + "frames 5\n";
   }

@@ -74,13 +74,14 @@ testing::AssertionResult runsToTheEnd(const TempDir& dir, const std::vector<std:
   return testing::AssertionSuccess();
 }
 
-// `count` folders, each holding a copy of the documents and caches folders the program left in
-// `made` (links copied as links).
+// `count` folders, each holding a copy of the documents and caches folders (when there are any)
+// left in `made`, links copied as links.
 testing::AssertionResult copiesOf(const TempDir& made, size_t count, std::vector<std::unique_ptr<TempDir>>& dirs) {
   namespace fsys = std::filesystem;
   for (size_t i = 0; i < count; ++i) {
     dirs.push_back(std::make_unique<TempDir>());
     for (const char* folder : {"docs", "caches"}) {
+      if (!pathExists(made.file(folder))) continue;
       std::error_code error;
       fsys::copy(made.file(folder), dirs.back()->file(folder),
                  fsys::copy_options::recursive | fsys::copy_options::copy_symlinks, error);
@@ -151,11 +152,44 @@ LoadedTakes loadAndSaveAgain(const TempDir& dir) {
   return taken;
 }
 
-// A take on track 1 saved as "Song", then one on track 2 and the project saved as `second`.
-std::string twoTakesScript(const FourTrackRunTaps& at, const std::string& second) {
+// What the kill runs of a save with takes start from, made in this process on `made`'s documents:
+// a take on track 1 saved as "Song", then one on track 2 and the project saved as "Both". The
+// takes are recorded as the program records them (the same taps, note and frames), the waits
+// undrawn.
+testing::AssertionResult songAndBoth(const TempDir& made, const FourTrackRunTaps& at) {
+  std::filesystem::create_directories(made.file("docs"));
+  HeadlessRig rig;
+  rig.documents = made.file("docs/");
+  if (!rig.launch()) return testing::AssertionFailure() << "no headless OpenGL ES here: " << rig.error;
+  FourTrack& ft = *mainFourTrack;
+  rig.tap(at.tab);
+  if (!rig.runFramesUntil([&] { return ft.pageBuilt; }, 600)) return testing::AssertionFailure() << "no page";
+  const auto take = [&](Point armed, const std::string& note) {
+    rig.tap(armed);
+    rig.tap(at.record);
+    rig.pause(130);
+    rig.runScript("midi 90 " + note + " 70\n");
+    rig.pause(90);
+    rig.runScript("midi 80 " + note + " 00\n");
+    rig.pause(20);
+    rig.tap(at.stop);
+    rig.pause(5);
+  };
+  take(at.arm, "3c");
+  ft.onSaveProject("Song");
+  if (ft.statusText != "project successfully saved!") return testing::AssertionFailure() << ft.statusText;
+  take(at.arm2, "40");
+  ft.onSaveProject("Both");
+  if (ft.statusText != "project successfully saved!") return testing::AssertionFailure() << ft.statusText;
+  if (ft.tracks[0]->clips().size() != 1 || ft.tracks[1]->clips().size() != 1)
+    return testing::AssertionFailure() << "the takes are not one on each track";
+  return testing::AssertionSuccess();
+}
+
+// A later run's script: "Both" loaded from the browser (its first project) and saved as "Song".
+std::string bothAsSongScript(const FourTrackRunTaps& at) {
   RigTaps taps;
-  return at.takeLines(taps, "3c") + at.saveLines(taps, "Song") + at.recordLines(taps, "40", at.arm2) +
-         at.saveLines(taps, second) + "quit\n";
+  return at.pageLines(taps) + at.loadLines(taps) + at.saveLines(taps, "Song") + "quit\n";
 }
 
 std::string snapLine(const std::string& config) {
@@ -265,9 +299,8 @@ TEST(ProjectSaveKillRun, KilledInTheSwapTheNextStartLoadsTheProjectUnderItsName)
 // Where "projects" is a link the user made to a folder on another disk (a tmpfs), a save cut
 // short is settled by the next start all the same: one that had begun to move its files in is
 // finished, and the load and the save after it keep both takes; what a kill leaves as the save's
-// folder is made or given up there (an empty folder) stands in the way of no later save. The two
-// takes are recorded once: "Song" is saved with the first, "Both" with both, and the save that is
-// cut short is "Both" loaded and saved as "Song".
+// folder is made or given up there (an empty folder) stands in the way of no later save. The save
+// cut short is of "Both" (two takes) loaded and saved over "Song" (the first take alone).
 TEST(ProjectSaveKillRun, ThroughALinkToAnotherDiskACutSaveIsSettledAndKeepsEveryTake) {
   FourTrackRunTaps at;
   if (const std::string why = cannotRunHere(at); !why.empty()) GTEST_SKIP() << why;
@@ -285,17 +318,12 @@ TEST(ProjectSaveKillRun, ThroughALinkToAnotherDiskACutSaveIsSettledAndKeepsEvery
   const std::vector<std::string> projectsThere{"Both", "Song"};
 
   TempDir made;
-  made.write("first.txt", twoTakesScript(at, "Both"));
-  {
-    RigTaps taps;
-    made.write("second.txt", at.pageLines(taps) + at.loadLines(taps) + at.saveLines(taps, "Song") + "quit\n");
-  }
-  std::string output;
-  ASSERT_TRUE(runsToTheEnd(made, {"--script", made.file("first.txt")}, output));
-  ASSERT_TRUE(pathIsFile(made.file("docs/projects/Song/trk0_clip0.wav"))) << output;
+  ASSERT_TRUE(songAndBoth(made, at));
+  made.write("second.txt", bothAsSongScript(at));
   const std::string both = made.read("docs/projects/Both/project.config");
   ASSERT_NE(both.find("name = '/trk1_clip"), std::string::npos) << both;
   const std::string oldConfig = made.read("docs/projects/Song/project.config");
+  ASSERT_NE(oldConfig.find("name = '/trk0_clip"), std::string::npos) << oldConfig;
   ASSERT_EQ(oldConfig.find("name = '/trk1_clip"), std::string::npos) << oldConfig;
 
   std::vector<std::unique_ptr<TempDir>> dirs;
@@ -341,27 +369,25 @@ TEST(ProjectSaveKillRun, ThroughALinkToAnotherDiskACutSaveIsSettledAndKeepsEvery
 
 // A save that counted as done and then failed as it moved its files in (the project folder could
 // no longer be written) says it was saved and will be finished, never that it was not; the next
-// start finishes it, and the project loads with both takes. One run makes both saves: "Song" with
-// a take, then with a second take, held at the moment the second counts as done.
+// start finishes it, and the project loads with both takes. The save is of "Both" (two takes)
+// loaded and saved over "Song" (the first take alone).
 TEST(ProjectSaveKillRun, ASaveThatFailsOnceItCountsIsSaidAsSavedAndFinishedByTheNextStart) {
   FourTrackRunTaps at;
   if (const std::string why = cannotRunHere(at); !why.empty()) GTEST_SKIP() << why;
   TempDir dir;
-  dir.write("saves.txt", twoTakesScript(at, "Song"));
+  ASSERT_TRUE(songAndBoth(dir, at));
+  dir.write("second.txt", bothAsSongScript(at));
+  const std::string oldConfig = dir.read("docs/projects/Song/project.config");
+  const std::vector<std::string> projects{"Both", "Song"};
 
-  // The second save held at the moment it counts as done, the project folder then made
-  // unwritable, and the save let go on.
-  const int log = ::open(dir.file("saves.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // The save held at the moment it counts as done, the project folder then made unwritable, and
+  // the save let go on.
+  const int log = ::open(dir.file("second.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   ASSERT_GE(log, 0);
   ChildProcess child;
-  const testing::AssertionResult stopped =
-      startStoppedAt(child, dir, dir.file("saves.txt"), "project-save-moving:2", log);
+  const testing::AssertionResult stopped = startStoppedAt(child, dir, dir.file("second.txt"), "project-save-moving", log);
   ::close(log);
-  ASSERT_TRUE(stopped) << dir.read("saves.log");
-  // The first save is whole, with its one take.
-  const std::string oldConfig = dir.read("docs/projects/Song/project.config");
-  EXPECT_NE(oldConfig.find("name = '/trk0_clip"), std::string::npos) << oldConfig;
-  EXPECT_EQ(oldConfig.find("name = '/trk1_clip"), std::string::npos) << oldConfig;
+  ASSERT_TRUE(stopped) << dir.read("second.log");
   UnwritableFolder unwritable(dir.file("docs/projects/Song"));
   if (!unwritable.made()) {
     kill(child.pid(), SIGKILL);
@@ -369,8 +395,8 @@ TEST(ProjectSaveKillRun, ASaveThatFailsOnceItCountsIsSaidAsSavedAndFinishedByThe
   }
   kill(child.pid(), SIGCONT);
   ASSERT_TRUE(child.waitExit(std::chrono::seconds(120)));
-  ASSERT_TRUE(WIFEXITED(child.status()) && WEXITSTATUS(child.status()) == 0) << dir.read("saves.log");
-  const std::string told = dir.read("saves.log");
+  ASSERT_TRUE(WIFEXITED(child.status()) && WEXITSTATUS(child.status()) == 0) << dir.read("second.log");
+  const std::string told = dir.read("second.log");
   EXPECT_NE(told.find("Project saved, not all moved in yet: "), std::string::npos) << told;
   EXPECT_EQ(told.find("Project not saved"), std::string::npos) << told;
   EXPECT_EQ(dir.read("docs/projects/Song/project.config"), oldConfig);
@@ -379,7 +405,7 @@ TEST(ProjectSaveKillRun, ASaveThatFailsOnceItCountsIsSaidAsSavedAndFinishedByThe
   NextStart start;
   NEXT_START_OR_SKIP(start, dir);
   EXPECT_NE(start.printed.find("finished the save of project 'Song'"), std::string::npos) << start.printed;
-  EXPECT_EQ(listDirectoryAtPath(dir.file("docs/projects"), false), std::vector<std::string>{"Song"});
+  EXPECT_EQ(listDirectoryAtPath(dir.file("docs/projects"), false), projects);
   const LoadedTakes taken = loadAndSaveAgain(dir);
   EXPECT_EQ(taken.status, "project successfully loaded!");
   EXPECT_EQ(taken.clips, 2u);
