@@ -66,7 +66,8 @@ TEST(FourTrackKillLeftoversRun, KilledAtEachRenameOfATakeAndItsMixNothingIsLeftA
   std::string why;
   if (!at.read(why)) GTEST_SKIP() << why;
   RigTaps taps;
-  const std::string script = at.takeLines(taps, "45") + at.mixLines(taps) + "quit\n";
+  // What is looked at is the files on the way, not the take's sound: a short note will do.
+  const std::string script = at.takeLines(taps, "45", at.arm, 10, 5) + at.mixLines(taps) + "quit\n";
 
   struct Case {
     const char* point;
