@@ -166,6 +166,18 @@ JackTestServer::JackTestServer()
     setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
     setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
 
+    // A server of this name that still answers was started by an earlier holder of the name that
+    // died without stopping it (ctest ends a test that ran out of time): SIGTERM reached it with
+    // its parent's death, and a busy machine may take seconds to let it go. Its socket's folder
+    // changes when it does.
+    if (jackServerRunning()) {
+        ChangeWait changes;
+        changes.watchFolder("/dev/shm");
+        if (!changes.until(std::chrono::seconds(30), [] { return !jackServerRunning(); })) {
+            _why = "an earlier JACK server named " + name + " is still running after 30 s";
+            return;
+        }
+    }
     _log = namelessLog();
     if (_log < 0) {
         _why = "no file for jackd's output could be made";
