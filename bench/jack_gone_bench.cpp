@@ -9,7 +9,8 @@
 //     core (the line the app prints after the message);
 //   - the time from the kill to that message's line reaching this program.
 //
-// Usage: jack_gone_bench [runs]   (default 10; needs jackd, Xvfb and OpenGL ES on Xvfb)
+// Usage: jack_gone_bench [runs] 2>/dev/null   (default 10; needs jackd, Xvfb and OpenGL ES on
+// Xvfb; libjack and the app talk on standard error)
 // It starts its servers with the tests' own helpers (tests/support, tests/app, tests/platform).
 #include "XvfbTestDisplay.h"
 #include "platform/JackTestClients.h"
