@@ -5,6 +5,7 @@
 #include "App.h"
 #include "AppInterface.h"
 #include "fourtrack/FourTrackHooks.h"
+#include "fourtrack/ProjectStore.h"
 #include "patches/Configuration.h"
 #include "platform/ServiceAlert.h"
 #include "screens/MidiPorts.h"
@@ -22,6 +23,7 @@ void installAppHooks() {
   widgetHooks.applyTempo = [](float bpm) {
     if (mainApp) mainApp->applyTempo(bpm);
   };
+  widgetHooks.beforeProjectDelete = dropProjectSave;
   pageHooks.recorderTogglePlay = appRecorderTogglePlay;
   pageHooks.recorderToggleRecord = appRecorderToggleRecord;
   pageHooks.setRecorderOverdub = appSetRecorderOverdub;

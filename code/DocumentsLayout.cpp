@@ -11,6 +11,7 @@
 #include "util/AtomicWrite.h"
 #include "util/FileSystem.h"
 #include "util/FolderSync.h"
+#include "util/NewFileMode.h"
 #include "util/PlainFile.h"
 #include "util/StopPoint.h"
 
@@ -395,7 +396,7 @@ bool installFactoryFolder(const FileSystem& fs, const std::string& source, const
   } else {
     // The lock on the folder, held until it is renamed in, tells a clean-up that it is being
     // written; it goes with this process, whatever ends it.
-    ::chmod(temporary.c_str(), 0755);  // mkdtemp makes it private; the documents are the user's
+    ::chmod(temporary.c_str(), newFolderMode());  // mkdtemp makes it private; the documents are the user's
     installed = copyFactoryTree(fs, source, temporary, why) && syncTree(temporary, &why);
     if (installed && fs.rename(temporary, target) != 0) {
       why = "cannot put it in place as " + target + ": " + std::strerror(errno);
@@ -764,6 +765,9 @@ int removeUnfinishedWrites(const FileSystem& fs, bool owned) {
   // its writer is gone.
   for (const std::string& name : fs.listDirectory(fs.documentsRoot(), true))
     if (isFactoryInstallLeftover(name) && removeIfWriterGone(fs.documentsPath(name), true)) ++removed;
+  // A save's folder that a kill left at the top, where it is made and marked before it goes into
+  // "projects" (or on its way out): the app's by its mark, removed in any documents folder.
+  removed += removeProjectSaveLeftovers(fs.documentsRoot());
   finishProjectSwaps(fs, owned);
   for (const std::string& folder : folders) {
     // Not through a link: the folders are reached by lstat only.

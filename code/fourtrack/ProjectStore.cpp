@@ -18,6 +18,7 @@
 #include "util/FolderSync.h"
 #include "util/LockSupport.h"
 #include "util/NameCheck.h"
+#include "util/NewFileMode.h"
 #include "util/StopPoint.h"
 #include "util/StringUtil.h"
 
@@ -122,7 +123,7 @@ bool makeMarkedSaveFolder(const std::string& documentsRoot, const std::string& f
         why = "cannot make a folder in " + documentsRoot + ": " + std::strerror(errno);
         return false;
     }
-    ::chmod(birth.c_str(), 0755);  // mkdtemp makes it private; the documents are the user's
+    ::chmod(birth.c_str(), newFolderMode());  // mkdtemp makes it private; the documents are the user's
     lockSaveFolder(lock, birth);  // nobody else knows its name yet
     if (!writeProjectSaveMark(birth, name, why)) {
         removeSaveFolder(birth);
@@ -140,7 +141,7 @@ bool makeMarkedSaveFolder(const std::string& documentsRoot, const std::string& f
     // "projects" is a link to another disk: the folder is made there, held and marked at once.
     // A kill before the mark is whole leaves it empty, or holding the mark's unfinished write: the
     // next start, load or save of the name removes it as such (settleProjectSave).
-    if (::mkdir(fresh.c_str(), 0755) != 0) {
+    if (::mkdir(fresh.c_str(), 0777) != 0) {
         why = "cannot make " + fresh + ": " + std::strerror(errno);
         return false;
     }
@@ -187,7 +188,7 @@ bool moveSavedFilesIn(const std::string& documentsRoot, const std::string& savin
 {
     struct stat info{};
     if (::lstat(target.c_str(), &info) != 0) {
-        if (errno != ENOENT || ::mkdir(target.c_str(), 0755) != 0) {
+        if (errno != ENOENT || ::mkdir(target.c_str(), 0777) != 0) {
             why = "cannot make " + target + ": " + std::strerror(errno);
             return false;
         }
@@ -496,6 +497,63 @@ int finishProjectSaves(const std::string& documentsRoot, bool mayUndo)
             ++removed;
     }
     return removed;
+}
+
+namespace {
+
+// "kProjectSaveBirthPrefix" and the six letters or digits mkdtemp puts in place of "XXXXXX".
+bool isSaveBirthName(const std::string& name)
+{
+    const size_t prefix = std::strlen(kProjectSaveBirthPrefix);
+    if (name.size() != prefix + 6 || name.compare(0, prefix, kProjectSaveBirthPrefix) != 0)
+        return false;
+    return std::all_of(name.begin() + long(prefix), name.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+}
+
+} // namespace
+
+int removeProjectSaveLeftovers(const std::string& documentsRoot)
+{
+    int removed = 0;
+    for (const std::string& name : listDirectoryAtPath(documentsRoot, true)) {
+        if (!isSaveBirthName(name))
+            continue;
+        const std::string folder = documentsRoot + name;
+        FolderLock lock;
+        if (!lockSaveFolder(lock, folder))
+            continue;  // a link, or a live save's
+        const bool marked = readProjectSaveMark(folder).kind != ProjectSaveMark::Kind::None;
+        if (marked ? removeSaveFolder(folder) == 0 : emptyOfAllButMarkWrites(folder) && ::rmdir(folder.c_str()) == 0)
+            ++removed;
+    }
+    if (removed > 0)
+        syncFolder(documentsRoot);
+    return removed;
+}
+
+bool dropProjectSave(const std::string& documentsRoot, const std::string& name, std::string& why)
+{
+    const std::string projects = documentsRoot + "projects";
+    const std::string saving = projects + "/" + kProjectSavingPrefix + name;
+    if (!isProjectName(name) || !exists(saving))
+        return true;
+    FolderLock lock;
+    const bool locked = lockSaveFolder(lock, saving);
+    const bool marked = hasProjectSaveMark(saving, name);
+    if (!locked) {
+        // Not a real folder (then not the app's), or another instance's save, alive, holds it.
+        if (!marked)
+            return true;
+        why = "another Tessaro is saving it right now";
+        return false;
+    }
+    if (marked ? removeSaveFolder(saving) != 0 : emptyOfAllButMarkWrites(saving) && ::rmdir(saving.c_str()) != 0) {
+        why = "cannot remove " + saving + ": " + std::strerror(errno);
+        return false;
+    }
+    syncFolder(projects);
+    return true;
 }
 
 ProjectLoad loadNamedProject(FourTrack& ft, const std::string& name, std::vector<std::string>* notLoaded,

@@ -41,8 +41,8 @@ inline constexpr const char* kProjectReplacedPrefix = ".replaced-";
 // The new ".saving-NAME" is made and marked at the top of the documents folder under this
 // prefix and six letters or digits, then renamed into "projects": it never exists there
 // without its mark. The emptied one leaves the same way, renamed back to the top under such a
-// name before it is removed. A leftover at the top goes with the start-up clean-up of the
-// documents folder, which keeps only the layout's own entries there.
+// name before it is removed. A leftover at the top goes at the next start
+// (removeProjectSaveLeftovers), whoever's the documents folder is.
 inline constexpr const char* kProjectSaveBirthPrefix = ".project-save-";
 // A load brings the project in beside the working project first, under its name and this.
 inline constexpr const char* kProjectLoadingSuffix = ".loading";
@@ -98,6 +98,18 @@ bool settleProjectSave(const std::string& documentsRoot, const std::string& name
 // only when `mayUndo`. One line is printed for each save finished or still unfinished. Returns
 // how many were undone or removed.
 int finishProjectSaves(const std::string& documentsRoot, bool mayUndo);
+// The start-up's part at the top of the documents folder `documentsRoot`: a save's folder made
+// there ("kProjectSaveBirthPrefix" and six letters or digits) that a kill left before it was
+// renamed into "projects", or on its way out. One that carries the save's mark, or is empty, or
+// holds only the unfinished write of its mark, is the app's and goes, in any documents folder,
+// the app's own or not; one a live save holds is left to it, and nothing else is touched.
+// Returns how many went.
+int removeProjectSaveLeftovers(const std::string& documentsRoot);
+// Before the project `name` is deleted: its save's folder ".saving-NAME", marked for it in any
+// state (one that counts as done included) or empty, goes first, so that no later start, load or
+// save brings any of it back. False with the reason when it cannot go (another instance's save
+// holds it, or the removal failed): the project is then left as it is.
+bool dropProjectSave(const std::string& documentsRoot, const std::string& name, std::string& why);
 // An earlier save of the name cut short is settled first (settleProjectSave). notLoaded, when
 // given, gets the places and reasons of clips that came without their audio; problem, with
 // SaveUnfinished, why the earlier save could not be finished.

@@ -40,7 +40,7 @@ bool copyBytes(int from, int to) {
 
 bool copyToFreeName(const std::string& source, const std::string& folder,
                     const FreeNameCandidate& nameFor, std::string& placed, std::string& error) {
-  if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
     error = "cannot make the folder '" + folder + "': " + std::strerror(errno);
     return false;
   }

@@ -51,7 +51,7 @@ bool mkdirs(const std::string& path) {
     if (slash == std::string::npos) slash = path.size();
     p = path.substr(0, slash);
     if (!p.empty() && !isDirectory(p)) {
-      if (mkdir(p.c_str(), 0755) != 0 && !isDirectory(p)) return false;
+      if (mkdir(p.c_str(), 0777) != 0 && !isDirectory(p)) return false;
     }
     i = slash + 1;
   }

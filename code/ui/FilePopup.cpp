@@ -1,7 +1,10 @@
 #include "ui/FilePopup.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,8 +96,16 @@ void confirmDeleteProject(View*, const std::string&)
 {
     closeAlert();
     if (FilePopup* browser = sharedFilePopup) {
-        browser->deleteProject(FilePopup::currentProject);
+        const std::string name = FilePopup::currentProject;
+        std::string why;
+        const bool deleted = browser->deleteProject(name, &why);
         browser->refresh();
+        if (!deleted && sharedAlertPopup) {
+            // Said in the alert, which stays until it is read; the browser shows the project still.
+            AlertPopup::show(sharedAlertPopup, 0, "'" + name + "' was not deleted: " + why + ".", "Project not deleted",
+                             "OK", nullptr);
+            return;
+        }
     }
     showBrowserAgain();
 }
@@ -244,17 +255,28 @@ void FilePopup::deleteSelected()
     sharedAlertPopup->_cancel->_callback = keepProject;
 }
 
-bool FilePopup::deleteProject(const std::string& name)
+bool FilePopup::deleteProject(const std::string& name, std::string* why)
 {
-    if (!isSafePathComponent(name))
+    std::string problem;
+    const auto fail = [&](const std::string& reason) {
+        std::printf("Project not deleted: %s\n", reason.c_str());
+        if (why)
+            *why = reason;
         return false;
+    };
+    if (!isSafePathComponent(name))
+        return fail("not a project name");
     const std::string path = projectsFolder() + "/" + name;
     struct stat info{};
     if (lstat(path.c_str(), &info) != 0)
-        return false;
+        return fail(std::strerror(errno));
+    // A save of the project cut short goes first: were it left, the next start would finish it
+    // and bring part of the project back.
+    if (widgetHooks.beforeProjectDelete && !widgetHooks.beforeProjectDelete(_documentsRoot, name, problem))
+        return fail(problem);
     if (S_ISLNK(info.st_mode))
-        return unlink(path.c_str()) == 0; // the link goes, never what it points to
+        return unlink(path.c_str()) == 0 || fail(std::strerror(errno)); // the link goes, never what it points to
     if (!isProjectFolder(projectsFolder(), name))
-        return false;
-    return removeTreeAtPath(path) == 0;
+        return fail("not a project folder");
+    return removeTreeAtPath(path) == 0 || fail(std::strerror(errno));
 }

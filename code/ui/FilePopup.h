@@ -38,8 +38,10 @@ public:
     void deleteSelected();
     // OK as "AUDIOCOPY".
     void exportSample();
-    // The project folder, after the user confirmed. False when nothing was removed.
-    bool deleteProject(const std::string& name);
+    // The project folder, after the user confirmed (what else of it must go first, through
+    // widgetHooks.beforeProjectDelete). False when nothing was removed, with the reason in `why`
+    // when given.
+    bool deleteProject(const std::string& name, std::string* why = nullptr);
 
     std::string projectsFolder() const { return _documentsRoot + "projects"; }
 

@@ -19,6 +19,10 @@ struct WidgetHooks {
     // The tempo button's applied tempo (beats per minute) for the count-in, the phrase
     // recorder and the four-track.
     void (*applyTempo)(float bpm) = nullptr;
+    // Before the project browser deletes the project `name` under `documentsRoot` + "projects":
+    // what else of the project must go first (its save cut short). False, with `why`, when it
+    // could not: the project is not deleted.
+    bool (*beforeProjectDelete)(const std::string& documentsRoot, const std::string& name, std::string& why) = nullptr;
 };
 
 extern WidgetHooks widgetHooks;

@@ -243,7 +243,7 @@ int makeDirectoriesAtPath(const std::string& path, int force)
     // Create each missing intermediate, left to right.
     for (std::string::size_type slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
         const std::string prefix = path.substr(0, slash);
-        if (!prefix.empty() && mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST)
+        if (!prefix.empty() && mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
             return pathIsDirectory(path) ? 1 : 0;
         if (slash == std::string::npos)
             break;

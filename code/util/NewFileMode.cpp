@@ -1,4 +1,4 @@
-// The mode of a new file, from the umask read once per process.
+// The mode of a new file or folder, from the umask read once per process.
 #include "util/NewFileMode.h"
 
 #include <cerrno>
@@ -47,9 +47,16 @@ mode_t readUmask()
     // Without /proc, umask() is the only way to learn the mask, and it sets one at the same
     // time: it is set back at once. This is not thread-safe: a file another thread makes
     // between the two calls gets the stand-in mask, which keeps it private (077) rather than
-    // open. Only the first call of newFileMode() can come here.
+    // open. Only the first call of newFileMode() or newFolderMode() can come here.
     const mode_t mask = ::umask(S_IRWXG | S_IRWXO);
     ::umask(mask);
+    return mask;
+}
+
+// A function-local static: read once, by whichever thread comes first, the others waiting.
+mode_t processUmask()
+{
+    static const mode_t mask = readUmask();
     return mask;
 }
 
@@ -57,7 +64,10 @@ mode_t readUmask()
 
 mode_t newFileMode()
 {
-    // A function-local static: made once, by whichever thread comes first, the others waiting.
-    static const mode_t mode = 0666 & ~readUmask();
-    return mode;
+    return 0666 & ~processUmask();
+}
+
+mode_t newFolderMode()
+{
+    return 0777 & ~processUmask();
 }

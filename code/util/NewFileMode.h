@@ -9,3 +9,6 @@
 // Any thread. The umask is read once, at the first call, and never changed on the way while
 // /proc can be read; a umask the process sets after that first call is not seen.
 mode_t newFileMode();
+// The same for a folder: 0777 less the umask, as mkdir(path, 0777) gives. A folder made private
+// first (mkdtemp) and then renamed into the user's documents gets it before the rename.
+mode_t newFolderMode();

@@ -6,9 +6,11 @@
 #include "support/SmallDisk.h"
 #include "support/TempDir.h"
 #include "util/FileSystem.h"
+#include "util/FolderLock.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <sys/stat.h>
@@ -322,6 +324,48 @@ TEST_F(DocumentsLayoutTest, LeftoversOfUnfinishedWritesAreRemovedAndNothingElse)
   EXPECT_TRUE(pathExists(doc("projects/.saving-Linked")));
   EXPECT_EQ(dir.read("outside/keep.txt"), "outside");
   EXPECT_NE(log.find("removed 8 unfinished files"), std::string::npos) << log;
+}
+
+// A save's folder that a kill left at the top of the documents folder, where it is made and
+// marked before it goes into "projects", is the app's by its mark (or by being empty, or holding
+// only its mark's unfinished write): it goes also where the documents folder is not Tessaro's own.
+// Nothing else there is touched: a folder of that pattern that is not the app's, one of another
+// name, a link, and one a live save holds.
+TEST_F(DocumentsLayoutTest, ASavesFolderLeftAtTheTopGoesWhereverTheDocumentsFolderIs) {
+  const std::string mark = kProjectSaveMarkName;
+  dir.write("documents/notes.txt", "my notes");  // not Tessaro's folder
+  dir.write("documents/.project-save-Ab12Cd/" + mark, projectSaveMarkText("Song"));
+  dir.write("documents/.project-save-Mv34In/" + mark, projectSaveMarkText("Song", true));  // given up
+  ASSERT_EQ(mkdir(doc(".project-save-Em56Pt").c_str(), 0755), 0);
+  dir.write("documents/.project-save-Tp78Wr/" + mark + ".tmp-a1B2c3", "the mark, half written");
+  const std::vector<std::string> gone{".project-save-Ab12Cd", ".project-save-Em56Pt", ".project-save-Mv34In",
+                                      ".project-save-Tp78Wr"};
+  dir.write("documents/.project-save-Us90Er/song.txt", "the user's");
+  dir.write("documents/.project-save-Fk12Mk/" + mark, "not the save's mark");
+  dir.write("documents/.project-save-Longer7/" + mark, projectSaveMarkText("Song"));
+  dir.write("outside/" + mark, projectSaveMarkText("Song"));
+  ASSERT_EQ(symlink(dir.file("outside").c_str(), doc(".project-save-Lk12Lk").c_str()), 0);
+  dir.write("documents/.project-save-Lv12Ve/" + mark, projectSaveMarkText("Song"));
+  FolderLock live;
+  ASSERT_EQ(live.acquire(doc(".project-save-Lv12Ve")), FolderLockResult::Taken);
+  const auto kept = [&] {
+    std::vector<std::string> names = fs.listDirectory(dir.file("documents"), false);
+    std::erase_if(names, [](const std::string& name) { return name.rfind(".project-save-", 0) != 0; });
+    return names;
+  };
+  std::vector<std::string> expected = kept();
+  std::erase_if(expected, [&](const std::string& name) { return std::count(gone.begin(), gone.end(), name) > 0; });
+  ASSERT_EQ(expected.size(), 5u);
+
+  const std::string log = layOut();
+  EXPECT_FALSE(pathExists(doc(".tessaro")));
+  EXPECT_EQ(kept(), expected) << log;
+  EXPECT_EQ(dir.read("documents/notes.txt"), "my notes");
+  EXPECT_EQ(dir.read("documents/.project-save-Us90Er/song.txt"), "the user's");
+  EXPECT_EQ(dir.read("documents/.project-save-Fk12Mk/" + mark), "not the save's mark");
+  EXPECT_EQ(dir.read("outside/" + mark), projectSaveMarkText("Song"));
+  EXPECT_EQ(dir.read("documents/.project-save-Lv12Ve/" + mark), projectSaveMarkText("Song"));
+  EXPECT_NE(log.find("removed 4 unfinished files"), std::string::npos) << log;
 }
 
 TEST_F(DocumentsLayoutTest, LinksAreNeverFollowed) {

@@ -90,9 +90,15 @@ struct FourTrackRunTaps {
   // (four beats, two seconds), one held note (a hex MIDI note number), Stop.
   std::string takeLines(RigTaps& taps, const std::string& note) const { return takeLines(taps, note, arm); }
   std::string takeLines(RigTaps& taps, const std::string& note, Point armed) const {
+    return takeLines(taps, note, armed, 90, 20);
+  }
+  // The same with the note held `held` frames and `after` more before Stop: a run that looks at
+  // the take's files, not at its sound, holds it briefly.
+  std::string takeLines(RigTaps& taps, const std::string& note, Point armed, int held, int after) const {
     std::string s = pageLines(taps);
     s += taps.tap(armed) + taps.tap(record) + "frames 130\n";
-    s += "midi 90 " + note + " 70\nframes 90\nmidi 80 " + note + " 00\nframes 20\n";
+    s += "midi 90 " + note + " 70\nframes " + std::to_string(held) + "\nmidi 80 " + note + " 00\nframes " +
+         std::to_string(after) + "\n";
     return s + taps.tap(stop) + "frames 5\n";
   }
   // Script lines: "Save project as", the name typed over "Untitled", OK.

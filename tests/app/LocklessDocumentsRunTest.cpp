@@ -36,7 +36,7 @@ size_t countOf(const std::string& text, const std::string& part) {
 
 // Every entry below `folder` whose name is a temporary's (".tmp-" in it), seen in the backing
 // folder, behind the file system.
-std::vector<std::string> temporariesBelow(const std::string& folder) {
+std::vector<std::string> backingTemporariesBelow(const std::string& folder) {
   std::vector<std::string> found;
   for (const auto& [relative, bytes] : fileSnapshot(folder))
     if (relative.find(".tmp-") != std::string::npos) found.push_back(relative);
@@ -98,7 +98,7 @@ TEST(LocklessDocumentsRun, TwoStartsInstallEverythingPlayTheChordSaveSettingsAnd
     const std::string settings = dir.read("backing/docs/global.config");
     EXPECT_NE(settings.find("bufferSize = "), std::string::npos) << settings;
     EXPECT_EQ(settings.find("-- mine"), std::string::npos) << "the settings were not saved: " << settings;
-    EXPECT_EQ(temporariesBelow(disk.backing()), std::vector<std::string>{});
+    EXPECT_EQ(backingTemporariesBelow(disk.backing()), std::vector<std::string>{});
     // The played timbre's prepared wavetable was cached there too.
     EXPECT_FALSE(fileSnapshot(disk.backing() + "/caches/_munged").empty());
     EXPECT_EQ(run.output.find("were not installed"), std::string::npos) << run.output;
@@ -142,5 +142,5 @@ TEST(LocklessDocumentsRun, APresetAndTheHostStateSaveThere) {
   EXPECT_EQ(saved, 1u);
   EXPECT_FALSE(dir.read("backing/docs/" + std::string(kHostStateFile)).empty());
   rig.quit();
-  EXPECT_EQ(temporariesBelow(disk.backing()), std::vector<std::string>{});
+  EXPECT_EQ(backingTemporariesBelow(disk.backing()), std::vector<std::string>{});
 }

@@ -1,12 +1,16 @@
 // The whole app, headless, with its MIDI output on a private JACK server and two synth programs
-// there ("Synth" and "Other", each with the input port "in"). A key of the on-screen keyboard is
-// held while the synth chosen on the setup page plays it; then the app quits, or the musician
-// chooses "Off" or the other synth: the synth that was playing must get the key's note off
-// before the app's port to it closes, and the other synth none of it. Skipped where jackd or
-// headless OpenGL ES are missing; every wait is bounded.
+// there ("Synth" and "Other", each with the input port "in"), which listen as synths do: every
+// cycle's messages kept (JackMidiEar). A key of the on-screen keyboard is held while the synth
+// chosen on the setup page plays it; then the app quits, or the musician chooses "Off" or the
+// other synth: the synth that was playing must get the key's note off before the app's port to
+// it closes, and the other synth none of it. A third program ("Twin") is connected by hand to
+// the app's virtual output, which the chosen synth is connected to: where the synth's client
+// was passed over for a cycle on a busy machine, what the twin heard in that cycle stands in
+// for it. Skipped where jackd or headless OpenGL ES are missing; every wait is bounded.
 #include "HeadlessRig.h"
 #include "dsp/MidiMessage.h"
 #include "platform/JackCycleWatch.h"
+#include "platform/JackMidiEar.h"
 #include "platform/JackTestClients.h"
 #include "platform/JackTestServer.h"
 #include "platform/MidiInput.h"
@@ -27,43 +31,6 @@
 
 namespace {
 
-// What a synth program has read so far.
-struct SynthProgram {
-    std::unique_ptr<MidiInput> input;
-    std::vector<MidiMessage> heard;
-
-    void read()
-    {
-        MidiMessage buf[64];
-        const int n = input->readMessages(buf, 64);
-        heard.insert(heard.end(), buf, buf + n);
-    }
-    // How many note ons (status 0x9n with a velocity) or note offs (0x8n, or 0x9n with velocity
-    // 0) of `note` it has read.
-    int count(bool on, int note) const
-    {
-        int n = 0;
-        for (const MidiMessage& m : heard) {
-            const int kind = m.status & 0xF0;
-            const bool isOn = kind == 0x90 && m.data2 != 0;
-            const bool isOff = kind == 0x80 || (kind == 0x90 && m.data2 == 0);
-            if (m.data1 == note && (on ? isOn : isOff))
-                ++n;
-        }
-        return n;
-    }
-    std::string describe() const
-    {
-        std::string text;
-        char line[32];
-        for (const MidiMessage& m : heard) {
-            std::snprintf(line, sizeof line, " %02X %02X %02X;", m.status, m.data1, m.data2);
-            text += line;
-        }
-        return text.empty() ? " nothing" : text;
-    }
-};
-
 class MidiJackNoteOffRun : public ::testing::Test {
 protected:
     void SetUp() override
@@ -74,11 +41,13 @@ protected:
         // each try waits for the next change in JACK (a cycle, or its files in /dev/shm).
         jackChanges.watchFolder("/dev/shm");
         cycles = std::make_unique<JackCycleWatch>(jackChanges);
+        synth = std::make_unique<JackMidiEar>("Synth", "in");
+        ASSERT_TRUE(synth->running()) << synth->why();
+        other = std::make_unique<JackMidiEar>("Other", "in");
+        ASSERT_TRUE(other->running()) << other->why();
+        twin = std::make_unique<JackMidiEar>("Twin", "in");
+        ASSERT_TRUE(twin->running()) << twin->why();
         std::string reason;
-        synth.input = openVirtual<MidiInput>("Synth", "in", reason);
-        ASSERT_TRUE(synth.input) << reason;
-        other.input = openVirtual<MidiInput>("Other", "in", reason);
-        ASSERT_TRUE(other.input) << reason;
         std::unique_ptr<MidiOutBackend> backend;
         jackChanges.until(std::chrono::seconds(30), [&] {
             backend = createRtMidiOut("Tessaro", MidiSystemApi::JackOnly, reason);
@@ -88,6 +57,7 @@ protected:
         rig.factoryPresets = false;
         rig.midiOutput = std::make_unique<MidiOutput>(std::move(backend), "");
         LAUNCH_OR_SKIP(rig);
+        ASSERT_TRUE(twin->listenTo("Tessaro \\[virtual\\]$")) << "the app's virtual output is not there";
 
         list = mainWindow->findView("midi:out");
         ASSERT_NE(list, nullptr);
@@ -125,17 +95,35 @@ protected:
         ASSERT_EQ(selectedItemText(list), item);
     }
     // Reads the synth's port at each cycle until `holds` does; false after 20 s.
-    bool hear(SynthProgram& program, const std::function<bool()>& holds)
+    bool hear(JackMidiEar& program, const std::function<bool()>& holds)
     {
         return jackChanges.until(std::chrono::seconds(20), [&] {
             program.read();
             return holds();
         });
     }
+    // What the three programs have heard so far is read and forgotten.
+    void listenAfresh()
+    {
+        for (JackMidiEar* ear : {synth.get(), other.get(), twin.get()}) {
+            ear->read();
+            ear->heard.clear();
+        }
+    }
+    // Reads the synth and its twin at each cycle until the key's note off reached the synth, or
+    // the twin while the synth has missed a cycle since `missed`; 20 s at most.
+    void hearNoteOff(unsigned long missed)
+    {
+        hear(*synth, [&] {
+            twin->read();
+            return synth->count(false, note) > 0 ||
+                   (synth->missedCycles() > missed && twin->count(false, note) > 0);
+        });
+    }
     // The key pressed and held until `program` has read its note on. A connection new to JACK
     // takes effect a cycle or more after it is made: a stroke whose note on is not read is
     // lifted (its note off read as well) and played again, three strokes at most.
-    bool holdKey(SynthProgram& program)
+    bool holdKey(JackMidiEar& program)
     {
         for (int stroke = 0; stroke < 3; ++stroke) {
             rig.runScript("touch begin 0 " + rigAt(key) + "\nframes 2\n");
@@ -161,7 +149,7 @@ protected:
     JackTestServer jack;
     ChangeWait jackChanges;
     std::unique_ptr<JackCycleWatch> cycles;
-    SynthProgram synth, other;
+    std::unique_ptr<JackMidiEar> synth, other, twin; // made once the server runs
     HeadlessRig rig;
     View* list = nullptr;
     std::string synthItem, otherItem;
@@ -173,14 +161,16 @@ TEST_F(MidiJackNoteOffRun, AKeyHeldWhenTheAppQuitsGetsItsNoteOffOnTheChosenSynth
 {
     choose(synthItem);
     ASSERT_TRUE(midiOut->isPortOpen()) << midiOut->lastError();
-    ASSERT_TRUE(holdKey(synth)) << "the synth read no note on after three key strokes:" << synth.describe();
-    synth.heard.clear();
+    ASSERT_TRUE(holdKey(*synth)) << "the synth read no note on after three key strokes:" << synth->describe();
+    listenAfresh();
+    const unsigned long missed = synth->missedCycles();
 
     rig.quit(); // as at SIGTERM: the app quits with the key down
-    EXPECT_TRUE(hear(synth, [&] { return synth.count(false, note) > 0; }))
-        << "the synth never got the held key's note off; read" << synth.describe();
-    EXPECT_EQ(synth.count(false, note), 1) << synth.describe();
-    for (const MidiMessage& m : synth.heard) {
+    hearNoteOff(missed);
+    EXPECT_TRUE(noteOffReached(*synth, *twin, note, missed));
+    const JackMidiEar& heardBy = synth->count(false, note) > 0 ? *synth : *twin;
+    EXPECT_EQ(heardBy.count(false, note), 1) << heardBy.describe();
+    for (const MidiMessage& m : heardBy.heard) {
         if (m.data1 != note || (m.status & 0xE0) != 0x80)
             continue;
         EXPECT_EQ(m.status, 0x80) << "not on channel 1, where the note went";
@@ -194,18 +184,19 @@ TEST_F(MidiJackNoteOffRun, ChoosingOffOrAnotherSynthWhileAKeyIsHeldEndsItsNoteOn
         SCOPED_TRACE(then);
         choose(synthItem);
         ASSERT_TRUE(midiOut->isPortOpen()) << midiOut->lastError();
-        ASSERT_TRUE(holdKey(synth)) << "the synth read no note on after three key strokes:" << synth.describe();
-        synth.heard.clear();
-        other.heard.clear();
+        ASSERT_TRUE(holdKey(*synth)) << "the synth read no note on after three key strokes:" << synth->describe();
+        listenAfresh();
+        const unsigned long missed = synth->missedCycles();
 
         // No frame runs between the choice and the check: the engine, which releases the key's
         // voice at its next block, has sent nothing yet. The note off is the port's own.
         choose(std::string(then) == "Off" ? std::string("Off") : otherItem);
-        EXPECT_TRUE(hear(synth, [&] { return synth.count(false, note) > 0; }))
-            << "the synth that played the key never got its note off; read" << synth.describe();
-        EXPECT_EQ(synth.count(false, note), 1) << synth.describe();
-        other.read();
-        EXPECT_EQ(other.count(false, note), 0) << "the synth chosen next got the old one's note off";
+        hearNoteOff(missed);
+        EXPECT_TRUE(noteOffReached(*synth, *twin, note, missed));
+        const JackMidiEar& heardBy = synth->count(false, note) > 0 ? *synth : *twin;
+        EXPECT_EQ(heardBy.count(false, note), 1) << heardBy.describe();
+        other->read();
+        EXPECT_EQ(other->count(false, note), 0) << "the synth chosen next got the old one's note off";
         releaseKey();
     }
 }

@@ -13,7 +13,10 @@
 #include "support/TempDir.h"
 #include "support/UnwritableFolder.h"
 #include "support/UsersEntries.h"
+#include "ui/FilePopup.h"
+#include "ui/WidgetHooks.h"
 #include "util/FileSystem.h"
+#include "util/FolderLock.h"
 
 #include <gtest/gtest.h>
 
@@ -597,4 +600,98 @@ TEST(ProjectSwapRecovery, ALoadFinishesTheLastSaveOfItsProjectFirstOrSaysWhyNot)
     EXPECT_EQ(f.statusText, "project successfully loaded!");
     EXPECT_EQ(rig.clipCount(), 2u);
     EXPECT_EQ(listDirectoryAtPath(rig.projects(), false), std::vector<std::string>{"Song"});
+}
+
+// A project deleted in the browser stays deleted, whatever its last save left beside it: a save
+// that counted as done and is not finished, one cut short before it counted, its emptied folder,
+// or an empty one. That goes first, so that no start, load or save brings part of the project
+// back. A folder of the save's name that is not the app's stays; one that a live save holds
+// keeps the delete from happening, and the project stays whole.
+TEST(ProjectSwapRecovery, ADeletedProjectStaysDeletedWhateverItsSaveLeft)
+{
+    enum class Left { Unfinished, NotCounted, MarkOnly, Empty, UsersFolder, LiveSave };
+    struct Case {
+        const char* what;
+        Left left;
+    };
+    const Case cases[] = {
+        {"a save that counted, not all moved in", Left::Unfinished},
+        {"a save cut short before it counted", Left::NotCounted},
+        {"the save's folder emptied but for its mark", Left::MarkOnly},
+        {"an empty folder of the save's name", Left::Empty},
+        {"the user's folder of the save's name", Left::UsersFolder},
+        {"a save another instance runs", Left::LiveSave},
+    };
+    const WidgetHooks hooks = widgetHooks;
+    widgetHooks.beforeProjectDelete = dropProjectSave;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SwapRig rig;
+        FourTrack& f = *rig.fourTrack;
+        rig.addOneClip(0, "trk0_clip0");
+        f.onSaveProject("Song");
+        ASSERT_EQ(f.statusText, "project successfully saved!");
+        rig.addOneClip(1, "trk1_clip1");
+        ASSERT_TRUE(saveProject(f, "Song"));
+        const std::string saving = rig.projects() + "/" + kProjectSavingPrefix + "Song";
+        const std::string mark = std::string("docs/projects/.saving-Song/") + kProjectSaveMarkName;
+        switch (c.left) {
+        case Left::Unfinished:
+        case Left::LiveSave:
+            ASSERT_EQ(copyTreeAtPath(f.workingFolder(), saving), 0);
+            rig.dir.write(mark, projectSaveMarkText("Song", true));
+            break;
+        case Left::NotCounted:
+            ASSERT_EQ(copyTreeAtPath(f.workingFolder(), saving), 0);
+            rig.dir.write(mark, projectSaveMarkText("Song"));
+            break;
+        case Left::MarkOnly:
+            rig.dir.write(mark, projectSaveMarkText("Song", true));
+            break;
+        case Left::Empty:
+            ASSERT_EQ(makeDirectoriesAtPath(saving, 1), 1);
+            break;
+        case Left::UsersFolder:
+            rig.dir.write("docs/projects/.saving-Song/song.txt", "the user's");
+            break;
+        }
+        FolderLock live;
+        if (c.left == Left::LiveSave) {
+            ASSERT_EQ(live.acquire(saving), FolderLockResult::Taken);
+        }
+        const auto before = entrySnapshot(rig.projects());
+
+        FilePopup browser(ViewRect{0, 0, 1024, 768}, f.documentsRoot);
+        std::string why;
+        testing::internal::CaptureStdout();
+        const bool deleted = browser.deleteProject("Song", &why);
+        testing::internal::GetCapturedStdout();
+        if (c.left == Left::LiveSave) {
+            EXPECT_FALSE(deleted);
+            EXPECT_EQ(why, "another Tessaro is saving it right now");
+            EXPECT_EQ(entrySnapshot(rig.projects()), before);
+            continue;
+        }
+        EXPECT_TRUE(deleted) << why;
+        const std::vector<std::string> left =
+            c.left == Left::UsersFolder ? std::vector<std::string>{".saving-Song"} : std::vector<std::string>{};
+        EXPECT_EQ(listDirectoryAtPath(rig.projects(), false), left);
+        // Nothing of it comes back: not at the next start, not with a load of its name.
+        rig.start();
+        EXPECT_EQ(listDirectoryAtPath(rig.projects(), false), left);
+        f.onLoadProject("Song");
+        EXPECT_EQ(f.statusText, "project not found!");
+        if (c.left == Left::UsersFolder) {
+            EXPECT_EQ(rig.dir.read("docs/projects/.saving-Song/song.txt"), "the user's");
+            continue;
+        }
+        // A new save of the name holds the work at hand alone.
+        f.onProjectMenuItem(1);
+        rig.addOneClip(2, "trk2_clip2");
+        f.onSaveProject("Song");
+        EXPECT_EQ(f.statusText, "project successfully saved!");
+        EXPECT_EQ(listDirectoryAtPath(rig.projects() + "/Song", false),
+                  (std::vector<std::string>{"project.config", "trk2_clip2.wav"}));
+    }
+    widgetHooks = hooks;
 }

@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -166,26 +167,39 @@ JackTestServer::JackTestServer()
     setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
     setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
 
-    _log = namelessLog();
-    if (_log < 0) {
-        _why = "no file for jackd's output could be made";
-        return;
-    }
-    ChildSpec spec;
-    spec.argv = serverCommand(name);
-    spec.outputFd = _log;
-    if (!_server.start(spec)) {
-        _why = "jackd could not be started (is jackd2 installed?): " + _server.why();
-        return;
-    }
-    // A busy machine may take seconds to bring a server up; the wait ends as soon as it answers.
-    if (waitRunning(_server, _log, std::chrono::seconds(30))) {
-        _running = true;
-        return;
+    // A server of this name may still be going: one started by an earlier holder of the name that
+    // died without stopping it (ctest ends a test that ran out of time, and SIGTERM reaches its
+    // server with its death). On a busy machine it can take seconds to be gone, and until its
+    // process has been reaped a new server of its name refuses to start ("server already
+    // active"); nothing tells when it is, so the start is tried again every 200 ms, for 30 s.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        if (_log >= 0)
+            close(_log);
+        _log = namelessLog();
+        if (_log < 0) {
+            _why = "no file for jackd's output could be made";
+            return;
+        }
+        ChildSpec spec;
+        spec.argv = serverCommand(name);
+        spec.outputFd = _log;
+        if (!_server.start(spec)) {
+            _why = "jackd could not be started (is jackd2 installed?): " + _server.why();
+            return;
+        }
+        // A busy machine may take seconds to bring a server up; the wait ends as soon as it answers.
+        if (waitRunning(_server, _log, std::chrono::seconds(30))) {
+            _running = true;
+            return;
+        }
+        const bool earlierOneGoing = _server.exited() && logText(_log).find("server already active") != std::string::npos;
+        if (!earlierOneGoing || std::chrono::steady_clock::now() >= giveUp)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     _why = _server.exited() ? "jackd exited at start-up" : "jackd did not come up within 30 s";
-    if (_log >= 0)
-        _why += " (it said: " + tailOf(_log) + ")";
+    _why += " (it said: " + tailOf(_log) + ")";
 }
 
 void JackTestServer::kill()

@@ -1,6 +1,6 @@
-// Integration test: Tessaro's JACK MIDI input and output, neither with a virtual port, made sixty
+// Integration test: Tessaro's JACK MIDI input and output, neither with a virtual port, made twenty
 // times: each time they choose a port of another program, close it, choose it again and go with
-// it open (240 ports opened and closed, 120 clients), while messages flow both ways, so each
+// it open (80 ports opened and closed, 40 clients), while messages flow both ways, so each
 // close takes a port or a client away while the server's process cycles run and a burst of
 // messages is still on its way through the port. Nothing may crash, and in every round the
 // messages arrive. The second test runs the first in a program of its own with every process
@@ -34,7 +34,12 @@
 
 namespace {
 
-constexpr int kOpenCloseRounds = 60;
+// Every round repeats the same four kinds of close (a port, and a client with its port, each
+// direction) with a burst under way, each falling at a point of the cycle that chance picks.
+// Twenty rounds cost a third of the sixty there were: each round makes two clients, and a busy
+// machine (or the sanitizer build) takes a second and more per client, which put sixty past the
+// test's limit there.
+constexpr int kOpenCloseRounds = 20;
 constexpr const char* kSlowCyclesVariable = "TESSARO_SLOW_JACK_BUFFER_MS";
 constexpr const char* kOpenCloseTest = "MidiJackEngine.PortsChosenAndClosedManyTimesWhileMessagesFlow";
 

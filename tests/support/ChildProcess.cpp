@@ -81,6 +81,14 @@ bool waitForChange(pid_t pid, int states, std::chrono::milliseconds limit, sigin
 
 bool ChildProcess::start(const ChildSpec& spec)
 {
+    // Once its child has exited (and been reaped), the object may start another.
+    if (_pid > 0 && !exited()) {
+        _why = "a child of this object is still running";
+        return false;
+    }
+    _pid = -1;
+    _exited = false;
+    _status = 0;
     std::vector<std::string> args = spec.argv;
     std::vector<std::string> env = mergedEnvironment(spec.setEnv);
     std::vector<char*> argv = pointers(args);

@@ -25,7 +25,8 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // False when the program could not be run (why() says so, e.g. "no such program").
+    // False when the program could not be run (why() says so, e.g. "no such program"). An object
+    // whose child has exited may start another.
     bool start(const ChildSpec& spec);
     const std::string& why() const { return _why; }
     pid_t pid() const { return _pid; }

@@ -17,6 +17,7 @@
 #include "ui/Button.h"
 #include "ui/SimpleTextBox.h"
 #include "ui/Table.h"
+#include "ui/WidgetHooks.h"
 
 namespace {
 
@@ -218,6 +219,29 @@ TEST(FilePopup, DeleteRemovesASampleAtOnceAndAProjectOnlyAfterConfirming)
     EXPECT_EQ(FilePopup::currentProject, "");
     rig.press(rig.browser->_delete); // nothing chosen: nothing asked
     EXPECT_EQ(rig.window->modalPopup(), rig.browser);
+}
+
+// What must go before a project (the app's hook) and cannot: the project stays, listed, and the
+// alert says it was not deleted and why.
+TEST(FilePopup, AProjectWhoseDeleteIsRefusedStaysAndTheAlertSaysWhy)
+{
+    PopupsRig rig;
+    rig.docs.write("projects/Song/trk0_clip0.wav", "x");
+    const WidgetHooks hooks = widgetHooks;
+    widgetHooks.beforeProjectDelete = [](const std::string&, const std::string& name, std::string& why) {
+        why = "something of " + name + " stays";
+        return false;
+    };
+    FilePopup::show(rig.browser, 0, "", "Projects", "Load", countLoad);
+    rig.pressRow(rig.browser->_projects, 0);
+    rig.press(rig.browser->_delete);
+    rig.press(rig.alert->_ok);
+    widgetHooks = hooks;
+    EXPECT_TRUE(rig.exists("projects/Song/trk0_clip0.wav"));
+    EXPECT_EQ(rig.browser->_projects->_items, std::vector<std::string>{"Song"});
+    EXPECT_EQ(rig.window->modalPopup(), rig.alert);
+    EXPECT_EQ(rig.alert->_title->_text, "PROJECT NOT DELETED");
+    EXPECT_EQ(rig.alert->_message->shownText(), "'Song' was not deleted: something of Song stays.");
 }
 
 TEST(FilePopup, RemovalNeverReachesOutsideTheProjectsFolder)
