@@ -1,6 +1,7 @@
 // Where a user taps on the four-track page to record a take on track 1 or 2, turn snap over, save
-// the project, load the only one there is and mix it down, read from the app launched in the test
-// process (default screen), for scripts that drive the built program the same way.
+// the project, load the only one there is, delete the current one and mix it down, read from the
+// app launched in the test process (default screen), for scripts that drive the built program the
+// same way.
 #pragma once
 
 #include "HeadlessRig.h"
@@ -14,12 +15,14 @@
 #include "ui/Popup.h"
 #include "ui/Table.h"
 
+#include <filesystem>
 #include <string>
 
 struct FourTrackRunTaps {
   Point tab, arm, arm2, record, stop, snap, options, saveItem, mixToAudioCopy, ok;
-  // The project browser: "Load project", its first row, its LOAD button.
-  Point loadItem, firstProject, loadOk;
+  // The project browser: "Load project", its first row, its LOAD button, its DELETE button. The
+  // alert that asks before a delete has its "Delete" where `ok` is.
+  Point loadItem, firstProject, loadOk, deleteProject;
   // Frames the page takes to build after its tab is chosen.
   long long buildFrames = 0;
 
@@ -79,6 +82,28 @@ struct FourTrackRunTaps {
       return false;
     }
     ok = windowCentre(sharedAlertPopup->_ok);
+    // DELETE in the browser with a project chosen, and the question's "Delete": the project goes.
+    rig.runScript(rigTouchAndRelease(windowCentre(sharedAlertPopup->_cancel)));
+    const std::string project = documentsDir + "projects/Old";
+    std::filesystem::create_directories(project);
+    rig.runScript(rigTouchAndRelease(options));
+    rig.runScript(rigTouchAndRelease(loadItem));
+    if (mainWindow->modalPopup() != sharedFilePopup || FilePopup::currentProject != "Old") {
+      why = "the project browser did not offer the project";
+      return false;
+    }
+    deleteProject = windowCentre(sharedFilePopup->_delete);
+    rig.runScript(rigTouchAndRelease(deleteProject));
+    if (mainWindow->modalPopup() != sharedAlertPopup || windowCentre(sharedAlertPopup->_ok).x != ok.x ||
+        windowCentre(sharedAlertPopup->_ok).y != ok.y) {
+      why = "the browser's DELETE did not ask with its button where OK is";
+      return false;
+    }
+    rig.runScript(rigTouchAndRelease(ok));
+    if (std::filesystem::exists(project)) {
+      why = "the browser's DELETE did not delete the project";
+      return false;
+    }
     return true;
   }
 
@@ -111,6 +136,12 @@ struct FourTrackRunTaps {
   std::string loadLines(RigTaps& taps) const {
     return taps.tap(options) + taps.tap(loadItem) + "frames 2\n" + taps.tap(firstProject) + taps.tap(loadOk) +
            "frames 2\n";
+  }
+  // Script lines: the project browser opened (the current project chosen in it), DELETE, and
+  // "Delete" where the question asks.
+  std::string deleteLines(RigTaps& taps) const {
+    return taps.tap(options) + taps.tap(loadItem) + "frames 2\n" + taps.tap(deleteProject) + "frames 2\n" +
+           taps.tap(ok) + "frames 2\n";
   }
   // Script lines: "Mix to AudioCopy", and time for the render and the copy.
   std::string mixLines(RigTaps& taps) const { return taps.tap(options) + taps.tap(mixToAudioCopy) + "frames 60\n"; }

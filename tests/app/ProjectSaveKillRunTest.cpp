@@ -16,6 +16,8 @@
 #include "HeadlessProgram.h"
 #include "HeadlessRig.h"
 
+#include "DocumentsLayout.h"
+
 #include "fourtrack/FourTrack.h"
 #include "fourtrack/ProjectStore.h"
 #include "fourtrack/Track.h"
@@ -410,6 +412,89 @@ TEST(ProjectSaveKillRun, ASaveThatFailsOnceItCountsIsSaidAsSavedAndFinishedByThe
   EXPECT_EQ(taken.status, "project successfully loaded!");
   EXPECT_EQ(taken.clips, 2u);
   EXPECT_EQ(taken.clipsSavedAgain, 2u);
+}
+
+// A save of "Song" that counted as done and then failed as it moved its files in (a folder of the
+// user's stands where its new take's file goes), and "Song" then deleted in the project browser
+// in the same session: the waiting save goes with the project, and no later start brings any of
+// it back.
+TEST(ProjectSaveKillRun, AProjectDeletedWhileItsSaveWaitsStaysDeleted) {
+  FourTrackRunTaps at;
+  if (const std::string why = cannotRunHere(at); !why.empty()) GTEST_SKIP() << why;
+  TempDir dir;
+  ASSERT_TRUE(songAndBoth(dir, at));
+  {
+    RigTaps taps;
+    dir.write("session.txt", at.pageLines(taps) + at.loadLines(taps) + at.saveLines(taps, "Song") +
+                                 taps.tap(at.ok) + at.deleteLines(taps) + "quit\n");
+  }
+  // The new take's file, which "Song" does not have yet.
+  std::string take;
+  for (const std::string& name : listDirectoryAtPath(dir.file("docs/projects/Both"), false))
+    if (name.rfind("trk1_clip", 0) == 0) take = name;
+  ASSERT_FALSE(take.empty());
+
+  const int log = ::open(dir.file("session.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(log, 0);
+  ChildProcess child;
+  const testing::AssertionResult stopped =
+      startStoppedAt(child, dir, dir.file("session.txt"), "project-save-moving", log);
+  ::close(log);
+  ASSERT_TRUE(stopped) << dir.read("session.log");
+  std::filesystem::create_directories(dir.file("docs/projects/Song/" + take + "/the user's"));
+  kill(child.pid(), SIGCONT);
+  ASSERT_TRUE(child.waitExit(std::chrono::seconds(120)));
+  ASSERT_TRUE(WIFEXITED(child.status()) && WEXITSTATUS(child.status()) == 0) << dir.read("session.log");
+  const std::string told = dir.read("session.log");
+  EXPECT_NE(told.find("Project saved, not all moved in yet: "), std::string::npos) << told;
+  EXPECT_EQ(told.find("Project not deleted"), std::string::npos) << told;
+  EXPECT_FALSE(pathExists(dir.file("docs/projects/Song")));
+  EXPECT_FALSE(pathExists(dir.file("docs/projects/.saving-Song")));
+
+  NextStart start;
+  NEXT_START_OR_SKIP(start, dir);
+  EXPECT_EQ(start.printed.find("project 'Song'"), std::string::npos) << start.printed;
+  EXPECT_EQ(listDirectoryAtPath(dir.file("docs/projects"), false), std::vector<std::string>{"Both"});
+}
+
+// In a documents folder that is not the app's own (the user's files were there first, so the app
+// never claims it), a save killed as its marked folder was made at the top leaves that folder
+// there; the next start removes it all the same, and leaves the user's files as they are.
+TEST(ProjectSaveKillRun, ASaveKilledAtTheTopOfAUsersDocumentsFolderLeavesNothingThere) {
+  FourTrackRunTaps at;
+  if (const std::string why = cannotRunHere(at); !why.empty()) GTEST_SKIP() << why;
+  TempDir dir;
+  dir.write("docs/letter.txt", "Dear all,\n");
+  dir.write("docs/photos/beach.jpg", std::string("\xff\xd8\xff\xe0 not a real picture", 24));
+  const auto users = entrySnapshot(dir.file("docs"));
+  {
+    RigTaps taps;
+    dir.write("saves.txt", "frames 2\n" + taps.tap(at.tab) + at.saveLines(taps, "Song") + taps.tap(at.snap) +
+                               at.saveLines(taps, "Song") + "quit\n");
+  }
+  // The first save whole, the second killed with its marked folder at the top.
+  ChildProcess child;
+  ASSERT_TRUE(startStoppedAt(child, dir, dir.file("saves.txt"), "project-save-marked:2"));
+  EXPECT_TRUE(savingFolderAtTop(dir));
+  kill(child.pid(), SIGKILL);
+  ASSERT_TRUE(child.waitExit(std::chrono::seconds(30)));
+  ASSERT_TRUE(WIFSIGNALED(child.status()));
+  ASSERT_TRUE(pathIsFile(dir.file("docs/projects/Song/project.config")));
+
+  NextStart start;
+  NEXT_START_OR_SKIP(start, dir);
+  EXPECT_FALSE(documentsFolderIsOwned(dir.file("docs/")));
+  EXPECT_FALSE(savingFolderAtTop(dir));
+  ASSERT_NE(mainFourTrack, nullptr);
+  mainFourTrack->onLoadProject("Song");
+  EXPECT_EQ(mainFourTrack->statusText, "project successfully loaded!");
+  mainFourTrack->onSaveProject("Song");
+  EXPECT_EQ(mainFourTrack->statusText, "project successfully saved!");
+  EXPECT_FALSE(savingFolderAtTop(dir));
+  // The user's entries, as they were; the app's own folders beside them aside.
+  auto now = entrySnapshot(dir.file("docs"));
+  std::erase_if(now, [&](const auto& entry) { return users.find(entry.first) == users.end(); });
+  EXPECT_EQ(now, users);
 }
 
 #endif
