@@ -17,6 +17,7 @@
 #include "platform/JackTestServer.h"
 #include "support/ChangeWait.h"
 #include "support/ChildProcess.h"
+#include "support/OutputReader.h"
 #include "support/TempDir.h"
 
 #include <jack/jack.h>
@@ -41,62 +42,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// The app's output, read on a thread of its own; a waiter wakes at each piece that arrives, and
-// the arrival of each piece is kept.
-class OutputReader {
-public:
-    explicit OutputReader(int fd) : _fd(fd), _thread([this] { run(); }) {}
-    ~OutputReader()
-    {
-        _thread.join();
-        close(_fd);
-    }
-    std::string text()
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        return _text;
-    }
-    // When the piece of output that completed `marker` arrived, waiting at most `limit` for it;
-    // time_point::max() when it did not come.
-    Clock::time_point waitFor(const std::string& marker, std::chrono::seconds limit)
-    {
-        std::unique_lock<std::mutex> lock(_mutex);
-        _arrived.wait_for(lock, limit, [&] { return _text.find(marker) != std::string::npos || _closed; });
-        const std::size_t at = _text.find(marker);
-        if (at == std::string::npos)
-            return Clock::time_point::max();
-        for (const auto& [end, when] : _arrivals)
-            if (end >= at + marker.size())
-                return when;
-        return Clock::time_point::max();
-    }
-
-private:
-    void run()
-    {
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(_fd, buf, sizeof buf)) > 0) {
-            const Clock::time_point now = Clock::now();
-            std::lock_guard<std::mutex> lock(_mutex);
-            _text.append(buf, static_cast<std::size_t>(n));
-            _arrivals.emplace_back(_text.size(), now);
-            _arrived.notify_all();
-        }
-        std::lock_guard<std::mutex> lock(_mutex);
-        _closed = true;
-        _arrived.notify_all();
-    }
-    int _fd;
-    std::mutex _mutex;
-    std::condition_variable _arrived;
-    std::string _text;
-    std::vector<std::pair<std::size_t, Clock::time_point>> _arrivals; // text size after each piece
-    bool _closed = false;
-    std::thread _thread;
-};
+using Clock = OutputReader::Clock;
 
 struct Run {
     double told = 0; // from JACK's word to the message, the app's clock
@@ -149,7 +95,7 @@ bool runOnce(Run& run, std::string& why)
         return false;
     }
     bool ok = false;
-    if (output.waitFor("startIO> Start Output AudioUnit\n", std::chrono::seconds(90)) == Clock::time_point::max()) {
+    if (!output.waitFor("startIO> Start Output AudioUnit\n", std::chrono::seconds(90))) {
         why = "the app did not start:\n" + output.text();
     } else {
         // The saved port opened: the app's input is connected to the keyboard's port.
@@ -173,7 +119,7 @@ bool runOnce(Run& run, std::string& why)
             const Clock::time_point killed = Clock::now();
             jack.kill();
             const std::string saidAfter = "MIDI input: the page said so ";
-            const Clock::time_point seen = output.waitFor(saidAfter, std::chrono::seconds(60));
+            const Clock::time_point seen = output.arrivalOf(saidAfter, std::chrono::seconds(60));
             const std::string ownMark = " s of it the app's own";
             output.waitFor(ownMark, std::chrono::seconds(60));
             const std::string text = output.text();

@@ -12,6 +12,7 @@
 #include "platform/JackTestClients.h"
 #include "platform/JackTestServer.h"
 #include "support/ChildProcess.h"
+#include "support/OutputReader.h"
 #include "support/ChangeWait.h"
 #include "support/Sanitizers.h"
 #include "ui/HTabGroup.h"
@@ -59,51 +60,6 @@ Point tabCentre(const HTabGroup& bar, int tab)
     const float slot = bar._frame.w + 20.0f; // seven slots of (width + 20) / 7
     return {o.x + (float(tab) + 0.5f) * slot / float(HTabGroup::kSlots), o.y + bar.band() / 2.0f};
 }
-
-// The app's standard output and error, read on a thread of their own so that it never blocks;
-// a waiter wakes at each piece that arrives.
-class OutputReader {
-public:
-    explicit OutputReader(int fd) : _fd(fd), _thread([this] { run(); }) {}
-    ~OutputReader()
-    {
-        _thread.join();
-        close(_fd);
-    }
-    std::string text()
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        return _text;
-    }
-    // True once `marker` has been printed; false when the output ends or `limit` passes first.
-    bool waitFor(const std::string& marker, std::chrono::seconds limit)
-    {
-        std::unique_lock<std::mutex> lock(_mutex);
-        return _arrived.wait_for(lock, limit, [&] { return _text.find(marker) != std::string::npos || _closed; }) &&
-               _text.find(marker) != std::string::npos;
-    }
-
-private:
-    void run()
-    {
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(_fd, buf, sizeof buf)) > 0) {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _text.append(buf, static_cast<std::size_t>(n));
-            _arrived.notify_all();
-        }
-        std::lock_guard<std::mutex> lock(_mutex);
-        _closed = true;
-        _arrived.notify_all();
-    }
-    int _fd;
-    std::mutex _mutex;
-    std::condition_variable _arrived;
-    std::string _text;
-    bool _closed = false;
-    std::thread _thread;
-};
 
 bool isNote(const MidiMessage& m) { return (m.status & 0xE0) == 0x80; }
 

@@ -59,6 +59,19 @@ struct SwapRig : FourTrackRig {
     {
         addClip(i, writeClip(base, pcm16(2, 44100, [](int) { return int16_t(800); })), float(i), 1.0f);
     }
+    // "Song" saved with a clip on track 1; then a clip on track 2 and the project file written in
+    // the working folder: the new version that a second save copies.
+    testing::AssertionResult savedSongThenChanged()
+    {
+        addOneClip(0, "trk0_clip0");
+        fourTrack->onSaveProject("Song");
+        if (fourTrack->statusText != "project successfully saved!")
+            return testing::AssertionFailure() << "the first save said: " << fourTrack->statusText;
+        addOneClip(1, "trk1_clip1");
+        if (!saveProject(*fourTrack, "Song"))
+            return testing::AssertionFailure() << "the project file was not written";
+        return testing::AssertionSuccess();
+    }
 
     FileSystem fs;
 };
@@ -573,11 +586,7 @@ TEST(ProjectSwapRecovery, ALoadFinishesTheLastSaveOfItsProjectFirstOrSaysWhyNot)
 {
     SwapRig rig;
     FourTrack& f = *rig.fourTrack;
-    rig.addOneClip(0, "trk0_clip0");
-    f.onSaveProject("Song");
-    ASSERT_EQ(f.statusText, "project successfully saved!");
-    rig.addOneClip(1, "trk1_clip1");
-    ASSERT_TRUE(saveProject(f, "Song"));
+    ASSERT_TRUE(rig.savedSongThenChanged());
     // The new version's files beside the project, marked as being moved in.
     const std::string saving = rig.projects() + "/" + kProjectSavingPrefix + "Song";
     ASSERT_EQ(copyTreeAtPath(f.workingFolder(), saving), 0);
@@ -628,11 +637,7 @@ TEST(ProjectSwapRecovery, ADeletedProjectStaysDeletedWhateverItsSaveLeft)
         SCOPED_TRACE(c.what);
         SwapRig rig;
         FourTrack& f = *rig.fourTrack;
-        rig.addOneClip(0, "trk0_clip0");
-        f.onSaveProject("Song");
-        ASSERT_EQ(f.statusText, "project successfully saved!");
-        rig.addOneClip(1, "trk1_clip1");
-        ASSERT_TRUE(saveProject(f, "Song"));
+        ASSERT_TRUE(rig.savedSongThenChanged());
         const std::string saving = rig.projects() + "/" + kProjectSavingPrefix + "Song";
         const std::string mark = std::string("docs/projects/.saving-Song/") + kProjectSaveMarkName;
         switch (c.left) {
