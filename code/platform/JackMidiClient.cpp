@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -274,8 +275,14 @@ void JackMidiClient::stopProcessing()
 
 void JackMidiClient::drain()
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainLimitMs);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSendLimitMs);
     while (jack_ringbuffer_read_space(_ring) >= sizeof(Record) && !_serverGone.load(std::memory_order_relaxed) &&
            std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::size_t left = jack_ringbuffer_read_space(_ring) / sizeof(Record);
+    if (left > 0)
+        std::fprintf(stderr, "JACK: %zu MIDI message%s not sent before the port %s closed (%s)\n", left,
+                     left == 1 ? " was" : "s were", jack_port_name(_port),
+                     _serverGone.load(std::memory_order_relaxed) ? "the server has gone"
+                                                                  : "the server ran no cycle of ours in time");
 }

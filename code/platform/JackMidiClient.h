@@ -33,8 +33,13 @@ public:
     static constexpr std::size_t kInputQueueLimit = 1024;
     // Messages an output holds for the next process cycles.
     static constexpr std::size_t kOutputQueueLimit = 4096;
-    // How long closing an output's port waits for the process cycles to send what is queued.
+    // How long closing waits for a process cycle inside our callback to leave where the server
+    // has gone (libjack may have ended its thread there).
     static constexpr int kDrainLimitMs = 1000;
+    // How long closing an output's port waits, while its server lives, for the process cycles to
+    // send what is queued: a machine short of cores may give a JACK client no cycle for a second
+    // or more, and a note off dropped here leaves a note sounding where it went.
+    static constexpr int kSendLimitMs = 5000;
 
     // A client named `name` (JACK adds a number when it is taken) on the running server; never
     // starts one. Active at once, without a port. Null, with libjack's reason, on failure.
@@ -54,7 +59,8 @@ public:
     // Registers the client's port. False (with the reason) when JACK refuses.
     bool registerPort(const std::string& portName, std::string& error);
     // Unregisters the port: an output's queued messages go out first (for at most
-    // kDrainLimitMs); the process callback is stopped before. Unread input stays readable.
+    // kSendLimitMs; what is still queued then is dropped, and one line says so); the process
+    // callback is stopped before. Unread input stays readable.
     void unregisterPort();
     // Connects the port to the port of the other direction named `other` (a full name).
     bool connect(const std::string& other, std::string& error);
