@@ -210,6 +210,9 @@ void FilePopup::refresh()
     std::erase_if(_projects->_items, [](const std::string& name) { return !isProjectName(name); });
     _projects->storeValue(0.0f);
     currentProject = _projects->_items.empty() ? std::string() : _projects->_items.front();
+    // No sample is chosen in the lists as shown: one chosen before (in another project, or before
+    // the browser closed) must not be what DELETE removes.
+    currentSample.clear();
 }
 
 void FilePopup::listSamples()

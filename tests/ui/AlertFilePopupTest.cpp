@@ -221,6 +221,26 @@ TEST(FilePopup, DeleteRemovesASampleAtOnceAndAProjectOnlyAfterConfirming)
     EXPECT_EQ(rig.window->modalPopup(), rig.browser);
 }
 
+// A sample chosen before the browser closed is not chosen when it opens again: DELETE then asks
+// about the project shown first, and removes no file of it without asking.
+TEST(FilePopup, ASampleChosenBeforeTheBrowserClosedIsNotWhatDeleteRemoves)
+{
+    PopupsRig rig;
+    rig.docs.write("projects/Song/trk0_clip0.wav", "x");
+    FilePopup::show(rig.browser, 0, "", "Projects", "Load", countLoad);
+    rig.pressRow(rig.browser->_projects, 0);
+    rig.pressRow(rig.browser->_samples, 0);
+    ASSERT_EQ(FilePopup::currentSample, "trk0_clip0.wav");
+    rig.press(rig.browser->_close);
+    FilePopup::show(rig.browser, 0, "", "Projects", "Load", countLoad);
+    EXPECT_EQ(FilePopup::currentSample, "");
+    rig.press(rig.browser->_delete);
+    EXPECT_EQ(rig.window->modalPopup(), rig.alert);
+    EXPECT_EQ(rig.alert->_title->_text, "DELETE PROJECT SONG?");
+    EXPECT_TRUE(rig.exists("projects/Song/trk0_clip0.wav"));
+    rig.press(rig.alert->_cancel);
+}
+
 // What must go before a project (the app's hook) and cannot: the project stays, listed, and the
 // alert says it was not deleted and why.
 TEST(FilePopup, AProjectWhoseDeleteIsRefusedStaysAndTheAlertSaysWhy)
